@@ -1,0 +1,129 @@
+#include "WStr.h"
+
+#include <cwchar>
+#include <vector>
+
+namespace {
+
+// Rewrites a host-style wide format into the C library's: plain %s and %c
+// become %ls and %lc, %S becomes %hs (glibc reads %hs as narrow).
+std::wstring TranslateFormat(const wchar_t* format) {
+  std::wstring out;
+  for (const wchar_t* p = format; *p; ++p) {
+    out += *p;
+    if (*p != L'%') continue;
+    ++p;
+    if (*p == L'%') { out += *p; continue; }
+    bool sized = false;
+    while (*p && std::wcschr(L"-+ #0123456789.*", *p)) out += *p++;
+    while (*p && std::wcschr(L"hlLqjzt", *p)) { out += *p++; sized = true; }
+    if (!*p) break;
+    if (*p == L's' && !sized) out += L"ls";
+    else if (*p == L'c' && !sized) out += L"lc";
+    else if (*p == L'S') out += L"hs";
+    else if (*p == L'C') out += L"hc";
+    else out += *p;
+  }
+  return out;
+}
+
+} // namespace
+
+std::wstring FormatWideV(const wchar_t* format, va_list args) {
+  if (!format) return {};
+  const std::wstring fmt = TranslateFormat(format);
+  std::vector<wchar_t> buffer(256);
+  for (;;) {
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vswprintf(buffer.data(), buffer.size(), fmt.c_str(), copy);
+    va_end(copy);
+    if (n >= 0 && static_cast<std::size_t>(n) < buffer.size()) return std::wstring(buffer.data(), n);
+    if (buffer.size() > (1u << 26)) return std::wstring(buffer.data());
+    buffer.resize(buffer.size() * 4);
+  }
+}
+
+std::wstring FormatWide(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::wstring s = FormatWideV(format, args);
+  va_end(args);
+  return s;
+}
+
+void WStr::printf(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  s_ = FormatWideV(format, args);
+  va_end(args);
+}
+
+void WStr::AppendFormat(const wchar_t* format, ...) {
+  va_list args;
+  va_start(args, format);
+  s_ += FormatWideV(format, args);
+  va_end(args);
+}
+
+int WStr::first(wchar_t c) const {
+  const auto i = s_.find(c);
+  return i == std::wstring::npos ? -1 : static_cast<int>(i);
+}
+
+int WStr::last(wchar_t c) const {
+  const auto i = s_.rfind(c);
+  return i == std::wstring::npos ? -1 : static_cast<int>(i);
+}
+
+WStr WStr::Substr(int start, int count) const {
+  if (start < 0 || start >= Length() || count <= 0) return WStr();
+  return WStr(s_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+}
+
+std::string WStr::ToUTF8() const {
+  std::string out;
+  for (wchar_t wc : s_) {
+    auto c = static_cast<std::uint32_t>(wc);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | ((c >> 18) & 0x07));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+WStr WStr::FromUTF8(std::string_view in) {
+  std::wstring out;
+  for (std::size_t i = 0; i < in.size();) {
+    const auto b = static_cast<unsigned char>(in[i]);
+    int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    if (extra < 0 || i + extra >= in.size() + (extra == 0 ? 1 : 0)) {
+      out += L'\uFFFD';
+      ++i;
+      continue;
+    }
+    std::uint32_t c = extra == 0 ? b : (b & (0x3F >> extra));
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const auto cont = static_cast<unsigned char>(in[i + k]);
+      if ((cont & 0xC0) != 0x80) { ok = false; break; }
+      c = (c << 6) | (cont & 0x3F);
+    }
+    if (!ok) { out += L'\uFFFD'; ++i; continue; }
+    out += static_cast<wchar_t>(c);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return WStr(std::move(out));
+}
