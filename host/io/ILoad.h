@@ -1,0 +1,32 @@
+// Chunked input stream of the scene reader, handed to each object's Load.
+// Reading past the end of a chunk is an error (IO_ERROR), never a crash.
+#pragma once
+
+#include "refs/ReferenceMaker.h"
+
+#include <functional>
+
+class ILoad {
+public:
+  virtual ~ILoad() = default;
+
+  // Opens the next chunk at the current level; IO_END when there is none.
+  virtual IOResult OpenChunk() = 0;
+  virtual USHORT CurChunkID() = 0;
+  // Length in bytes of the open chunk's data.
+  virtual ULONG CurChunkLength() = 0;
+  // Skips what is left of the open chunk and closes it.
+  virtual IOResult CloseChunk() = 0;
+  // Reads nbytes; a short read answers IO_ERROR with nb set to what was read.
+  virtual IOResult Read(void* buf, ULONG nbytes, ULONG* nb) = 0;
+  // Reads the wide string that fills the rest of the open chunk (or up to its
+  // null); the pointer stays valid until the load ends.
+  virtual IOResult ReadWStringChunk(wchar_t** buf) = 0;
+  virtual IOResult ReadCStringChunk(char** buf) = 0;
+
+  // Objects are loaded before their references are restored: a procedure
+  // registered here runs once every object of the file is loaded and every
+  // reference is set.
+  virtual void RegisterPostLoadCallback(std::function<void()> proc) = 0;
+  virtual const MCHAR* FileName() = 0;
+};

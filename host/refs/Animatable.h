@@ -1,0 +1,83 @@
+// Animatable: the root of everything in a scene. Class identity, interface
+// queries, sub-animatables, animatable properties, flag words and process-wide
+// handles. Handles are never reused within a process, so a stale handle finds
+// nothing rather than a different object.
+#pragma once
+
+#include "AnimProperty.h"
+#include "RefTypes.h"
+#include "core/BaseInterface.h"
+#include "core/ClassId.h"
+#include "core/Tab.h"
+#include "core/WStr.h"
+
+#include <functional>
+
+class IParamBlock2;
+class ICustAttribContainer;
+
+class Animatable {
+public:
+  Animatable();
+  Animatable(const Animatable&) = delete;
+  Animatable& operator=(const Animatable&) = delete;
+  virtual ~Animatable();
+
+  // Frees the object; references to it must already be gone.
+  virtual void DeleteThis();
+
+  virtual Class_ID ClassID() { return Class_ID(0, 0); }
+  virtual SClass_ID SuperClassID() = 0;
+  virtual void GetClassName(MSTR& s, bool localized = true);
+
+  // Interface queries: by number (host-defined ids) and by Interface_ID.
+  virtual void* GetInterface(ULONG id);
+  virtual BaseInterface* GetInterface(Interface_ID id);
+
+  // Sub-animatables: the tree the track view shows and records walk.
+  virtual int NumSubs() { return 0; }
+  virtual Animatable* SubAnim(int /*i*/) { return nullptr; }
+  virtual MSTR SubAnimName(int /*i*/, bool localized = true);
+  // The reference index behind sub-animatable i, or -1.
+  virtual int SubNumToRefNum(int /*subNum*/) { return -1; }
+  virtual BOOL CanAssignController(int /*subAnim*/) { return FALSE; }
+  virtual BOOL AssignController(Animatable* /*control*/, int /*subAnim*/) { return FALSE; }
+  virtual BOOL CanDeleteSubAnim(int /*i*/) { return FALSE; }
+  virtual void DeleteSubAnim(int /*i*/) {}
+  // Copy permission: whether this animatable may be copied and pasted.
+  virtual BOOL CanCopyAnim() { return TRUE; }
+
+  // Parameter blocks this animatable exposes.
+  virtual int NumParamBlocks() { return 0; }
+  virtual IParamBlock2* GetParamBlock(int /*i*/) { return nullptr; }
+  virtual IParamBlock2* GetParamBlockByID(short /*id*/) { return nullptr; }
+
+  // Custom attributes; the container is created on demand.
+  virtual ICustAttribContainer* GetCustAttribContainer() { return nullptr; }
+
+  // Generic property hooks; the default keeps nothing.
+  virtual int SetProperty(ULONG /*id*/, void* /*data*/) { return 0; }
+  virtual void* GetProperty(ULONG /*id*/) { return nullptr; }
+
+  // Animatable properties, owned by this object.
+  AnimProperty* GetAProp(DWORD id);
+  void AddAProp(AnimProperty* prop);
+  // Deletes the property with that id; answers whether one was there.
+  bool DeleteAProp(DWORD id);
+  int NumAProps() const { return aprops_.Count(); }
+
+  void SetAFlag(DWORD mask) { aflag_ |= mask; }
+  void ClearAFlag(DWORD mask) { aflag_ &= ~mask; }
+  bool TestAFlag(DWORD mask) const { return (aflag_ & mask) != 0; }
+
+  static AnimHandle GetHandleByAnim(Animatable* anim);
+  static Animatable* GetAnimByHandle(AnimHandle handle);
+
+  // Every live animatable, in creation order (for host-wide enumerations).
+  static void EnumerateAll(const std::function<bool(Animatable*)>& visit);
+
+private:
+  Tab<AnimProperty*> aprops_;
+  DWORD aflag_ = 0;
+  AnimHandle handle_;
+};

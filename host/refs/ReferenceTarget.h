@@ -1,0 +1,124 @@
+// ReferenceTarget: an object that others reference. It keeps its dependents in
+// the order they referenced it, tells them of changes, hands its dependents
+// over to another target, and deletes itself when its last real dependent
+// drops it (weak dependents are told REFMSG_TARGET_DELETED first).
+#pragma once
+
+#include "ReferenceMaker.h"
+
+#include <vector>
+
+class DependentEnumProc;
+
+constexpr int DEP_ENUM_CONTINUE = 0;
+constexpr int DEP_ENUM_HALT = 1;
+constexpr int DEP_ENUM_SKIP = 2;
+
+class ReferenceTarget : public ReferenceMaker {
+public:
+  ReferenceTarget() = default;
+  ~ReferenceTarget() override;
+
+  SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+  BOOL IsRefTarget() override { return TRUE; }
+
+  // Sends message to every dependent, in dependent order, optionally only to
+  // those of one superclass (0 for all). A dependent that answers REF_STOP does
+  // not pass the message on; the others pass it to their own dependents when
+  // propagate is set. Nothing is sent while messages are disabled.
+  RefResult NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
+                             SClass_ID sclass = 0, BOOL propagate = TRUE,
+                             RefTargetHandle hTarget = nullptr);
+
+  // Calls proc for this target, then its dependents recursively (each maker
+  // at most once). Answers nonzero when proc halted the walk.
+  int DoEnumDependents(DependentEnumProc* proc);
+  // Hook for classes that hide themselves from enumerations.
+  virtual int DoEnumDependentsImpl(DependentEnumProc* proc);
+
+  // Every dependent of from whose slot may be transferred now references this
+  // target instead. from is deleted afterwards when delOld is set and nothing
+  // real references it any more.
+  void TransferReferences(RefTargetHandle from, BOOL delOld = FALSE);
+
+  // Deletes this target when no real dependent is left (and it is not locked
+  // with A_LOCK_TARGET). Answers whether it was deleted.
+  bool MaybeAutoDelete();
+
+  // Copies this target. The remap makes shared sub-objects stay shared.
+  virtual ReferenceTarget* Clone(RemapDir& remap);
+  // Copies the base-class state of this into target after a Clone.
+  virtual void BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap);
+
+  // The current dependents, in the order they referenced this target. A copy:
+  // walking it stays safe while references change.
+  std::vector<ReferenceMaker*> Dependents() const;
+  bool HasDependents() const { return !dependents_.empty(); }
+  // Whether any dependent holds this target by a real dependency.
+  bool HasRealDependents();
+
+private:
+  friend class ReferenceMaker;
+  void AddDependent(ReferenceMaker* maker);
+  void RemoveDependent(ReferenceMaker* maker);
+
+  std::vector<ReferenceMaker*> dependents_;
+};
+
+// The callback of DoEnumDependents.
+class DependentEnumProc {
+public:
+  virtual ~DependentEnumProc() = default;
+  // Answers DEP_ENUM_CONTINUE, DEP_ENUM_SKIP (not this maker's dependents) or
+  // DEP_ENUM_HALT.
+  virtual int proc(ReferenceMaker* rmaker) = 0;
+};
+
+// Walks the dependents of a target. It reads a snapshot taken at construction
+// and skips makers that stopped depending on the target since, so references
+// may change during the walk.
+class DependentIterator {
+public:
+  explicit DependentIterator(ReferenceTarget* target);
+  // The next maker that still depends on the target, or null at the end.
+  ReferenceMaker* Next();
+  void Reset();
+
+private:
+  ReferenceTarget* target_;
+  std::vector<ReferenceMaker*> snapshot_;
+  std::size_t pos_ = 0;
+};
+
+// Turns every reference message off process-wide while the count is positive.
+void DisableRefMsgs();
+void EnableRefMsgs();
+bool RefMsgsEnabled();
+
+// Deep-copy map of one clone operation: each original is cloned once, so
+// shared targets stay shared in the copy. Post-patch procedures run when the
+// clone operation ends.
+class RemapDir {
+public:
+  virtual ~RemapDir() = default;
+  // The copy of from made in this operation, or null.
+  virtual ReferenceTarget* FindMapping(ReferenceTarget* from) = 0;
+  virtual void AddEntry(ReferenceTarget* from, ReferenceTarget* to) = 0;
+  // The existing copy of from, or a new clone made through from->Clone(*this).
+  virtual ReferenceTarget* CloneRef(ReferenceTarget* from) = 0;
+  virtual void AddPostPatchProc(std::function<void()> proc) = 0;
+};
+
+// The plain RemapDir; runs its post-patch procedures on destruction.
+class DefaultRemapDir : public RemapDir {
+public:
+  ~DefaultRemapDir() override;
+  ReferenceTarget* FindMapping(ReferenceTarget* from) override;
+  void AddEntry(ReferenceTarget* from, ReferenceTarget* to) override;
+  ReferenceTarget* CloneRef(ReferenceTarget* from) override;
+  void AddPostPatchProc(std::function<void()> proc) override;
+
+private:
+  std::vector<std::pair<ReferenceTarget*, ReferenceTarget*>> map_;
+  std::vector<std::function<void()>> postPatch_;
+};

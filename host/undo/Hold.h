@@ -1,0 +1,62 @@
+// The host's undo system: the hold that collects RestoreObj records while an
+// operation runs, and the undo and redo stacks of accepted operations.
+//
+// Holds nest: Begin/Accept pairs inside an open hold fold their records into
+// the enclosing one; only the outermost Accept makes one undo entry. Records
+// are only kept while Holding() is true (a hold is open and not suspended).
+#pragma once
+
+#include "RestoreObj.h"
+
+#include <memory>
+#include <vector>
+
+class Hold {
+public:
+  Hold();
+  ~Hold();
+
+  void Begin();
+  // Closes the innermost open hold, keeping its records (one undo entry named
+  // name at the outermost level). Redo entries are dropped by a new entry.
+  void Accept(const MCHAR* name);
+  // Closes the innermost open hold and restores its records in reverse order.
+  void Cancel();
+  // Hands a record to the open hold; without one (or while suspended) the
+  // record is deleted at once.
+  void Put(RestoreObj* rob);
+
+  // A hold is open and not suspended.
+  bool Holding() const;
+  // Number of open (nested) holds.
+  int NestingLevel() const;
+  // Suspends recording; nests.
+  void Suspend();
+  void Resume();
+  bool IsSuspended() const;
+
+  // True while an undo or a cancel restores records; isUndo tells which.
+  bool Restoring() const;
+  bool Restoring(int& isUndo) const;
+  bool Redoing() const;
+  bool RestoreOrRedoing() const { return Restoring() || Redoing(); }
+
+  // The user's undo and redo of the last accepted operation. Answer false when
+  // there is nothing to undo or redo, or a hold is open.
+  bool Undo();
+  bool Redo();
+  int UndoCount() const;
+  int RedoCount() const;
+  // Name of the entry the next Undo would take back, or empty.
+  MSTR UndoName() const;
+
+  // Drops every undo and redo entry (the host's "clear the undo buffer").
+  void ClearUndoBuffer();
+
+private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The one hold of the process.
+extern Hold theHold;
