@@ -1,0 +1,179 @@
+#include "ChunkReader.h"
+
+#include "core/WStr.h"
+
+#include <cstring>
+
+namespace {
+
+ULONG LoadU32(const BYTE* at) {
+  return static_cast<ULONG>(at[0]) | static_cast<ULONG>(at[1]) << 8 | static_cast<ULONG>(at[2]) << 16 |
+         static_cast<ULONG>(at[3]) << 24;
+}
+
+bool IsScalarValue(ULONG unit) { return unit < 0xD800 || (unit > 0xDFFF && unit <= 0x10FFFF); }
+
+} // namespace
+
+ChunkReader::ChunkReader(std::span<const BYTE> bytes) : bytes_(bytes) {}
+
+std::wstring ChunkReader::Where() const {
+  std::wstring where;
+  if (open_.empty()) {
+    where = L"at the top level";
+  } else {
+    where = L"in chunk ";
+    for (std::size_t i = 0; i < open_.size(); ++i) {
+      if (i) where += L" > ";
+      where += FormatWide(L"0x%04X", open_[i].id);
+    }
+    where += FormatWide(L" (header at offset %zu)", open_.back().headerAt);
+  }
+  return where + FormatWide(L", at offset %zu", pos_);
+}
+
+IOResult ChunkReader::Fail(const std::wstring& what) {
+  if (error_.empty()) error_ = what + L", " + Where();
+  return IO_ERROR;
+}
+
+IOResult ChunkReader::OpenChunk() {
+  std::size_t end = bytes_.size();
+  if (!open_.empty()) {
+    if (!open_.back().holdsChunks) return IO_END;
+    end = open_.back().end;
+  }
+  if (pos_ == end) return IO_END;
+  if (end - pos_ < ChunkFormat::kHeaderSize) {
+    return Fail(FormatWide(L"truncated chunk header: %zu bytes left where a %u-byte header starts", end - pos_,
+                           ChunkFormat::kHeaderSize));
+  }
+  const BYTE* h = bytes_.data() + pos_;
+  const USHORT id = static_cast<USHORT>(h[0] | h[1] << 8);
+  const ULONG word = LoadU32(h + 2);
+  const std::size_t length = word & ChunkFormat::kMaxLength;
+  const std::size_t start = pos_ + ChunkFormat::kHeaderSize;
+  if (length > end - start) {
+    const std::wstring what = open_.empty() ? std::wstring(L"the file") : FormatWide(L"its parent chunk");
+    return Fail(FormatWide(L"chunk 0x%04X says it holds %zu bytes, but %ls has only %zu left", id, length,
+                           what.c_str(), end - start));
+  }
+  open_.push_back({id, pos_, start, start + length, (word & ChunkFormat::kContainerBit) != 0});
+  pos_ = start;
+  return IO_OK;
+}
+
+USHORT ChunkReader::CurChunkID() const { return open_.empty() ? 0 : open_.back().id; }
+
+ULONG ChunkReader::CurChunkLength() const {
+  return open_.empty() ? 0 : static_cast<ULONG>(open_.back().end - open_.back().start);
+}
+
+bool ChunkReader::CurChunkHoldsChunks() const { return !open_.empty() && open_.back().holdsChunks; }
+
+IOResult ChunkReader::CloseChunk() {
+  if (open_.empty()) return Fail(L"CloseChunk without an open chunk");
+  pos_ = open_.back().end;
+  open_.pop_back();
+  return IO_OK;
+}
+
+std::size_t ChunkReader::Remaining() const {
+  if (open_.empty() || open_.back().holdsChunks) return 0;
+  return open_.back().end - pos_;
+}
+
+IOResult ChunkReader::CheckReadable() {
+  if (open_.empty()) return Fail(L"read outside of any chunk");
+  if (open_.back().holdsChunks) return Fail(L"raw read from a chunk that holds sub-chunks");
+  return IO_OK;
+}
+
+IOResult ChunkReader::Read(void* buf, std::size_t nbytes, std::size_t* nb) {
+  if (nb) *nb = 0;
+  if (CheckReadable() != IO_OK) return IO_ERROR;
+  const std::size_t avail = open_.back().end - pos_;
+  const std::size_t n = nbytes < avail ? nbytes : avail;
+  if (n) std::memcpy(buf, bytes_.data() + pos_, n);
+  if (nb) *nb = n;
+  // The error names the offset where the read began.
+  const IOResult res =
+      n < nbytes ? Fail(FormatWide(L"short read: %zu bytes wanted, %zu left in the chunk", nbytes, avail)) : IO_OK;
+  pos_ += n;
+  return res;
+}
+
+IOResult ChunkReader::GetU8(BYTE& v) { return Read(&v, 1, nullptr); }
+
+IOResult ChunkReader::GetU16(USHORT& v) {
+  BYTE b[2];
+  if (Read(b, 2, nullptr) != IO_OK) return IO_ERROR;
+  v = static_cast<USHORT>(b[0] | b[1] << 8);
+  return IO_OK;
+}
+
+IOResult ChunkReader::GetU32(ULONG& v) {
+  BYTE b[4];
+  if (Read(b, 4, nullptr) != IO_OK) return IO_ERROR;
+  v = LoadU32(b);
+  return IO_OK;
+}
+
+IOResult ChunkReader::GetI32(LONG& v) {
+  ULONG u;
+  if (GetU32(u) != IO_OK) return IO_ERROR;
+  v = static_cast<LONG>(u);
+  return IO_OK;
+}
+
+IOResult ChunkReader::GetFloat(float& v) {
+  ULONG u;
+  if (GetU32(u) != IO_OK) return IO_ERROR;
+  std::memcpy(&v, &u, 4);
+  return IO_OK;
+}
+
+IOResult ChunkReader::GetWString(std::wstring& out) {
+  out.clear();
+  if (CheckReadable() != IO_OK) return IO_ERROR;
+  const std::size_t end = open_.back().end;
+  while (end - pos_ >= 4) {
+    const ULONG unit = LoadU32(bytes_.data() + pos_);
+    if (!IsScalarValue(unit)) return Fail(FormatWide(L"invalid character 0x%08X in a wide string", unit));
+    pos_ += 4;
+    if (unit == 0) return IO_OK;
+    out += static_cast<wchar_t>(unit);
+  }
+  if (pos_ != end) return Fail(FormatWide(L"wide string ends in a partial character (%zu stray bytes)", end - pos_));
+  return IO_OK;
+}
+
+IOResult ChunkReader::GetCString(std::string& out) {
+  out.clear();
+  if (CheckReadable() != IO_OK) return IO_ERROR;
+  const std::size_t end = open_.back().end;
+  while (pos_ < end) {
+    const char c = static_cast<char>(bytes_[pos_++]);
+    if (c == '\0') return IO_OK;
+    out += c;
+  }
+  return IO_OK;
+}
+
+IOResult ChunkReader::ReadWStringChunk(wchar_t** buf) {
+  std::wstring s;
+  const IOResult res = GetWString(s);
+  if (res != IO_OK) return res;
+  wideKept_.push_back(std::move(s));
+  *buf = wideKept_.back().data();
+  return IO_OK;
+}
+
+IOResult ChunkReader::ReadCStringChunk(char** buf) {
+  std::string s;
+  const IOResult res = GetCString(s);
+  if (res != IO_OK) return res;
+  narrowKept_.push_back(std::move(s));
+  *buf = narrowKept_.back().data();
+  return IO_OK;
+}

@@ -1,0 +1,82 @@
+// Reads a chunked byte stream written by ChunkWriter, from memory. The scene
+// reader uses it for the file's own chunks and, behind ILoad, for each
+// object's Load.
+//
+// Every input is safe: a header that does not fit, a chunk whose length runs
+// past the end of its parent, a read past the end of a chunk or a string
+// without its null answer IO_ERROR, and Error() then says what went wrong and
+// where (the ids of the open chunks and the byte offset). Nothing is read
+// outside the buffer, whatever the bytes say.
+#pragma once
+
+#include "ChunkFormat.h"
+#include "refs/ReferenceMaker.h"
+
+#include <cstddef>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+class ChunkReader {
+public:
+  // The bytes must outlive the reader.
+  explicit ChunkReader(std::span<const BYTE> bytes);
+
+  // Opens the next chunk inside the open one (or at the top level): IO_OK,
+  // IO_END when the open chunk has no more sub-chunks or holds raw bytes, or
+  // IO_ERROR for a broken header.
+  IOResult OpenChunk();
+  // Id and content length of the innermost open chunk; 0 when none is open.
+  USHORT CurChunkID() const;
+  ULONG CurChunkLength() const;
+  // Whether the innermost open chunk holds sub-chunks.
+  bool CurChunkHoldsChunks() const;
+  // Skips the rest of the innermost open chunk and closes it.
+  IOResult CloseChunk();
+  int Depth() const { return static_cast<int>(open_.size()); }
+
+  // Raw bytes of the open chunk. A short read copies what is there, sets nb
+  // to that count and answers IO_ERROR.
+  IOResult Read(void* buf, std::size_t nbytes, std::size_t* nb);
+  IOResult GetU8(BYTE& v);
+  IOResult GetU16(USHORT& v);
+  IOResult GetU32(ULONG& v);
+  IOResult GetI32(LONG& v);
+  IOResult GetFloat(float& v);
+  // Bytes left unread in the open chunk.
+  std::size_t Remaining() const;
+
+  // The UTF-32LE string at the read position, up to its null unit or the end
+  // of the chunk. Code units that are not Unicode scalar values are an error.
+  IOResult GetWString(std::wstring& out);
+  IOResult GetCString(std::string& out);
+  // The same, kept by the reader: the pointer stays valid as long as it.
+  IOResult ReadWStringChunk(wchar_t** buf);
+  IOResult ReadCStringChunk(char** buf);
+
+  // The first error met, with what and where; empty when all went well.
+  const std::wstring& Error() const { return error_; }
+  bool Failed() const { return !error_.empty(); }
+  // Where the reader stands: the path of open chunk ids and the offset.
+  std::wstring Where() const;
+
+private:
+  struct Open {
+    USHORT id;
+    std::size_t headerAt;
+    std::size_t start;
+    std::size_t end;
+    bool holdsChunks;
+  };
+  IOResult Fail(const std::wstring& what);
+  // The bytes of the open chunk that may be read now, or IO_ERROR.
+  IOResult CheckReadable();
+
+  std::span<const BYTE> bytes_;
+  std::size_t pos_ = 0;
+  std::vector<Open> open_;
+  std::wstring error_;
+  std::deque<std::wstring> wideKept_;
+  std::deque<std::string> narrowKept_;
+};

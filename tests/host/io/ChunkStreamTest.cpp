@@ -1,0 +1,208 @@
+// Chunk streams: the byte layout, round trips of nested chunks and typed
+// values, and the reader's answers to broken input.
+#include "io/ChunkReader.h"
+#include "io/ChunkWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string Narrow(const std::wstring& w) { return WStr(w).ToUTF8(); }
+
+// Reads every chunk of the stream recursively, every leaf to its end; answers
+// the first non-OK result.
+IOResult WalkAll(ChunkReader& r) {
+  for (;;) {
+    IOResult res = r.OpenChunk();
+    if (res == IO_END) return IO_OK;
+    if (res != IO_OK) return res;
+    if (r.CurChunkHoldsChunks()) {
+      if ((res = WalkAll(r)) != IO_OK) return res;
+    } else {
+      std::vector<BYTE> buf(r.Remaining());
+      std::size_t nb = 0;
+      if ((res = r.Read(buf.data(), buf.size(), &nb)) != IO_OK) return res;
+    }
+    if ((res = r.CloseChunk()) != IO_OK) return res;
+  }
+}
+
+std::vector<BYTE> SampleStream() {
+  ChunkWriter w;
+  w.BeginChunk(0x10);
+  w.BeginChunk(0x11);
+  w.PutI32(-5);
+  w.PutFloat(1.5f);
+  w.EndChunk();
+  w.BeginChunk(0x12);
+  w.PutWString(L"n\u00e9\U0001F600");
+  w.EndChunk();
+  w.BeginChunk(0x13);
+  w.BeginChunk(0x14);
+  w.PutCString("abc");
+  w.EndChunk();
+  w.EndChunk();
+  w.EndChunk();
+  w.BeginChunk(0x20);
+  w.EndChunk();
+  EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
+  return w.Bytes();
+}
+
+} // namespace
+
+TEST(ChunkStream, LayoutIsIdThenLengthWordWithContainerBit) {
+  ChunkWriter w;
+  w.BeginChunk(0x1234);
+  w.BeginChunk(0x0002);
+  w.PutU16(0xBEEF);
+  w.EndChunk();
+  w.EndChunk();
+  const std::vector<BYTE> expected = {0x34, 0x12, 0x08, 0x00, 0x00, 0x80,  // container, 8 bytes
+                                      0x02, 0x00, 0x02, 0x00, 0x00, 0x00,  // leaf, 2 bytes
+                                      0xEF, 0xBE};
+  EXPECT_EQ(w.Bytes(), expected);
+}
+
+TEST(ChunkStream, NestedChunksAndTypedValuesRoundTrip) {
+  const std::vector<BYTE> bytes = SampleStream();
+  ChunkReader r(bytes);
+  ASSERT_EQ(r.OpenChunk(), IO_OK);
+  EXPECT_EQ(r.CurChunkID(), 0x10);
+  EXPECT_TRUE(r.CurChunkHoldsChunks());
+
+  ASSERT_EQ(r.OpenChunk(), IO_OK);
+  EXPECT_EQ(r.CurChunkID(), 0x11);
+  EXPECT_EQ(r.CurChunkLength(), 8u);
+  LONG i = 0;
+  float f = 0;
+  EXPECT_EQ(r.GetI32(i), IO_OK);
+  EXPECT_EQ(r.GetFloat(f), IO_OK);
+  EXPECT_EQ(i, -5);
+  EXPECT_EQ(f, 1.5f);
+  EXPECT_EQ(r.OpenChunk(), IO_END) << "a data chunk has no sub-chunks";
+  EXPECT_EQ(r.CloseChunk(), IO_OK);
+
+  ASSERT_EQ(r.OpenChunk(), IO_OK);
+  EXPECT_EQ(r.CurChunkLength(), 16u) << "UTF-32 units and a null";
+  wchar_t* ws = nullptr;
+  ASSERT_EQ(r.ReadWStringChunk(&ws), IO_OK);
+  EXPECT_STREQ(ws, L"n\u00e9\U0001F600");
+  EXPECT_EQ(r.CloseChunk(), IO_OK);
+
+  // 0x13 is closed without being read: its sub-chunk is skipped.
+  ASSERT_EQ(r.OpenChunk(), IO_OK);
+  EXPECT_EQ(r.CurChunkID(), 0x13);
+  EXPECT_EQ(r.CloseChunk(), IO_OK);
+  EXPECT_EQ(r.OpenChunk(), IO_END);
+  EXPECT_EQ(r.CloseChunk(), IO_OK);
+
+  ASSERT_EQ(r.OpenChunk(), IO_OK);
+  EXPECT_EQ(r.CurChunkID(), 0x20);
+  EXPECT_EQ(r.CurChunkLength(), 0u);
+  EXPECT_FALSE(r.CurChunkHoldsChunks());
+  EXPECT_EQ(r.CloseChunk(), IO_OK);
+  EXPECT_EQ(r.OpenChunk(), IO_END);
+  EXPECT_FALSE(r.Failed());
+  // The string handed out stays valid after its chunk is closed.
+  EXPECT_STREQ(ws, L"n\u00e9\U0001F600");
+}
+
+TEST(ChunkStream, ShortReadIsAnErrorNamingChunkAndOffset) {
+  ChunkWriter w;
+  w.BeginChunk(0x2A);
+  w.PutU16(7);
+  w.EndChunk();
+  ChunkReader r(w.Bytes());
+  ASSERT_EQ(r.OpenChunk(), IO_OK);
+  BYTE buf[52] = {};
+  std::size_t nb = 99;
+  EXPECT_EQ(r.Read(buf, sizeof buf, &nb), IO_ERROR);
+  EXPECT_EQ(nb, 2u);
+  EXPECT_EQ(buf[0], 7);
+  EXPECT_THAT(Narrow(r.Error()), HasSubstr("short read: 52 bytes wanted, 2 left"));
+  EXPECT_THAT(Narrow(r.Error()), HasSubstr("chunk 0x002A"));
+  EXPECT_THAT(Narrow(r.Error()), HasSubstr("at offset 6"));
+}
+
+TEST(ChunkStream, ChunkLongerThanItsParentIsAnError) {
+  ChunkWriter w;
+  w.BeginChunk(0x1);
+  w.BeginChunk(0x2);
+  w.PutU32(1);
+  w.EndChunk();
+  w.EndChunk();
+  std::vector<BYTE> bytes = w.Bytes();
+  bytes[8] = 0x40;  // the inner length now runs past the outer chunk's end
+  ChunkReader r(bytes);
+  ASSERT_EQ(r.OpenChunk(), IO_OK);
+  EXPECT_EQ(r.OpenChunk(), IO_ERROR);
+  EXPECT_THAT(Narrow(r.Error()), HasSubstr("chunk 0x0002 says it holds 64 bytes, but its parent chunk has only 4"));
+  EXPECT_THAT(Narrow(r.Error()), HasSubstr("in chunk 0x0001"));
+}
+
+TEST(ChunkStream, BadStringsAreErrors) {
+  struct Case {
+    std::vector<BYTE> content;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{0x00, 0xD8, 0x00, 0x00, 0, 0, 0, 0}, "invalid character 0x0000D800"},
+      {{0x00, 0x00, 0x11, 0x00, 0, 0, 0, 0}, "invalid character 0x00110000"},
+      {{0x41, 0x00, 0x00, 0x00, 0x42, 0x00}, "partial character (2 stray bytes)"},
+  };
+  for (const Case& c : cases) {
+    ChunkWriter w;
+    w.BeginChunk(0x5);
+    w.Write(c.content.data(), c.content.size());
+    w.EndChunk();
+    ChunkReader r(w.Bytes());
+    ASSERT_EQ(r.OpenChunk(), IO_OK);
+    wchar_t* s = nullptr;
+    EXPECT_EQ(r.ReadWStringChunk(&s), IO_ERROR) << c.what;
+    EXPECT_THAT(Narrow(r.Error()), HasSubstr(c.what));
+  }
+}
+
+TEST(ChunkStream, WriterRefusesMixedChunksAndUnbalancedEnds) {
+  const std::function<void(ChunkWriter&)> misuses[] = {
+      [](ChunkWriter& w) { w.BeginChunk(1); w.PutU8(1); w.BeginChunk(2); },
+      [](ChunkWriter& w) { w.BeginChunk(1); w.BeginChunk(2); w.EndChunk(); w.PutU8(1); },
+      [](ChunkWriter& w) { w.EndChunk(); },
+      [](ChunkWriter& w) { w.PutU8(1); },
+  };
+  for (const auto& misuse : misuses) {
+    ChunkWriter w;
+    misuse(w);
+    EXPECT_TRUE(w.Failed());
+    EXPECT_EQ(w.PutU8(0), IO_ERROR) << "a failed writer writes nothing more";
+  }
+}
+
+TEST(ChunkStream, NoInputCrashesTheReader) {
+  const std::vector<BYTE> good = SampleStream();
+  {
+    ChunkReader r(good);
+    EXPECT_EQ(WalkAll(r), IO_OK);
+  }
+  // Every truncation: the walk either ends cleanly at a chunk boundary or
+  // answers an error; it never reads outside the buffer (ASan watches).
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    std::vector<BYTE> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+    ChunkReader r(cut);
+    EXPECT_TRUE(WalkAll(r) == IO_OK || r.Failed()) << n;
+  }
+  std::mt19937 rng(12345);
+  for (int round = 0; round < 2000; ++round) {
+    std::vector<BYTE> bad = good;
+    for (int k = 0; k < 3; ++k) bad[rng() % bad.size()] = static_cast<BYTE>(rng());
+    ChunkReader r(bad);
+    EXPECT_TRUE(WalkAll(r) == IO_OK || r.Failed());
+  }
+}
