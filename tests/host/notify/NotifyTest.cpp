@@ -1,0 +1,127 @@
+// Registration and broadcast of host notifications, including handlers that
+// change the registrations while a broadcast runs.
+#include "notify/Notify.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Test codes far from the host's own, so nothing else in the process listens.
+constexpr int kCode = 0x7A01;
+constexpr int kOther = 0x7A02;
+
+struct Journal {
+  std::vector<std::string> calls;
+  std::vector<void*> callParams;
+};
+
+struct Handler {
+  std::string name;
+  Journal* journal;
+};
+
+void Record(void* param, NotifyInfo* info) {
+  auto* h = static_cast<Handler*>(param);
+  h->journal->calls.push_back(h->name + ":" + std::to_string(info->intcode));
+  h->journal->callParams.push_back(info->callParam);
+}
+
+class NotifyTest : public ::testing::Test {
+protected:
+  void TearDown() override {
+    for (auto& [proc, param, code] : toRemove) UnRegisterNotification(proc, param, code);
+  }
+  void Register(NOTIFYPROC proc, void* param, int code) {
+    ASSERT_TRUE(RegisterNotification(proc, param, code));
+    toRemove.push_back({proc, param, code});
+  }
+  struct Reg {
+    NOTIFYPROC proc;
+    void* param;
+    int code;
+  };
+  std::vector<Reg> toRemove;
+  Journal journal;
+};
+
+TEST_F(NotifyTest, HandlersOfACodeRunInRegistrationOrderWithTheirParameterAndTheCallParameter) {
+  Handler a{"a", &journal}, b{"b", &journal}, other{"other", &journal};
+  Register(Record, &a, kCode);
+  Register(Record, &b, kCode);
+  Register(Record, &other, kOther);
+  int fileType = 0;
+
+  BroadcastNotification(kCode, &fileType);
+  BroadcastNotification(kCode);
+
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"a:" + std::to_string(kCode), "b:" + std::to_string(kCode),
+                                                     "a:" + std::to_string(kCode), "b:" + std::to_string(kCode)}));
+  EXPECT_EQ(journal.callParams, (std::vector<void*>{&fileType, &fileType, nullptr, nullptr}));
+}
+
+TEST_F(NotifyTest, DuplicateRegistrationIsRefusedAndUnregisterRemovesOnlyTheMatchingTriple) {
+  Handler a{"a", &journal}, b{"b", &journal};
+  Register(Record, &a, kCode);
+  Register(Record, &b, kCode);
+  EXPECT_FALSE(RegisterNotification(Record, &a, kCode));
+
+  EXPECT_FALSE(UnRegisterNotification(Record, &a, kOther));
+  EXPECT_TRUE(UnRegisterNotification(Record, &a, kCode));
+  EXPECT_FALSE(UnRegisterNotification(Record, &a, kCode));
+  BroadcastNotification(kCode);
+
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"b:" + std::to_string(kCode)}));
+}
+
+// A handler that, when called, unregisters one handler and registers another.
+struct Mutator {
+  Journal* journal;
+  Handler* victim;
+  Handler* newcomer;
+};
+
+void Mutate(void* param, NotifyInfo*) {
+  auto* m = static_cast<Mutator*>(param);
+  m->journal->calls.push_back("mutator");
+  UnRegisterNotification(Record, m->victim, kCode);
+  RegisterNotification(Record, m->newcomer, kCode);
+}
+
+TEST_F(NotifyTest, ChangesDuringABroadcastTakeEffectFromTheNextBroadcast) {
+  Handler victim{"victim", &journal}, newcomer{"newcomer", &journal};
+  Mutator m{&journal, &victim, &newcomer};
+  Register(Mutate, &m, kCode);
+  Register(Record, &victim, kCode);
+  toRemove.push_back({Record, &newcomer, kCode});
+
+  BroadcastNotification(kCode);
+  ASSERT_EQ(journal.calls, (std::vector<std::string>{"mutator"}));
+
+  journal.calls.clear();
+  BroadcastNotification(kCode);
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"mutator", "newcomer:" + std::to_string(kCode)}));
+}
+
+void UnregisterSelfThenBroadcastOther(void* param, NotifyInfo*) {
+  auto* journal = static_cast<Journal*>(param);
+  journal->calls.push_back("once");
+  UnRegisterNotification(UnregisterSelfThenBroadcastOther, param, kCode);
+  BroadcastNotification(kOther);
+  BroadcastNotification(kCode); // nested broadcast of the same code finds nobody
+}
+
+TEST_F(NotifyTest, AHandlerMayUnregisterItselfAndBroadcastFromInsideAHandler) {
+  Handler nested{"nested", &journal};
+  Register(UnregisterSelfThenBroadcastOther, &journal, kCode);
+  Register(Record, &nested, kOther);
+
+  BroadcastNotification(kCode);
+  BroadcastNotification(kCode);
+
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"once", "nested:" + std::to_string(kOther)}));
+}
+
+} // namespace
