@@ -1,0 +1,14 @@
+// The script engine: reads and runs script text in the one global scope of
+// the process. ExecuteMAXScriptScript and kvhost run scripts through it.
+#pragma once
+
+#include "ScriptError.h"
+#include "ScriptValue.h"
+
+class ScriptEngine {
+public:
+  // Runs text; answers the value of its last expression. Throws ScriptError
+  // (with a line) for a syntax error or an uncaught runtime error; a host
+  // exception escaping a call is turned into a runtime ScriptError.
+  static ScriptValue Run(std::wstring_view text);
+};

@@ -1,0 +1,48 @@
+// Extension points of the script engine for other modules: global functions
+// and variables, the resolver of $paths, and hooks that give host objects
+// their properties, methods and interfaces. Scene, object and plug-in modules
+// register here; the evaluator knows none of them.
+#pragma once
+
+#include "ScriptValue.h"
+
+#include <optional>
+
+// Global variables (case ignored). A script can reassign any of them.
+void SetScriptGlobal(std::wstring_view name, ScriptValue value);
+std::optional<ScriptValue> GetScriptGlobal(std::wstring_view name);
+void RemoveScriptGlobal(std::wstring_view name);
+
+// A global built-in function. fn receives positional and keyword arguments.
+void RegisterScriptFunction(std::wstring_view name, NativeFunction fn);
+
+// Resolves $Name, $'name with spaces' and bare $ (path empty). Answers
+// undefined for nothing found. One resolver: the scene's.
+using PathResolver = std::function<ScriptValue(std::wstring_view path)>;
+void SetPathResolver(PathResolver resolver);
+
+// What scripts can do with a host object. Hooks are asked in registration
+// order; the first that answers wins.
+class HostObjectHooks {
+public:
+  virtual ~HostObjectHooks() = default;
+  // Fills the views the object lacks (its ReferenceTarget and Animatable
+  // when made from a node, ...).
+  virtual void Complete(HostObject& /*obj*/) {}
+  // A property, or a callable value for a method (obj.method args).
+  virtual std::optional<ScriptValue> GetProperty(const HostObject& /*obj*/, std::wstring_view /*name*/) {
+    return std::nullopt;
+  }
+  // Answers false when the hook does not know the property.
+  virtual bool SetProperty(const HostObject& /*obj*/, std::wstring_view /*name*/, const ScriptValue& /*value*/) {
+    return false;
+  }
+  // The published mixin interfaces of the object.
+  virtual std::vector<FPInterface*> GetInterfaces(const HostObject& /*obj*/) { return {}; }
+  // The printed form ("$Box001").
+  virtual std::optional<std::wstring> Describe(const HostObject& /*obj*/) { return std::nullopt; }
+};
+
+// The hooks stay registered until removed; the caller keeps them alive.
+void RegisterHostObjectHooks(HostObjectHooks* hooks);
+void UnregisterHostObjectHooks(HostObjectHooks* hooks);

@@ -1,0 +1,21 @@
+// INI files on disk: sections of key=value lines, names compared without
+// regard to case. A write keeps every other line of the file (comments
+// included), creates the file and its folder when missing, and replaces the
+// file in one rename so a failed write never leaves half a file.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace IniFile {
+
+// The value, or nothing when the file, section or key is absent.
+std::optional<std::wstring> GetValue(const std::wstring& path, const std::wstring& section, const std::wstring& key);
+// Answers false when the file cannot be written.
+bool SetValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,
+              const std::wstring& value);
+std::vector<std::wstring> GetSections(const std::wstring& path);
+std::vector<std::wstring> GetKeys(const std::wstring& path, const std::wstring& section);
+
+} // namespace IniFile
