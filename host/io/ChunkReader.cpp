@@ -15,7 +15,7 @@ bool IsScalarValue(ULONG unit) { return unit < 0xD800 || (unit > 0xDFFF && unit 
 
 } // namespace
 
-ChunkReader::ChunkReader(std::span<const BYTE> bytes) : bytes_(bytes) {}
+ChunkReader::ChunkReader(std::span<const BYTE> bytes, std::size_t baseOffset) : bytes_(bytes), base_(baseOffset) {}
 
 std::wstring ChunkReader::Where() const {
   std::wstring where;
@@ -27,9 +27,9 @@ std::wstring ChunkReader::Where() const {
       if (i) where += L" > ";
       where += FormatWide(L"0x%04X", open_[i].id);
     }
-    where += FormatWide(L" (header at offset %zu)", open_.back().headerAt);
+    where += FormatWide(L" (header at offset %zu)", base_ + open_.back().headerAt);
   }
-  return where + FormatWide(L", at offset %zu", pos_);
+  return where + FormatWide(L", at offset %zu", base_ + pos_);
 }
 
 IOResult ChunkReader::Fail(const std::wstring& what) {
@@ -54,7 +54,7 @@ IOResult ChunkReader::OpenChunk() {
   const std::size_t length = word & ChunkFormat::kMaxLength;
   const std::size_t start = pos_ + ChunkFormat::kHeaderSize;
   if (length > end - start) {
-    const std::wstring what = open_.empty() ? std::wstring(L"the file") : FormatWide(L"its parent chunk");
+    const std::wstring what = open_.empty() ? std::wstring(L"the stream") : std::wstring(L"its parent chunk");
     return Fail(FormatWide(L"chunk 0x%04X says it holds %zu bytes, but %ls has only %zu left", id, length,
                            what.c_str(), end - start));
   }

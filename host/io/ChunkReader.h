@@ -20,8 +20,9 @@
 
 class ChunkReader {
 public:
-  // The bytes must outlive the reader.
-  explicit ChunkReader(std::span<const BYTE> bytes);
+  // The bytes must outlive the reader. baseOffset is where they start in the
+  // file, so that errors name file offsets when only a part is read.
+  explicit ChunkReader(std::span<const BYTE> bytes, std::size_t baseOffset = 0);
 
   // Opens the next chunk inside the open one (or at the top level): IO_OK,
   // IO_END when the open chunk has no more sub-chunks or holds raw bytes, or
@@ -35,6 +36,9 @@ public:
   // Skips the rest of the innermost open chunk and closes it.
   IOResult CloseChunk();
   int Depth() const { return static_cast<int>(open_.size()); }
+  // File offsets: of the read position, and of the innermost open chunk's header.
+  std::size_t Offset() const { return base_ + pos_; }
+  std::size_t ChunkOffset() const { return base_ + (open_.empty() ? pos_ : open_.back().headerAt); }
 
   // Raw bytes of the open chunk. A short read copies what is there, sets nb
   // to that count and answers IO_ERROR.
@@ -74,6 +78,7 @@ private:
   IOResult CheckReadable();
 
   std::span<const BYTE> bytes_;
+  std::size_t base_;
   std::size_t pos_ = 0;
   std::vector<Open> open_;
   std::wstring error_;

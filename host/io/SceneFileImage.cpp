@@ -1,0 +1,187 @@
+#include "SceneFileImage.h"
+
+#include "ChunkReader.h"
+#include "SceneFileFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using namespace SceneFileFormat;
+
+class Parser {
+public:
+  Parser(std::span<const BYTE> bytes, const std::wstring& fileName)
+      : bytes_(bytes), fileName_(fileName), r_(bytes.subspan(std::min<std::size_t>(kPreambleSize, bytes.size())),
+                                                kPreambleSize) {}
+
+  SceneFileImage Run();
+
+private:
+  [[noreturn]] void Throw(const std::wstring& what) const {
+    throw MAXException(WStr(L"Cannot read scene file \"" + fileName_ + L"\": " + what), 0);
+  }
+  // Throws the reader's error when res is not IO_OK.
+  void Check(IOResult res) {
+    if (res != IO_OK) Throw(r_.Failed() ? r_.Error() : L"unexpected end of a chunk list, " + r_.Where());
+  }
+  void Fail(const std::wstring& what) { Throw(what + L", " + r_.Where()); }
+
+  void ReadPreamble(SceneFileImage& image);
+  void ReadObjectTable(SceneFileImage& image);
+  SceneFileObject ReadObject();
+  void ReadNodeTree(SceneFileImage& image);
+  // Walks the chunks inside the open chunk, checking every header.
+  void CheckChunkTree();
+  int ReadIndex(int count, const wchar_t* what);
+
+  std::span<const BYTE> bytes_;
+  const std::wstring& fileName_;
+  ChunkReader r_;
+};
+
+void Parser::ReadPreamble(SceneFileImage& image) {
+  if (bytes_.size() < sizeof(kMagic) || std::memcmp(bytes_.data(), kMagic, sizeof(kMagic)) != 0)
+    Throw(L"not a scene file of this host (the file does not begin with its signature)");
+  if (bytes_.size() < kPreambleSize) Throw(L"the file ends inside its header, at offset " + std::to_wstring(bytes_.size()));
+  const BYTE* v = bytes_.data() + sizeof(kMagic);
+  image.version = ULONG(v[0]) | ULONG(v[1]) << 8 | ULONG(v[2]) << 16 | ULONG(v[3]) << 24;
+  if (image.version > kVersion)
+    Throw(FormatWide(L"format version %u is newer than this host reads (up to %u)", image.version, kVersion));
+  if (image.version == 0) Throw(L"format version 0 is not a valid version");
+}
+
+SceneFileImage Parser::Run() {
+  SceneFileImage image;
+  ReadPreamble(image);
+  bool haveObjects = false, haveNodes = false;
+  for (;;) {
+    const IOResult res = r_.OpenChunk();
+    if (res == IO_END) break;
+    Check(res);
+    switch (r_.CurChunkID()) {
+      case kObjectTable:
+        if (haveObjects) Fail(L"a second object table");
+        haveObjects = true;
+        ReadObjectTable(image);
+        break;
+      case kNodeTree:
+        if (!haveObjects) Fail(L"the node tree comes before the object table");
+        if (haveNodes) Fail(L"a second node tree");
+        haveNodes = true;
+        ReadNodeTree(image);
+        break;
+      default: // chunks this version does not know are skipped
+        break;
+    }
+    Check(r_.CloseChunk());
+  }
+  if (!haveObjects) Throw(L"the file has no object table (truncated?)");
+  if (!haveNodes) Throw(L"the file has no node tree (truncated?)");
+  // References are checked once the table is complete.
+  for (const SceneFileObject& obj : image.objects) {
+    for (int ref : obj.refs) {
+      if (ref < -1 || ref >= static_cast<int>(image.objects.size())) {
+        Throw(FormatWide(L"object at offset %zu references object %d, but the table holds %zu objects", obj.offset,
+                         ref, image.objects.size()));
+      }
+    }
+  }
+  return image;
+}
+
+void Parser::ReadObjectTable(SceneFileImage& image) {
+  if (!r_.CurChunkHoldsChunks() && r_.CurChunkLength() != 0) Fail(L"the object table holds raw bytes");
+  for (;;) {
+    const IOResult res = r_.OpenChunk();
+    if (res == IO_END) return;
+    Check(res);
+    if (r_.CurChunkID() == kObject) image.objects.push_back(ReadObject());
+    Check(r_.CloseChunk());
+  }
+}
+
+SceneFileObject Parser::ReadObject() {
+  SceneFileObject obj;
+  obj.offset = r_.ChunkOffset();
+  const std::wstring entryWhere = r_.Where();
+  bool haveClass = false;
+  for (;;) {
+    const IOResult res = r_.OpenChunk();
+    if (res == IO_END) break;
+    Check(res);
+    switch (r_.CurChunkID()) {
+      case kObjectClass: {
+        ULONG a = 0, b = 0;
+        Check(r_.GetU32(obj.superClassId));
+        Check(r_.GetU32(a));
+        Check(r_.GetU32(b));
+        obj.classId = Class_ID(a, b);
+        Check(r_.GetWString(obj.className));
+        haveClass = true;
+        break;
+      }
+      case kObjectData:
+        if (!r_.CurChunkHoldsChunks() && r_.CurChunkLength() != 0) Fail(L"object data outside of any chunk");
+        obj.dataLength = r_.CurChunkLength();
+        obj.dataOffset = r_.Offset();
+        CheckChunkTree();
+        break;
+      case kObjectRefs: {
+        ULONG count = 0;
+        Check(r_.GetU32(count));
+        if (count > r_.Remaining() / 4) Fail(FormatWide(L"%u references do not fit in the chunk", count));
+        obj.refs.resize(count);
+        for (int& ref : obj.refs) {
+          LONG v = 0;
+          Check(r_.GetI32(v));
+          ref = v;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    Check(r_.CloseChunk());
+  }
+  if (!haveClass) Throw(L"an object without its class, " + entryWhere);
+  return obj;
+}
+
+void Parser::CheckChunkTree() {
+  if (!r_.CurChunkHoldsChunks()) return;
+  for (;;) {
+    const IOResult res = r_.OpenChunk();
+    if (res == IO_END) return;
+    Check(res);
+    CheckChunkTree();
+    Check(r_.CloseChunk());
+  }
+}
+
+void Parser::ReadNodeTree(SceneFileImage& image) {
+  ULONG count = 0;
+  Check(r_.GetU32(count));
+  if (count > r_.Remaining() / 8) Fail(FormatWide(L"%u nodes do not fit in the chunk", count));
+  const int objectCount = static_cast<int>(image.objects.size());
+  std::vector<char> isNode(image.objects.size(), 0);
+  for (ULONG i = 0; i < count; ++i) {
+    LONG object = 0, parent = 0;
+    Check(r_.GetI32(object));
+    Check(r_.GetI32(parent));
+    if (object < 0 || object >= objectCount)
+      Fail(FormatWide(L"node %u is object %d, but the table holds %d objects", i, object, objectCount));
+    if (isNode[object]) Fail(FormatWide(L"object %d appears twice in the node tree", object));
+    if (parent != -1 && (parent < 0 || parent >= objectCount || !isNode[parent]))
+      Fail(FormatWide(L"node %u has parent %d, which is not a node listed before it", i, parent));
+    isNode[object] = 1;
+    image.nodes.push_back({object, parent});
+  }
+}
+
+} // namespace
+
+SceneFileImage SceneFileImage::Parse(std::span<const BYTE> bytes, const std::wstring& fileName) {
+  return Parser(bytes, fileName).Run();
+}

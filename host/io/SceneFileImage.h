@@ -1,0 +1,41 @@
+// A scene file taken apart without touching the scene: the class of every
+// object, where its data lies, its references as indices, and the node tree.
+// Parse checks the whole structure first (magic, version, every chunk header
+// down into the objects' own chunks, every index), so that a broken file is
+// refused before any object is created.
+#pragma once
+
+#include "core/ClassId.h"
+#include "core/MaxException.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <vector>
+
+struct SceneFileObject {
+  SClass_ID superClassId = 0;
+  Class_ID classId;
+  std::wstring className; // as the writer knew it, for reports
+  std::size_t dataOffset = 0; // the object's chunks: file offset and length
+  std::size_t dataLength = 0;
+  std::vector<int> refs; // object index per reference slot, -1 for none
+  std::size_t offset = 0; // where the object's entry starts, for reports
+};
+
+struct SceneFileNode {
+  int object;
+  int parent; // object index of the parent node, -1 for the scene root
+};
+
+struct SceneFileImage {
+  ULONG version = 0;
+  std::vector<SceneFileObject> objects;
+  // Parents come before their children; children in their order.
+  std::vector<SceneFileNode> nodes;
+
+  // Takes bytes apart; throws MAXException saying what is wrong and where
+  // (fileName, chunk ids, offset) when they are not a whole scene file this
+  // host reads.
+  static SceneFileImage Parse(std::span<const BYTE> bytes, const std::wstring& fileName);
+};

@@ -1,0 +1,12 @@
+#include "SceneLoad.h"
+
+SceneLoad::SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::wstring& fileName,
+                     std::vector<std::function<void()>>& postLoad)
+    : reader_(data, offset), fileName_(fileName), postLoad_(postLoad) {}
+
+IOResult SceneLoad::Read(void* buf, ULONG nbytes, ULONG* nb) {
+  std::size_t n = 0;
+  const IOResult res = reader_.Read(buf, nbytes, &n);
+  if (nb) *nb = static_cast<ULONG>(n);
+  return res;
+}

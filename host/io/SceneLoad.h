@@ -1,0 +1,38 @@
+// The ILoad handed to each object's Load by the scene reader: it reads the
+// object's own chunks, which lie in the file's bytes at a known offset, so
+// that errors name file offsets. Post-load callbacks go to the reader, which
+// runs them once every object is loaded and every reference restored.
+#pragma once
+
+#include "ChunkReader.h"
+#include "ILoad.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class SceneLoad : public ILoad {
+public:
+  // data: the object's chunks, starting at file offset offset. The bytes, the
+  // file name and the callback list must outlive this.
+  SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::wstring& fileName,
+            std::vector<std::function<void()>>& postLoad);
+
+  IOResult OpenChunk() override { return reader_.OpenChunk(); }
+  USHORT CurChunkID() override { return reader_.CurChunkID(); }
+  ULONG CurChunkLength() override { return reader_.CurChunkLength(); }
+  IOResult CloseChunk() override { return reader_.CloseChunk(); }
+  IOResult Read(void* buf, ULONG nbytes, ULONG* nb) override;
+  IOResult ReadWStringChunk(wchar_t** buf) override { return reader_.ReadWStringChunk(buf); }
+  IOResult ReadCStringChunk(char** buf) override { return reader_.ReadCStringChunk(buf); }
+  void RegisterPostLoadCallback(std::function<void()> proc) override { postLoad_.push_back(std::move(proc)); }
+  const MCHAR* FileName() override { return fileName_.c_str(); }
+
+  // What went wrong first while the object read, with where; empty if nothing.
+  const std::wstring& Error() const { return reader_.Error(); }
+
+private:
+  ChunkReader reader_;
+  const std::wstring& fileName_;
+  std::vector<std::function<void()>>& postLoad_;
+};

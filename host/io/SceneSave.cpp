@@ -1,0 +1,57 @@
+#include "SceneSave.h"
+
+#include <utility>
+
+SceneSave::SceneSave(ChunkWriter& writer, const std::unordered_map<const void*, int>& ids, std::wstring fileName)
+    : writer_(writer), ids_(ids), fileName_(std::move(fileName)) {}
+
+IOResult SceneSave::Misuse(const std::wstring& what) {
+  if (error_.empty()) error_ = what;
+  return IO_ERROR;
+}
+
+void SceneSave::BeginChunk(USHORT id) {
+  writer_.BeginChunk(id);
+  ++depth_;
+}
+
+void SceneSave::EndChunk() {
+  if (depth_ == 0) {
+    Misuse(L"EndChunk without a chunk of its own open");
+    return;
+  }
+  writer_.EndChunk();
+  --depth_;
+}
+
+IOResult SceneSave::Write(const void* buf, ULONG nbytes, ULONG* nb) {
+  if (nb) *nb = 0;
+  if (depth_ == 0) return Misuse(L"data written outside of any chunk");
+  if (!error_.empty() || writer_.Write(buf, nbytes) != IO_OK) return IO_ERROR;
+  if (nb) *nb = nbytes;
+  return IO_OK;
+}
+
+IOResult SceneSave::WriteWString(const wchar_t* str) {
+  if (depth_ == 0) return Misuse(L"a string written outside of any chunk");
+  if (!error_.empty()) return IO_ERROR;
+  return writer_.PutWString(str ? str : L"");
+}
+
+IOResult SceneSave::WriteCString(const char* str) {
+  if (depth_ == 0) return Misuse(L"a string written outside of any chunk");
+  if (!error_.empty()) return IO_ERROR;
+  return writer_.PutCString(str ? str : "");
+}
+
+ULONG SceneSave::GetRefID(void* ptarg) {
+  const auto it = ids_.find(ptarg);
+  return it == ids_.end() ? static_cast<ULONG>(-1) : static_cast<ULONG>(it->second);
+}
+
+std::wstring SceneSave::FinishObject() {
+  if (depth_ != 0) Misuse(std::to_wstring(depth_) + L" chunk(s) left open");
+  for (; depth_ > 0; --depth_) writer_.EndChunk();
+  if (error_.empty() && writer_.Failed()) error_ = writer_.Error();
+  return std::exchange(error_, std::wstring());
+}

@@ -1,0 +1,39 @@
+// The ISave handed to each object's Save by the scene writer: the object's
+// chunks go into the file's chunk writer, inside the object's data chunk.
+// Guards the file against a misbehaving Save: data written outside of a
+// chunk, a chunk closed that the object did not open, or chunks left open
+// are recorded as the object's error instead of corrupting the file.
+#pragma once
+
+#include "ChunkWriter.h"
+#include "ISave.h"
+
+#include <string>
+#include <unordered_map>
+
+class SceneSave : public ISave {
+public:
+  // ids: the index of every object the file saves. Both must outlive this.
+  SceneSave(ChunkWriter& writer, const std::unordered_map<const void*, int>& ids, std::wstring fileName);
+
+  void BeginChunk(USHORT id) override;
+  void EndChunk() override;
+  IOResult Write(const void* buf, ULONG nbytes, ULONG* nb) override;
+  IOResult WriteWString(const wchar_t* str) override;
+  IOResult WriteCString(const char* str) override;
+  ULONG GetRefID(void* ptarg) override;
+  const MCHAR* FileName() override { return fileName_.c_str(); }
+
+  // Ends the object that is being saved: closes what it left open and
+  // answers the first misuse of this object's Save, or an empty text.
+  std::wstring FinishObject();
+
+private:
+  IOResult Misuse(const std::wstring& what);
+
+  ChunkWriter& writer_;
+  const std::unordered_map<const void*, int>& ids_;
+  std::wstring fileName_;
+  int depth_ = 0; // chunks the current object has open
+  std::wstring error_;
+};
