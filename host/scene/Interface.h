@@ -1,0 +1,79 @@
+// Interface: the host's core interface, the one object through which a
+// plug-in reaches the scene (its root node, node creation and deletion, node
+// look-up, the current time). GetCOREInterface() hands out the process's one
+// instance; it owns the scene's nodes.
+#pragma once
+
+#include "core/HostTypes.h"
+#include "core/WStr.h"
+
+#include <functional>
+
+class INode;
+class Object;
+
+class Interface {
+public:
+  Interface();
+  Interface(const Interface&) = delete;
+  Interface& operator=(const Interface&) = delete;
+  // Deletes every node of the scene.
+  virtual ~Interface();
+
+  // The scene root: parent of every top-level node; never deleted.
+  virtual INode* GetRootNode();
+
+  // A new top-level node holding obj (null for a node without object), with
+  // a default transform controller (the identity), named by the object's
+  // InitNodeName. The host broadcasts NOTIFY_NODE_CREATED, then
+  // NOTIFY_SCENE_ADDED_NODE, with the node.
+  virtual INode* CreateObjectNode(Object* obj);
+  // A new top-level node with no object, controller or material and an
+  // empty name, for the scene reader to fill; nothing is broadcast.
+  virtual INode* CreateEmptyNode();
+
+  // Takes node out of the scene: NOTIFY_SCENE_PRE_DELETED_NODE (node) is
+  // broadcast; its children move to the top level (keeping their world
+  // transforms with keepChildTM, else their local ones); it drops its own
+  // references; every reference to it is emptied (dependents get
+  // REFMSG_TARGET_DELETED first); then NOTIFY_SCENE_POST_DELETED_NODE.
+  // Inside an active hold the deletion is one undoable step and the node is
+  // kept until the undo buffer drops it; otherwise the node is freed at once
+  // and the undo buffer is cleared, since earlier entries may name the node.
+  // Deleting the root node, or a node no longer in the scene, throws
+  // MAXException.
+  virtual void DeleteNode(INode* node, BOOL keepChildTM = TRUE);
+
+  // The first node, depth first from the root, whose name is name (exact,
+  // case-sensitive); the root itself is never found. Null when none.
+  virtual INode* GetINodeByName(const MCHAR* name);
+  // The scene node with that handle, or null.
+  virtual INode* GetINodeByHandle(ULONG handle);
+  // Visits every node below the root, depth first, each parent before its
+  // children, children in order. visit answers false to stop. The tree must
+  // not change during the walk.
+  virtual void EnumerateNodes(const std::function<bool(INode*)>& visit);
+
+  // Empties the scene: every node below the root is deleted and the undo
+  // buffer cleared. The reset notifications are the caller's (the file
+  // commands that reset the scene broadcast them around this).
+  virtual void ResetScene();
+
+  // The scene's current time (0 at start).
+  virtual TimeValue GetTime() { return time_; }
+  virtual void SetTime(TimeValue t) { time_ = t; }
+
+private:
+  friend class INode;
+  friend class NodeDeleteRestore;
+
+  // Frees node and what its own references alone kept alive; node must be
+  // out of the scene already.
+  static void FreeNode(INode* node);
+
+  INode* root_;
+  TimeValue time_ = 0;
+};
+
+// The process's core interface.
+Interface* GetCOREInterface();
