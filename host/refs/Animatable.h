@@ -23,7 +23,10 @@ public:
   Animatable& operator=(const Animatable&) = delete;
   virtual ~Animatable();
 
-  // Frees the object; references to it must already be gone.
+  // Frees the object. A second call while the object is being deleted (from a
+  // message handler during its own deletion) does nothing: deletion starts by
+  // setting A_IS_DELETED. Overrides that free the object themselves must keep
+  // that guard (test A_IS_DELETED first, or call Animatable::DeleteThis).
   virtual void DeleteThis();
 
   virtual Class_ID ClassID() { return Class_ID(0, 0); }
@@ -74,6 +77,8 @@ public:
   static Animatable* GetAnimByHandle(AnimHandle handle);
 
   // Every live animatable, in creation order (for host-wide enumerations).
+  // visit answers false to stop. Animatables created during the walk are
+  // visited too; deleted ones are skipped.
   static void EnumerateAll(const std::function<bool(Animatable*)>& visit);
 
 private:

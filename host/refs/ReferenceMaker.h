@@ -6,8 +6,11 @@
 #include "Animatable.h"
 #include "core/Interval.h"
 
+#include <vector>
+
 class ReferenceTarget;
 class RemapDir;
+class DependentEnumProc;
 class ISave;
 class ILoad;
 using RefTargetHandle = ReferenceTarget*;
@@ -28,10 +31,20 @@ public:
   virtual int NumRefs() { return 0; }
   virtual RefTargetHandle GetReference(int /*i*/) { return nullptr; }
 
-  // Points slot i at target: drops the old reference, adds this maker as a
-  // dependent of the new target and tells the old target (REFMSG_REF_DELETED)
-  // and the new one (REFMSG_REF_ADDED). With the host's hold active the change
-  // is recorded and undo puts the old target back.
+  // Points slot i at target: stores it with SetReference, adds this maker as a
+  // dependent of the new target and, when no other slot of this maker still
+  // holds the old target, removes it from the old target's dependents. Each
+  // target is told through its own NotifyRefChanged (hTarget = the target
+  // itself, PART_ALL, no propagation): REFMSG_REF_ADDED when this maker
+  // becomes its dependent, REFMSG_REF_DELETED when it stops being one (no slot
+  // holds it any more). With delOld the
+  // old target is then deleted if nothing real references it any more
+  // (ReferenceTarget::MaybeAutoDelete).
+  // With the host's hold active the change is recorded: undo puts the old
+  // target back and redo the new one. The record keeps both targets alive
+  // until the undo buffer drops it.
+  // Answers REF_FAIL for a slot outside 0..NumRefs()-1 or a target that is
+  // being deleted.
   RefResult ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld = TRUE);
   // ReplaceReference(which, nullptr).
   RefResult DeleteReference(int which);
@@ -53,6 +66,12 @@ public:
   // Whether reference i may be moved by TransferReferences.
   virtual BOOL CanTransferReference(int /*i*/) { return TRUE; }
 
+  // The hook of ReferenceTarget::DoEnumDependents. The default shows this maker
+  // to proc once per walk (and, for a target, walks on to its dependents). A
+  // class that answers 0 without calling proc hides itself and everything
+  // that depends on it. Answers nonzero when proc halted the walk.
+  virtual int DoEnumDependentsImpl(DependentEnumProc* proc);
+
   virtual BOOL IsRefMaker() { return TRUE; }
   virtual BOOL IsRefTarget() { return FALSE; }
 
@@ -61,7 +80,28 @@ public:
   virtual IOResult Save(ISave* /*isave*/) { return IO_OK; }
   virtual IOResult Load(ILoad* /*iload*/) { return IO_OK; }
 
-  // Called by the reference system: the raw slot store. Only ReplaceReference
-  // and the scene loader call it; it must not send messages.
+  // Called by the reference system: the raw slot store. It must not send
+  // messages. It does not make this maker a dependent of rtarg: everyone else
+  // (the scene loader too) goes through ReplaceReference.
   virtual void SetReference(int /*i*/, RefTargetHandle /*rtarg*/) {}
+
+private:
+  friend class ReferenceTarget;
+  friend class ReplaceRefRestore;
+
+  // ReplaceReference without the undo record; tell sends the REF_ADDED and
+  // REF_DELETED notices.
+  RefResult SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell);
+  // Whether some slot of this maker holds target.
+  bool HoldsInSomeSlot(ReferenceTarget* target);
+  // Leaves every target this maker depends on (without telling them) and
+  // answers their handles, for the destructors to finish the release once
+  // this maker can no longer receive messages.
+  std::vector<AnimHandle> LeaveAllTargets();
+  // Tells the targets left by LeaveAllTargets and deletes the orphans.
+  static void FinishRelease(const std::vector<AnimHandle>& left);
+
+  // The targets this maker is a dependent of (one entry per target, however
+  // many slots hold it). The mirror of ReferenceTarget::dependents_.
+  std::vector<ReferenceTarget*> targets_;
 };

@@ -25,7 +25,14 @@ public:
   // Sends message to every dependent, in dependent order, optionally only to
   // those of one superclass (0 for all). A dependent that answers REF_STOP does
   // not pass the message on; the others pass it to their own dependents when
-  // propagate is set. Nothing is sent while messages are disabled.
+  // propagate is set and they are targets (IsRefTarget). The superclass filter
+  // chooses who is told, not the path: a dependent of another superclass is
+  // not told but still passes the message on. Each maker is told at most once
+  // per call, so cycles end. The dependents told directly get hTarget (this
+  // target when null); those reached by propagation get the dependent that
+  // passed it on, the target they reference. Dependents may change during the
+  // dispatch: makers that stopped depending, or were deleted, are skipped.
+  // Nothing is sent while messages are disabled.
   RefResult NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
                              SClass_ID sclass = 0, BOOL propagate = TRUE,
                              RefTargetHandle hTarget = nullptr);
@@ -33,21 +40,33 @@ public:
   // Calls proc for this target, then its dependents recursively (each maker
   // at most once). Answers nonzero when proc halted the walk.
   int DoEnumDependents(DependentEnumProc* proc);
-  // Hook for classes that hide themselves from enumerations.
-  virtual int DoEnumDependentsImpl(DependentEnumProc* proc);
+  // Shows this target to proc, then walks its dependents through their own
+  // DoEnumDependentsImpl unless proc answered DEP_ENUM_SKIP.
+  int DoEnumDependentsImpl(DependentEnumProc* proc) override;
 
   // Every dependent of from whose slot may be transferred now references this
   // target instead. from is deleted afterwards when delOld is set and nothing
   // real references it any more.
   void TransferReferences(RefTargetHandle from, BOOL delOld = FALSE);
 
-  // Deletes this target when no real dependent is left (and it is not locked
-  // with A_LOCK_TARGET). Answers whether it was deleted.
+  // Deletes this target when no real dependent is left, it is not locked with
+  // A_LOCK_TARGET and CanAutoDelete answers TRUE. The weak dependents are told
+  // REFMSG_TARGET_DELETED first and their slots holding this target are then
+  // emptied. Answers whether it was deleted.
   bool MaybeAutoDelete();
+  // Whether the reference system may delete this target when its last real
+  // dependent goes. Objects that something else owns (nodes and scene roots,
+  // which the scene keeps) answer FALSE.
+  virtual BOOL CanAutoDelete() { return TRUE; }
 
-  // Copies this target. The remap makes shared sub-objects stay shared.
+  // Copies this target. The remap makes shared sub-objects stay shared: clone
+  // referenced targets with remap.CloneRef. A copy that can be reached again
+  // through its own references must be entered (remap.AddEntry) before they
+  // are cloned. The default answers null: the class cannot be copied.
   virtual ReferenceTarget* Clone(RemapDir& remap);
-  // Copies the base-class state of this into target after a Clone.
+  // Copies the base-class state of from into to after a Clone. The host's
+  // bases keep no state a copy carries (animatable properties belong to the
+  // original), so the default copies nothing.
   virtual void BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap);
 
   // The current dependents, in the order they referenced this target. A copy:
@@ -59,8 +78,22 @@ public:
 
 private:
   friend class ReferenceMaker;
-  void AddDependent(ReferenceMaker* maker);
-  void RemoveDependent(ReferenceMaker* maker);
+  friend class DependentIterator;
+  friend class ReplaceRefRestore;
+  friend struct RefBroadcast;
+  // The link between a maker and a target, kept on both sides.
+  static void Link(ReferenceMaker* maker, ReferenceTarget* target);
+  static void Unlink(ReferenceMaker* maker, ReferenceTarget* target);
+  bool IsDependent(ReferenceMaker* maker) const;
+  // Position of maker among the dependents, or -1.
+  int DependentIndex(ReferenceMaker* maker) const;
+  // Moves a dependent to position index (clamped), so that undo can put a
+  // maker back where it was.
+  void MoveDependent(ReferenceMaker* maker, int index);
+  // Tells every dependent REFMSG_TARGET_DELETED, then empties their slots
+  // that hold this target and drops them as dependents.
+  void ReleaseDependents();
+  void TellSelf(RefMessage message);
 
   std::vector<ReferenceMaker*> dependents_;
 };
@@ -85,12 +118,16 @@ public:
   void Reset();
 
 private:
-  ReferenceTarget* target_;
-  std::vector<ReferenceMaker*> snapshot_;
+  // Handles rather than pointers: a maker deleted during the walk is found
+  // gone instead of being read after it was freed.
+  AnimHandle target_;
+  std::vector<AnimHandle> snapshot_;
   std::size_t pos_ = 0;
 };
 
 // Turns every reference message off process-wide while the count is positive.
+// Calls nest; EnableRefMsgs never takes the count below zero. Slots holding a
+// deleted target are still emptied while messages are off.
 void DisableRefMsgs();
 void EnableRefMsgs();
 bool RefMsgsEnabled();
@@ -104,7 +141,8 @@ public:
   // The copy of from made in this operation, or null.
   virtual ReferenceTarget* FindMapping(ReferenceTarget* from) = 0;
   virtual void AddEntry(ReferenceTarget* from, ReferenceTarget* to) = 0;
-  // The existing copy of from, or a new clone made through from->Clone(*this).
+  // The existing copy of from, or a new clone made through from->Clone(*this)
+  // (entered in the map). Null for null.
   virtual ReferenceTarget* CloneRef(ReferenceTarget* from) = 0;
   virtual void AddPostPatchProc(std::function<void()> proc) = 0;
 };

@@ -3,7 +3,8 @@
 //
 // Holds nest: Begin/Accept pairs inside an open hold fold their records into
 // the enclosing one; only the outermost Accept makes one undo entry. Records
-// are only kept while Holding() is true (a hold is open and not suspended).
+// are only kept while Holding() is true: a hold is open, not suspended, and no
+// undo, redo or cancel is running (records must not record their own replay).
 #pragma once
 
 #include "RestoreObj.h"
@@ -18,7 +19,9 @@ public:
 
   void Begin();
   // Closes the innermost open hold, keeping its records (one undo entry named
-  // name at the outermost level). Redo entries are dropped by a new entry.
+  // name at the outermost level, whose records are then told EndHold). An
+  // outermost hold without records makes no entry. Redo entries are dropped by
+  // a new entry. Without an open hold it does nothing.
   void Accept(const MCHAR* name);
   // Closes the innermost open hold and restores its records in reverse order.
   void Cancel();
@@ -26,7 +29,7 @@ public:
   // record is deleted at once.
   void Put(RestoreObj* rob);
 
-  // A hold is open and not suspended.
+  // A hold is open and not suspended, and no records are being replayed.
   bool Holding() const;
   // Number of open (nested) holds.
   int NestingLevel() const;
@@ -50,7 +53,9 @@ public:
   // Name of the entry the next Undo would take back, or empty.
   MSTR UndoName() const;
 
-  // Drops every undo and redo entry (the host's "clear the undo buffer").
+  // Drops every undo and redo entry (the host's "clear the undo buffer"),
+  // deleting their records and so releasing what they kept alive. Records of
+  // holds still open stay.
   void ClearUndoBuffer();
 
 private:

@@ -1,0 +1,29 @@
+// Internal to the reference system: the state of one dependent enumeration
+// (ReferenceTarget::DoEnumDependents), so that each maker is shown to the
+// callback once however many paths lead to it.
+#pragma once
+
+#include "RefTypes.h"
+
+#include <unordered_set>
+
+class ReferenceMaker;
+
+class DependentWalk {
+public:
+  // Becomes the current walk until destroyed; walks nest.
+  DependentWalk();
+  ~DependentWalk();
+  DependentWalk(const DependentWalk&) = delete;
+  DependentWalk& operator=(const DependentWalk&) = delete;
+
+  static bool Active() { return current_ != nullptr; }
+  // Marks maker as seen by the current walk; answers false when it already
+  // was. Outside a walk every visit is a first one.
+  static bool FirstVisit(ReferenceMaker* maker);
+
+private:
+  std::unordered_set<AnimHandle> seen_;
+  DependentWalk* outer_;
+  static DependentWalk* current_;
+};

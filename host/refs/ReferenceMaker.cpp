@@ -1,0 +1,119 @@
+#include "ReferenceMaker.h"
+
+#include "DependentWalk.h"
+#include "ReferenceTarget.h"
+#include "ReplaceRefRestore.h"
+#include "undo/Hold.h"
+
+namespace {
+
+// The target behind a handle, or null once it is gone or being deleted.
+// Handles are never reused, so a live handle is still the same object.
+ReferenceTarget* LiveTarget(AnimHandle handle) {
+  auto* target = static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle));
+  return target && !target->TestAFlag(A_IS_DELETED) ? target : nullptr;
+}
+
+} // namespace
+
+ReferenceMaker::~ReferenceMaker() {
+  SetAFlag(A_IS_DELETED);
+  FinishRelease(LeaveAllTargets());
+}
+
+RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld) {
+  if (which < 0 || which >= NumRefs()) return REF_FAIL;
+  if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
+  ReferenceTarget* old = GetReference(which);
+  if (old == newTarget) return REF_SUCCEED;
+  // A target being deleted cannot be brought back, so dropping it is not
+  // recorded (its deletion empties the slot anyway).
+  const bool oldDying = old && old->TestAFlag(A_IS_DELETED);
+  if (theHold.Holding() && !oldDying && !TestAFlag(A_IS_DELETED))
+    theHold.Put(new ReplaceRefRestore(this, which, old, newTarget));
+  return SwapReference(which, newTarget, delOld, true);
+}
+
+RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell) {
+  ReferenceTarget* old = GetReference(which);
+  if (old == newTarget) return REF_SUCCEED;
+  SetReference(which, newTarget);
+  // What the maker really stored: a maker may refuse or adjust a target.
+  ReferenceTarget* now = GetReference(which);
+
+  bool joinedNow = false;
+  if (now && now != old) {
+    joinedNow = !now->IsDependent(this);
+    ReferenceTarget::Link(this, now);
+  }
+  bool leftOld = false;
+  if (old && old != now && !HoldsInSomeSlot(old)) {
+    ReferenceTarget::Unlink(this, old);
+    leftOld = true;
+  }
+
+  // From here on, handlers run: this maker, the old and the new target may be
+  // deleted by them, so each is looked up again by handle.
+  const AnimHandle nowHandle = GetHandleByAnim(now);
+  const AnimHandle oldHandle = GetHandleByAnim(old);
+  if (joinedNow && tell) {
+    if (ReferenceTarget* target = LiveTarget(nowHandle)) target->TellSelf(REFMSG_REF_ADDED);
+  }
+  if (leftOld) {
+    if (ReferenceTarget* target = LiveTarget(oldHandle); target && tell) target->TellSelf(REFMSG_REF_DELETED);
+    if (ReferenceTarget* target = LiveTarget(oldHandle); target && delOld) target->MaybeAutoDelete();
+  }
+  return REF_SUCCEED;
+}
+
+RefResult ReferenceMaker::DeleteReference(int which) { return ReplaceReference(which, nullptr); }
+
+RefResult ReferenceMaker::DeleteAllRefsFromMe() {
+  const AnimHandle self = GetHandleByAnim(this);
+  for (int i = 0; i < NumRefs(); ++i) {
+    if (GetReference(i)) ReplaceReference(i, nullptr);
+    if (GetAnimByHandle(self) != this) break;
+  }
+  return REF_SUCCEED;
+}
+
+RefResult ReferenceMaker::DeleteAllRefsToTarget(RefTargetHandle target) {
+  if (!target) return REF_SUCCEED;
+  const AnimHandle self = GetHandleByAnim(this);
+  const AnimHandle targetHandle = GetHandleByAnim(target);
+  for (int i = 0; i < NumRefs(); ++i) {
+    // Once the target is gone its address may be reused; stop comparing.
+    if (GetAnimByHandle(targetHandle) != target) break;
+    if (GetReference(i) == target) ReplaceReference(i, nullptr);
+    if (GetAnimByHandle(self) != this) break;
+  }
+  return REF_SUCCEED;
+}
+
+int ReferenceMaker::DoEnumDependentsImpl(DependentEnumProc* proc) {
+  if (!DependentWalk::FirstVisit(this)) return DEP_ENUM_CONTINUE;
+  return proc->proc(this) == DEP_ENUM_HALT ? 1 : 0;
+}
+
+bool ReferenceMaker::HoldsInSomeSlot(ReferenceTarget* target) {
+  for (int i = 0; i < NumRefs(); ++i)
+    if (GetReference(i) == target) return true;
+  return false;
+}
+
+std::vector<AnimHandle> ReferenceMaker::LeaveAllTargets() {
+  std::vector<AnimHandle> left;
+  const std::vector<ReferenceTarget*> targets = targets_;
+  for (ReferenceTarget* target : targets) {
+    ReferenceTarget::Unlink(this, target);
+    left.push_back(GetHandleByAnim(target));
+  }
+  return left;
+}
+
+void ReferenceMaker::FinishRelease(const std::vector<AnimHandle>& left) {
+  for (AnimHandle handle : left) {
+    if (ReferenceTarget* target = LiveTarget(handle)) target->TellSelf(REFMSG_REF_DELETED);
+    if (ReferenceTarget* target = LiveTarget(handle)) target->MaybeAutoDelete();
+  }
+}

@@ -1,0 +1,197 @@
+#include "ReferenceTarget.h"
+
+#include "DependentWalk.h"
+
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+namespace {
+
+AnimHandle HandleOf(Animatable* anim) { return Animatable::GetHandleByAnim(anim); }
+
+// The maker behind a handle, or null once it is gone or being deleted.
+ReferenceMaker* LiveMaker(AnimHandle handle) {
+  auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(handle));
+  return maker && !maker->TestAFlag(A_IS_DELETED) ? maker : nullptr;
+}
+
+std::vector<AnimHandle> Handles(const std::vector<ReferenceMaker*>& makers) {
+  std::vector<AnimHandle> handles;
+  handles.reserve(makers.size());
+  for (ReferenceMaker* maker : makers) handles.push_back(HandleOf(maker));
+  return handles;
+}
+
+} // namespace
+
+// One NotifyDependents call: the message and the makers it has reached.
+struct RefBroadcast {
+  Interval changeInt;
+  RefMessage message;
+  SClass_ID sclass;
+  BOOL propagate;
+  std::unordered_set<AnimHandle> reached;
+
+  // Tells the dependents of from; hTarget is what they are told changed.
+  void Dispatch(ReferenceTarget* from, RefTargetHandle hTarget, PartID partID) {
+    const AnimHandle fromHandle = HandleOf(from);
+    for (AnimHandle handle : Handles(from->dependents_)) {
+      // A handler may turn messages off, or delete the sender.
+      if (!RefMsgsEnabled() || !LiveMaker(fromHandle)) return;
+      ReferenceMaker* maker = LiveMaker(handle);
+      if (!maker || !from->IsDependent(maker)) continue;
+      if (!reached.insert(handle).second) continue;
+      PartID part = partID;
+      RefResult result = REF_SUCCEED;
+      if (sclass == 0 || maker->SuperClassID() == sclass)
+        result = maker->NotifyRefChanged(changeInt, hTarget, part, message, propagate);
+      if (result == REF_STOP || !propagate) continue;
+      maker = LiveMaker(handle);
+      if (!maker || !maker->IsRefTarget()) continue;
+      if (auto* target = dynamic_cast<ReferenceTarget*>(maker)) Dispatch(target, target, part);
+    }
+  }
+};
+
+ReferenceTarget::~ReferenceTarget() {
+  SetAFlag(A_IS_DELETED);
+  // First stop depending on anything, so that no message reaches this half
+  // destroyed object while its dependents are told.
+  const std::vector<AnimHandle> left = LeaveAllTargets();
+  ReleaseDependents();
+  FinishRelease(left);
+}
+
+RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
+                                            SClass_ID sclass, BOOL propagate, RefTargetHandle hTarget) {
+  if (!RefMsgsEnabled()) return REF_SUCCEED;
+  RefBroadcast broadcast{changeInt, message, sclass, propagate, {}};
+  // The sender is not told its own message when a cycle leads back to it.
+  broadcast.reached.insert(HandleOf(this));
+  broadcast.Dispatch(this, hTarget ? hTarget : this, partID);
+  return REF_SUCCEED;
+}
+
+int ReferenceTarget::DoEnumDependents(DependentEnumProc* proc) {
+  if (!proc) return 0;
+  DependentWalk walk;
+  return DoEnumDependentsImpl(proc);
+}
+
+int ReferenceTarget::DoEnumDependentsImpl(DependentEnumProc* proc) {
+  std::optional<DependentWalk> ownWalk;
+  if (!DependentWalk::Active()) ownWalk.emplace();
+  if (!DependentWalk::FirstVisit(this)) return 0;
+  const AnimHandle self = HandleOf(this);
+  const int answer = proc->proc(this);
+  if (answer == DEP_ENUM_HALT) return 1;
+  if (answer == DEP_ENUM_SKIP) return 0;
+  for (AnimHandle handle : Handles(dependents_)) {
+    if (!LiveMaker(self)) return 0;
+    ReferenceMaker* maker = LiveMaker(handle);
+    if (!maker || !IsDependent(maker)) continue;
+    if (maker->DoEnumDependentsImpl(proc)) return 1;
+  }
+  return 0;
+}
+
+void ReferenceTarget::TransferReferences(RefTargetHandle from, BOOL delOld) {
+  if (!from || from == this) return;
+  const AnimHandle self = HandleOf(this);
+  const AnimHandle fromHandle = HandleOf(from);
+  for (AnimHandle handle : Handles(from->dependents_)) {
+    if (!LiveMaker(self) || !LiveMaker(fromHandle)) return;
+    ReferenceMaker* maker = LiveMaker(handle);
+    // This target itself keeps its own references to from: it would
+    // otherwise reference itself.
+    if (!maker || maker == this || !from->IsDependent(maker)) continue;
+    for (int i = 0; i < maker->NumRefs(); ++i) {
+      if (maker->GetReference(i) == from && maker->CanTransferReference(i)) maker->ReplaceReference(i, this, FALSE);
+      if (!LiveMaker(handle) || !LiveMaker(self) || !LiveMaker(fromHandle)) break;
+    }
+  }
+  if (delOld) {
+    if (auto* old = static_cast<ReferenceTarget*>(LiveMaker(fromHandle))) old->MaybeAutoDelete();
+  }
+}
+
+bool ReferenceTarget::MaybeAutoDelete() {
+  if (TestAFlag(A_IS_DELETED) || TestAFlag(A_LOCK_TARGET) || !CanAutoDelete()) return false;
+  if (HasRealDependents()) return false;
+  // Decided: the flag keeps handlers of the weak dependents from deleting
+  // this target again or referencing it anew.
+  SetAFlag(A_IS_DELETED);
+  ReleaseDependents();
+  ClearAFlag(A_IS_DELETED);
+  DeleteThis();
+  return true;
+}
+
+ReferenceTarget* ReferenceTarget::Clone(RemapDir& /*remap*/) { return nullptr; }
+
+void ReferenceTarget::BaseClone(ReferenceTarget* /*from*/, ReferenceTarget* /*to*/, RemapDir& /*remap*/) {}
+
+std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const { return dependents_; }
+
+bool ReferenceTarget::HasRealDependents() {
+  const std::vector<ReferenceMaker*> makers = dependents_;
+  for (ReferenceMaker* maker : makers)
+    if (!maker->TestAFlag(A_IS_DELETED) && maker->IsRealDependency(this)) return true;
+  return false;
+}
+
+void ReferenceTarget::Link(ReferenceMaker* maker, ReferenceTarget* target) {
+  if (target->IsDependent(maker)) return;
+  target->dependents_.push_back(maker);
+  maker->targets_.push_back(target);
+}
+
+void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
+  std::erase(target->dependents_, maker);
+  std::erase(maker->targets_, target);
+}
+
+bool ReferenceTarget::IsDependent(ReferenceMaker* maker) const { return DependentIndex(maker) >= 0; }
+
+int ReferenceTarget::DependentIndex(ReferenceMaker* maker) const {
+  auto it = std::find(dependents_.begin(), dependents_.end(), maker);
+  return it == dependents_.end() ? -1 : static_cast<int>(it - dependents_.begin());
+}
+
+void ReferenceTarget::MoveDependent(ReferenceMaker* maker, int index) {
+  const int at = DependentIndex(maker);
+  if (at < 0) return;
+  dependents_.erase(dependents_.begin() + at);
+  const int to = std::clamp(index, 0, static_cast<int>(dependents_.size()));
+  dependents_.insert(dependents_.begin() + to, maker);
+}
+
+void ReferenceTarget::ReleaseDependents() {
+  const AnimHandle self = HandleOf(this);
+  if (RefMsgsEnabled()) {
+    for (AnimHandle handle : Handles(dependents_)) {
+      ReferenceMaker* maker = LiveMaker(handle);
+      if (!maker || !IsDependent(maker)) continue;
+      PartID part = PART_ALL;
+      maker->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED, FALSE);
+      if (Animatable::GetAnimByHandle(self) != this) return;
+    }
+  }
+  // Whatever the dependents did not drop themselves is emptied here: no slot
+  // may keep pointing at a deleted target.
+  while (!dependents_.empty()) {
+    ReferenceMaker* maker = dependents_.front();
+    if (!maker->TestAFlag(A_IS_DELETED)) {
+      for (int i = 0; i < maker->NumRefs(); ++i)
+        if (maker->GetReference(i) == this) maker->SetReference(i, nullptr);
+    }
+    Unlink(maker, this);
+  }
+}
+
+void ReferenceTarget::TellSelf(RefMessage message) {
+  if (!RefMsgsEnabled() || TestAFlag(A_IS_DELETED)) return;
+  PartID part = PART_ALL;
+  NotifyRefChanged(FOREVER, this, part, message, FALSE);
+}

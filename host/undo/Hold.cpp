@@ -1,0 +1,179 @@
+#include "Hold.h"
+
+#include <utility>
+
+namespace {
+
+using Records = std::vector<std::unique_ptr<RestoreObj>>;
+
+struct Entry {
+  MSTR name;
+  Records records;
+};
+
+// Deletes records newest first, the reverse of the order they were made in.
+// Deleting a record may release objects it kept alive.
+void DropRecords(Records& records) {
+  Records dying = std::move(records);
+  records.clear();
+  while (!dying.empty()) dying.pop_back();
+}
+
+} // namespace
+
+struct Hold::Impl {
+  // One record list per open hold, innermost last.
+  std::vector<Records> open;
+  std::vector<Entry> undo;
+  std::vector<Entry> redo;
+  int suspended = 0;
+  bool restoring = false;
+  bool restoringIsUndo = false;
+  bool redoing = false;
+
+  bool Replaying() const { return restoring || redoing; }
+};
+
+namespace {
+
+// Raises a replay flag for the length of a scope, so that an exception from a
+// record does not leave the hold thinking it is still replaying.
+class FlagScope {
+public:
+  explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = old_; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+  bool& flag_;
+  bool old_;
+};
+
+} // namespace
+
+Hold theHold;
+
+Hold::Hold() : impl_(std::make_unique<Impl>()) {}
+
+Hold::~Hold() {
+  // Process exit: drop records without replaying them.
+  ClearUndoBuffer();
+  while (!impl_->open.empty()) {
+    DropRecords(impl_->open.back());
+    impl_->open.pop_back();
+  }
+}
+
+void Hold::Begin() { impl_->open.emplace_back(); }
+
+void Hold::Accept(const MCHAR* name) {
+  if (impl_->open.empty()) return;
+  Records closed = std::move(impl_->open.back());
+  impl_->open.pop_back();
+  if (!impl_->open.empty()) {
+    Records& outer = impl_->open.back();
+    for (auto& rec : closed) outer.push_back(std::move(rec));
+    return;
+  }
+  if (closed.empty()) return;
+  for (auto& rec : closed) rec->EndHold();
+  Entry entry{MSTR(name), std::move(closed)};
+  std::vector<Entry> staleRedo = std::move(impl_->redo);
+  impl_->redo.clear();
+  impl_->undo.push_back(std::move(entry));
+  while (!staleRedo.empty()) {
+    DropRecords(staleRedo.back().records);
+    staleRedo.pop_back();
+  }
+}
+
+void Hold::Cancel() {
+  if (impl_->open.empty()) return;
+  Records closed = std::move(impl_->open.back());
+  impl_->open.pop_back();
+  {
+    FlagScope scope(impl_->restoring);
+    const bool oldIsUndo = impl_->restoringIsUndo;
+    impl_->restoringIsUndo = false;
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) (*it)->Restore(0);
+    impl_->restoringIsUndo = oldIsUndo;
+  }
+  DropRecords(closed);
+}
+
+void Hold::Put(RestoreObj* rob) {
+  if (!rob) return;
+  std::unique_ptr<RestoreObj> owned(rob);
+  if (!Holding()) return;
+  impl_->open.back().push_back(std::move(owned));
+}
+
+bool Hold::Holding() const { return !impl_->open.empty() && impl_->suspended == 0 && !impl_->Replaying(); }
+
+int Hold::NestingLevel() const { return static_cast<int>(impl_->open.size()); }
+
+void Hold::Suspend() { ++impl_->suspended; }
+
+void Hold::Resume() {
+  if (impl_->suspended > 0) --impl_->suspended;
+}
+
+bool Hold::IsSuspended() const { return impl_->suspended > 0; }
+
+bool Hold::Restoring() const { return impl_->restoring; }
+
+bool Hold::Restoring(int& isUndo) const {
+  isUndo = impl_->restoring && impl_->restoringIsUndo ? 1 : 0;
+  return impl_->restoring;
+}
+
+bool Hold::Redoing() const { return impl_->redoing; }
+
+bool Hold::Undo() {
+  if (!impl_->open.empty() || impl_->Replaying() || impl_->undo.empty()) return false;
+  Entry entry = std::move(impl_->undo.back());
+  impl_->undo.pop_back();
+  {
+    FlagScope scope(impl_->restoring);
+    impl_->restoringIsUndo = true;
+    for (auto it = entry.records.rbegin(); it != entry.records.rend(); ++it) (*it)->Restore(1);
+    impl_->restoringIsUndo = false;
+  }
+  impl_->redo.push_back(std::move(entry));
+  return true;
+}
+
+bool Hold::Redo() {
+  if (!impl_->open.empty() || impl_->Replaying() || impl_->redo.empty()) return false;
+  Entry entry = std::move(impl_->redo.back());
+  impl_->redo.pop_back();
+  {
+    FlagScope scope(impl_->redoing);
+    for (auto& rec : entry.records) rec->Redo();
+  }
+  impl_->undo.push_back(std::move(entry));
+  return true;
+}
+
+int Hold::UndoCount() const { return static_cast<int>(impl_->undo.size()); }
+
+int Hold::RedoCount() const { return static_cast<int>(impl_->redo.size()); }
+
+MSTR Hold::UndoName() const { return impl_->undo.empty() ? MSTR() : impl_->undo.back().name; }
+
+void Hold::ClearUndoBuffer() {
+  // Taken out first: deleting a record may run code that looks at the hold.
+  std::vector<Entry> undo = std::move(impl_->undo);
+  std::vector<Entry> redo = std::move(impl_->redo);
+  impl_->undo.clear();
+  impl_->redo.clear();
+  while (!redo.empty()) {
+    DropRecords(redo.back().records);
+    redo.pop_back();
+  }
+  while (!undo.empty()) {
+    DropRecords(undo.back().records);
+    undo.pop_back();
+  }
+}
