@@ -1,0 +1,23 @@
+// Tests and changes of bits in the records' flag words. Every override bit that
+// a user's edit sets goes through SetFlagBits*, so that the change is undoable
+// when the caller asks for it and the host's hold is recording.
+#pragma once
+
+#include "core/HostTypes.h"
+
+#include <cstdint>
+
+// The bits of *word that are set in mask, as an int (0 when none is set). The
+// 8- and 16-bit forms cut the mask to the word's width first.
+int TestFlagBits8(const BYTE* word, DWORD mask);
+int TestFlagBits16(const USHORT* word, DWORD mask);
+int TestFlagBits32(const DWORD* word, DWORD mask);
+
+// Sets (on nonzero) or clears (on zero) every mask bit of *word. With hold
+// nonzero and the host's hold recording, a flag record of the word's width goes
+// on the hold first; otherwise the change is not undoable. The 8- and 16-bit
+// forms cut the mask to the word's width.
+void SetFlagBits8(BYTE* word, DWORD mask, int on, int hold);
+void SetFlagBits16(USHORT* word, DWORD mask, int on, int hold);
+void SetFlagBits32(DWORD* word, DWORD mask, int on, int hold);
+void SetFlagBits64(std::uint64_t* word, std::uint64_t mask, int on, int hold);
