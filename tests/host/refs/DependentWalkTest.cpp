@@ -1,0 +1,104 @@
+// Walking dependents: DoEnumDependents with its hiding hook, and the
+// DependentIterator while references change.
+#include "RefTestObjects.h"
+
+namespace {
+
+class Collect : public DependentEnumProc {
+public:
+  int proc(ReferenceMaker* rmaker) override {
+    seen.push_back(rmaker);
+    if (rmaker == haltAt) return DEP_ENUM_HALT;
+    if (rmaker == skipAt) return DEP_ENUM_SKIP;
+    return DEP_ENUM_CONTINUE;
+  }
+  std::vector<ReferenceMaker*> seen;
+  ReferenceMaker* haltAt = nullptr;
+  ReferenceMaker* skipAt = nullptr;
+};
+
+class Hidden : public TestObj {
+public:
+  Hidden() : TestObj(1) {}
+  int DoEnumDependentsImpl(DependentEnumProc*) override { return 0; }
+};
+
+class WalkTest : public RefsTest {
+protected:
+  // t <- a <- c, t <- b <- c (a diamond), c <- d.
+  void SetUp() override {
+    t = Make();
+    a = Make(1);
+    b = Make(1);
+    c = Make(2);
+    d = Make(1);
+    a->ReplaceReference(0, t);
+    b->ReplaceReference(0, t);
+    c->ReplaceReference(0, a);
+    c->ReplaceReference(1, b);
+    d->ReplaceReference(0, c);
+  }
+  TestObj *t, *a, *b, *c, *d;
+};
+
+TEST_F(WalkTest, TargetFirstThenDependentsEachOnce) {
+  Collect walk;
+  EXPECT_EQ(t->DoEnumDependents(&walk), 0);
+  EXPECT_EQ(walk.seen, (std::vector<ReferenceMaker*>{t, a, c, d, b}));
+}
+
+TEST_F(WalkTest, SkipAndHalt) {
+  Collect skip;
+  skip.skipAt = a;
+  t->DoEnumDependents(&skip);
+  EXPECT_EQ(skip.seen, (std::vector<ReferenceMaker*>{t, a, b, c, d}));
+  Collect halt;
+  halt.haltAt = c;
+  EXPECT_NE(t->DoEnumDependents(&halt), 0);
+  EXPECT_EQ(halt.seen, (std::vector<ReferenceMaker*>{t, a, c}));
+}
+
+TEST_F(WalkTest, AClassCanHideItselfAndWhatDependsOnIt) {
+  auto* hidden = new Hidden;
+  made_.push_back(H(hidden));
+  TestObj* behind = Make(1);
+  hidden->ReplaceReference(0, t);
+  behind->ReplaceReference(0, hidden);
+  Collect walk;
+  t->DoEnumDependents(&walk);
+  EXPECT_EQ(std::count(walk.seen.begin(), walk.seen.end(), hidden), 0);
+  EXPECT_EQ(std::count(walk.seen.begin(), walk.seen.end(), behind), 0);
+  EXPECT_EQ(walk.seen.size(), 5u);
+}
+
+TEST_F(WalkTest, IteratorSkipsMakersThatStoppedDependingDuringTheWalk) {
+  TestObj* e = Make(1);
+  TestObj* joiner = Make(1);
+  e->ReplaceReference(0, t);
+  const AnimHandle he = H(e);
+  DependentIterator it(t);
+  std::vector<ReferenceMaker*> seen;
+  while (ReferenceMaker* m = it.Next()) {
+    seen.push_back(m);
+    if (m == a) {
+      b->DeleteReference(0); // b leaves before its turn
+      e->DeleteThis();       // e is freed before its turn
+      joiner->ReplaceReference(0, t); // joins: not in the snapshot
+    }
+  }
+  EXPECT_FALSE(Alive(e, he));
+  EXPECT_EQ(seen, (std::vector<ReferenceMaker*>{a}));
+  it.Reset();
+  EXPECT_EQ(it.Next(), a);
+  EXPECT_EQ(it.Next(), joiner);
+  EXPECT_EQ(it.Next(), nullptr);
+}
+
+TEST_F(WalkTest, IteratorOverADeletedTargetEnds) {
+  DependentIterator it(c);
+  EXPECT_EQ(it.Next(), d);
+  c->DeleteThis();
+  EXPECT_EQ(it.Next(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+// Reference lifetime: dependents, automatic deletion when the last real
+// dependent goes, weak dependents, locks, and what deleting a maker or a target
+// leaves behind.
+#include "RefTestObjects.h"
+
+namespace {
+
+using Msgs = std::vector<RefMessage>;
+
+TEST_F(RefsTest, DependentsKeepTheOrderTheyFirstReferencedIn) {
+  TestObj* t = Make();
+  TestObj* m1 = Make(2);
+  TestObj* m2 = Make(1);
+  m1->ReplaceReference(0, t);
+  m2->ReplaceReference(0, t);
+  m1->ReplaceReference(1, t); // a second slot does not add or move m1
+  EXPECT_EQ(t->Dependents(), (std::vector<ReferenceMaker*>{m1, m2}));
+  m1->DeleteReference(0);
+  EXPECT_EQ(t->Dependents(), (std::vector<ReferenceMaker*>{m1, m2})) << "m1 still holds t in slot 1";
+  m1->DeleteReference(1);
+  m1->ReplaceReference(0, t);
+  EXPECT_EQ(t->Dependents(), (std::vector<ReferenceMaker*>{m2, m1}));
+}
+
+TEST_F(RefsTest, TargetIsDeletedWhenItsLastRealDependentLetsGo) {
+  TestObj* t = Make();
+  TestObj* m = Make(3);
+  const AnimHandle th = H(t);
+  m->ReplaceReference(0, t);
+  m->ReplaceReference(2, t);
+  m->DeleteReference(0);
+  EXPECT_TRUE(Alive(t, th)) << "slot 2 still holds it";
+  m->DeleteReference(2);
+  EXPECT_FALSE(Alive(t, th));
+  EXPECT_EQ(Animatable::GetAnimByHandle(th), nullptr);
+}
+
+TEST_F(RefsTest, ReplacingWithoutDelOldLeavesTheOrphanAlive) {
+  TestObj* t = Make();
+  TestObj* other = Make();
+  TestObj* m = Make(1);
+  const AnimHandle th = H(t);
+  m->ReplaceReference(0, t);
+  m->ReplaceReference(0, other, FALSE);
+  EXPECT_TRUE(Alive(t, th));
+  EXPECT_FALSE(t->HasDependents());
+  EXPECT_TRUE(t->MaybeAutoDelete());
+  EXPECT_FALSE(Alive(t, th));
+}
+
+TEST_F(RefsTest, WeakDependentsDoNotKeepATargetAndAreToldWhenItGoes) {
+  TestObj* t = Make();
+  TestObj* owner = Make(1);
+  TestObj* watcher = Make(2);
+  const AnimHandle th = H(t);
+  owner->ReplaceReference(0, t);
+  watcher->weakTo.insert(t);
+  watcher->ReplaceReference(1, t);
+  EXPECT_TRUE(t->HasRealDependents());
+  watcher->received.clear();
+
+  owner->DeleteReference(0);
+  EXPECT_FALSE(Alive(t, th));
+  EXPECT_EQ(watcher->Messages(), Msgs{REFMSG_TARGET_DELETED});
+  EXPECT_EQ(watcher->received.back().hTarget, t);
+  EXPECT_EQ(watcher->refs[1], nullptr) << "the slot must not keep the deleted target";
+}
+
+TEST_F(RefsTest, WeakDependentThatDropsItsReferenceOnTheNoticeIsFine) {
+  TestObj* t = Make();
+  TestObj* owner = Make(1);
+  TestObj* watcher = Make(1);
+  owner->ReplaceReference(0, t);
+  watcher->weakTo.insert(t);
+  watcher->ReplaceReference(0, t);
+  watcher->onMessage = [&](RefMessage m, RefTargetHandle target, PartID&) {
+    if (m != REFMSG_TARGET_DELETED) return;
+    watcher->DeleteReference(0);
+    target->DeleteThis(); // already being deleted: must not free it twice
+    EXPECT_EQ(watcher->ReplaceReference(0, target), REF_FAIL) << "a dying target cannot be referenced again";
+  };
+  theHold.Begin();
+  owner->DeleteReference(0);
+  theHold.Accept(L"drop");
+  EXPECT_EQ(watcher->refs[0], t) << "the undo record keeps t alive";
+  theHold.ClearUndoBuffer();
+  EXPECT_EQ(watcher->refs[0], nullptr);
+}
+
+TEST_F(RefsTest, LockedTargetSurvivesUntilUnlockedAndAskedAgain) {
+  TestObj* t = Make();
+  TestObj* m = Make(1);
+  const AnimHandle th = H(t);
+  m->ReplaceReference(0, t);
+  t->SetAFlag(A_LOCK_TARGET);
+  m->DeleteReference(0);
+  EXPECT_TRUE(Alive(t, th));
+  EXPECT_FALSE(t->MaybeAutoDelete());
+  t->ClearAFlag(A_LOCK_TARGET);
+  EXPECT_TRUE(t->MaybeAutoDelete());
+  EXPECT_FALSE(Alive(t, th));
+}
+
+class KeptByScene : public TestObj {
+public:
+  BOOL CanAutoDelete() override { return FALSE; }
+};
+
+TEST_F(RefsTest, TargetsOwnedElsewhereOptOutOfAutoDeletion) {
+  auto* kept = new KeptByScene;
+  const AnimHandle hk = H(kept);
+  made_.push_back(hk);
+  TestObj* m = Make(1);
+  m->ReplaceReference(0, kept);
+  m->DeleteReference(0);
+  EXPECT_TRUE(Alive(kept, hk));
+}
+
+TEST_F(RefsTest, DeletingAMakerReleasesItsTargetsInACascade) {
+  // m -> t1 -> t2, and t2 is also held weakly by w.
+  TestObj* m = Make(1);
+  TestObj* t1 = Make(1);
+  TestObj* t2 = Make();
+  TestObj* w = Make(1);
+  const AnimHandle h1 = H(t1), h2 = H(t2);
+  m->ReplaceReference(0, t1);
+  t1->ReplaceReference(0, t2);
+  w->weakTo.insert(t2);
+  w->ReplaceReference(0, t2);
+  m->DeleteThis();
+  EXPECT_FALSE(Alive(t1, h1));
+  EXPECT_FALSE(Alive(t2, h2));
+  EXPECT_EQ(w->refs[0], nullptr);
+}
+
+TEST_F(RefsTest, DeletingATargetEmptiesTheSlotsOfItsDependents) {
+  TestObj* t = Make();
+  TestObj* m = Make(2);
+  TestObj* n = Make(1);
+  m->ReplaceReference(0, t);
+  m->ReplaceReference(1, t);
+  n->ReplaceReference(0, t);
+  m->received.clear();
+  t->DeleteThis();
+  EXPECT_EQ(m->refs, (std::vector<RefTargetHandle>{nullptr, nullptr}));
+  EXPECT_EQ(n->refs[0], nullptr);
+  EXPECT_EQ(m->Messages(), Msgs{REFMSG_TARGET_DELETED});
+}
+
+TEST_F(RefsTest, SlotsAreEmptiedEvenWhileMessagesAreOff) {
+  TestObj* t = Make();
+  TestObj* m = Make(1);
+  m->ReplaceReference(0, t);
+  m->received.clear();
+  DisableRefMsgs();
+  t->DeleteThis();
+  EnableRefMsgs();
+  EXPECT_TRUE(m->received.empty());
+  EXPECT_EQ(m->refs[0], nullptr);
+}
+
+TEST_F(RefsTest, OutOfRangeSlotFails) {
+  TestObj* t = Make();
+  TestObj* m = Make(1);
+  EXPECT_EQ(m->ReplaceReference(1, t), REF_FAIL);
+  EXPECT_EQ(m->ReplaceReference(-1, t), REF_FAIL);
+  EXPECT_FALSE(t->HasDependents());
+}
+
+TEST_F(RefsTest, DeleteAllRefsFromMeAndToOneTarget) {
+  TestObj* a = Make();
+  TestObj* b = Make();
+  TestObj* m = Make(3);
+  const AnimHandle ha = H(a), hb = H(b);
+  m->ReplaceReference(0, a);
+  m->ReplaceReference(1, b);
+  m->ReplaceReference(2, a);
+  m->DeleteAllRefsToTarget(a);
+  EXPECT_EQ(m->refs, (std::vector<RefTargetHandle>{nullptr, b, nullptr}));
+  EXPECT_FALSE(Alive(a, ha));
+  m->DeleteAllRefsFromMe();
+  EXPECT_FALSE(Alive(b, hb));
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// Reference messages: who is told, in which order, with which sender, and where
+// propagation stops.
+#include "RefTestObjects.h"
+
+namespace {
+
+using Msgs = std::vector<RefMessage>;
+
+class MessagesTest : public RefsTest {
+protected:
+  // a <- b <- c (c references b, b references a), and a <- d.
+  void SetUp() override {
+    a = Make();
+    b = Make(1);
+    c = Make(1);
+    d = Make(1);
+    b->ReplaceReference(0, a);
+    c->ReplaceReference(0, b);
+    d->ReplaceReference(0, a);
+    for (TestObj* o : {a, b, c, d}) o->received.clear();
+    order.clear();
+    for (TestObj* o : {a, b, c, d})
+      o->onMessage = [this, o](RefMessage m, RefTargetHandle, PartID&) {
+        if (m == REFMSG_CHANGE) order.push_back(o);
+      };
+  }
+  TestObj *a, *b, *c, *d;
+  std::vector<TestObj*> order;
+};
+
+TEST_F(MessagesTest, ReachesEveryDependentDepthFirstWithTheSenderItReferences) {
+  a->NotifyDependents(FOREVER, PART_TM, REFMSG_CHANGE);
+  EXPECT_EQ(order, (std::vector<TestObj*>{b, c, d}));
+  ASSERT_EQ(b->received.size(), 1u);
+  EXPECT_EQ(b->received[0].hTarget, a);
+  EXPECT_EQ(b->received[0].part, PART_TM);
+  ASSERT_EQ(c->received.size(), 1u);
+  EXPECT_EQ(c->received[0].hTarget, b);
+  EXPECT_EQ(d->received[0].hTarget, a);
+  EXPECT_TRUE(a->received.empty());
+}
+
+TEST_F(MessagesTest, StopAndPropagateLimitWhereTheMessageGoes) {
+  struct Case {
+    const char* what;
+    RefResult bAnswers;
+    BOOL propagate;
+    std::vector<int> told; // indexes into {b, c, d}
+  };
+  const Case cases[] = {
+      {"b answers stop: c is not told", REF_STOP, TRUE, {0, 2}},
+      {"b does not care: c is told", REF_DONTCARE, TRUE, {0, 1, 2}},
+      {"no propagation: direct dependents only", REF_SUCCEED, FALSE, {0, 2}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    order.clear();
+    b->answer = cs.bAnswers;
+    a->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE, 0, cs.propagate);
+    std::vector<TestObj*> expected;
+    for (int i : cs.told) expected.push_back(std::vector<TestObj*>{b, c, d}[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(order, expected);
+  }
+}
+
+TEST_F(MessagesTest, PartIdChangedByAHandlerIsWhatItsDependentsGet) {
+  b->onMessage = [](RefMessage, RefTargetHandle, PartID& part) { part = 7; };
+  a->NotifyDependents(FOREVER, PART_TM, REFMSG_CHANGE);
+  EXPECT_EQ(c->received.back().part, 7u);
+  EXPECT_EQ(d->received.back().part, PART_TM);
+}
+
+TEST_F(MessagesTest, GivenSenderReachesTheDirectDependents) {
+  a->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE, 0, TRUE, d);
+  EXPECT_EQ(b->received.back().hTarget, d);
+  EXPECT_EQ(c->received.back().hTarget, b);
+}
+
+TEST_F(RefsTest, SuperclassFilterChoosesWhoIsToldNotThePath) {
+  TestObj* root = Make();
+  TestObj* mid = Make(1, OSM_CLASS_ID);
+  TestObj* node = Make(1, BASENODE_CLASS_ID);
+  TestObj* other = Make(1, OSM_CLASS_ID);
+  mid->ReplaceReference(0, root);
+  node->ReplaceReference(0, mid);
+  other->ReplaceReference(0, root);
+  for (TestObj* o : {root, mid, node, other}) o->received.clear();
+
+  root->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE, BASENODE_CLASS_ID);
+  EXPECT_TRUE(mid->received.empty());
+  EXPECT_TRUE(other->received.empty());
+  ASSERT_EQ(node->received.size(), 1u);
+  EXPECT_EQ(node->received[0].hTarget, mid);
+
+  root->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE, OSM_CLASS_ID);
+  EXPECT_EQ(mid->Messages(), Msgs{REFMSG_CHANGE});
+  EXPECT_EQ(other->Messages(), Msgs{REFMSG_CHANGE});
+  EXPECT_EQ(node->Messages(), Msgs{REFMSG_NODE_NAMECHANGE});
+}
+
+TEST_F(RefsTest, CyclesAndDiamondsTellEachMakerOnce) {
+  // a and b reference each other; c references a and b.
+  TestObj* a = Make(1);
+  TestObj* b = Make(1);
+  TestObj* c = Make(2);
+  a->ReplaceReference(0, b);
+  b->ReplaceReference(0, a);
+  c->ReplaceReference(0, a);
+  c->ReplaceReference(1, b);
+  for (TestObj* o : {a, b, c}) o->received.clear();
+
+  a->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_TRUE(a->Messages().empty()) << "the sender is not told its own message";
+  EXPECT_EQ(b->Messages(), Msgs{REFMSG_CHANGE});
+  EXPECT_EQ(c->Messages(), Msgs{REFMSG_CHANGE});
+}
+
+TEST_F(RefsTest, DisabledMessagesNestAndSendNothing) {
+  TestObj* t = Make();
+  TestObj* m = Make(1);
+  m->ReplaceReference(0, t);
+  m->received.clear();
+  DisableRefMsgs();
+  DisableRefMsgs();
+  t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EnableRefMsgs();
+  t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_FALSE(RefMsgsEnabled());
+  EXPECT_TRUE(m->received.empty());
+  EnableRefMsgs();
+  EnableRefMsgs(); // one too many: the count stays at zero
+  t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_EQ(m->Messages(), Msgs{REFMSG_CHANGE});
+  DisableRefMsgs();
+  EXPECT_FALSE(RefMsgsEnabled());
+  EnableRefMsgs();
+}
+
+TEST_F(RefsTest, DependentsChangingDuringTheDispatchAreSkippedSafely) {
+  TestObj* t = Make();
+  TestObj* first = Make(1);
+  TestObj* deleted = Make(1);
+  TestObj* leaving = Make(1);
+  TestObj* last = Make(1);
+  TestObj* late = Make(1);
+  for (TestObj* o : {first, deleted, leaving, last}) o->ReplaceReference(0, t);
+  const AnimHandle deletedHandle = H(deleted);
+  first->onMessage = [&](RefMessage m, RefTargetHandle, PartID&) {
+    if (m != REFMSG_CHANGE) return;
+    deleted->DeleteThis();
+    leaving->DeleteReference(0);
+    late->ReplaceReference(0, t);
+  };
+  for (TestObj* o : {first, leaving, last, late}) o->received.clear();
+
+  t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_FALSE(Alive(deleted, deletedHandle));
+  EXPECT_EQ(first->Messages(), Msgs{REFMSG_CHANGE});
+  EXPECT_TRUE(leaving->Messages().empty());
+  EXPECT_EQ(last->Messages(), Msgs{REFMSG_CHANGE});
+  EXPECT_TRUE(late->Messages().empty()) << "a maker that joined during the dispatch is not told";
+}
+
+TEST_F(RefsTest, SenderDeletedByAHandlerEndsTheDispatch) {
+  TestObj* t = Make();
+  TestObj* killer = Make(1);
+  TestObj* after = Make(1);
+  killer->ReplaceReference(0, t);
+  after->ReplaceReference(0, t);
+  killer->onMessage = [&](RefMessage m, RefTargetHandle target, PartID&) {
+    if (m == REFMSG_CHANGE) target->DeleteThis();
+  };
+  const AnimHandle th = H(t);
+  after->received.clear();
+  t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_FALSE(Alive(t, th));
+  EXPECT_EQ(after->Messages(), Msgs{REFMSG_TARGET_DELETED});
+  EXPECT_EQ(after->refs[0], nullptr);
+}
+
+TEST_F(RefsTest, TargetsHearOfMakersJoiningAndLeaving) {
+  TestObj* t = Make();
+  TestObj* m = Make(2);
+  m->ReplaceReference(0, t);
+  m->ReplaceReference(1, t);
+  m->DeleteReference(0);
+  ASSERT_EQ(t->received.size(), 1u);
+  EXPECT_EQ(t->received[0].message, REFMSG_REF_ADDED);
+  EXPECT_EQ(t->received[0].hTarget, t);
+  t->SetAFlag(A_LOCK_TARGET);
+  m->DeleteReference(1);
+  ASSERT_EQ(t->received.size(), 2u);
+  EXPECT_EQ(t->received[1].message, REFMSG_REF_DELETED);
+}
+
+} // namespace
