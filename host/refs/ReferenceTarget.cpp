@@ -152,7 +152,11 @@ void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
   std::erase(maker->targets_, target);
 }
 
-bool ReferenceTarget::IsDependent(ReferenceMaker* maker) const { return DependentIndex(maker) >= 0; }
+bool ReferenceTarget::IsDependent(ReferenceMaker* maker) const {
+  // Asked of the maker: it holds a few targets, while a target may have
+  // thousands of dependents.
+  return std::find(maker->targets_.begin(), maker->targets_.end(), this) != maker->targets_.end();
+}
 
 int ReferenceTarget::DependentIndex(ReferenceMaker* maker) const {
   auto it = std::find(dependents_.begin(), dependents_.end(), maker);

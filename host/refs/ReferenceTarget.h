@@ -17,6 +17,11 @@ constexpr int DEP_ENUM_SKIP = 2;
 class ReferenceTarget : public ReferenceMaker {
 public:
   ReferenceTarget() = default;
+  // Tells the remaining dependents REFMSG_TARGET_DELETED and empties their
+  // slots holding this target, then drops this target's own references.
+  // Hazard: for a target deleted directly (not through MaybeAutoDelete) the
+  // notice comes from this destructor, when the derived parts are gone:
+  // handlers may compare hTarget with their references but must not call it.
   ~ReferenceTarget() override;
 
   SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
@@ -44,9 +49,11 @@ public:
   // DoEnumDependentsImpl unless proc answered DEP_ENUM_SKIP.
   int DoEnumDependentsImpl(DependentEnumProc* proc) override;
 
-  // Every dependent of from whose slot may be transferred now references this
-  // target instead. from is deleted afterwards when delOld is set and nothing
-  // real references it any more.
+  // Every slot of a dependent of from that holds from and may be transferred
+  // (CanTransferReference) now references this target instead, through
+  // ReplaceReference (so undoable while holding). This target's own
+  // references to from stay. from is deleted afterwards when delOld is set and
+  // nothing real references it any more.
   void TransferReferences(RefTargetHandle from, BOOL delOld = FALSE);
 
   // Deletes this target when no real dependent is left, it is not locked with
@@ -84,6 +91,7 @@ private:
   // The link between a maker and a target, kept on both sides.
   static void Link(ReferenceMaker* maker, ReferenceTarget* target);
   static void Unlink(ReferenceMaker* maker, ReferenceTarget* target);
+  // maker must be alive.
   bool IsDependent(ReferenceMaker* maker) const;
   // Position of maker among the dependents, or -1.
   int DependentIndex(ReferenceMaker* maker) const;
@@ -115,6 +123,7 @@ public:
   explicit DependentIterator(ReferenceTarget* target);
   // The next maker that still depends on the target, or null at the end.
   ReferenceMaker* Next();
+  // Starts over with a fresh snapshot of the current dependents.
   void Reset();
 
 private:

@@ -22,45 +22,52 @@ private:
 
 ReplaceRefRestore::ReplaceRefRestore(ReferenceMaker* maker, int which, ReferenceTarget* oldTarget,
                                      ReferenceTarget* newTarget)
-    : maker_(Animatable::GetHandleByAnim(maker)), which_(which), had_{oldTarget != nullptr, newTarget != nullptr},
-      position_{oldTarget ? oldTarget->DependentIndex(maker) : -1, -1}, keeper_(new RefKeeper) {
+    : maker_(Animatable::GetHandleByAnim(maker)), which_(which),
+      old_{0, oldTarget != nullptr, oldTarget ? oldTarget->DependentIndex(maker) : -1},
+      new_{1, newTarget != nullptr, -1}, keeper_(new RefKeeper) {
   // Silent: keeping a target for undo is no change the target should hear of.
-  keeper_->SwapReference(0, oldTarget, FALSE, false);
-  keeper_->SwapReference(1, newTarget, FALSE, false);
+  keeper_->SwapReference(old_.keeperSlot, oldTarget, FALSE, false);
+  keeper_->SwapReference(new_.keeperSlot, newTarget, FALSE, false);
 }
 
 ReplaceRefRestore::~ReplaceRefRestore() {
-  keeper_->SwapReference(0, nullptr, TRUE, false);
-  keeper_->SwapReference(1, nullptr, TRUE, false);
+  keeper_->SwapReference(old_.keeperSlot, nullptr, TRUE, false);
+  keeper_->SwapReference(new_.keeperSlot, nullptr, TRUE, false);
   keeper_->DeleteThis();
 }
 
 void ReplaceRefRestore::Restore(int /*isUndo*/) {
-  // Remember where the maker sits among the new target's dependents, so that
-  // redo can put it back there.
-  auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(maker_));
-  if (maker && !maker->TestAFlag(A_IS_DELETED)) {
-    if (ReferenceTarget* now = keeper_->GetReference(1)) position_[1] = now->DependentIndex(maker);
-  }
-  PutBack(0);
+  // Where the maker sits among the new target's dependents, for redo.
+  NotePosition(new_);
+  PutBack(old_);
 }
 
 void ReplaceRefRestore::Redo() {
-  auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(maker_));
-  if (maker && !maker->TestAFlag(A_IS_DELETED)) {
-    if (ReferenceTarget* old = keeper_->GetReference(0)) position_[0] = old->DependentIndex(maker);
-  }
-  PutBack(1);
+  NotePosition(old_);
+  PutBack(new_);
 }
 
-void ReplaceRefRestore::PutBack(int side) {
+ReferenceMaker* ReplaceRefRestore::Maker() const {
   auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(maker_));
-  if (!maker || maker->TestAFlag(A_IS_DELETED)) return;
-  ReferenceTarget* target = keeper_->GetReference(side);
-  if (had_[side] && !target) return;
-  if (which_ >= maker->NumRefs()) return;
+  return maker && !maker->TestAFlag(A_IS_DELETED) ? maker : nullptr;
+}
+
+void ReplaceRefRestore::NotePosition(Side& side) {
+  ReferenceMaker* maker = Maker();
+  ReferenceTarget* target = keeper_->GetReference(side.keeperSlot);
+  if (maker && target) side.position = target->DependentIndex(maker);
+}
+
+void ReplaceRefRestore::PutBack(const Side& side) {
+  ReferenceMaker* maker = Maker();
+  if (!maker || which_ >= maker->NumRefs()) return;
+  ReferenceTarget* target = keeper_->GetReference(side.keeperSlot);
+  if (side.hadTarget && !target) return;
   const bool wasDependent = target && target->IsDependent(maker);
+  const AnimHandle targetHandle = Animatable::GetHandleByAnim(target);
   maker->SwapReference(which_, target, TRUE, true);
-  if (target && !wasDependent && position_[side] >= 0 && target->IsDependent(maker))
-    target->MoveDependent(maker, position_[side]);
+  // The notices of the swap ran handlers: look both up again.
+  if (!target || wasDependent || side.position < 0) return;
+  if (Maker() != maker || Animatable::GetAnimByHandle(targetHandle) != target) return;
+  if (target->IsDependent(maker)) target->MoveDependent(maker, side.position);
 }

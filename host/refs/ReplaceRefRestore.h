@@ -23,16 +23,25 @@ public:
   MSTR Description() override { return MSTR(L"ReplaceReference"); }
 
 private:
-  // Puts the kept target at side (0 old, 1 new) back into the slot, at the
-  // dependent position it had there.
-  void PutBack(int side);
+  // One side of the change: the old or the new content of the slot.
+  struct Side {
+    int keeperSlot;
+    // Whether the side held a target: one that did but whose keeper slot is
+    // now empty lost its target to an explicit deletion and cannot come back.
+    bool hadTarget;
+    // The maker's place among the target's dependents before it left it.
+    int position;
+  };
+  // The live maker, or null once it is gone.
+  ReferenceMaker* Maker() const;
+  // Remembers where the maker sits among the dependents of side's target.
+  void NotePosition(Side& side);
+  // Puts side's target back into the slot, at the dependent position it had.
+  void PutBack(const Side& side);
 
   AnimHandle maker_;
   int which_;
-  // Whether each side held a target: a side that did but whose keeper slot is
-  // now empty lost its target to an explicit deletion and cannot be restored.
-  bool had_[2];
-  // The maker's place among each side's dependents before it left that side.
-  int position_[2];
+  Side old_;
+  Side new_;
   RefKeeper* keeper_;
 };
