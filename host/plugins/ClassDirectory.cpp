@@ -8,6 +8,13 @@ namespace {
 
 bool SameText(const MCHAR* a, const MCHAR* b) { return a && b && std::wcscmp(a, b) == 0; }
 
+// Descriptors may answer their texts from one shared buffer, so a text is
+// copied before the next is asked for.
+std::wstring NameOf(ClassDesc* cd) {
+  const MCHAR* name = cd->ClassName();
+  return name ? name : L"(unnamed)";
+}
+
 } // namespace
 
 bool ClassDirectory::AddClass(ClassDesc* cd, std::wstring& whyNot) {
@@ -18,11 +25,10 @@ bool ClassDirectory::AddClass(ClassDesc* cd, std::wstring& whyNot) {
   const Class_ID id = cd->ClassID();
   const SClass_ID sid = cd->SuperClassID();
   if (ClassDesc* taken = FindClass(sid, id)) {
-    const MCHAR* name = cd->ClassName();
-    const MCHAR* takenName = taken->ClassName();
-    whyNot = FormatWide(L"class %s (0x%08X, 0x%08X) of superclass 0x%X is already registered by %s",
-                        name ? name : L"(unnamed)", id.PartA(), id.PartB(), sid,
-                        takenName ? takenName : L"(unnamed)");
+    const std::wstring name = NameOf(cd);
+    const std::wstring takenName = NameOf(taken);
+    whyNot = FormatWide(L"class %s (0x%08X, 0x%08X) of superclass 0x%X is already registered by %s", name.c_str(),
+                        id.PartA(), id.PartB(), sid, takenName.c_str());
     return false;
   }
   classes_.push_back(cd);
@@ -37,8 +43,12 @@ ClassDesc* ClassDirectory::FindClass(SClass_ID superClassId, const Class_ID& cla
 
 ClassDesc* ClassDirectory::FindClassByName(const MCHAR* name) const {
   if (!name) return nullptr;
-  for (ClassDesc* cd : classes_)
-    if (SameText(cd->ClassName(), name) || SameText(cd->InternalName(), name)) return cd;
+  // name may live in a buffer that a descriptor's answer overwrites.
+  const std::wstring wanted = name;
+  for (ClassDesc* cd : classes_) {
+    if (SameText(cd->ClassName(), wanted.c_str())) return cd;
+    if (SameText(cd->InternalName(), wanted.c_str())) return cd;
+  }
   return nullptr;
 }
 

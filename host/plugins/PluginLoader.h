@@ -13,32 +13,14 @@
 // the objects they made may be in use to the very end.
 #pragma once
 
-#include "ClassDesc.h"
-#include "ModuleResources.h"
+#include "PluginApi.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-// The SDK version constant this host accepts: release number in the high 16
-// bits, API number and SDK revision in the low bytes. A plug-in must answer
-// the same release and API number from LibVersion; the revision may differ.
-constexpr ULONG HOST_SDK_VERSION = 0x74CC4753;
-
 // File extension of plug-in modules.
 inline constexpr char kPluginExtension[] = ".dlo";
-
-// The entry points of a plug-in module. LibNumberClasses, LibClassDesc and
-// LibVersion are required; the others may be null.
-struct PluginEntryPoints {
-  DllMainProc dllMain = nullptr;
-  const MCHAR* (*libDescription)() = nullptr;
-  int (*libNumberClasses)() = nullptr;
-  ClassDesc* (*libClassDesc)(int i) = nullptr;
-  ULONG (*libVersion)() = nullptr;
-  int (*libInitialize)() = nullptr;
-  int (*libShutdown)() = nullptr;
-};
 
 struct LoadedPlugin {
   std::filesystem::path origin; // the module file, or a name for a linked-in plug-in

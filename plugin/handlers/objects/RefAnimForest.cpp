@@ -1,0 +1,25 @@
+#include "handlers/objects/RefAnimForest.h"
+
+#include "entry/KelvaronsClassDesc.h"
+#include "entry/Resources.h"
+
+#include <new>
+
+namespace {
+
+class RefAnimForestClassDesc : public KelvaronsClassDesc {
+public:
+  RefAnimForestClassDesc()
+      : KelvaronsClassDesc(IDS_CLASS_REFANIM_FOREST, L"RefAnimForest", REFANIM_SUPER_CLASS_ID,
+                           RefAnimForest::kClassID) {}
+  void* Create(BOOL) override { return new (std::nothrow) RefAnimForest(); }
+};
+
+} // namespace
+
+MSTR& RefAnimForest::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM_FOREST); }
+
+ClassDesc2* GetRefAnimForestDesc() {
+  static RefAnimForestClassDesc desc;
+  return &desc;
+}

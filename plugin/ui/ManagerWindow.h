@@ -1,0 +1,14 @@
+// The reference manager window as the rest of the plug-in reaches it: the
+// script function that opens it and the refresh that follows scene changes.
+#pragma once
+
+#include "script/ScriptValue.h"
+
+// Rebuilds the window's list of references from the scene's helpers when the
+// window exists and is visible; does nothing otherwise. Never fails.
+void RefreshManagerIfVisible();
+
+// The script function OpenKelvaronsManager. It takes no arguments: any
+// argument raises the argument-count error naming it. The window needs a user
+// interface; in a headless host the call fails with a script error saying so.
+ScriptValue OpenKelvaronsManager(ScriptArgs& args);
