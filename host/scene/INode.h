@@ -103,6 +103,7 @@ public:
 private:
   friend class Interface;
   friend class NodeDeleteRestore;
+  friend class NodeLinkRestore;
 
   explicit INode(bool isRoot);
   // Unlinks this node from its parent's children (the parent stays set).

@@ -59,6 +59,34 @@ public:
   // commands that reset the scene broadcast them around this).
   virtual void ResetScene();
 
+  // Scene files (defined with the file format in host/io). Each throws
+  // MAXException saying what went wrong and where; a load or merge that fails
+  // leaves the scene as it was.
+  // Writes the scene to fname: every node and what the nodes keep. The file
+  // is written beside fname and renamed into place. NOTIFY_FILE_PRE_SAVE and
+  // NOTIFY_FILE_POST_SAVE (call parameter: the file name) come before and
+  // after, the post-save also when the save fails.
+  virtual void SaveToFile(const MCHAR* fname);
+  // Replaces the scene with the file's. NOTIFY_FILE_PRE_OPEN and
+  // NOTIFY_FILE_POST_OPEN (call parameter: pointer to the file type, 0) come
+  // around the read once the file is known to be a whole scene file; the
+  // post-open also when reading its objects fails.
+  virtual void LoadFromFile(const MCHAR* name);
+  // Adds the file's nodes, with everything they reference, to the scene
+  // beside what is there; they keep their names. Pre-open and post-open come
+  // as for a load with file type 1 (a merge), then NOTIFY_FILE_POST_MERGE;
+  // each added node is announced with NOTIFY_SCENE_ADDED_NODE.
+  virtual void MergeFromFile(const MCHAR* name);
+
+  // For the scene reader, which builds a file's nodes off to the side: a new
+  // node outside the scene (no parent, IsInScene false), that the reader
+  // adds with AddDetachedNode once the whole file is read, or frees with
+  // DeleteThis. Nothing is broadcast.
+  virtual INode* CreateDetachedNode();
+  // Puts a node made by CreateDetachedNode into the scene as the last child
+  // of parent (the root or a node in the scene). Nothing is broadcast.
+  virtual void AddDetachedNode(INode* node, INode* parent);
+
   // The scene's current time (0 at start).
   virtual TimeValue GetTime() { return time_; }
   virtual void SetTime(TimeValue t) { time_ = t; }

@@ -1,0 +1,211 @@
+#include "INode.h"
+
+#include "Interface.h"
+#include "NodeRestore.h"
+#include "anim/Control.h"
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "notify/Notify.h"
+#include "objects/Object.h"
+#include "plugins/ClassDirectory.h"
+#include "undo/Hold.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr USHORT kNameChunk = 0x0100; // the name, a wide string
+
+ULONG NextNodeHandle() {
+  static ULONG next = 1;
+  return next++;
+}
+
+// Scene files hold nodes in their object table; the reader makes each one
+// through this descriptor, then fills and links it.
+class NodeClassDesc : public ClassDesc2 {
+public:
+  int IsPublic() override { return 0; }
+  // A node made for a file being read stays outside the scene until the whole
+  // file is read (Interface::AddDetachedNode).
+  void* Create(BOOL loading) override {
+    Interface* ip = GetCOREInterface();
+    return loading ? ip->CreateDetachedNode() : ip->CreateEmptyNode();
+  }
+  const MCHAR* ClassName() override { return L"Node"; }
+  const MCHAR* NonLocalizedClassName() override { return ClassName(); }
+  const MCHAR* InternalName() override { return ClassName(); }
+  SClass_ID SuperClassID() override { return BASENODE_CLASS_ID; }
+  Class_ID ClassID() override { return NODE_CLASS_ID; }
+  const MCHAR* Category() override { return L"Host"; }
+};
+
+[[maybe_unused]] const bool kRegistered = [] {
+  static NodeClassDesc desc;
+  std::wstring whyNot;
+  return GetClassDirectory().AddClass(&desc, whyNot);
+}();
+
+} // namespace
+
+INode::INode(bool isRoot) : name_(isRoot ? L"Scene Root" : L""), handle_(NextNodeHandle()), isRoot_(isRoot) {}
+
+INode::~INode() = default;
+
+void INode::GetClassName(MSTR& s, bool /*localized*/) { s = L"Node"; }
+
+void INode::SetName(const MCHAR* s) {
+  const MSTR newName(s);
+  if (newName == name_) return;
+  const MSTR oldName = name_;
+  name_ = newName;
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE);
+  if (inScene_) {
+    NameChange change{oldName.data(), name_.data(), this};
+    BroadcastNotification(NOTIFY_NODE_RENAMED, &change);
+  }
+}
+
+INode* INode::GetChildNode(int i) {
+  if (i < 0 || i >= NumberOfChildren()) return nullptr;
+  return children_[static_cast<std::size_t>(i)];
+}
+
+void INode::AttachChild(INode* child, int keepTM) {
+  if (!child || child->isRoot_ || !child->inScene_ || !inScene_) return;
+  if (child->parent_ == this || child->IsAncestorOf(this)) return;
+  Reparent(child, GetCOREInterface()->GetTime(), keepTM);
+  BroadcastNotification(NOTIFY_NODE_LINKED, child);
+}
+
+void INode::Detach(TimeValue /*t*/, int keepTM) {
+  if (isRoot_) return;
+  GetCOREInterface()->GetRootNode()->AttachChild(this, keepTM);
+}
+
+bool INode::IsAncestorOf(INode* node) {
+  for (INode* n = node; n; n = n->parent_)
+    if (n == this) return true;
+  return false;
+}
+
+void INode::Reparent(INode* child, TimeValue t, int keepTM) {
+  INode* oldParent = child->parent_;
+  const Matrix3 world = child->GetNodeTM(t);
+  const Matrix3 oldParentTM = oldParent ? oldParent->GetNodeTM(t) : Matrix3();
+  if (theHold.Holding()) {
+    int oldIndex = -1;
+    if (oldParent) {
+      auto it = std::find(oldParent->children_.begin(), oldParent->children_.end(), child);
+      oldIndex = static_cast<int>(it - oldParent->children_.begin());
+    }
+    theHold.Put(new NodeLinkRestore(child, oldParent, oldIndex, this));
+  }
+  child->RemoveFromParent();
+  child->InsertUnder(this, -1);
+  if (!keepTM) return;
+  Control* ctrl = child->GetTMController();
+  if (ctrl && !ctrl->ChangeParents(t, oldParentTM, GetNodeTM(t), world)) child->SetNodeTM(t, world);
+}
+
+void INode::RemoveFromParent() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+}
+
+void INode::InsertUnder(INode* parent, int at) {
+  parent_ = parent;
+  auto& siblings = parent->children_;
+  if (at < 0 || at > static_cast<int>(siblings.size())) siblings.push_back(this);
+  else siblings.insert(siblings.begin() + at, this);
+}
+
+Object* INode::GetObjectRef() { return dynamic_cast<Object*>(refs_[OBJ_REF]); }
+
+void INode::SetObjectRef(Object* obj) { ReplaceReference(OBJ_REF, obj); }
+
+Control* INode::GetTMController() { return dynamic_cast<Control*>(refs_[TM_REF]); }
+
+BOOL INode::SetTMController(Control* c) {
+  if (!c) return FALSE;
+  return ReplaceReference(TM_REF, c) == REF_SUCCEED ? TRUE : FALSE;
+}
+
+Matrix3 INode::GetNodeTM(TimeValue t, Interval* valid) {
+  if (isRoot_) return Matrix3();
+  Matrix3 tm = parent_ ? parent_->GetNodeTM(t, valid) : Matrix3();
+  if (Control* ctrl = GetTMController()) {
+    Interval iv = FOREVER;
+    ctrl->GetValue(t, &tm, iv, CTRL_RELATIVE);
+    if (valid) *valid &= iv;
+  }
+  return tm;
+}
+
+void INode::SetNodeTM(TimeValue t, const Matrix3& tm) {
+  Control* ctrl = GetTMController();
+  if (isRoot_ || !ctrl) return;
+  const Matrix3 parentTM = parent_ ? parent_->GetNodeTM(t) : Matrix3();
+  Matrix3 local = tm * Inverse(parentTM);
+  ctrl->SetValue(t, &local, 1, CTRL_ABSOLUTE);
+}
+
+int INode::Delete(TimeValue /*t*/, int keepChildPosition) {
+  if (isRoot_ || !inScene_) return FALSE;
+  GetCOREInterface()->DeleteNode(this, keepChildPosition);
+  return TRUE;
+}
+
+RefTargetHandle INode::GetReference(int i) { return i >= 0 && i < NUM_REFS ? refs_[i] : nullptr; }
+
+void INode::SetReference(int i, RefTargetHandle rtarg) {
+  if (i >= 0 && i < NUM_REFS) refs_[i] = rtarg;
+}
+
+Animatable* INode::SubAnim(int i) {
+  const int ref = SubNumToRefNum(i);
+  return ref < 0 ? nullptr : refs_[ref];
+}
+
+MSTR INode::SubAnimName(int i, bool /*localized*/) {
+  switch (i) {
+  case 0: return MSTR(L"Transform");
+  case 1: return MSTR(L"Object");
+  default: return MSTR();
+  }
+}
+
+int INode::SubNumToRefNum(int subNum) {
+  switch (subNum) {
+  case 0: return TM_REF;
+  case 1: return OBJ_REF;
+  default: return -1;
+  }
+}
+
+RefResult INode::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
+  return REF_SUCCEED;
+}
+
+IOResult INode::Save(ISave* isave) {
+  isave->BeginChunk(kNameChunk);
+  const IOResult res = isave->WriteWString(name_.data());
+  isave->EndChunk();
+  return res;
+}
+
+IOResult INode::Load(ILoad* iload) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    if (iload->CurChunkID() == kNameChunk) {
+      wchar_t* name = nullptr;
+      res = iload->ReadWStringChunk(&name);
+      if (res != IO_OK) return res;
+      name_ = MSTR(name);
+    }
+    res = iload->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  return res == IO_END ? IO_OK : res;
+}

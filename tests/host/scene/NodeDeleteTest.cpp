@@ -1,0 +1,166 @@
+// Node deletion: children move to the top level, the node's references go,
+// every reference to it is emptied and the node is freed; inside a hold the
+// deletion undoes and redoes, and the node is freed when the undo buffer
+// drops it.
+#include "SceneFixture.h"
+
+namespace {
+
+class NodeDeleteTest : public SceneTest {
+protected:
+  void SetUp() override {
+    SceneTest::SetUp();
+    a = MakeNode(L"A");
+    b = MakeNode(L"B");
+    c = MakeNode(L"C");
+    a->SetNodeTM(0, RotateZMatrix(0.5f) * Offset(10, 0, 0));
+    b->SetNodeTM(0, Offset(1, 2, 3));
+    a->AttachChild(b);
+    b->AttachChild(c);
+    watcher = new NodeWatcher(a);
+    box = H(a->GetObjectRef());
+    ctrl = H(a->GetTMController());
+    broadcasts.clear();
+  }
+  void TearDown() override {
+    watcher->DeleteThis();
+    SceneTest::TearDown();
+  }
+
+  INode* a = nullptr;
+  INode* b = nullptr;
+  INode* c = nullptr;
+  NodeWatcher* watcher = nullptr;
+  AnimHandle box = 0;
+  AnimHandle ctrl = 0;
+};
+
+TEST_F(NodeDeleteTest, ChildrenMoveToTheTopAndTheNodeIsFreed) {
+  const AnimHandle node = H(a);
+  const Matrix3 bWorld = b->GetNodeTM(0);
+
+  ip->DeleteNode(a);
+
+  EXPECT_FALSE(Alive(node));
+  EXPECT_FALSE(Alive(box));
+  EXPECT_FALSE(Alive(ctrl));
+  EXPECT_EQ(b->GetParentNode(), Root());
+  EXPECT_TRUE(Near(b->GetNodeTM(0), bWorld));
+  EXPECT_EQ(c->GetParentNode(), b);
+  EXPECT_EQ(Root()->NumberOfChildren(), 1);
+  EXPECT_EQ(ip->GetINodeByName(L"A"), nullptr);
+
+  // The record holding the node was told and lost its reference.
+  EXPECT_EQ(watcher->GetReference(0), nullptr);
+  EXPECT_EQ(std::count(watcher->messages.begin(), watcher->messages.end(), REFMSG_TARGET_DELETED), 1);
+
+  // Pre-delete names the node; children's moves are links.
+  ASSERT_GE(broadcasts.size(), 2u);
+  EXPECT_EQ(broadcasts.front().code, NOTIFY_SCENE_PRE_DELETED_NODE);
+  EXPECT_EQ(broadcasts.front().param, static_cast<void*>(a));
+  EXPECT_EQ(broadcasts.back().code, NOTIFY_SCENE_POST_DELETED_NODE);
+  const std::vector<int> codes = Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), NOTIFY_NODE_LINKED), 0);
+}
+
+TEST_F(NodeDeleteTest, ChildrenCanKeepTheirLocalTransforms) {
+  const Matrix3 bLocal = b->GetNodeTM(0) * Inverse(a->GetNodeTM(0));
+  a->Delete(0, FALSE);
+  EXPECT_EQ(b->GetParentNode(), Root());
+  EXPECT_TRUE(Near(b->GetNodeTM(0), bLocal));
+}
+
+TEST_F(NodeDeleteTest, DeletionInsideAHoldUndoesAndRedoes) {
+  const AnimHandle node = H(a);
+  const Matrix3 aWorld = a->GetNodeTM(0);
+  const Matrix3 bWorld = b->GetNodeTM(0);
+
+  theHold.Begin();
+  ip->DeleteNode(a);
+  theHold.Accept(L"Delete");
+
+  // Kept for undo, but out of the scene and unreachable.
+  ASSERT_TRUE(Alive(node));
+  EXPECT_FALSE(a->IsInScene());
+  EXPECT_EQ(ip->GetINodeByName(L"A"), nullptr);
+  EXPECT_EQ(watcher->GetReference(0), nullptr);
+  EXPECT_EQ(b->GetParentNode(), Root());
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_TRUE(a->IsInScene());
+  EXPECT_EQ(Root()->GetChildNode(0), a);
+  EXPECT_EQ(b->GetParentNode(), a);
+  EXPECT_EQ(a->GetChildNode(0), b);
+  EXPECT_EQ(H(a->GetObjectRef()), box);
+  EXPECT_EQ(H(a->GetTMController()), ctrl);
+  EXPECT_EQ(watcher->GetReference(0), a);
+  EXPECT_TRUE(Near(a->GetNodeTM(0), aWorld));
+  EXPECT_TRUE(Near(b->GetNodeTM(0), bWorld));
+  EXPECT_EQ(ip->GetINodeByName(L"A"), a);
+
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_FALSE(a->IsInScene());
+  EXPECT_EQ(b->GetParentNode(), Root());
+  EXPECT_TRUE(Near(b->GetNodeTM(0), bWorld));
+
+  // Dropping the undo buffer frees the node and what only it held.
+  theHold.ClearUndoBuffer();
+  EXPECT_FALSE(Alive(node));
+  EXPECT_FALSE(Alive(box));
+  EXPECT_FALSE(Alive(ctrl));
+  EXPECT_EQ(b->GetParentNode(), Root());
+}
+
+TEST_F(NodeDeleteTest, UndoneDeletionThenDeletedAgainFreesOnce) {
+  const AnimHandle node = H(a);
+  theHold.Begin();
+  ip->DeleteNode(a);
+  theHold.Accept(L"Delete");
+  ASSERT_TRUE(theHold.Undo());
+
+  // A new entry drops the undone one, which must leave the node alone.
+  theHold.Begin();
+  ip->DeleteNode(a);
+  theHold.Accept(L"Delete again");
+  ASSERT_TRUE(Alive(node));
+  EXPECT_EQ(theHold.RedoCount(), 0);
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_TRUE(a->IsInScene());
+  theHold.ClearUndoBuffer();
+  EXPECT_TRUE(Alive(node));
+  EXPECT_TRUE(a->IsInScene());
+}
+
+TEST_F(NodeDeleteTest, CancelledDeletionPutsTheNodeBack) {
+  theHold.Begin();
+  ip->DeleteNode(a);
+  theHold.Cancel();
+  EXPECT_TRUE(a->IsInScene());
+  EXPECT_EQ(a->GetChildNode(0), b);
+  EXPECT_EQ(watcher->GetReference(0), a);
+}
+
+TEST_F(NodeDeleteTest, RootAndDeletedNodesCannotBeDeleted) {
+  EXPECT_THROW(ip->DeleteNode(Root()), MAXException);
+  EXPECT_FALSE(Root()->Delete(0, TRUE));
+
+  theHold.Begin();
+  ip->DeleteNode(c);
+  theHold.Accept(L"Delete");
+  try {
+    ip->DeleteNode(c);
+    FAIL() << "deleting a deleted node must throw";
+  } catch (const MAXException& e) {
+    EXPECT_EQ(e.ErrorMessage(), MSTR(L"DeleteNode: node \"C\" is not in the scene"));
+  }
+  EXPECT_FALSE(c->Delete(0, TRUE));
+}
+
+TEST_F(NodeDeleteTest, NodesOutliveTheReferencesToThem) {
+  watcher->DeleteAllRefsFromMe();
+  EXPECT_TRUE(a->IsInScene());
+  EXPECT_EQ(ip->GetINodeByName(L"A"), a);
+}
+
+} // namespace
