@@ -118,6 +118,7 @@ private:
   ULONG handle_;
   bool isRoot_;
   bool inScene_ = true;
+  bool deleting_ = false; // inside Interface::DeleteNode
   INode* parent_ = nullptr;
   std::vector<INode*> children_;
   ReferenceTarget* refs_[NUM_REFS] = {};

@@ -73,9 +73,14 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
   if (!node->IsInScene())
     throw MAXException(FormatWide(L"DeleteNode: node \"%s\" is not in the scene", node->GetName()), 0);
 
+  // A handler told of this deletion that deletes the node again leaves the
+  // work to this call.
+  if (node->deleting_) return;
+  node->deleting_ = true;
+  const AnimHandle handle = Animatable::GetHandleByAnim(node);
   BroadcastNotification(NOTIFY_SCENE_PRE_DELETED_NODE, node);
-  // A pre-delete handler may have deleted the node itself.
-  if (!node->IsInScene()) return;
+  // A pre-delete handler may have freed the node (a scene reset).
+  if (Animatable::GetAnimByHandle(handle) != node || !node->IsInScene()) return;
 
   const bool holding = theHold.Holding();
   if (holding) theHold.Put(new NodeDeleteRestore(node));
@@ -94,6 +99,7 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
     if (auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(handle)))
       maker->DeleteAllRefsToTarget(node);
 
+  node->deleting_ = false;
   BroadcastNotification(NOTIFY_SCENE_POST_DELETED_NODE);
   if (!holding) FreeNode(node);
 }

@@ -163,4 +163,19 @@ TEST_F(NodeDeleteTest, NodesOutliveTheReferencesToThem) {
   EXPECT_EQ(ip->GetINodeByName(L"A"), a);
 }
 
+TEST_F(NodeDeleteTest, DeletingAgainFromAPreDeleteHandlerLeavesItToTheFirstCall) {
+  const AnimHandle node = H(a);
+  auto deleteFirst = [](void*, NotifyInfo* info) {
+    auto* doomed = static_cast<INode*>(info->callParam);
+    if (doomed->IsInScene()) GetCOREInterface()->DeleteNode(doomed);
+  };
+  RegisterNotification(deleteFirst, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
+  ip->DeleteNode(a);
+  UnRegisterNotification(deleteFirst, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
+  EXPECT_FALSE(Alive(node));
+  const std::vector<int> codes = Codes();
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), NOTIFY_SCENE_PRE_DELETED_NODE), 1);
+  EXPECT_EQ(b->GetParentNode(), Root());
+}
+
 } // namespace
