@@ -77,4 +77,5 @@ public:
 
 private:
   void CopyFrom(const FPValue& other);
+  void TakeFrom(FPValue& other);
 };

@@ -3,6 +3,7 @@
 
 #include "core/HostTypes.h"
 
+#include <filesystem>
 #include <string>
 
 // The host's INI file: by default kvhost/kvhost.ini in the user's config
@@ -15,3 +16,7 @@ std::wstring GetTempFolder();
 // Win32 form: copies the temporary folder into buffer; answers its length,
 // or the size needed (with the terminating zero) when the buffer is too small.
 DWORD GetTempPathW(DWORD size, wchar_t* buffer);
+
+// Host paths are wide strings; the file system takes UTF-8 bytes.
+std::filesystem::path ToNativePath(const std::wstring& path);
+std::wstring FromNativePath(const std::filesystem::path& path);

@@ -54,8 +54,10 @@ public:
   const std::vector<UIRecord>& Records() const { return records_; }
   void ClearRecords() { records_.clear(); }
 
-  // Used by the windowing calls (WinUser.h).
-  void AddRecord(UIRecord record) { records_.push_back(std::move(record)); }
+  // Used by the windowing calls (WinUser.h): a dialog's record is added when
+  // it opens and completed when it ends; null once the records were cleared.
+  std::size_t AddRecord(UIRecord record);
+  UIRecord* RecordAt(std::size_t index);
   int AnswerMessageBox(const UIRecord& box) const;
   std::vector<int> AnswerDialog(const UIRecord& dialog) const;
 

@@ -1,0 +1,8 @@
+#include "ScriptBuiltins.h"
+
+void InstallScriptBuiltins() {
+  InstallCoreBuiltins();
+  InstallFileBuiltins();
+  InstallStringBuiltins();
+  InstallIniBuiltins();
+}

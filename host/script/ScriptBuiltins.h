@@ -1,0 +1,14 @@
+// The built-in functions and globals of the script language, by family.
+// Internal to the script engine: installed once into the global table.
+#pragma once
+
+#include <string_view>
+
+void InstallScriptBuiltins();
+void InstallCoreBuiltins();   // print, format, assert, color, append, ...
+void InstallFileBuiltins();   // files, folders, sysInfo, getDir
+void InstallStringBuiltins(); // findString, substring, matchPattern
+void InstallIniBuiltins();    // getMAXIniFile, GetINISetting, SetINISetting
+
+// Wildcard match: * any run of characters, ? any one character.
+bool MatchWildcard(std::wstring_view text, std::wstring_view pattern, bool ignoreCase);

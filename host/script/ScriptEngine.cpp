@@ -1,0 +1,6 @@
+#include "ScriptEngine.h"
+
+#include "ScriptInterp.h"
+#include "ScriptParser.h"
+
+ScriptValue ScriptEngine::Run(std::wstring_view text) { return ScriptInterp::Run(ParseScript(text)); }
