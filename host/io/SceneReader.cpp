@@ -1,0 +1,156 @@
+#include "SceneReader.h"
+
+#include "HostLog.h"
+#include "SceneLoad.h"
+#include "plugins/ClassDirectory.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "undo/Hold.h"
+
+namespace {
+
+std::wstring ClassText(const SceneFileObject& obj) {
+  return FormatWide(L"\"%ls\" (SuperClassID 0x%X, Class_ID (0x%X, 0x%X))", obj.className.c_str(), obj.superClassId,
+                    obj.classId.PartA(), obj.classId.PartB());
+}
+
+// Keeps undo records out of a file read: the objects are new, and a load
+// empties the undo buffer anyway.
+class HoldSuspended {
+public:
+  HoldSuspended() { theHold.Suspend(); }
+  ~HoldSuspended() { theHold.Resume(); }
+};
+
+} // namespace
+
+SceneReader::SceneReader(std::span<const BYTE> bytes, std::wstring fileName)
+    : bytes_(bytes), fileName_(std::move(fileName)) {}
+
+SceneReader::~SceneReader() { Discard(); }
+
+void SceneReader::Throw(const std::wstring& what) const {
+  throw MAXException(WStr(L"Cannot read scene file \"" + fileName_ + L"\": " + what), 0);
+}
+
+void SceneReader::Parse() {
+  image_ = SceneFileImage::Parse(bytes_, fileName_);
+  parsed_ = true;
+}
+
+void SceneReader::Discard() {
+  // Nothing references these yet: each is freed on its own, newest first.
+  for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+    if (*it) (*it)->DeleteThis();
+  }
+  objects_.clear();
+  nodes_.clear();
+  parents_.clear();
+  postLoad_.clear();
+}
+
+void SceneReader::Build() {
+  if (!parsed_) Parse();
+  HoldSuspended suspended;
+  try {
+    objects_.assign(image_.objects.size(), nullptr);
+    for (std::size_t i = 0; i < image_.objects.size(); ++i) {
+      const SceneFileObject& entry = image_.objects[i];
+      ClassDesc* desc = GetClassDirectory().FindClass(entry.superClassId, entry.classId);
+      if (!desc) {
+        GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: no such class is registered",
+                                             fileName_.c_str(), i, ClassText(entry).c_str())));
+        continue;
+      }
+      auto* anim = static_cast<Animatable*>(desc->Create(TRUE));
+      if (!anim) {
+        GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: its class made no object",
+                                             fileName_.c_str(), i, ClassText(entry).c_str())));
+        continue;
+      }
+      auto* target = dynamic_cast<ReferenceTarget*>(anim);
+      if (!target) {
+        anim->DeleteThis();
+        Throw(FormatWide(L"object %zu of class %ls is not a reference target", i, ClassText(entry).c_str()));
+      }
+      objects_[i] = target;
+
+      loads_.push_back(std::make_unique<SceneLoad>(bytes_.subspan(entry.dataOffset, entry.dataLength),
+                                                   entry.dataOffset, fileName_, postLoad_));
+      SceneLoad& iload = *loads_.back();
+      if (target->Load(&iload) != IO_OK) {
+        const std::wstring why = iload.Error().empty() ? std::wstring(L"its Load answered an error") : iload.Error();
+        Throw(FormatWide(L"object %zu of class %ls failed to load: %ls", i, ClassText(entry).c_str(), why.c_str()));
+      }
+    }
+
+    // The tree: a node whose object was skipped is left out, and its children
+    // go to its nearest kept ancestor.
+    std::vector<INode*> nodeOf(objects_.size(), nullptr);
+    std::vector<bool> inTree(objects_.size(), false);
+    std::vector<INode*> standIn(objects_.size(), nullptr); // effective parent of a left-out node
+    for (const SceneFileNode& entry : image_.nodes) {
+      INode* parent = entry.parent < 0 ? nullptr : (nodeOf[entry.parent] ? nodeOf[entry.parent] : standIn[entry.parent]);
+      inTree[entry.object] = true;
+      ReferenceTarget* obj = objects_[entry.object];
+      if (!obj) {
+        standIn[entry.object] = parent;
+        continue;
+      }
+      auto* node = dynamic_cast<INode*>(obj);
+      if (!node) Throw(FormatWide(L"object %d in the node tree is of class %ls, not a node", entry.object,
+                                  ClassText(image_.objects[entry.object]).c_str()));
+      nodeOf[entry.object] = node;
+      nodes_.push_back(node);
+      parents_.push_back(parent);
+    }
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      if (dynamic_cast<INode*>(objects_[i]) && !inTree[i])
+        Throw(FormatWide(L"node object %zu is missing from the node tree", i));
+    }
+  } catch (...) {
+    Discard();
+    throw;
+  }
+}
+
+std::vector<INode*> SceneReader::Attach(bool replaceScene) {
+  std::vector<AnimHandle> handles;
+  {
+    HoldSuspended suspended;
+    for (std::size_t i = 0; i < objects_.size(); ++i) {
+      ReferenceTarget* obj = objects_[i];
+      if (!obj) continue;
+      handles.push_back(Animatable::GetHandleByAnim(obj));
+      const std::vector<int>& refs = image_.objects[i].refs;
+      for (std::size_t s = 0; s < refs.size(); ++s) {
+        ReferenceTarget* target = refs[s] < 0 ? nullptr : objects_[static_cast<std::size_t>(refs[s])];
+        if (!target) continue;
+        if (static_cast<int>(s) >= obj->NumRefs() || obj->ReplaceReference(static_cast<int>(s), target) != REF_SUCCEED) {
+          GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls did not take reference %zu",
+                                               fileName_.c_str(), i, ClassText(image_.objects[i]).c_str(), s)));
+        }
+      }
+    }
+    Interface* ip = GetCOREInterface();
+    if (replaceScene) ip->ResetScene();
+    for (std::size_t n = 0; n < nodes_.size(); ++n)
+      ip->AddDetachedNode(nodes_[n], parents_[n] ? parents_[n] : ip->GetRootNode());
+  }
+  // From here on the scene owns what was built.
+  objects_.clear();
+  std::vector<INode*> added = std::move(nodes_);
+  nodes_.clear();
+  parents_.clear();
+
+  std::vector<std::function<void()>> callbacks = std::move(postLoad_);
+  postLoad_.clear();
+  for (auto& callback : callbacks) callback();
+
+  // What only a skipped object referenced has no maker left: free it.
+  for (AnimHandle handle : handles) {
+    auto* target = dynamic_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle));
+    if (target && !dynamic_cast<INode*>(target) && !target->HasDependents()) target->MaybeAutoDelete();
+  }
+  return added;
+}

@@ -1,0 +1,63 @@
+// Reads a scene file into objects and nodes made off to the side of the
+// scene, and adds them to it only when the whole file has loaded.
+//
+// Build creates every object through its class's registered descriptor
+// (Create with the loading flag; the descriptor answers the object as an
+// Animatable*) and lets it read its own chunks. An object of a class nobody
+// registered is skipped with a warning in the host log, and references to it
+// become none. Any error (a broken file, an object whose Load fails) throws
+// MAXException with what and where, after everything made so far is freed:
+// the scene never sees a half-read file.
+//
+// Attach then restores every reference (through the reference system, so
+// targets know their dependents), adds the nodes to the scene, runs the
+// post-load callbacks the objects registered, and frees objects that nothing
+// references (those only a skipped object held).
+#pragma once
+
+#include "SceneFileImage.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+class INode;
+class ReferenceTarget;
+class SceneLoad;
+
+class SceneReader {
+public:
+  // The bytes must outlive the reader.
+  SceneReader(std::span<const BYTE> bytes, std::wstring fileName);
+  // Frees what was built and not attached.
+  ~SceneReader();
+  SceneReader(const SceneReader&) = delete;
+  SceneReader& operator=(const SceneReader&) = delete;
+
+  // Checks the file's structure without making anything. Throws.
+  void Parse();
+  // Makes and loads every object off to the side. Throws; nothing is left
+  // behind when it does.
+  void Build();
+  // Adds the built nodes to the scene, top-level ones under the root. With
+  // replaceScene the scene is emptied first. Answers the added nodes, parents
+  // before children.
+  std::vector<INode*> Attach(bool replaceScene);
+
+private:
+  void Discard();
+  [[noreturn]] void Throw(const std::wstring& what) const;
+
+  std::span<const BYTE> bytes_;
+  std::wstring fileName_;
+  SceneFileImage image_;
+  bool parsed_ = false;
+  std::vector<ReferenceTarget*> objects_; // per file index; null when skipped
+  std::vector<INode*> nodes_;             // tree order
+  std::vector<INode*> parents_;           // per node; null for the scene root
+  std::deque<std::unique_ptr<SceneLoad>> loads_; // their strings live as long as the load
+  std::vector<std::function<void()>> postLoad_;
+};

@@ -1,0 +1,102 @@
+#include "SceneWriter.h"
+
+#include "ChunkWriter.h"
+#include "SceneFileFormat.h"
+#include "SceneSave.h"
+#include "core/MaxException.h"
+#include "scene/INode.h"
+
+#include <unordered_map>
+
+namespace {
+
+using namespace SceneFileFormat;
+
+void CollectNodes(INode* parent, std::vector<INode*>& nodes) {
+  for (int i = 0; i < parent->NumberOfChildren(); ++i) {
+    INode* child = parent->GetChildNode(i);
+    nodes.push_back(child);
+    CollectNodes(child, nodes);
+  }
+}
+
+} // namespace
+
+std::vector<BYTE> SceneWriter::Write(INode* root) {
+  // Nodes first (parents before children), then what they keep, breadth first.
+  std::vector<INode*> nodes;
+  CollectNodes(root, nodes);
+  std::vector<ReferenceTarget*> objects(nodes.begin(), nodes.end());
+  std::unordered_map<const void*, int> ids;
+  for (std::size_t i = 0; i < objects.size(); ++i) ids.emplace(objects[i], static_cast<int>(i));
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    ReferenceTarget* maker = objects[i];
+    for (int s = 0; s < maker->NumRefs(); ++s) {
+      ReferenceTarget* target = maker->GetReference(s);
+      if (!target || ids.count(target)) continue;
+      // Nodes belong to the tree: one outside the scene is not saved.
+      if (dynamic_cast<INode*>(target)) continue;
+      if (!maker->IsRealDependency(target) && !maker->ShouldPersistWeakRef(target)) continue;
+      ids.emplace(target, static_cast<int>(objects.size()));
+      objects.push_back(target);
+    }
+  }
+
+  ChunkWriter w;
+  SceneSave isave(w, ids, fileName_);
+  w.BeginChunk(kObjectTable);
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    ReferenceTarget* obj = objects[i];
+    MSTR className;
+    obj->GetClassName(className, false);
+    const Class_ID cid = obj->ClassID();
+    w.BeginChunk(kObject);
+    w.BeginChunk(kObjectClass);
+    w.PutU32(obj->SuperClassID());
+    w.PutU32(cid.PartA());
+    w.PutU32(cid.PartB());
+    w.PutWString(className.str());
+    w.EndChunk();
+
+    w.BeginChunk(kObjectData);
+    const IOResult res = obj->Save(&isave);
+    std::wstring misuse = isave.FinishObject();
+    if (res != IO_OK && misuse.empty()) misuse = L"its Save answered an error";
+    if (!misuse.empty()) {
+      throw MAXException(WStr(FormatWide(L"Cannot save scene file \"%ls\": object %zu (class \"%ls\") failed to save: %ls",
+                                         fileName_.c_str(), i, className.data(), misuse.c_str())),
+                         0);
+    }
+    w.EndChunk();
+
+    w.BeginChunk(kObjectRefs);
+    const int count = obj->NumRefs();
+    w.PutU32(static_cast<ULONG>(count));
+    for (int s = 0; s < count; ++s) {
+      const auto it = ids.find(obj->GetReference(s));
+      w.PutI32(it == ids.end() ? -1 : it->second);
+    }
+    w.EndChunk();
+    w.EndChunk();
+  }
+  w.EndChunk();
+
+  w.BeginChunk(kNodeTree);
+  w.PutU32(static_cast<ULONG>(nodes.size()));
+  for (INode* node : nodes) {
+    INode* parent = node->GetParentNode();
+    w.PutI32(ids.at(node));
+    w.PutI32(parent == root ? -1 : ids.at(parent));
+  }
+  w.EndChunk();
+
+  if (w.Failed() || w.Depth() != 0) {
+    throw MAXException(WStr(L"Cannot save scene file \"" + fileName_ + L"\": " +
+                            (w.Failed() ? w.Error() : std::wstring(L"chunks left open"))),
+                       0);
+  }
+  std::vector<BYTE> bytes(std::begin(kMagic), std::end(kMagic));
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(kVersion >> (8 * i)));
+  bytes.insert(bytes.end(), w.Bytes().begin(), w.Bytes().end());
+  return bytes;
+}

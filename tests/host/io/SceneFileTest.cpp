@@ -1,0 +1,231 @@
+// Scene files end to end: save a scene, read it into a fresh scene or merge
+// it beside another, through real files in a temporary folder.
+#include "SceneFileFixture.h"
+#include "anim/MatrixControl.h"
+#include "io/SceneFileImage.h"
+#include "objects/BoxObject.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+Matrix3 Translation(float x, float y, float z) {
+  Matrix3 tm;
+  tm.SetTrans(Point3(x, y, z));
+  return tm;
+}
+
+BoxObject* BoxOf(INode* node) { return dynamic_cast<BoxObject*>(node->GetObjectRef()); }
+
+} // namespace
+
+class SceneFile : public SceneFileFixture {};
+
+TEST_F(SceneFile, NodesAndSharedObjectsSurviveSaveAndLoad) {
+  auto* shared = new BoxObject(Point3(4.0f, 5.0f, 6.0f));
+  INode* a = MakeNode(L"A", shared);
+  INode* b = MakeNode(L"B", shared, a);
+  MakeNode(L"C", new BoxObject(Point3(1.0f, 2.0f, 3.0f)));
+  a->SetNodeTM(0, Translation(1, 2, 3));
+  b->SetNodeTM(0, Translation(0, 0, 10));
+
+  auto* sharedThing = new TestThing(9);
+  auto* first = new TestThing(7, 2);
+  first->label = L"first \u2713 \U0001F600";
+  first->ReplaceReference(0, sharedThing);
+  auto* second = new TestThing(8, 1);
+  second->ReplaceReference(0, sharedThing);
+  a->ReplaceReference(INode::MTL_REF, first);
+  TopLevel(1)->ReplaceReference(INode::MTL_REF, second);
+
+  GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
+  GetCOREInterface()->ResetScene();
+  ASSERT_EQ(TestThing::live, 0);
+
+  GetCOREInterface()->LoadFromFile(Path("scene.kvs").c_str());
+  ASSERT_THAT(TopLevelNames(), ElementsAre(L"A", L"C"));
+  INode* a2 = TopLevel(0);
+  INode* c2 = TopLevel(1);
+  ASSERT_EQ(a2->NumberOfChildren(), 1);
+  INode* b2 = a2->GetChildNode(0);
+  EXPECT_STREQ(b2->GetName(), L"B");
+  EXPECT_EQ(b2->GetParentNode(), a2);
+
+  // Sharing survives: one box for A and B, one thing for both makers.
+  ASSERT_NE(BoxOf(a2), nullptr);
+  EXPECT_EQ(BoxOf(a2), BoxOf(b2));
+  EXPECT_EQ(BoxOf(a2)->GetSize(), Point3(4.0f, 5.0f, 6.0f));
+  EXPECT_EQ(BoxOf(c2)->GetSize(), Point3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(a2->GetNodeTM(0).GetTrans(), Point3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(b2->GetNodeTM(0).GetTrans(), Point3(0.0f, 0.0f, 10.0f));
+
+  TestThing* first2 = ThingOf(a2);
+  TestThing* second2 = ThingOf(c2);
+  ASSERT_NE(first2, nullptr);
+  ASSERT_NE(second2, nullptr);
+  EXPECT_EQ(first2->value, 7);
+  EXPECT_EQ(first2->label, L"first \u2713 \U0001F600");
+  EXPECT_EQ(first2->NumRefs(), 2);
+  EXPECT_EQ(first2->GetReference(1), nullptr);
+  auto* shared2 = dynamic_cast<TestThing*>(first2->GetReference(0));
+  ASSERT_NE(shared2, nullptr);
+  EXPECT_EQ(second2->GetReference(0), shared2);
+  EXPECT_EQ(shared2->value, 9);
+  // References were restored through the reference system: the target
+  // knows its makers, and the post-load callbacks saw them set.
+  EXPECT_THAT(shared2->Dependents(), ElementsAre(first2, second2));
+  EXPECT_EQ(first2->postLoadRuns, 1);
+  EXPECT_TRUE(first2->refsSetAtPostLoad);
+  EXPECT_TRUE(second2->refsSetAtPostLoad);
+  EXPECT_EQ(TestThing::live, 3);
+}
+
+TEST_F(SceneFile, WeakReferenceIsKeptOnlyWhenItsTargetIsSavedAnyway) {
+  auto* savedAnyway = new TestThing(2);
+  auto* weakOnly = new TestThing(3);
+  auto* persisted = new TestThing(4);
+  auto* maker = new TestThing(1, 3);
+  maker->weak = {true, true, true};
+  maker->persistWeak = {false, false, true};
+  maker->ReplaceReference(0, savedAnyway);
+  maker->ReplaceReference(1, weakOnly);
+  maker->ReplaceReference(2, persisted);
+  auto* other = new TestThing(5, 1);
+  other->ReplaceReference(0, savedAnyway);
+  MakeNode(L"Maker")->ReplaceReference(INode::MTL_REF, maker);
+  MakeNode(L"Other")->ReplaceReference(INode::MTL_REF, other);
+
+  GetCOREInterface()->SaveToFile(Path("weak.kvs").c_str());
+  const std::vector<BYTE> bytes = ReadBytes(Path("weak.kvs"));
+  int things = 0;
+  for (const SceneFileObject& obj : SceneFileImage::Parse(bytes, L"weak.kvs").objects)
+    things += obj.classId == TEST_THING_CLASS_ID;
+  EXPECT_EQ(things, 4) << "the target held only weakly is not written";
+
+  GetCOREInterface()->ResetScene();
+  GetCOREInterface()->LoadFromFile(Path("weak.kvs").c_str());
+  TestThing* maker2 = ThingOf(TopLevel(0));
+  TestThing* other2 = ThingOf(TopLevel(1));
+  ASSERT_NE(maker2, nullptr);
+  ASSERT_NE(other2, nullptr);
+  ASSERT_NE(other2->GetReference(0), nullptr);
+  EXPECT_EQ(maker2->GetReference(0), other2->GetReference(0));
+  EXPECT_EQ(maker2->GetReference(1), nullptr);
+  auto* persisted2 = dynamic_cast<TestThing*>(maker2->GetReference(2));
+  ASSERT_NE(persisted2, nullptr);
+  EXPECT_EQ(persisted2->value, 4);
+}
+
+TEST_F(SceneFile, ObjectOfAnUnregisteredClassIsSkippedWithAWarning) {
+  auto* unknown = new UnregisteredThing(5, 1);
+  unknown->ReplaceReference(0, new TestThing(6));
+  MakeNode(L"Unknown", new BoxObject())->ReplaceReference(INode::MTL_REF, unknown);
+  MakeNode(L"Known")->ReplaceReference(INode::MTL_REF, new TestThing(7));
+  GetCOREInterface()->SaveToFile(Path("unknown.kvs").c_str());
+  GetCOREInterface()->ResetScene();
+
+  GetCOREInterface()->LoadFromFile(Path("unknown.kvs").c_str());
+  ASSERT_THAT(TopLevelNames(), ElementsAre(L"Unknown", L"Known"));
+  EXPECT_EQ(TopLevel(0)->GetReference(INode::MTL_REF), nullptr);
+  EXPECT_NE(BoxOf(TopLevel(0)), nullptr);
+  ASSERT_NE(ThingOf(TopLevel(1)), nullptr);
+  EXPECT_EQ(ThingOf(TopLevel(1))->value, 7);
+  // What only the skipped object held is gone with it.
+  EXPECT_EQ(TestThing::live, 1);
+
+  ASSERT_EQ(GetHostLog().Entries().size(), 1u);
+  EXPECT_EQ(GetHostLog().Entries()[0].level, LogLevel::Warning);
+  const std::string warning = Narrow(GetHostLog().Entries()[0].text);
+  EXPECT_THAT(warning, HasSubstr("\"UnregisteredThing\""));
+  EXPECT_THAT(warning, HasSubstr("Class_ID (0x7E570001, 0x2)"));
+  EXPECT_THAT(warning, HasSubstr("skipped"));
+}
+
+TEST_F(SceneFile, LoadReplacesTheSceneBetweenPreOpenAndPostOpen) {
+  MakeNode(L"New", new BoxObject());
+  GetCOREInterface()->SaveToFile(Path("new.kvs").c_str());
+  GetCOREInterface()->ResetScene();
+  MakeNode(L"Old", new BoxObject());
+  broadcasts.clear();
+
+  GetCOREInterface()->LoadFromFile(Path("new.kvs").c_str());
+  EXPECT_THAT(TopLevelNames(), ElementsAre(L"New"));
+  ASSERT_EQ(broadcasts.size(), 2u);
+  EXPECT_EQ(broadcasts[0].code, NOTIFY_FILE_PRE_OPEN);
+  EXPECT_EQ(broadcasts[0].fileType, 0);
+  EXPECT_THAT(broadcasts[0].names, ElementsAre(L"Old"));
+  EXPECT_EQ(broadcasts[1].code, NOTIFY_FILE_POST_OPEN);
+  EXPECT_EQ(broadcasts[1].fileType, 0);
+  EXPECT_THAT(broadcasts[1].names, ElementsAre(L"New"));
+}
+
+TEST_F(SceneFile, MergeAddsFreshCopiesOfTheFileNodesBesideTheScene) {
+  INode* a = MakeNode(L"A", new BoxObject(Point3(2.0f, 2.0f, 2.0f)));
+  MakeNode(L"B", new BoxObject(), a);
+  MakeNode(L"Local", new BoxObject(Point3(3.0f, 3.0f, 3.0f)));
+  GetCOREInterface()->SaveToFile(Path("merge.kvs").c_str());
+  GetCOREInterface()->ResetScene();
+  INode* local = MakeNode(L"Local", new BoxObject(Point3(9.0f, 9.0f, 9.0f)));
+  broadcasts.clear();
+
+  GetCOREInterface()->MergeFromFile(Path("merge.kvs").c_str());
+  GetCOREInterface()->MergeFromFile(Path("merge.kvs").c_str());
+
+  ASSERT_THAT(TopLevelNames(), ElementsAre(L"Local", L"A", L"Local", L"A", L"Local"));
+  EXPECT_EQ(TopLevel(0), local);
+  EXPECT_EQ(BoxOf(local)->GetSize(), Point3(9.0f, 9.0f, 9.0f));
+  EXPECT_EQ(BoxOf(TopLevel(2))->GetSize(), Point3(3.0f, 3.0f, 3.0f)) << "a merged node keeps its name and its own object";
+  EXPECT_NE(BoxOf(TopLevel(1)), BoxOf(TopLevel(3))) << "each merge makes its own objects";
+  ASSERT_EQ(TopLevel(3)->NumberOfChildren(), 1);
+  EXPECT_STREQ(TopLevel(3)->GetChildNode(0)->GetName(), L"B");
+
+  std::vector<int> codes;
+  for (const Broadcast& b : broadcasts) codes.push_back(b.code);
+  EXPECT_THAT(std::vector<int>(codes.begin(), codes.begin() + 6),
+              ElementsAre(NOTIFY_FILE_PRE_OPEN, NOTIFY_SCENE_ADDED_NODE, NOTIFY_SCENE_ADDED_NODE,
+                          NOTIFY_SCENE_ADDED_NODE, NOTIFY_FILE_POST_OPEN, NOTIFY_FILE_POST_MERGE));
+  EXPECT_EQ(broadcasts[0].fileType, 1);
+  EXPECT_EQ(broadcasts[4].fileType, 1);
+  EXPECT_EQ(broadcasts[1].node, TopLevel(1));
+  EXPECT_EQ(broadcasts[2].node, TopLevel(1)->GetChildNode(0));
+  EXPECT_EQ(broadcasts[3].node, TopLevel(2));
+}
+
+TEST_F(SceneFile, FailedSaveLeavesThePreviousFileInPlace) {
+  MakeNode(L"Good", new BoxObject());
+  GetCOREInterface()->SaveToFile(Path("kept.kvs").c_str());
+  const std::vector<BYTE> before = ReadBytes(Path("kept.kvs"));
+  ASSERT_GT(before.size(), 12u);
+
+  auto* faulty = new TestThing(1);
+  faulty->writeOutsideChunk = true;
+  MakeNode(L"Faulty")->ReplaceReference(INode::MTL_REF, faulty);
+  broadcasts.clear();
+  try {
+    GetCOREInterface()->SaveToFile(Path("kept.kvs").c_str());
+    FAIL() << "the save of a faulty object succeeded";
+  } catch (const MAXException& e) {
+    EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("kept.kvs"));
+    EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("(class \"TestThing\") failed to save: data written outside of any chunk"));
+  }
+  EXPECT_EQ(ReadBytes(Path("kept.kvs")), before);
+  ASSERT_EQ(broadcasts.size(), 2u);
+  EXPECT_EQ(broadcasts[1].code, NOTIFY_FILE_POST_SAVE) << "the post-save comes after a failed save too";
+
+  faulty->writeOutsideChunk = false;
+  try {
+    GetCOREInterface()->SaveToFile(Path("no/such/folder/x.kvs").c_str());
+    FAIL() << "a save into a missing folder succeeded";
+  } catch (const MAXException& e) {
+    EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("Cannot write scene file"));
+    EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("no/such/folder/x.kvs"));
+  }
+  // Nothing but the one saved file is left in the folder.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Path(""))))
+    ++files;
+  EXPECT_EQ(files, 1);
+}

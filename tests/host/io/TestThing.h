@@ -1,0 +1,59 @@
+// A small reference target for scene-file tests: a value, a label, any
+// number of reference slots, and per-slot weak and persist-weak switches.
+// Its class is registered with the class directory; UnregisteredThing is the
+// same object under a class nobody registered.
+#pragma once
+
+#include "refs/ReferenceTarget.h"
+
+#include <string>
+#include <vector>
+
+constexpr Class_ID TEST_THING_CLASS_ID{0x7E570001, 0x00000001};
+constexpr Class_ID UNREGISTERED_THING_CLASS_ID{0x7E570001, 0x00000002};
+
+class TestThing : public ReferenceTarget {
+public:
+  explicit TestThing(int value = 0, int numRefs = 0);
+  ~TestThing() override;
+
+  Class_ID ClassID() override { return TEST_THING_CLASS_ID; }
+  void GetClassName(MSTR& s, bool localized = true) override;
+
+  int NumRefs() override { return static_cast<int>(refs_.size()); }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle rtarg) override;
+  // FALSE for a target held only in slots marked weak.
+  BOOL IsRealDependency(ReferenceTarget* target) override;
+  BOOL ShouldPersistWeakRef(RefTargetHandle target) override;
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
+    return REF_SUCCEED;
+  }
+
+  // Chunk 0x10 holds 0x11 (value), 0x12 (label) and 0x13 (slot count).
+  IOResult Save(ISave* isave) override;
+  // Registers a post-load callback that notes whether the references were
+  // already restored when it ran.
+  IOResult Load(ILoad* iload) override;
+
+  int value;
+  std::wstring label;
+  std::vector<bool> weak;        // per slot
+  std::vector<bool> persistWeak; // per slot
+  bool writeOutsideChunk = false; // a faulty Save
+  int postLoadRuns = 0;
+  bool refsSetAtPostLoad = false;
+
+  // TestThings alive right now, to catch leaks and double frees.
+  static int live;
+
+private:
+  std::vector<ReferenceTarget*> refs_;
+};
+
+class UnregisteredThing : public TestThing {
+public:
+  using TestThing::TestThing;
+  Class_ID ClassID() override { return UNREGISTERED_THING_CLASS_ID; }
+  void GetClassName(MSTR& s, bool localized = true) override;
+};
