@@ -28,10 +28,23 @@ std::wstring Trim(std::wstring_view s) {
   return std::wstring(s.substr(a, b - a));
 }
 
-std::vector<std::wstring> ReadLines(const std::wstring& path) {
-  std::ifstream in(ToNativePath(path), std::ios::binary);
-  if (!in) return {};
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// The file's lines; none for a file that does not exist; nothing at all for
+// one that exists but cannot be read (a write must then leave it alone
+// rather than replace it by the one entry it knows).
+std::optional<std::vector<std::wstring>> ReadFile(const std::wstring& path) {
+  const fs::path native = ToNativePath(path);
+  std::error_code ec;
+  const fs::file_status status = fs::status(native, ec);
+  if (status.type() == fs::file_type::not_found) return std::vector<std::wstring>{};
+  if (ec || status.type() != fs::file_type::regular) return std::nullopt;
+  std::ifstream in(native, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
   std::wstring text;
   if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF && static_cast<unsigned char>(bytes[1]) == 0xFE) {
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
@@ -64,6 +77,8 @@ std::vector<std::wstring> ReadLines(const std::wstring& path) {
   if (!line.empty()) lines.push_back(std::move(line));
   return lines;
 }
+
+std::vector<std::wstring> ReadLines(const std::wstring& path) { return ReadFile(path).value_or(std::vector<std::wstring>{}); }
 
 // The section name when the line is a section header.
 std::optional<std::wstring> SectionOf(const std::wstring& line) {
@@ -129,7 +144,9 @@ std::optional<std::wstring> GetValue(const std::wstring& path, const std::wstrin
 bool SetValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,
               const std::wstring& value) {
   if (UnsafeName(section) || UnsafeName(key) || value.find_first_of(L"\r\n") != std::wstring::npos) return false;
-  std::vector<std::wstring> lines = ReadLines(path);
+  auto read = ReadFile(path);
+  if (!read) return false;
+  std::vector<std::wstring> lines = std::move(*read);
   const std::wstring entry = Trim(key) + L"=" + value;
   bool inSection = false;
   std::optional<std::size_t> insertAt; // after the section's last non-blank line

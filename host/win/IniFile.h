@@ -15,7 +15,8 @@ namespace IniFile {
 std::optional<std::wstring> GetValue(const std::wstring& path, const std::wstring& section, const std::wstring& key);
 // Answers false when the file cannot be written, or when a name or the
 // value holds a line break (or a name holds "=", "[" or "]"), which would
-// change the file's other entries.
+// change the file's other entries. A file that exists but cannot be read is
+// never replaced.
 bool SetValue(const std::wstring& path, const std::wstring& section, const std::wstring& key,
               const std::wstring& value);
 std::vector<std::wstring> GetSections(const std::wstring& path);
