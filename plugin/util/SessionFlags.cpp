@@ -10,7 +10,6 @@ BOOL gRemovingReferences = FALSE;
 BOOL gSelectionSetSyncEnabled = TRUE;
 BOOL gSaveRefsAsMerged = FALSE;
 MSTR gSavingFileName;
-BOOL gFileOpening = FALSE;
 
 } // namespace
 
@@ -31,6 +30,3 @@ void SetSaveRefsAsMergedFlag(BOOL on) { gSaveRefsAsMerged = on; }
 
 MSTR GetSavingFileName() { return gSavingFileName; }
 void SetSavingFileName(MSTR path) { gSavingFileName = std::move(path); }
-
-BOOL IsFileOpening() { return gFileOpening; }
-void SetFileOpening(BOOL on) { gFileOpening = on; }

@@ -38,6 +38,5 @@ void SetSaveRefsAsMergedFlag(BOOL on);
 MSTR GetSavingFileName();
 void SetSavingFileName(MSTR path);
 
-// 1 between the host's file pre-open and post-open notifications.
-BOOL IsFileOpening();
-void SetFileOpening(BOOL on);
+// The file-opening flag lives with the start-up handlers that set it
+// (entry/FileOpening.h).
