@@ -5,16 +5,26 @@
 //   kvhost [--plugins DIR] --classes    prints the class directory, one row per
 //                                       class: index, class name, Class_ID and
 //                                       SuperClassID in hex
+//   kvhost [options] script.ms          runs a script file
+//   kvhost [options] -e "expr"          runs one expression and prints its value
+//   kvhost [options]                    runs the script read from standard input
+//     --ini FILE                        the host's INI file (getMAXIniFile())
+//     --quiet                           quiet mode: plug-ins show no dialogs
+// The listener is printed to standard output.
 //
 // Exit status: 0; 1 when a plug-in module could not be loaded or a class not
-// registered (each problem is written to standard error); 2 for a bad command
-// line.
+// registered, or on an uncaught script error (each problem, the script error
+// with its line, is written to standard error); 2 for a bad command line.
 #include "core/WStr.h"
 #include "plugins/ClassDirectory.h"
 #include "plugins/PluginLoader.h"
+#include "script/ScriptRunner.h"
+#include "win/HostPaths.h"
+#include "win/UIService.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -24,6 +34,9 @@ namespace {
 struct Options {
   std::filesystem::path pluginFolder;
   bool listClasses = false;
+  std::string scriptFile;
+  std::string expression;
+  bool hasExpression = false;
 };
 
 std::filesystem::path ProgramFolder(const char* argv0) {
@@ -34,7 +47,9 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 }
 
 int Usage(const std::string& problem) {
-  std::fprintf(stderr, "kvhost: %s\nusage: kvhost [--plugins DIR] --classes\n", problem.c_str());
+  std::fprintf(stderr,
+               "kvhost: %s\nusage: kvhost [--plugins DIR] [--ini FILE] [--quiet] [--classes | script.ms | -e EXPR]\n",
+               problem.c_str());
   return 2;
 }
 
@@ -48,11 +63,22 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
       options.pluginFolder = argv[i];
     } else if (arg == "--classes") {
       options.listClasses = true;
+    } else if (arg == "-e") {
+      if (++i == argc) return "-e needs an expression";
+      options.expression = argv[i];
+      options.hasExpression = true;
+    } else if (arg == "--ini") {
+      if (++i == argc) return "--ini needs a file";
+      SetMaxIniFilePath(WStr::FromUTF8(argv[i]).str());
+    } else if (arg == "--quiet") {
+      UIService::Get().SetQuietMode(true);
+    } else if (!arg.empty() && arg[0] != '-' && options.scriptFile.empty()) {
+      options.scriptFile = arg;
     } else {
       return "unknown argument " + std::string(arg);
     }
   }
-  if (!options.listClasses) return "nothing to do";
+  if (options.hasExpression && !options.scriptFile.empty()) return "give a script file or -e, not both";
   return {};
 }
 
@@ -89,6 +115,9 @@ int main(int argc, char** argv) {
   const int loadStatus = StartHost(options.pluginFolder);
   int status = 0;
   if (options.listClasses) status = PrintClassTable();
+  if (status == 0 && options.hasExpression) status = ScriptRunner::RunExpression(options.expression);
+  else if (status == 0 && !options.scriptFile.empty()) status = ScriptRunner::RunFile(options.scriptFile);
+  else if (status == 0 && !options.listClasses) status = ScriptRunner::RunStream(std::cin);
   StopHost();
   return status != 0 ? status : loadStatus;
 }
