@@ -23,7 +23,13 @@ std::wstring ChunkReader::Where() const {
     where = L"at the top level";
   } else {
     where = L"in chunk ";
+    // The outermost chunks and the innermost ones; a deep path is cut short.
+    constexpr std::size_t kShown = 8;
     for (std::size_t i = 0; i < open_.size(); ++i) {
+      if (open_.size() > 2 * kShown && i == kShown) {
+        where += FormatWide(L" > (%zu more)", open_.size() - 2 * kShown);
+        i = open_.size() - kShown;
+      }
       if (i) where += L" > ";
       where += FormatWide(L"0x%04X", open_[i].id);
     }

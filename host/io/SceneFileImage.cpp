@@ -150,12 +150,13 @@ SceneFileObject Parser::ReadObject() {
 }
 
 void Parser::CheckChunkTree() {
-  if (!r_.CurChunkHoldsChunks()) return;
+  // Without recursion: a file may nest chunks as deep as its size allows.
+  const int depth = r_.Depth();
   for (;;) {
     const IOResult res = r_.OpenChunk();
-    if (res == IO_END) return;
-    Check(res);
-    CheckChunkTree();
+    if (res == IO_OK) continue;
+    if (res != IO_END) Check(res);
+    if (r_.Depth() == depth) return;
     Check(r_.CloseChunk());
   }
 }

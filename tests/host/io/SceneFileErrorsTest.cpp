@@ -156,6 +156,26 @@ TEST_F(SceneFileErrors, BrokenFilesSayWhatAndWhere) {
   ASSERT_NE(at, innerTooLong.end());
   at[2] = 0x40;
 
+  // Chunks nested far deeper than any stack would allow to recurse, the
+  // innermost one broken.
+  constexpr int kDepth = 200000;
+  std::vector<BYTE> deep = Craft([](ChunkWriter& w) {
+    w.BeginChunk(kObjectTable);
+    CraftObject(w, TEST_THING_CLASS_ID, REF_TARGET_CLASS_ID, {}, [](ChunkWriter& d) {
+      for (int i = 0; i < kDepth; ++i) d.BeginChunk(0x0D00);
+      d.BeginChunk(0x0D01);
+      d.PutU32(1);
+      d.EndChunk();
+      for (int i = 0; i < kDepth; ++i) d.EndChunk();
+    });
+    w.EndChunk();
+    CraftNodeTree(w, {});
+  });
+  const BYTE innermost[] = {0x01, 0x0D, 0x04, 0x00, 0x00, 0x00};
+  auto deepAt = std::search(deep.begin(), deep.end(), std::begin(innermost), std::end(innermost));
+  ASSERT_NE(deepAt, deep.end());
+  deepAt[2] = 0x08;
+
   const Case cases[] = {
       {"empty file", {}, {"not a scene file of this host"}, false},
       {"wrong magic", wrongMagic, {"not a scene file of this host"}, false},
@@ -196,6 +216,10 @@ TEST_F(SceneFileErrors, BrokenFilesSayWhatAndWhere) {
        {"an object without its class"}, false},
       {"broken chunk inside object data", innerTooLong,
        {"chunk 0x0777 says it holds 64 bytes, but its parent chunk has only 4", "in chunk 0x0010 > 0x0011 > 0x0002 > 0x0776"},
+       false},
+      {"deep nesting", deep,
+       {"chunk 0x0D01 says it holds 8 bytes, but its parent chunk has only 4",
+        "in chunk 0x0010 > 0x0011 > 0x0002 > 0x0D00", "0x0D00 > (" + std::to_string(kDepth + 3 - 16) + " more) > 0x0D00"},
        false},
       {"object data too short",
        Craft([](ChunkWriter& w) {
