@@ -39,6 +39,8 @@ std::vector<BYTE> SampleStream() {
   w.BeginChunk(0x11);
   w.PutI32(-5);
   w.PutFloat(1.5f);
+  w.PutU8(0xAB);
+  w.PutU16(0xBEEF);
   w.EndChunk();
   w.BeginChunk(0x12);
   w.PutWString(L"n\u00e9\U0001F600");
@@ -79,13 +81,20 @@ TEST(ChunkStream, NestedChunksAndTypedValuesRoundTrip) {
 
   ASSERT_EQ(r.OpenChunk(), IO_OK);
   EXPECT_EQ(r.CurChunkID(), 0x11);
-  EXPECT_EQ(r.CurChunkLength(), 8u);
+  EXPECT_EQ(r.CurChunkLength(), 11u);
   LONG i = 0;
   float f = 0;
+  BYTE b = 0;
+  USHORT u = 0;
   EXPECT_EQ(r.GetI32(i), IO_OK);
   EXPECT_EQ(r.GetFloat(f), IO_OK);
+  EXPECT_EQ(r.GetU8(b), IO_OK);
+  EXPECT_EQ(r.GetU16(u), IO_OK);
   EXPECT_EQ(i, -5);
   EXPECT_EQ(f, 1.5f);
+  EXPECT_EQ(b, 0xAB);
+  EXPECT_EQ(u, 0xBEEF);
+  EXPECT_EQ(r.Remaining(), 0u);
   EXPECT_EQ(r.OpenChunk(), IO_END) << "a data chunk has no sub-chunks";
   EXPECT_EQ(r.CloseChunk(), IO_OK);
 
