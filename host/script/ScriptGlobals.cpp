@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -51,7 +52,7 @@ void RegisterScriptFunction(std::wstring_view name, NativeFunction fn) {
   SetScriptGlobal(name, ScriptValue::Native(std::wstring(name), std::move(fn)));
 }
 
-void SetPathResolver(PathResolver resolver) { TheGlobals().resolver = std::move(resolver); }
+PathResolver SetPathResolver(PathResolver resolver) { return std::exchange(TheGlobals().resolver, std::move(resolver)); }
 
 void RegisterHostObjectHooks(HostObjectHooks* hooks) {
   auto& list = TheGlobals().hooks;

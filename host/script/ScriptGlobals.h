@@ -17,9 +17,10 @@ void RemoveScriptGlobal(std::wstring_view name);
 void RegisterScriptFunction(std::wstring_view name, NativeFunction fn);
 
 // Resolves $Name, $'name with spaces' and bare $ (path empty). Answers
-// undefined for nothing found. One resolver: the scene's.
+// undefined for nothing found. One resolver: the scene's. Answers the
+// resolver it replaces.
 using PathResolver = std::function<ScriptValue(std::wstring_view path)>;
-void SetPathResolver(PathResolver resolver);
+PathResolver SetPathResolver(PathResolver resolver);
 
 // What scripts can do with a host object. Hooks are asked in registration
 // order; the first that answers wins.

@@ -2,6 +2,7 @@
 // listener prints them.
 #include "script/Listener.h"
 #include "script/ScriptEngine.h"
+#include "script/ScriptGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +166,17 @@ TEST(ScriptOutput, ListenerPrintfFollowsTheHostWideRules) {
   EXPECT_EQ(sunk, L"wide=3 narrow!");
   the_listener->SetSink(nullptr);
   the_listener->ClearText();
+}
+
+TEST(ScriptPaths, DollarNamesGoToThePathResolver) {
+  std::vector<std::wstring> asked;
+  PathResolver previous = SetPathResolver([&](std::wstring_view path) {
+    asked.emplace_back(path);
+    return path == L"Box01" ? ScriptValue(L"found") : ScriptValue();
+  });
+  EXPECT_EQ(Printed(L"#($Box01, $'name with spaces', $, $Sphere*)"), L"#(\"found\", undefined, undefined, undefined)");
+  EXPECT_EQ(asked, (std::vector<std::wstring>{L"Box01", L"name with spaces", L"", L"Sphere*"}));
+  SetPathResolver(std::move(previous));
 }
 
 TEST(ScriptGlobalsKept, AcrossRuns) {
