@@ -101,7 +101,7 @@ ScriptValue Arithmetic(const std::wstring& op, const ScriptValue& a, const Scrip
       if (y == 0.0f) ThrowScriptError(L"Divide by zero");
       return x / y;
     }
-    if (op == L"^") return static_cast<float>(std::pow(static_cast<double>(x), static_cast<double>(y)));
+    if (op == L"^") return ToScriptFloat(std::pow(static_cast<double>(x), static_cast<double>(y)));
   }
   if (a.Is(K::String) && b.Is(K::String) && op == L"+") return a.AsString() + b.AsString();
   if (a.Is(K::Point3) && b.Is(K::Point3)) {
@@ -372,7 +372,7 @@ ScriptValue RunLoop(const ForLoopNode& n, const ScopePtr& scope) {
     } else {
       const double b = by.AsFloat(), last = to.AsFloat();
       if (b == 0 || !std::isfinite(b)) ThrowScriptError(L"Loop step is zero");
-      for (double i = from.AsFloat(); b > 0 ? i <= last : i >= last; i += b) step(static_cast<float>(i));
+      for (double i = from.AsFloat(); b > 0 ? i <= last : i >= last; i += b) step(ToScriptFloat(i));
     }
   }
   return n.collect ? ScriptValue::Array(std::move(collected)) : ScriptValue::Ok();
@@ -598,7 +598,7 @@ ScriptValue Convert(const ScriptValue& v, const std::wstring& className) {
   } else {
     ThrowScriptError(L"Cannot convert " + v.Repr() + L" to " + className);
   }
-  if (!toInt) return static_cast<float>(number);
+  if (!toInt) return ToScriptFloat(number);
   if (!std::isfinite(number) || number >= 2147483648.0 || number < -2147483648.0)
     ThrowScriptError(L"Cannot convert " + v.Repr() + L" to integer: out of range");
   return static_cast<int>(number);

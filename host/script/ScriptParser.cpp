@@ -62,7 +62,7 @@ private:
     case TK::Name: return L"#" + t.text;
     case TK::Path: return L"$" + t.text;
     case TK::Integer: return std::to_wstring(t.integer);
-    case TK::Float: return ScriptValue(static_cast<float>(t.number)).ToText();
+    case TK::Float: return ScriptValue(ToScriptFloat(t.number)).ToText();
     default: return L"'" + t.text + L"'";
     }
   }
@@ -458,7 +458,7 @@ private:
       return node;
     }
     case TK::Float: {
-      auto node = std::make_unique<LiteralNode>(line, ScriptValue(static_cast<float>(t.number)));
+      auto node = std::make_unique<LiteralNode>(line, ScriptValue(ToScriptFloat(t.number)));
       Advance();
       return node;
     }

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cwctype>
+#include <limits>
 
 namespace {
 
@@ -51,6 +52,13 @@ std::wstring BitArrayText(const BitArray& bits) {
 }
 
 } // namespace
+
+float ToScriptFloat(double v) {
+  constexpr double kMax = 3.4028234663852886e38;
+  if (v > kMax) return std::numeric_limits<float>::infinity();
+  if (v < -kMax) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(v);
+}
 
 bool SameName(std::wstring_view a, std::wstring_view b) {
   if (a.size() != b.size()) return false;

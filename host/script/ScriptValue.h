@@ -135,5 +135,9 @@ struct ScriptArgs {
   void CheckCount(std::wstring_view fn, std::size_t min, std::size_t max) const;
 };
 
+// Narrows a double to the language's float; beyond the float range it is
+// infinite rather than undefined behaviour.
+float ToScriptFloat(double v);
+
 // Compares names as scripts do: without regard to case.
 bool SameName(std::wstring_view a, std::wstring_view b);
