@@ -7,6 +7,8 @@
 #include "core/ClassId.h"
 #include "core/HostTypes.h"
 
+#include <vector>
+
 class ClassDesc {
 public:
   virtual ~ClassDesc() = default;
@@ -14,7 +16,9 @@ public:
   // Whether the class is offered to users (create panels, script creation).
   virtual int IsPublic() = 0;
   // A new object of the class, or null when it cannot be made. loading is
-  // TRUE when the host creates it to read it from a scene file next.
+  // TRUE when the host creates it to read it from a scene file next. The
+  // answer is the object's Animatable pointer converted to void*: the host
+  // converts it back to Animatable*.
   virtual void* Create(BOOL loading = FALSE) = 0;
   virtual const MCHAR* ClassName() = 0;
   virtual const MCHAR* NonLocalizedClassName() = 0;
@@ -27,5 +31,24 @@ public:
   virtual HINSTANCE HInstance() { return nullptr; }
 };
 
-// The descriptor base of classes that describe their parameters to the host.
-class ClassDesc2 : public ClassDesc {};
+class ParamBlockDesc2;
+class ReferenceMaker;
+
+// The descriptor base of classes that describe their parameters to the host:
+// it keeps the class's parameter-block descriptors (each enters the list as
+// it is constructed) and makes the automatic blocks of new objects.
+class ClassDesc2 : public ClassDesc {
+public:
+  void AddParamBlockDesc(ParamBlockDesc2* pbd);
+  int NumParamBlockDescs() const { return static_cast<int>(pbDescs_.size()); }
+  // Null outside 0..NumParamBlockDescs()-1.
+  ParamBlockDesc2* GetParamBlockDesc(int i);
+  // The descriptor of block id, or null.
+  ParamBlockDesc2* GetParamBlockDescByID(short id);
+  // Makes a block for owner from every P_AUTO_CONSTRUCT descriptor and sets it
+  // as owner's reference ref_no (ReplaceReference, so undoable while holding).
+  void MakeAutoParamBlocks(ReferenceMaker* owner);
+
+private:
+  std::vector<ParamBlockDesc2*> pbDescs_;
+};

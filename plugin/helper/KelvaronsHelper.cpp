@@ -12,7 +12,7 @@ class KelvaronsHelperClassDesc : public KelvaronsClassDesc {
 public:
   KelvaronsHelperClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_KELVARONS_HELPER, L"KelvaronsHelper", HELPER_CLASS_ID, KELVARONS_HELPER_CLASS_ID) {}
-  void* Create(BOOL) override { return new (std::nothrow) KelvaronsHelper; }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) KelvaronsHelper); }
 };
 
 } // namespace

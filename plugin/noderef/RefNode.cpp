@@ -12,7 +12,7 @@ class RefNodeClassDesc : public KelvaronsClassDesc {
 public:
   RefNodeClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFNODE, L"RefNode", REFRECORD_SUPER_CLASS_ID, REFNODE_CLASS_ID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefNode; }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefNode); }
 };
 
 } // namespace

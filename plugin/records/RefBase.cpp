@@ -12,7 +12,7 @@ class RefBaseClassDesc : public KelvaronsClassDesc {
 public:
   RefBaseClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFBASE, L"RefBase", REFRECORD_SUPER_CLASS_ID, REFBASE_CLASS_ID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefBase; }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefBase); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ class RefHolderClassDesc : public KelvaronsClassDesc {
 public:
   RefHolderClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFHOLDER, L"RefHolder", GEOMOBJECT_CLASS_ID, REFHOLDER_CLASS_ID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefHolder; }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefHolder); }
 };
 
 } // namespace

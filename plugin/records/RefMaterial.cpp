@@ -11,7 +11,7 @@ class RefMaterialClassDesc : public KelvaronsClassDesc {
 public:
   RefMaterialClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFMATERIAL, L"RefMaterial", REFRECORD_SUPER_CLASS_ID, REFMATERIAL_CLASS_ID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefMaterial; }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefMaterial); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimBevelProfileClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_BEVEL_PROFILE, L"RefAnimBevelProfile", REFANIM_SUPER_CLASS_ID,
                            RefAnimBevelProfile::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimBevelProfile(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimBevelProfile()); }
 };
 
 } // namespace

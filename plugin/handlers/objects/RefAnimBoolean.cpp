@@ -12,7 +12,7 @@ public:
   RefAnimBooleanClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_BOOLEAN, L"RefAnimBoolean", REFANIM_SUPER_CLASS_ID,
                            RefAnimBoolean::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimBoolean(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimBoolean()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimCAClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_CA, L"RefAnimCA", REFANIM_SUPER_CLASS_ID,
                            RefAnimCA::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimCA(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimCA()); }
 };
 
 } // namespace

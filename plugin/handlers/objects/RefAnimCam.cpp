@@ -12,7 +12,7 @@ public:
   RefAnimCamClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_CAM, L"RefAnimCam", REFANIM_SUPER_CLASS_ID,
                            RefAnimCam::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimCam(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimCam()); }
 };
 
 } // namespace

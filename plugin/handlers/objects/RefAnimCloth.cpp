@@ -12,7 +12,7 @@ public:
   RefAnimClothClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_CLOTH, L"RefAnimCloth", REFANIM_SUPER_CLASS_ID,
                            RefAnimCloth::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimCloth(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimCloth()); }
 };
 
 } // namespace

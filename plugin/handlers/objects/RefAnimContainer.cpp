@@ -12,7 +12,7 @@ public:
   RefAnimContainerClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_CONTAINER, L"RefAnimContainer", REFANIM_SUPER_CLASS_ID,
                            RefAnimContainer::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimContainer(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimContainer()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimDataChannelClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_DATA_CHANNEL, L"RefAnimDataChannel", REFANIM_SUPER_CLASS_ID,
                            RefAnimDataChannel::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimDataChannel(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimDataChannel()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimDerivObjClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_DERIV_OBJ, L"RefAnimDerivObj", REFANIM_SUPER_CLASS_ID,
                            RefAnimDerivObj::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimDerivObj(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimDerivObj()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimForestClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_FOREST, L"RefAnimForest", REFANIM_SUPER_CLASS_ID,
                            RefAnimForest::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimForest(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimForest()); }
 };
 
 } // namespace

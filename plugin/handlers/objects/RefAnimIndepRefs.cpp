@@ -12,7 +12,7 @@ public:
   RefAnimIndepRefsClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_INDEP_REFS, L"RefAnimIndepRefs", REFANIM_SUPER_CLASS_ID,
                            RefAnimIndepRefs::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimIndepRefs(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimIndepRefs()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimLinkedXFormClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_LINKED_XFORM, L"RefAnimLinkedXForm", REFANIM_SUPER_CLASS_ID,
                            RefAnimLinkedXForm::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimLinkedXForm(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimLinkedXForm()); }
 };
 
 } // namespace

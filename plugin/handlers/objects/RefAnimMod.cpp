@@ -12,7 +12,7 @@ public:
   RefAnimModClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_MOD, L"RefAnimMod", REFANIM_SUPER_CLASS_ID,
                            RefAnimMod::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimMod(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimMod()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimMorpherClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_MORPHER, L"RefAnimMorpher", REFANIM_SUPER_CLASS_ID,
                            RefAnimMorpher::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimMorpher(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimMorpher()); }
 };
 
 } // namespace

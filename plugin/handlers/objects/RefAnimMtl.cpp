@@ -12,7 +12,7 @@ public:
   RefAnimMtlClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_MTL, L"RefAnimMtl", REFANIM_SUPER_CLASS_ID,
                            RefAnimMtl::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimMtl(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimMtl()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimMultiSubMtlClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_MULTI_SUB_MTL, L"RefAnimMultiSubMtl", REFANIM_SUPER_CLASS_ID,
                            RefAnimMultiSubMtl::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimMultiSubMtl(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimMultiSubMtl()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimPFSourceClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_PF_SOURCE, L"RefAnimPFSource", REFANIM_SUPER_CLASS_ID,
                            RefAnimPFSource::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimPFSource(1); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimPFSource(1)); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimPFTestClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_PF_TEST, L"RefAnimPFTest", REFANIM_SUPER_CLASS_ID,
                            RefAnimPFTest::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimPFTest(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimPFTest()); }
 };
 
 } // namespace

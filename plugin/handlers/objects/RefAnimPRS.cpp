@@ -12,7 +12,7 @@ public:
   RefAnimPRSClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_PRS, L"RefAnimPRS", REFANIM_SUPER_CLASS_ID,
                            RefAnimPRS::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimPRS(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimPRS()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimPblockClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_PBLOCK, L"RefAnimPblock", REFANIM_SUPER_CLASS_ID,
                            RefAnimPblock::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimPblock(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimPblock()); }
 };
 
 } // namespace

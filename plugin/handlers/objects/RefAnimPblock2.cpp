@@ -12,7 +12,7 @@ public:
   RefAnimPblock2ClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_PBLOCK2, L"RefAnimPblock2", REFANIM_SUPER_CLASS_ID,
                            RefAnimPblock2::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimPblock2(0); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimPblock2(0)); }
 };
 
 } // namespace

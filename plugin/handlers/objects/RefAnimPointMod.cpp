@@ -12,7 +12,7 @@ public:
   RefAnimPointModClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_POINT_MOD, L"RefAnimPointMod", REFANIM_SUPER_CLASS_ID,
                            RefAnimPointMod::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimPointMod(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimPointMod()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimPointObjClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_POINT_OBJ, L"RefAnimPointObj", REFANIM_SUPER_CLASS_ID,
                            RefAnimPointObj::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimPointObj(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimPointObj()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimRWMSClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_RWMS, L"RefAnimRWMS", REFANIM_SUPER_CLASS_ID,
                            RefAnimRWMS::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimRWMS(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimRWMS()); }
 };
 
 } // namespace

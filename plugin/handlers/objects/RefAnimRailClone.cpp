@@ -12,7 +12,7 @@ public:
   RefAnimRailCloneClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_RAIL_CLONE, L"RefAnimRailClone", REFANIM_SUPER_CLASS_ID,
                            RefAnimRailClone::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimRailClone(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimRailClone()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimReactionClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_REACTION, L"RefAnimReaction", REFANIM_SUPER_CLASS_ID,
                            RefAnimReaction::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimReaction(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimReaction()); }
 };
 
 } // namespace

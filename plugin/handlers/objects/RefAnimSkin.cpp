@@ -12,7 +12,7 @@ public:
   RefAnimSkinClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_SKIN, L"RefAnimSkin", REFANIM_SUPER_CLASS_ID,
                            RefAnimSkin::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimSkin(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimSkin()); }
 };
 
 } // namespace

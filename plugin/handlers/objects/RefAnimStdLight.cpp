@@ -12,7 +12,7 @@ public:
   RefAnimStdLightClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_STD_LIGHT, L"RefAnimStdLight", REFANIM_SUPER_CLASS_ID,
                            RefAnimStdLight::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimStdLight(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimStdLight()); }
 };
 
 } // namespace

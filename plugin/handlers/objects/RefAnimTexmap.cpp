@@ -12,7 +12,7 @@ public:
   RefAnimTexmapClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_TEXMAP, L"RefAnimTexmap", REFANIM_SUPER_CLASS_ID,
                            RefAnimTexmap::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimTexmap(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimTexmap()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimTextClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_TEXT, L"RefAnimText", REFANIM_SUPER_CLASS_ID,
                            RefAnimText::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimText(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimText()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimTextPlusClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_TEXT_PLUS, L"RefAnimTextPlus", REFANIM_SUPER_CLASS_ID,
                            RefAnimTextPlus::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimTextPlus(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimTextPlus()); }
 };
 
 } // namespace

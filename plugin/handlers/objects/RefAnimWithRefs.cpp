@@ -12,7 +12,7 @@ public:
   RefAnimWithRefsClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_WITH_REFS, L"RefAnimWithRefs", REFANIM_SUPER_CLASS_ID,
                            RefAnimWithRefs::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimWithRefs(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimWithRefs()); }
 };
 
 } // namespace

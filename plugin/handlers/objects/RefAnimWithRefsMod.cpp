@@ -12,7 +12,7 @@ public:
   RefAnimWithRefsModClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_WITH_REFS_MOD, L"RefAnimWithRefsMod", REFANIM_SUPER_CLASS_ID,
                            RefAnimWithRefsMod::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimWithRefsMod(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimWithRefsMod()); }
 };
 
 } // namespace

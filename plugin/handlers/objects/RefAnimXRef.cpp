@@ -12,7 +12,7 @@ public:
   RefAnimXRefClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_XREF, L"RefAnimXRef", REFANIM_SUPER_CLASS_ID,
                            RefAnimXRef::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimXRef(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimXRef()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimBipClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_BIP, L"RefAnimBip", REFANIM_SUPER_CLASS_ID,
                            RefAnimBip::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimBip(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimBip()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimBipCtrlClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_BIP_CTRL, L"RefAnimBipCtrl", REFANIM_SUPER_CLASS_ID,
                            RefAnimBipCtrl::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimBipCtrl(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimBipCtrl()); }
 };
 
 } // namespace

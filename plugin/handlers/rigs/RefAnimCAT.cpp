@@ -12,7 +12,7 @@ public:
   RefAnimCATClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_CAT, L"RefAnimCAT", REFANIM_SUPER_CLASS_ID,
                            RefAnimCAT::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimCAT(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimCAT()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimCATCtrlClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_CAT_CTRL, L"RefAnimCATCtrl", REFANIM_SUPER_CLASS_ID,
                            RefAnimCATCtrl::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimCATCtrl(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimCATCtrl()); }
 };
 
 } // namespace

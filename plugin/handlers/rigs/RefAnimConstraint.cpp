@@ -12,7 +12,7 @@ public:
   RefAnimConstraintClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_CONSTRAINT, L"RefAnimConstraint", REFANIM_SUPER_CLASS_ID,
                            RefAnimConstraint::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimConstraint(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimConstraint()); }
 };
 
 } // namespace

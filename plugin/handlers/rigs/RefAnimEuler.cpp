@@ -12,7 +12,7 @@ public:
   RefAnimEulerClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_EULER, L"RefAnimEuler", REFANIM_SUPER_CLASS_ID,
                            RefAnimEuler::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimEuler(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimEuler()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimLayerCtrlClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_LAYER_CTRL, L"RefAnimLayerCtrl", REFANIM_SUPER_CLASS_ID,
                            RefAnimLayerCtrl::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimLayerCtrl(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimLayerCtrl()); }
 };
 
 } // namespace

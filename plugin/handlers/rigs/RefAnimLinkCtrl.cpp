@@ -12,7 +12,7 @@ public:
   RefAnimLinkCtrlClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_LINK_CTRL, L"RefAnimLinkCtrl", REFANIM_SUPER_CLASS_ID,
                            RefAnimLinkCtrl::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimLinkCtrl(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimLinkCtrl()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimLinkTMClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_LINK_TM, L"RefAnimLinkTM", REFANIM_SUPER_CLASS_ID,
                            RefAnimLinkTM::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimLinkTM(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimLinkTM()); }
 };
 
 } // namespace

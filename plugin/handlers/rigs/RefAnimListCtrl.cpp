@@ -12,7 +12,7 @@ public:
   RefAnimListCtrlClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_LIST_CTRL, L"RefAnimListCtrl", REFANIM_SUPER_CLASS_ID,
                            RefAnimListCtrl::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimListCtrl(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimListCtrl()); }
 };
 
 } // namespace

@@ -12,7 +12,7 @@ public:
   RefAnimLocDepClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_LOC_DEP, L"RefAnimLocDep", REFANIM_SUPER_CLASS_ID,
                            RefAnimLocDep::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnimLocDep(); }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimLocDep()); }
 };
 
 } // namespace

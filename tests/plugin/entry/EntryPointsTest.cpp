@@ -8,20 +8,52 @@
 #include "helper/KelvaronsHelper.h"
 #include "noderef/RefNode.h"
 #include "notify/Notify.h"
+#include "plugins/ClassDirectory.h"
 #include "records/RefAnim.h"
 #include "records/RefBase.h"
 #include "records/RefHolder.h"
+#include "records/EmptyBaseObject.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
 #include "script/CoreInterfaces.h"
 #include "script/ExecuteMAXScript.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
+
+// An object whose class notes, each time the host creates one, whether a
+// scene file was being opened at that moment.
+constexpr Class_ID OPEN_PROBE_CLASS_ID(0x7E57F11E, 1);
+std::vector<int> openingWhenCreated;
+
+class OpenProbe : public EmptyBaseObject {
+public:
+  Class_ID ClassID() override { return OPEN_PROBE_CLASS_ID; }
+};
+
+class OpenProbeClassDesc : public ClassDesc2 {
+public:
+  int IsPublic() override { return 0; }
+  void* Create(BOOL) override {
+    openingWhenCreated.push_back(IsFileOpening());
+    return static_cast<Animatable*>(new OpenProbe);
+  }
+  const MCHAR* ClassName() override { return L"OpenProbe"; }
+  const MCHAR* NonLocalizedClassName() override { return ClassName(); }
+  SClass_ID SuperClassID() override { return GEOMOBJECT_CLASS_ID; }
+  Class_ID ClassID() override { return OPEN_PROBE_CLASS_ID; }
+  const MCHAR* Category() override { return L"Tests"; }
+};
 
 class EntryPoints : public ::testing::Test {
 protected:
@@ -72,6 +104,28 @@ TEST_F(EntryPoints, FileOpeningFlagFollowsTheOpenNotificationsFromStartUpOn) {
   EXPECT_EQ(IsFileOpening(), 1);
   BroadcastNotification(NOTIFY_FILE_POST_OPEN);
   EXPECT_EQ(IsFileOpening(), 0);
+}
+
+TEST_F(EntryPoints, FileOpeningFlagIsOnWhileTheHostReadsASceneFile) {
+  static OpenProbeClassDesc probeDesc;
+  std::wstring whyNot;
+  ASSERT_TRUE(GetClassDirectory().AddClass(&probeDesc, whyNot)) << WStr(whyNot).ToUTF8();
+  GetPluginLoader().Startup();
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("kv_entry_open_" + std::to_string(::getpid()) + ".kvs");
+
+  Interface* ip = GetCOREInterface();
+  ip->ResetScene();
+  ip->CreateObjectNode(new OpenProbe);
+  ip->SaveToFile(WStr::FromUTF8(file.string()));
+  ASSERT_TRUE(openingWhenCreated.empty());
+
+  ip->LoadFromFile(WStr::FromUTF8(file.string()));
+  EXPECT_THAT(openingWhenCreated, ElementsAre(1));
+  EXPECT_EQ(IsFileOpening(), 0);
+
+  ip->ResetScene();
+  std::filesystem::remove(file);
 }
 
 TEST_F(EntryPoints, ScriptInterfacesAreRegisteredWithTheirIdsAndClasses) {
