@@ -1,0 +1,22 @@
+// PBAccessor: a class's hook on the values of its parameters. A definition
+// that names an accessor has Get called after every read of the value and Set
+// after every write (the block already holds the new value, so the owner
+// reads it there); neither is called while undo or redo puts a value back or
+// while a scene file is loaded.
+#pragma once
+
+#include "ParamType.h"
+#include "PB2Value.h"
+#include "core/Interval.h"
+
+class ReferenceMaker;
+
+class PBAccessor {
+public:
+  virtual ~PBAccessor() = default;
+  // May change v, the value the reader gets.
+  virtual void Get(PB2Value& /*v*/, ReferenceMaker* /*owner*/, ParamID /*id*/, int /*tabIndex*/, TimeValue /*t*/,
+                   Interval& /*valid*/) {}
+  // v is the value just stored.
+  virtual void Set(PB2Value& /*v*/, ReferenceMaker* /*owner*/, ParamID /*id*/, int /*tabIndex*/, TimeValue /*t*/) {}
+};

@@ -1,0 +1,54 @@
+// ParamBlockDesc2: the description of one parameter block of a class: block
+// id, internal name, flags, the owner's reference slot that holds the block
+// and the parameter definitions. One static descriptor exists per block of a
+// class; it enters its class descriptor's list when constructed, so the
+// class descriptor must be defined before it:
+//   static BoxClassDesc boxDesc;
+//   static ParamBlockDesc2 boxParams(0, L"BoxParameters", 0, &boxDesc, P_AUTO_CONSTRUCT, 0, {
+//     ParamDef(kLength, L"length", TYPE_FLOAT, P_ANIMATABLE).Default(25.0f),
+//     ...});
+// Objects then get their block with ClassDesc2::MakeAutoParamBlocks (for
+// P_AUTO_CONSTRUCT descriptors) or CreateParameterBlock2.
+#pragma once
+
+#include "ParamDef.h"
+
+#include <initializer_list>
+#include <vector>
+
+class ClassDesc2;
+
+class ParamBlockDesc2 {
+public:
+  // cd may be null for a block no class describes (the block's owner then
+  // cannot be found again when a scene file is read).
+  ParamBlockDesc2(BlockID id, const MCHAR* intName, StringResID localName, ClassDesc2* cd, int flags, int refNo,
+                  std::initializer_list<ParamDef> params);
+  ParamBlockDesc2(const ParamBlockDesc2&) = delete;
+  ParamBlockDesc2& operator=(const ParamBlockDesc2&) = delete;
+
+  BlockID ID;
+  MSTR int_name;
+  StringResID local_name;
+  ClassDesc2* cd;
+  int flags;
+  // The owner's reference slot that holds the block.
+  int ref_no;
+
+  // Number of parameters.
+  int Count() const { return static_cast<int>(params_.size()); }
+  // Index of the parameter with that id, or -1.
+  int IDtoIndex(ParamID id) const;
+  // Id of the parameter at index, or -1.
+  ParamID IndextoID(int index) const;
+  // Index of the parameter whose internal name is name (case ignored, as
+  // scripts name parameters), or -1.
+  int NameToIndex(const MCHAR* name) const;
+  // The definition of id; throws MAXException naming the block and the id
+  // when there is none.
+  ParamDef& GetParamDef(ParamID id);
+  ParamDef& GetParamDefByIndex(int index);
+
+private:
+  std::vector<ParamDef> params_;
+};

@@ -1,0 +1,66 @@
+// Parameter identities, value types and definition flags of parameter
+// blocks. The value-type codes are the function-publishing ones, so a
+// parameter's type and a published function's argument type read alike; a
+// table parameter's type is its element type with TYPE_TAB added.
+#pragma once
+
+#include "script/FPTypes.h"
+
+using ParamID = short;
+using BlockID = short;
+
+// Value types a parameter block holds, beyond the shared ones (TYPE_FLOAT,
+// TYPE_INT, TYPE_RGBA, TYPE_POINT3, TYPE_BOOL, TYPE_STRING, TYPE_INODE,
+// TYPE_REFTARG).
+constexpr ParamType2 TYPE_FILENAME = 9;
+constexpr ParamType2 TYPE_MTL = 14;    // a material (SuperClassID MATERIAL_CLASS_ID)
+constexpr ParamType2 TYPE_TEXMAP = 15; // a texture map (SuperClassID TEXMAP_CLASS_ID)
+
+constexpr ParamType2 TYPE_FLOAT_TAB = TYPE_TAB | TYPE_FLOAT;
+constexpr ParamType2 TYPE_RGBA_TAB = TYPE_TAB | TYPE_RGBA;
+constexpr ParamType2 TYPE_POINT3_TAB = TYPE_TAB | TYPE_POINT3;
+constexpr ParamType2 TYPE_BOOL_TAB = TYPE_TAB | TYPE_BOOL;
+constexpr ParamType2 TYPE_STRING_TAB = TYPE_TAB | TYPE_STRING;
+constexpr ParamType2 TYPE_FILENAME_TAB = TYPE_TAB | TYPE_FILENAME;
+constexpr ParamType2 TYPE_MTL_TAB = TYPE_TAB | TYPE_MTL;
+constexpr ParamType2 TYPE_TEXMAP_TAB = TYPE_TAB | TYPE_TEXMAP;
+
+constexpr ParamType2 BaseParamType(ParamType2 type) { return type & ~TYPE_TAB; }
+constexpr bool IsTabParamType(ParamType2 type) { return (type & TYPE_TAB) != 0; }
+// Types whose value is a reference target held by the block (or its owner).
+constexpr bool IsRefTargetParamType(ParamType2 type) {
+  const ParamType2 t = BaseParamType(type);
+  return t == TYPE_MTL || t == TYPE_TEXMAP || t == TYPE_INODE || t == TYPE_REFTARG;
+}
+// Types that a float controller animates.
+constexpr bool IsFloatControlledType(ParamType2 type) {
+  const ParamType2 t = BaseParamType(type);
+  return t == TYPE_FLOAT || t == TYPE_INT || t == TYPE_BOOL;
+}
+// Types that a point3 controller animates.
+constexpr bool IsPoint3ControlledType(ParamType2 type) {
+  const ParamType2 t = BaseParamType(type);
+  return t == TYPE_POINT3 || t == TYPE_RGBA;
+}
+
+// Parameter definition flags (ParamDef::flags).
+// The value may carry a controller (float, int, bool, point3 and colour
+// types); with animation on, setting it makes one and keys it.
+constexpr int P_ANIMATABLE = 0x1;
+// Each new block starts from the definition's default. The stand-in has no
+// create panel that would make creation values sticky, so every block starts
+// from the default anyway; the flag is kept for those who read definitions.
+constexpr int P_RESET_DEFAULT = 0x4;
+// The value is not saved with the scene: a loaded block holds the default.
+constexpr int P_TRANSIENT = 0x10;
+// A reference-target value that is also one of the block's sub-animatables.
+constexpr int P_SUBANIM = 0x40;
+// A reference-target value held in one of the owner's reference slots
+// (ParamDef::refno) rather than in the block.
+constexpr int P_OWNERS_REF = 0x200;
+// Scripts may read the value but not set it.
+constexpr int P_READ_ONLY = 0x8000;
+
+// Block descriptor flags (ParamBlockDesc2::flags).
+// ClassDesc2::MakeAutoParamBlocks makes the block for every new object.
+constexpr int P_AUTO_CONSTRUCT = 0x1;
