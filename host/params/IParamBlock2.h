@@ -118,6 +118,12 @@ public:
   // any change.
   virtual ParamID LastNotifyParamID() = 0;
   virtual ParamID LastNotifyParamID(int& tabIndex) = 0;
+
+  // The reference slot that holds entry tabIndex of the parameter at index
+  // (its controller or reference-target value); -1 when that entry has no
+  // slot in this block (a plain value, an owner-held value, an entry outside
+  // the table).
+  virtual int GetRefNum(int index, int tabIndex = 0) = 0;
 };
 
 // A new block of that description for owner (which may be null). The caller

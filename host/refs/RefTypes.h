@@ -26,6 +26,10 @@ constexpr RefMessage REFMSG_MODIFIER_ADDED = 0xF9;
 constexpr RefMessage REFMSG_CONTROLREF_CHANGE = 0xFA;
 constexpr RefMessage REFMSG_SUBANIM_STRUCTURE_CHANGED = 0x102;
 
+// The superclass filter of NotifyDependents that tells dependents of every
+// superclass (as 0 does).
+constexpr SClass_ID NOTIFY_ALL = 0xFFFFFFF0;
+
 // SuperClassIDs of the host's object families.
 constexpr SClass_ID GEN_DERIVOB_CLASS_ID = 0x2;
 constexpr SClass_ID BASENODE_CLASS_ID = 0x1;
@@ -45,7 +49,7 @@ constexpr SClass_ID TEXMAP_CLASS_ID = 0xC10;
 constexpr SClass_ID PARAMETER_BLOCK_CLASS_ID = 0x8;
 constexpr SClass_ID PARAMETER_BLOCK2_CLASS_ID = 0x82;
 constexpr SClass_ID CTRL_FLOAT_CLASS_ID = 0x9003;
-constexpr SClass_ID CTRL_POINT3_CLASS_ID = 0x9004;
+constexpr SClass_ID CTRL_POINT3_CLASS_ID = 0x9005;
 constexpr SClass_ID CTRL_MATRIX3_CLASS_ID = 0x9008;
 constexpr SClass_ID CTRL_POSITION_CLASS_ID = 0x900B;
 constexpr SClass_ID CTRL_ROTATION_CLASS_ID = 0x900C;

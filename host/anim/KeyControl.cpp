@@ -1,0 +1,290 @@
+#include "KeyControl.h"
+
+#include "AnimateMode.h"
+#include "DefaultControllers.h"
+#include "RotationMath.h"
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "plugins/ClassDirectory.h"
+#include "scene/Interface.h"
+#include "undo/Hold.h"
+
+#include <algorithm>
+#include <bit>
+
+// Values are written as they lie in memory (floats only), which is the
+// file's little-endian layout on the hosts we build for.
+static_assert(std::endian::native == std::endian::little);
+static_assert(sizeof(Point3) == 12 && sizeof(Quat) == 16 && sizeof(ScaleValue) == 28);
+
+namespace {
+
+constexpr USHORT kConstantChunk = 0x0100;
+constexpr USHORT kKeysChunk = 0x0110;
+
+template <class Traits>
+class KeyControlRestore : public RestoreObj {
+public:
+  using Ctrl = KeyControl<Traits>;
+  KeyControlRestore(Ctrl* ctrl, typename Ctrl::State before)
+      : ctrl_(Animatable::GetHandleByAnim(ctrl)), undo_(std::move(before)) {}
+
+  void Restore(int isUndo) override {
+    Ctrl* ctrl = Live();
+    if (!ctrl) return;
+    if (isUndo) redo_ = ctrl->Snapshot();
+    ctrl->PutState(undo_);
+  }
+  void Redo() override {
+    if (Ctrl* ctrl = Live()) ctrl->PutState(redo_);
+  }
+  int Size() override {
+    return static_cast<int>(sizeof(*this) + (undo_.keys.size() + redo_.keys.size()) * sizeof(typename Ctrl::Key));
+  }
+  MSTR Description() override { return MSTR(L"Key controller value"); }
+
+private:
+  Ctrl* Live() const { return dynamic_cast<Ctrl*>(Animatable::GetAnimByHandle(ctrl_)); }
+
+  AnimHandle ctrl_;
+  typename Ctrl::State undo_;
+  typename Ctrl::State redo_;
+};
+
+} // namespace
+
+Quat RotationKeyTraits::Interpolate(const Value& a, const Value& b, float u) { return Slerp(a, b, u); }
+Quat RotationKeyTraits::Compose(const Value& own, const Value& incoming) { return (incoming * own).Normalize(); }
+Quat RotationKeyTraits::Offset(const Value& key, const Value& from, const Value& to) {
+  return ((to * Conjugate(from)) * key).Normalize();
+}
+
+ScaleValue ScaleKeyTraits::Interpolate(const Value& a, const Value& b, float u) {
+  return ScaleValue(a.s + (b.s - a.s) * u, Slerp(a.q, b.q, u));
+}
+ScaleValue ScaleKeyTraits::Compose(const Value& own, const Value& incoming) {
+  return ScaleValue(Point3(own.s.x * incoming.s.x, own.s.y * incoming.s.y, own.s.z * incoming.s.z), own.q);
+}
+ScaleValue ScaleKeyTraits::Offset(const Value& key, const Value& from, const Value& to) {
+  Point3 s;
+  for (int i = 0; i < 3; ++i) s[i] = from.s[i] != 0 ? key.s[i] * (to.s[i] / from.s[i]) : to.s[i];
+  return ScaleValue(s, to.q);
+}
+
+template <class Traits>
+KeyControl<Traits>::KeyControl(const KeyControlKind& kind) : kind_(&kind), constant_(Traits::Neutral()) {}
+
+template <class Traits>
+void KeyControl<Traits>::GetClassName(MSTR& s, bool /*localized*/) {
+  s = kind_->name;
+}
+
+template <class Traits>
+typename KeyControl<Traits>::Value KeyControl<Traits>::ValueAt(TimeValue t) const {
+  if (keys_.empty()) return constant_;
+  if (t <= keys_.front().time) return keys_.front().value;
+  if (t >= keys_.back().time) return keys_.back().value;
+  auto next = std::find_if(keys_.begin(), keys_.end(), [t](const Key& k) { return k.time >= t; });
+  auto prev = next - 1;
+  if (next->time == t) return next->value;
+  const float u = static_cast<float>(t - prev->time) / static_cast<float>(next->time - prev->time);
+  return Traits::Interpolate(prev->value, next->value, u);
+}
+
+template <class Traits>
+void KeyControl<Traits>::PutState(const State& s) {
+  constant_ = s.constant;
+  keys_ = s.keys;
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+}
+
+template <class Traits>
+void KeyControl<Traits>::Change(const State& next) {
+  const State before = Snapshot();
+  if (before == next) return;
+  if (theHold.Holding()) theHold.Put(new KeyControlRestore<Traits>(this, before));
+  PutState(next);
+}
+
+template <class Traits>
+void KeyControl<Traits>::SetKey(TimeValue t, const Value& v) {
+  State next = Snapshot();
+  auto at = std::find_if(next.keys.begin(), next.keys.end(), [t](const Key& k) { return k.time >= t; });
+  if (at != next.keys.end() && at->time == t) at->value = v;
+  else next.keys.insert(at, Key{t, v});
+  Change(next);
+}
+
+template <class Traits>
+void KeyControl<Traits>::DeleteKey(int i) {
+  if (i < 0 || i >= NumKeys()) return;
+  State next = Snapshot();
+  if (next.keys.size() == 1) next.constant = next.keys.front().value;
+  next.keys.erase(next.keys.begin() + i);
+  Change(next);
+}
+
+template <class Traits>
+void KeyControl<Traits>::Copy(Control* from) {
+  if (!from || from == this || from->SuperClassID() != SuperClassID()) return;
+  if (auto* same = dynamic_cast<KeyControl<Traits>*>(from); same && same->kind_ == kind_) {
+    Change(same->Snapshot());
+    return;
+  }
+  Value v = Traits::Neutral();
+  Interval valid = FOREVER;
+  from->GetValue(GetCOREInterface()->GetTime(), &v, valid, CTRL_ABSOLUTE);
+  Change(State{v, {}});
+}
+
+template <class Traits>
+void KeyControl<Traits>::GetValue(TimeValue t, void* val, Interval& valid, GetSetMethod method) {
+  Value& out = *static_cast<Value*>(val);
+  const Value own = ValueAt(t);
+  out = method == CTRL_RELATIVE ? Traits::Compose(own, out) : own;
+  if (keys_.empty()) return;
+  Interval holds;
+  if (t <= keys_.front().time) holds.Set(TIME_NegInfinity, keys_.front().time);
+  else if (t >= keys_.back().time) holds.Set(keys_.back().time, TIME_PosInfinity);
+  else holds.Set(t, t);
+  valid &= holds;
+}
+
+template <class Traits>
+void KeyControl<Traits>::SetValue(TimeValue t, void* val, int /*commit*/, GetSetMethod method) {
+  const Value in = *static_cast<const Value*>(val);
+  const Value current = ValueAt(t);
+  const Value target = method == CTRL_RELATIVE ? Traits::Compose(current, in) : in;
+  State next = Snapshot();
+  auto at = std::find_if(next.keys.begin(), next.keys.end(), [t](const Key& k) { return k.time >= t; });
+  const bool keyAtT = at != next.keys.end() && at->time == t;
+  if (Animating()) {
+    if (keyAtT) at->value = target;
+    else if (next.keys.empty() && t != 0) next.keys = {Key{0, constant_}, Key{t, target}};
+    else next.keys.insert(at, Key{t, target});
+  } else if (next.keys.empty()) {
+    next.constant = target;
+  } else if (keyAtT) {
+    at->value = target;
+  } else {
+    for (Key& k : next.keys) k.value = Traits::Offset(k.value, current, target);
+  }
+  Change(next);
+}
+
+template <class Traits>
+RefResult KeyControl<Traits>::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
+  return REF_SUCCEED;
+}
+
+template <class Traits>
+ReferenceTarget* KeyControl<Traits>::Clone(RemapDir& remap) {
+  auto* copy = new KeyControl<Traits>(*kind_);
+  copy->constant_ = constant_;
+  copy->keys_ = keys_;
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+template <class Traits>
+IOResult KeyControl<Traits>::Save(ISave* isave) {
+  ULONG nb = 0;
+  isave->BeginChunk(kConstantChunk);
+  IOResult res = isave->Write(&constant_, sizeof constant_, &nb);
+  isave->EndChunk();
+  if (res != IO_OK) return res;
+  isave->BeginChunk(kKeysChunk);
+  const int count = NumKeys();
+  res = isave->Write(&count, sizeof count, &nb);
+  for (const Key& k : keys_) {
+    if (res == IO_OK) res = isave->Write(&k.time, sizeof k.time, &nb);
+    if (res == IO_OK) res = isave->Write(&k.value, sizeof k.value, &nb);
+  }
+  isave->EndChunk();
+  return res;
+}
+
+template <class Traits>
+IOResult KeyControl<Traits>::Load(ILoad* iload) {
+  IOResult res;
+  ULONG nb = 0;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    if (iload->CurChunkID() == kConstantChunk) {
+      Value v = Traits::Neutral();
+      res = iload->Read(&v, sizeof v, &nb);
+      if (res != IO_OK) return res;
+      constant_ = v;
+    } else if (iload->CurChunkID() == kKeysChunk) {
+      int count = 0;
+      res = iload->Read(&count, sizeof count, &nb);
+      if (res == IO_OK && count < 0) res = IO_ERROR;
+      std::vector<Key> keys;
+      for (int i = 0; i < count && res == IO_OK; ++i) {
+        Key k{0, Traits::Neutral()};
+        res = iload->Read(&k.time, sizeof k.time, &nb);
+        if (res == IO_OK) res = iload->Read(&k.value, sizeof k.value, &nb);
+        if (res == IO_OK && !keys.empty() && k.time <= keys.back().time) res = IO_ERROR;
+        keys.push_back(k);
+      }
+      if (res != IO_OK) return res;
+      keys_ = std::move(keys);
+    }
+    res = iload->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  return res == IO_END ? IO_OK : res;
+}
+
+template class KeyControl<FloatKeyTraits>;
+template class KeyControl<Point3KeyTraits>;
+template class KeyControl<RotationKeyTraits>;
+template class KeyControl<ScaleKeyTraits>;
+
+FloatKeyControl* NewLinearFloat() { return new FloatKeyControl(LINEAR_FLOAT_KIND); }
+Point3KeyControl* NewLinearPoint3() { return new Point3KeyControl(LINEAR_POINT3_KIND); }
+Point3KeyControl* NewLinearPosition() { return new Point3KeyControl(LINEAR_POSITION_KIND); }
+RotationKeyControl* NewLinearRotation() { return new RotationKeyControl(LINEAR_ROTATION_KIND); }
+ScaleKeyControl* NewLinearScale() { return new ScaleKeyControl(LINEAR_SCALE_KIND); }
+
+Control* NewDefaultFloatController() { return NewLinearFloat(); }
+Control* NewDefaultPoint3Controller() { return NewLinearPoint3(); }
+
+namespace {
+
+// One descriptor per key controller class; the host's classes are in the
+// class directory from the moment the library is loaded.
+class KeyControlClassDesc : public ClassDesc2 {
+public:
+  using Factory = Control* (*)();
+  KeyControlClassDesc(const KeyControlKind& kind, Factory make) : kind_(kind), make_(make) {}
+  int IsPublic() override { return 1; }
+  void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(make_()); }
+  const MCHAR* ClassName() override { return kind_.name; }
+  const MCHAR* NonLocalizedClassName() override { return kind_.name; }
+  const MCHAR* InternalName() override { return kind_.name; }
+  SClass_ID SuperClassID() override { return kind_.superClassId; }
+  Class_ID ClassID() override { return kind_.classId; }
+  const MCHAR* Category() override { return L"Host"; }
+
+private:
+  const KeyControlKind& kind_;
+  Factory make_;
+};
+
+[[maybe_unused]] const bool kRegistered = [] {
+  static KeyControlClassDesc descs[] = {
+      {LINEAR_FLOAT_KIND, [] { return static_cast<Control*>(NewLinearFloat()); }},
+      {LINEAR_POINT3_KIND, [] { return static_cast<Control*>(NewLinearPoint3()); }},
+      {LINEAR_POSITION_KIND, [] { return static_cast<Control*>(NewLinearPosition()); }},
+      {LINEAR_ROTATION_KIND, [] { return static_cast<Control*>(NewLinearRotation()); }},
+      {LINEAR_SCALE_KIND, [] { return static_cast<Control*>(NewLinearScale()); }},
+  };
+  bool all = true;
+  for (auto& desc : descs) {
+    std::wstring whyNot;
+    all = GetClassDirectory().AddClass(&desc, whyNot) && all;
+  }
+  return all;
+}();
+
+} // namespace

@@ -1,0 +1,133 @@
+// ParamBlock2: the host's one implementation of IParamBlock2. Internal to
+// the parameter-block module (its undo records and class descriptor); every
+// other module uses IParamBlock2 and CreateParameterBlock2.
+#pragma once
+
+#include "IParamBlock2.h"
+
+#include <vector>
+
+// One entry of a parameter: the plain value (the member the type uses) and
+// the reference slot's target, a controller or a reference-target value.
+struct PBEntry {
+  float f = 0.0f;
+  int i = 0;
+  Point3 p;
+  MSTR s;
+  ReferenceTarget* ref = nullptr;
+};
+
+class ParamBlock2 : public IParamBlock2 {
+public:
+  // desc null: an empty block that Load fills in.
+  ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner);
+  ~ParamBlock2() override;
+
+  void GetClassName(MSTR& s, bool localized = true) override;
+
+  BlockID ID() override;
+  ParamBlockDesc2* GetDesc() override { return desc_; }
+  ReferenceMaker* GetOwner() override { return owner_; }
+
+  int NumParams() override;
+  ParamID IndextoID(int index) override;
+  int IDtoIndex(ParamID id) override;
+  ParamDef& GetParamDef(ParamID id) override;
+  ParamType2 GetParameterType(ParamID id) override;
+
+  BOOL SetValue(ParamID id, TimeValue t, float v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, int v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, const Point3& v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, const Color& v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, const MCHAR* v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, ReferenceTarget* v, int tabIndex = 0) override;
+  using IParamBlock2::SetValue;
+
+  BOOL GetValue(ParamID id, TimeValue t, float& v, Interval& valid, int tabIndex = 0) override;
+  BOOL GetValue(ParamID id, TimeValue t, int& v, Interval& valid, int tabIndex = 0) override;
+  BOOL GetValue(ParamID id, TimeValue t, Point3& v, Interval& valid, int tabIndex = 0) override;
+  BOOL GetValue(ParamID id, TimeValue t, Color& v, Interval& valid, int tabIndex = 0) override;
+  BOOL GetValue(ParamID id, TimeValue t, const MCHAR*& v, Interval& valid, int tabIndex = 0) override;
+  BOOL GetValue(ParamID id, TimeValue t, ReferenceTarget*& v, Interval& valid, int tabIndex = 0) override;
+
+  int Count(ParamID id) override;
+  int SetCount(ParamID id, int n) override;
+  int Delete(ParamID id, int start, int num) override;
+
+  Control* GetController(ParamID id, int tabIndex = 0) override;
+  Control* GetControllerByIndex(int index, int tabIndex = 0) override;
+  BOOL SetController(ParamID id, int tabIndex, Control* c, BOOL preserveValue = FALSE) override;
+  BOOL SetControllerByIndex(int index, int tabIndex, Control* c, BOOL preserveValue = FALSE) override;
+  void RemoveController(int index, int tabIndex) override;
+
+  ParamID LastNotifyParamID() override { return lastId_; }
+  ParamID LastNotifyParamID(int& tabIndex) override {
+    tabIndex = lastTab_;
+    return lastId_;
+  }
+  int GetRefNum(int index, int tabIndex = 0) override;
+
+  int NumSubs() override;
+  Animatable* SubAnim(int i) override;
+  MSTR SubAnimName(int i, bool localized = true) override;
+  int SubNumToRefNum(int subNum) override;
+  BOOL CanAssignController(int subAnim) override;
+  BOOL AssignController(Animatable* control, int subAnim) override;
+
+  int NumRefs() override;
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle rtarg) override;
+  RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
+                             BOOL propagate) override;
+  ReferenceTarget* Clone(RemapDir& remap) override;
+
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
+
+  // Takes desc as the block's description, every entry at its default; for
+  // a block read from a file once its header names the description.
+  void Describe(ParamBlockDesc2* desc);
+
+  // For the undo records: raw changes that make no records, then the notice.
+  // Puts entry value (not its reference) at (index, tabIndex).
+  void PutPlainValue(int index, int tabIndex, const PBEntry& value);
+  PBEntry PlainValue(int index, int tabIndex) const;
+  // Removes count entries at `at`, then inserts `insert` there (their
+  // references must be null). Entries removed here that still hold a
+  // reference drop it first.
+  void Splice(int index, int at, int count, const std::vector<PBEntry>& insert);
+  // Remembers the change and tells the dependents; structure adds
+  // REFMSG_SUBANIM_STRUCTURE_CHANGED after the change notice.
+  void Changed(int index, int tabIndex, bool structure = false);
+
+private:
+  struct Incoming;
+
+  // The parameter index of id, checking the entry; -1 when either is bad.
+  int Locate(ParamID id, int& tabIndex) const;
+  bool HasSlot(int index) const;
+  bool IsAnimatableParam(int index) const;
+  bool IsSubAnimParam(int index) const;
+  // Reference slot of an entry, or -1.
+  int SlotOf(int index, int tabIndex) const;
+  // Entry of a reference slot; false when none.
+  bool EntryOfSlot(int slot, int& index, int& tabIndex) const;
+  // The sub-animatable's entry; false when none.
+  bool EntryOfSub(int sub, int& index, int& tabIndex) const;
+  PBEntry DefaultEntry(int index) const;
+
+  BOOL Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex);
+  BOOL SetNumber(int index, int tabIndex, TimeValue t, const Incoming& in);
+  BOOL SetRef(int index, int tabIndex, TimeValue t, ReferenceTarget* target);
+  // The value of an entry at t into out (the type's member), through its
+  // controller and the accessor.
+  bool Read(int index, int tabIndex, TimeValue t, PB2Value& out, Interval& valid, bool withAccessor = true);
+  void CallSetAccessor(int index, int tabIndex, TimeValue t);
+  void AdoptOwner();
+
+  ParamBlockDesc2* desc_;
+  ReferenceMaker* owner_;
+  std::vector<std::vector<PBEntry>> values_;
+  ParamID lastId_ = -1;
+  int lastTab_ = 0;
+};
