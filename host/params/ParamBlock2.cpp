@@ -191,7 +191,8 @@ bool ParamBlock2::Read(int index, int tabIndex, TimeValue t, PB2Value& out, Inte
       float f = 0.0f;
       c->GetValue(t, &f, valid, CTRL_ABSOLUTE);
       out.f = f;
-      out.i = RoundToInt(f);
+      // A bool reads as 0 or 1 whatever its controller gives.
+      out.i = BaseParamType(def.type) == TYPE_BOOL ? (f != 0.0f ? 1 : 0) : RoundToInt(f);
     } else {
       Point3 p;
       c->GetValue(t, &p, valid, CTRL_ABSOLUTE);
