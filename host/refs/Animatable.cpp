@@ -86,3 +86,7 @@ void Animatable::EnumerateAll(const std::function<bool(Animatable*)>& visit) {
     if (!visit(it->second)) return;
   }
 }
+
+void Animatable::EnumerateAllAnimatables(EnumAnimList& enumProcObject) {
+  EnumerateAll([&](Animatable* anim) { return enumProcObject.proc(anim); });
+}

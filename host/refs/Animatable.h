@@ -81,6 +81,15 @@ public:
   // visited too; deleted ones are skipped.
   static void EnumerateAll(const std::function<bool(Animatable*)>& visit);
 
+  // The callback of EnumerateAllAnimatables: proc answers false to stop.
+  class EnumAnimList {
+  public:
+    virtual ~EnumAnimList() = default;
+    virtual bool proc(Animatable* theAnim) = 0;
+  };
+  // EnumerateAll through a callback object.
+  static void EnumerateAllAnimatables(EnumAnimList& enumProcObject);
+
 private:
   Tab<AnimProperty*> aprops_;
   DWORD aflag_ = 0;

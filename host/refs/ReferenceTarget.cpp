@@ -44,7 +44,7 @@ struct RefBroadcast {
       if (!reached.insert(handle).second) continue;
       PartID part = partID;
       RefResult result = REF_SUCCEED;
-      if (sclass == 0 || maker->SuperClassID() == sclass)
+      if (sclass == 0 || sclass == NOTIFY_ALL || maker->SuperClassID() == sclass)
         result = maker->NotifyRefChanged(changeInt, hTarget, part, message, propagate);
       if (result == REF_STOP || !propagate) continue;
       maker = LiveMaker(handle);

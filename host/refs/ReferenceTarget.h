@@ -28,9 +28,10 @@ public:
   BOOL IsRefTarget() override { return TRUE; }
 
   // Sends message to every dependent, in dependent order, optionally only to
-  // those of one superclass (0 for all). A dependent that answers REF_STOP does
-  // not pass the message on; the others pass it to their own dependents when
-  // propagate is set and they are targets (IsRefTarget). The superclass filter
+  // those of one superclass (0 or NOTIFY_ALL for all). A dependent that
+  // answers REF_STOP does not pass the message on; the others pass it to
+  // their own dependents when propagate is set and they are targets
+  // (IsRefTarget). The superclass filter
   // chooses who is told, not the path: a dependent of another superclass is
   // not told but still passes the message on. Each maker is told at most once
   // per call, so cycles end. The dependents told directly get hTarget (this

@@ -10,7 +10,7 @@
 #include <vector>
 
 struct ControlResource {
-  enum class Kind { Static, Edit, Button, DefButton, CheckBox, RadioButton, Custom };
+  enum class Kind { Static, Edit, Button, DefButton, CheckBox, RadioButton, Custom, ComboBox };
   int id = 0;
   Kind kind = Kind::Static;
   std::wstring text;

@@ -1,0 +1,6 @@
+#include "util/DuplicatedRecords.h"
+
+Tab<ReferenceMaker*>& GetDuplicatedRecordList() {
+  static Tab<ReferenceMaker*> list;
+  return list;
+}
