@@ -23,6 +23,7 @@ constexpr USHORT kObject = 0x0011;
 constexpr USHORT kObjectClass = 0x0001; // u32 SuperClassID, u32 Class_ID a, u32 Class_ID b, class name (wide)
 constexpr USHORT kObjectData = 0x0002;  // the object's own chunks (its Save)
 constexpr USHORT kObjectRefs = 0x0003;  // u32 count, then per reference slot: i32 object index or -1
+constexpr USHORT kObjectCustAttribs = 0x0004; // i32: index of the object's custom-attribute container (only when it has one)
 
 // File types of the pre-open and post-open notifications' call parameter.
 constexpr int kFileTypeScene = 0;

@@ -87,6 +87,10 @@ SceneFileImage Parser::Run() {
                          ref, image.objects.size()));
       }
     }
+    if (obj.custAttribs < -1 || obj.custAttribs >= static_cast<int>(image.objects.size())) {
+      Throw(FormatWide(L"object at offset %zu has custom-attribute container %d, but the table holds %zu objects",
+                       obj.offset, obj.custAttribs, image.objects.size()));
+    }
   }
   return image;
 }
@@ -138,6 +142,12 @@ SceneFileObject Parser::ReadObject() {
           Check(r_.GetI32(v));
           ref = v;
         }
+        break;
+      }
+      case kObjectCustAttribs: {
+        LONG v = 0;
+        Check(r_.GetI32(v));
+        obj.custAttribs = v;
         break;
       }
       default:

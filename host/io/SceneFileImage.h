@@ -20,6 +20,7 @@ struct SceneFileObject {
   std::size_t dataOffset = 0; // the object's chunks: file offset and length
   std::size_t dataLength = 0;
   std::vector<int> refs; // object index per reference slot, -1 for none
+  int custAttribs = -1;  // object index of its custom-attribute container, -1 for none
   std::size_t offset = 0; // where the object's entry starts, for reports
 };
 

@@ -2,6 +2,7 @@
 
 #include "HostLog.h"
 #include "SceneLoad.h"
+#include "objects/CustAttribContainer.h"
 #include "plugins/ClassDirectory.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
@@ -131,6 +132,16 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
                                                fileName_.c_str(), i, ClassText(image_.objects[i]).c_str(), s)));
         }
       }
+      const int cc = image_.objects[i].custAttribs;
+      if (cc >= 0 && objects_[static_cast<std::size_t>(cc)]) {
+        auto* container = dynamic_cast<ICustAttribContainer*>(objects_[static_cast<std::size_t>(cc)]);
+        if (container && !container->GetOwner()) {
+          AdoptCustAttribContainer(obj, container);
+        } else {
+          GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls: object %d is not a custom-attribute container of its own",
+                                               fileName_.c_str(), i, ClassText(image_.objects[i]).c_str(), cc)));
+        }
+      }
     }
     Interface* ip = GetCOREInterface();
     if (replaceScene) ip->ResetScene();
@@ -150,6 +161,12 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   // What only a skipped object referenced has no maker left: free it.
   for (AnimHandle handle : handles) {
     auto* target = dynamic_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle));
+    // A custom-attribute container belongs to its owner alone: one whose
+    // owner was skipped has nobody.
+    if (auto* cc = dynamic_cast<ICustAttribContainer*>(target); cc && !cc->GetOwner()) {
+      cc->DeleteThis();
+      continue;
+    }
     if (target && !dynamic_cast<INode*>(target) && !target->HasDependents()) target->MaybeAutoDelete();
   }
   return added;

@@ -4,6 +4,7 @@
 #include "SceneFileFormat.h"
 #include "SceneSave.h"
 #include "core/MaxException.h"
+#include "objects/ICustAttribContainer.h"
 #include "scene/INode.h"
 
 #include <unordered_map>
@@ -31,6 +32,11 @@ std::vector<BYTE> SceneWriter::Write(INode* root) {
   for (std::size_t i = 0; i < objects.size(); ++i) ids.emplace(objects[i], static_cast<int>(i));
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* maker = objects[i];
+    // An object's custom attributes go with it.
+    if (ReferenceTarget* cc = maker->GetCustAttribContainer(); cc && !ids.count(cc)) {
+      ids.emplace(cc, static_cast<int>(objects.size()));
+      objects.push_back(cc);
+    }
     for (int s = 0; s < maker->NumRefs(); ++s) {
       ReferenceTarget* target = maker->GetReference(s);
       if (!target || ids.count(target)) continue;
@@ -77,6 +83,11 @@ std::vector<BYTE> SceneWriter::Write(INode* root) {
       w.PutI32(it == ids.end() ? -1 : it->second);
     }
     w.EndChunk();
+    if (ReferenceTarget* cc = obj->GetCustAttribContainer()) {
+      w.BeginChunk(kObjectCustAttribs);
+      w.PutI32(ids.at(cc));
+      w.EndChunk();
+    }
     w.EndChunk();
   }
   w.EndChunk();

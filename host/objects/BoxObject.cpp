@@ -1,21 +1,13 @@
 #include "BoxObject.h"
 
-#include "io/ILoad.h"
-#include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
 
-#include <bit>
-
 namespace {
-
-static_assert(std::endian::native == std::endian::little, "values are written as they lie in memory");
-
-constexpr USHORT kSizeChunk = 0x0100; // three floats: width, length, height
 
 class BoxObjectClassDesc : public ClassDesc2 {
 public:
   int IsPublic() override { return 1; }
-  void* Create(BOOL /*loading*/) override { return new BoxObject(); }
+  void* Create(BOOL loading) override { return static_cast<Animatable*>(new BoxObject(loading)); }
   const MCHAR* ClassName() override { return L"Box"; }
   const MCHAR* NonLocalizedClassName() override { return ClassName(); }
   const MCHAR* InternalName() override { return ClassName(); }
@@ -24,53 +16,48 @@ public:
   const MCHAR* Category() override { return L"Host"; }
 };
 
+BoxObjectClassDesc boxDesc;
+ParamBlockDesc2 boxParams(0, L"BoxParameters", 0, &boxDesc, P_AUTO_CONSTRUCT, 0,
+                          {
+                              ParamDef(BoxObject::kWidth, L"width", TYPE_FLOAT, P_ANIMATABLE).Default(25.0f).Range(0.0f, 1e9f),
+                              ParamDef(BoxObject::kLength, L"length", TYPE_FLOAT, P_ANIMATABLE).Default(25.0f).Range(0.0f, 1e9f),
+                              ParamDef(BoxObject::kHeight, L"height", TYPE_FLOAT, P_ANIMATABLE).Default(25.0f).Range(-1e9f, 1e9f),
+                          });
+
 [[maybe_unused]] const bool kRegistered = [] {
-  static BoxObjectClassDesc desc;
   std::wstring whyNot;
-  return GetClassDirectory().AddClass(&desc, whyNot);
+  return GetClassDirectory().AddClass(&boxDesc, whyNot);
 }();
 
 } // namespace
 
-void BoxObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Box"; }
-
-void BoxObject::SetSize(const Point3& size) {
-  if (size == size_) return;
-  size_ = size;
-  NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+BoxObject::BoxObject(BOOL loading) {
+  if (!loading) boxDesc.MakeAutoParamBlocks(this);
 }
 
-RefResult BoxObject::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
-  return REF_SUCCEED;
+BoxObject::BoxObject(const Point3& size) : BoxObject(FALSE) {
+  pblock_->SetValue(kWidth, 0, size.x);
+  pblock_->SetValue(kLength, 0, size.y);
+  pblock_->SetValue(kHeight, 0, size.z);
+}
+
+void BoxObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Box"; }
+
+Point3 BoxObject::GetSize() {
+  if (!pblock_) return Point3();
+  return Point3(pblock_->GetFloat(kWidth), pblock_->GetFloat(kLength), pblock_->GetFloat(kHeight));
+}
+
+void BoxObject::SetSize(const Point3& size) {
+  if (!pblock_) return;
+  pblock_->SetValue(kWidth, 0, size.x);
+  pblock_->SetValue(kLength, 0, size.y);
+  pblock_->SetValue(kHeight, 0, size.z);
 }
 
 ReferenceTarget* BoxObject::Clone(RemapDir& remap) {
-  auto* copy = new BoxObject(size_);
+  auto* copy = new BoxObject(TRUE);
+  CloneBlockInto(copy, remap);
   BaseClone(this, copy, remap);
   return copy;
-}
-
-IOResult BoxObject::Save(ISave* isave) {
-  isave->BeginChunk(kSizeChunk);
-  const float values[3] = {size_.x, size_.y, size_.z};
-  ULONG nb = 0;
-  const IOResult res = isave->Write(values, sizeof values, &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult BoxObject::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == kSizeChunk) {
-      float values[3];
-      ULONG nb = 0;
-      res = iload->Read(values, sizeof values, &nb);
-      if (res != IO_OK) return res;
-      size_ = Point3(values[0], values[1], values[2]);
-    }
-    res = iload->CloseChunk();
-    if (res != IO_OK) return res;
-  }
-  return res == IO_END ? IO_OK : res;
 }

@@ -55,8 +55,13 @@ public:
   virtual IParamBlock2* GetParamBlock(int /*i*/) { return nullptr; }
   virtual IParamBlock2* GetParamBlockByID(short /*id*/) { return nullptr; }
 
-  // Custom attributes; the container is created on demand.
-  virtual ICustAttribContainer* GetCustAttribContainer() { return nullptr; }
+  // Custom attributes: the container, null until AllocCustAttribContainer
+  // makes one. The animatable owns its container (kept as an animatable
+  // property) and deletes it when it goes. These three are defined with the
+  // container class (host/objects/CustAttribContainer.cpp).
+  virtual ICustAttribContainer* GetCustAttribContainer();
+  void AllocCustAttribContainer();
+  void DeleteCustAttribContainer();
 
   // Generic property hooks; the default keeps nothing.
   virtual int SetProperty(ULONG /*id*/, void* /*data*/) { return 0; }

@@ -6,7 +6,7 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "notify/Notify.h"
-#include "objects/Object.h"
+#include "objects/IDerivedObject.h"
 #include "plugins/ClassDirectory.h"
 #include "undo/Hold.h"
 
@@ -121,15 +121,52 @@ void INode::InsertUnder(INode* parent, int at) {
   else siblings.insert(siblings.begin() + at, this);
 }
 
-Object* INode::GetObjectRef() { return dynamic_cast<Object*>(refs_[OBJ_REF]); }
+IDerivedObject* INode::GetWSMDerivedObject() {
+  auto* dobj = dynamic_cast<IDerivedObject*>(refs_[OBJ_REF]);
+  return dobj && dobj->IsWorldSpace() ? dobj : nullptr;
+}
 
-void INode::SetObjectRef(Object* obj) { ReplaceReference(OBJ_REF, obj); }
+Object* INode::GetObjectRef() {
+  if (IDerivedObject* ws = GetWSMDerivedObject()) return ws->GetObjRef();
+  return dynamic_cast<Object*>(refs_[OBJ_REF]);
+}
+
+Object* INode::GetObjOrWSMRef() { return dynamic_cast<Object*>(refs_[OBJ_REF]); }
+
+void INode::SetObjectRef(Object* obj) {
+  if (IDerivedObject* ws = GetWSMDerivedObject()) ws->ReferenceObject(obj);
+  else ReplaceReference(OBJ_REF, obj);
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+}
+
+IDerivedObject* INode::CreateWSMDerivedObject() {
+  if (IDerivedObject* ws = GetWSMDerivedObject()) return ws;
+  IDerivedObject* ws = CreateWSDerivedObject(GetObjectRef());
+  ReplaceReference(OBJ_REF, ws);
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+  return ws;
+}
+
+Control* INode::GetVisController() { return dynamic_cast<Control*>(refs_[VIS_REF]); }
+BOOL INode::SetVisController(Control* c) { return SetFloatController(VIS_REF, c); }
+Control* INode::GetImageBlurMultController() { return dynamic_cast<Control*>(refs_[IMBM_REF]); }
+BOOL INode::SetImageBlurMultController(Control* c) { return SetFloatController(IMBM_REF, c); }
+Control* INode::GetMotBlurOnOffController() { return dynamic_cast<Control*>(refs_[MBO_REF]); }
+BOOL INode::SetMotBlurOnOffController(Control* c) { return SetFloatController(MBO_REF, c); }
+
+BOOL INode::SetFloatController(int ref, Control* c) {
+  if (c && c->SuperClassID() != CTRL_FLOAT_CLASS_ID) return FALSE;
+  if (ReplaceReference(ref, c) != REF_SUCCEED) return FALSE;
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_CONTROLREF_CHANGE);
+  return TRUE;
+}
 
 Control* INode::GetTMController() { return dynamic_cast<Control*>(refs_[TM_REF]); }
 
 BOOL INode::SetTMController(Control* c) {
-  if (!c) return FALSE;
-  return ReplaceReference(TM_REF, c) == REF_SUCCEED ? TRUE : FALSE;
+  if (!c || ReplaceReference(TM_REF, c) != REF_SUCCEED) return FALSE;
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_CONTROLREF_CHANGE);
+  return TRUE;
 }
 
 Matrix3 INode::GetNodeTM(TimeValue t, Interval* valid) {
@@ -164,24 +201,67 @@ void INode::SetReference(int i, RefTargetHandle rtarg) {
 }
 
 Animatable* INode::SubAnim(int i) {
-  const int ref = SubNumToRefNum(i);
-  return ref < 0 ? nullptr : refs_[ref];
+  switch (i) {
+  case 1: return GetWSMDerivedObject();
+  case 3: return GetObjectRef();
+  default: {
+    const int ref = SubNumToRefNum(i);
+    return ref < 0 ? nullptr : refs_[ref];
+  }
+  }
 }
 
 MSTR INode::SubAnimName(int i, bool /*localized*/) {
   switch (i) {
-  case 0: return MSTR(L"Transform");
-  case 1: return MSTR(L"Object");
+  case 0: return MSTR(L"Visibility");
+  case 1: return MSTR(L"Space Warps");
+  case 2: return MSTR(L"Transform");
+  case 3: return MSTR(L"Object");
+  case 4: return MSTR(L"Material");
+  case 5: return MSTR(L"Image Motion Blur Multiplier");
+  case 6: return MSTR(L"Object Motion Blur On/Off");
   default: return MSTR();
   }
 }
 
+// The world-space derived object and the object below it are not the same
+// slot's: only the slot's current content answers for "Space Warps" or
+// "Object".
 int INode::SubNumToRefNum(int subNum) {
   switch (subNum) {
-  case 0: return TM_REF;
-  case 1: return OBJ_REF;
+  case 0: return VIS_REF;
+  case 1: return GetWSMDerivedObject() ? OBJ_REF : -1;
+  case 2: return TM_REF;
+  case 3: return GetWSMDerivedObject() ? -1 : OBJ_REF;
+  case 4: return MTL_REF;
+  case 5: return IMBM_REF;
+  case 6: return MBO_REF;
   default: return -1;
   }
+}
+
+BOOL INode::CanAssignController(int subAnim) {
+  return subAnim == 0 || subAnim == 2 || subAnim == 5 || subAnim == 6;
+}
+
+BOOL INode::AssignController(Animatable* control, int subAnim) {
+  auto* c = dynamic_cast<Control*>(control);
+  if (!c) return FALSE;
+  switch (subAnim) {
+  case 0: return SetVisController(c);
+  case 2: return c->SuperClassID() == CTRL_MATRIX3_CLASS_ID ? SetTMController(c) : FALSE;
+  case 5: return SetImageBlurMultController(c);
+  case 6: return SetMotBlurOnOffController(c);
+  default: return FALSE;
+  }
+}
+
+BOOL INode::CanDeleteSubAnim(int i) {
+  return (i == 0 || i == 5 || i == 6) && SubAnim(i) != nullptr;
+}
+
+void INode::DeleteSubAnim(int i) {
+  if (CanDeleteSubAnim(i)) SetFloatController(SubNumToRefNum(i), nullptr);
 }
 
 RefResult INode::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {

@@ -1,7 +1,9 @@
 // INode: one node of the scene tree. A node has a name, a parent (the scene
-// root at the top) and ordered children, and holds three references: its
-// transform controller, its object and its material. Its world transform is
-// the controller's local transform times the parent's world transform.
+// root at the top) and ordered children, and holds references to its
+// transform controller, its object (or, on top of it, its world-space derived
+// object), its material and the float controllers of its visibility, image
+// motion-blur multiplier and motion-blur on/off switch. Its world transform
+// is the controller's local transform times the parent's world transform.
 //
 // Nodes belong to the scene, not to whoever references them: a node lives
 // until it is deleted through the scene (Interface::DeleteNode, INode::Delete,
@@ -17,6 +19,7 @@
 class Object;
 class Control;
 class Interface;
+class IDerivedObject;
 
 constexpr Class_ID NODE_CLASS_ID{0x48535404, 0x00000001};
 
@@ -26,7 +29,10 @@ public:
   static constexpr int TM_REF = 0;
   static constexpr int OBJ_REF = 1;
   static constexpr int MTL_REF = 2;
-  static constexpr int NUM_REFS = 3;
+  static constexpr int VIS_REF = 3;
+  static constexpr int IMBM_REF = 4; // image motion-blur multiplier
+  static constexpr int MBO_REF = 5;  // object motion-blur on/off
+  static constexpr int NUM_REFS = 6;
 
   ~INode() override;
 
@@ -61,13 +67,40 @@ public:
   // Moves the node to the top level, under the scene root (as AttachChild).
   void Detach(TimeValue t, int keepTM = 1);
 
-  // The object, or null.
+  // The object-space object (the base object or the top object-space
+  // derived object), below the world-space derived object if there is one;
+  // null when none.
   Object* GetObjectRef();
-  // Points the object reference at obj (undoable through the hold).
+  // What the object slot holds: the world-space derived object when the
+  // node has one, else the same as GetObjectRef.
+  Object* GetObjOrWSMRef();
+  // Makes obj the object-space object (under the world-space derived object
+  // when there is one); undoable through the hold. The node's dependents are
+  // told REFMSG_SUBANIM_STRUCTURE_CHANGED.
   void SetObjectRef(Object* obj);
+  // The node's world-space derived object, or null.
+  IDerivedObject* GetWSMDerivedObject();
+  // The world-space derived object, made (over the node's object) when the
+  // node has none yet.
+  IDerivedObject* CreateWSMDerivedObject();
+
+  // The float controllers of the node's visibility, image motion-blur
+  // multiplier and object motion-blur on/off switch; null until one is
+  // assigned. The setters are undoable and answer FALSE for a controller
+  // that is not a float controller (null removes the controller).
+  Control* GetVisController();
+  BOOL SetVisController(Control* c);
+  Control* GetImageBlurMultController();
+  BOOL SetImageBlurMultController(Control* c);
+  Control* GetMotBlurOnOffController();
+  BOOL SetMotBlurOnOffController(Control* c);
+
+  // Whether the node is in the scene's selection (Interface::SelectNode).
+  int Selected() const { return selected_ ? 1 : 0; }
   // The transform controller, or null.
   Control* GetTMController();
-  // Points the transform reference at c (undoable); FALSE for null.
+  // Points the transform reference at c (undoable); FALSE for null. The
+  // node's dependents are told REFMSG_CONTROLREF_CHANGE.
   BOOL SetTMController(Control* c);
 
   // The world transform at t: the controller's value (CTRL_RELATIVE) given
@@ -86,11 +119,22 @@ public:
   int NumRefs() override { return NUM_REFS; }
   RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle rtarg) override;
-  // Sub-animatables: 0 the transform controller, 1 the object.
-  int NumSubs() override { return 2; }
+  // Sub-animatables: 0 "Visibility", 1 "Space Warps" (the world-space
+  // derived object), 2 "Transform", 3 "Object" (GetObjectRef), 4 "Material",
+  // 5 "Image Motion Blur Multiplier", 6 "Object Motion Blur On/Off"; each may
+  // be null.
+  static constexpr int NUM_SUBS = 7;
+  int NumSubs() override { return NUM_SUBS; }
   Animatable* SubAnim(int i) override;
   MSTR SubAnimName(int i, bool localized = true) override;
   int SubNumToRefNum(int subNum) override;
+  // Controllers may be assigned to the visibility, transform and motion-blur
+  // sub-animatables (through the setters above); the float ones may be
+  // deleted again while assigned.
+  BOOL CanAssignController(int subAnim) override;
+  BOOL AssignController(Animatable* control, int subAnim) override;
+  BOOL CanDeleteSubAnim(int i) override;
+  void DeleteSubAnim(int i) override;
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID,
                              RefMessage message, BOOL propagate) override;
   BOOL CanAutoDelete() override { return FALSE; }
@@ -113,12 +157,14 @@ private:
   bool IsAncestorOf(INode* node);
   // Places child under this node keeping its world transform at t.
   void Reparent(INode* child, TimeValue t, int keepTM);
+  BOOL SetFloatController(int ref, Control* c);
 
   MSTR name_;
   ULONG handle_;
   bool isRoot_;
   bool inScene_ = true;
   bool deleting_ = false; // inside Interface::DeleteNode
+  bool selected_ = false;  // kept by the Interface's selection
   INode* parent_ = nullptr;
   std::vector<INode*> children_;
   ReferenceTarget* refs_[NUM_REFS] = {};

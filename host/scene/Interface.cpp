@@ -2,11 +2,16 @@
 
 #include "INode.h"
 #include "NodeRestore.h"
+#include "SceneEventManager.h"
+#include "SelectionRestore.h"
 #include "anim/MatrixControl.h"
 #include "core/MaxException.h"
 #include "notify/Notify.h"
-#include "objects/Object.h"
+#include "objects/IDerivedObject.h"
+#include "objects/Modifier.h"
 #include "undo/Hold.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -85,6 +90,10 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
   const bool holding = theHold.Holding();
   if (holding) theHold.Put(new NodeDeleteRestore(node));
 
+  if (node->selected_) {
+    node->selected_ = false;
+    std::erase(selection_, node);
+  }
   const TimeValue t = time_;
   while (node->NumberOfChildren() > 0) root_->Reparent(node->GetChildNode(0), t, keepChildTM);
   node->RemoveFromParent();
@@ -138,6 +147,8 @@ void Interface::ResetScene() {
   // deletions kept for undo.
   theHold.ClearUndoBuffer();
   theHold.Suspend();
+  for (INode* node : selection_) node->selected_ = false;
+  selection_.clear();
   std::vector<INode*> doomed;
   Walk(root_, [&](INode* node) {
     doomed.push_back(node);
@@ -152,6 +163,109 @@ void Interface::ResetScene() {
     FreeNode(node);
   }
   theHold.Resume();
+}
+
+namespace {
+
+bool Selectable(INode* node) { return node && !node->IsRootNode() && node->IsInScene(); }
+
+} // namespace
+
+int Interface::GetSelNodeCount() { return static_cast<int>(selection_.size()); }
+
+INode* Interface::GetSelNode(int i) {
+  return i >= 0 && i < GetSelNodeCount() ? selection_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void Interface::SelectNode(INode* node, int clearSel) {
+  if (!Selectable(node)) return;
+  std::vector<INode*> next = clearSel ? std::vector<INode*>() : selection_;
+  std::vector<INode*> touched = clearSel ? selection_ : std::vector<INode*>();
+  if (std::find(next.begin(), next.end(), node) == next.end()) next.push_back(node);
+  touched.push_back(node);
+  SetSelection(next, touched);
+}
+
+void Interface::DeSelectNode(INode* node) {
+  if (!Selectable(node)) return;
+  std::vector<INode*> next = selection_;
+  std::erase(next, node);
+  SetSelection(next, {node});
+}
+
+void Interface::SelectNodeTab(INodeTab& nodes, BOOL sel, BOOL /*redraw*/) {
+  std::vector<INode*> next = selection_;
+  std::vector<INode*> touched;
+  for (INode* node : nodes) {
+    if (!Selectable(node)) continue;
+    touched.push_back(node);
+    const bool there = std::find(next.begin(), next.end(), node) != next.end();
+    if (sel && !there) next.push_back(node);
+    if (!sel && there) std::erase(next, node);
+  }
+  SetSelection(next, touched);
+}
+
+void Interface::ClearNodeSelection(BOOL /*redraw*/) {
+  const std::vector<INode*> touched = selection_;
+  SetSelection({}, touched);
+}
+
+void Interface::SetSelection(const std::vector<INode*>& next, const std::vector<INode*>& touched) {
+  if (theHold.Holding() && next != selection_) theHold.Put(new SelectionRestore(selection_, next));
+  for (INode* node : selection_) node->selected_ = false;
+  selection_ = next;
+  for (INode* node : selection_) node->selected_ = true;
+  SceneEventManager::Get().SelectionSet(touched);
+}
+
+BOOL Interface::AddModifier(INode& node, Modifier& mod, int modIndex) {
+  const SClass_ID sclass = mod.SuperClassID();
+  if ((sclass != OSM_CLASS_ID && sclass != WSM_CLASS_ID) || !node.IsInScene() || node.IsRootNode() ||
+      !node.GetObjectRef() || mod.TestAFlag(A_IS_DELETED))
+    return FALSE;
+  NotifyModAddDelParam param{&node, &mod};
+  BroadcastNotification(NOTIFY_PRE_MODIFIER_ADDED, &param);
+  IDerivedObject* dobj = nullptr;
+  if (sclass == WSM_CLASS_ID) {
+    dobj = node.CreateWSMDerivedObject();
+  } else {
+    dobj = dynamic_cast<IDerivedObject*>(node.GetObjectRef());
+    if (!dobj) {
+      dobj = CreateDerivedObject(node.GetObjectRef());
+      node.SetObjectRef(dobj);
+    }
+  }
+  dobj->AddModifier(&mod, nullptr, modIndex);
+  BroadcastNotification(NOTIFY_POST_MODIFIER_ADDED, &param);
+  return TRUE;
+}
+
+BOOL Interface::DeleteModifier(INode& node, Modifier& mod) {
+  // World space first, then the object-space levels from the top down.
+  std::vector<IDerivedObject*> levels;
+  if (IDerivedObject* ws = node.GetWSMDerivedObject()) levels.push_back(ws);
+  for (auto* d = dynamic_cast<IDerivedObject*>(node.GetObjectRef()); d; d = dynamic_cast<IDerivedObject*>(d->GetObjRef()))
+    levels.push_back(d);
+  for (IDerivedObject* dobj : levels) {
+    for (int i = 0; i < dobj->NumModifiers(); ++i) {
+      if (dobj->GetModifier(i) != &mod) continue;
+      NotifyModAddDelParam param{&node, &mod};
+      BroadcastNotification(NOTIFY_PRE_MODIFIER_DELETED, &param);
+      // The modifier must outlive the post notification even when the stack
+      // held it alone.
+      const bool locked = mod.TestAFlag(A_LOCK_TARGET);
+      mod.SetAFlag(A_LOCK_TARGET);
+      dobj->DeleteModifier(i);
+      BroadcastNotification(NOTIFY_POST_MODIFIER_DELETED, &param);
+      if (!locked) {
+        mod.ClearAFlag(A_LOCK_TARGET);
+        mod.MaybeAutoDelete();
+      }
+      return TRUE;
+    }
+  }
+  return FALSE;
 }
 
 Interface* GetCOREInterface() {

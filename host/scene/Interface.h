@@ -5,12 +5,18 @@
 #pragma once
 
 #include "core/HostTypes.h"
+#include "core/Tab.h"
 #include "core/WStr.h"
 
 #include <functional>
+#include <vector>
 
 class INode;
 class Object;
+class Modifier;
+
+// Node tables, as scene queries answer and node operations take them.
+using INodeTab = Tab<INode*>;
 
 class Interface {
 public:
@@ -87,6 +93,36 @@ public:
   // of parent (the root or a node in the scene). Nothing is broadcast.
   virtual void AddDetachedNode(INode* node, INode* parent);
 
+  // The selection: scene nodes in the order they were selected. Each
+  // selecting call is undoable while the hold is on and makes one
+  // selection-change node event (ISceneEventManager) naming the nodes it was
+  // given (or, for ClearNodeSelection, the nodes it deselected). Nodes that
+  // are not in the scene, and the root, are ignored.
+  virtual int GetSelNodeCount();
+  // Null for an index out of range.
+  virtual INode* GetSelNode(int i);
+  // Selects node, clearing the selection first unless clearSel is 0.
+  virtual void SelectNode(INode* node, int clearSel = 1);
+  virtual void DeSelectNode(INode* node);
+  // Selects (sel TRUE) or deselects the nodes.
+  virtual void SelectNodeTab(INodeTab& nodes, BOOL sel, BOOL redraw = TRUE);
+  virtual void ClearNodeSelection(BOOL redraw = TRUE);
+
+  // The modifier commands of the modify panel. AddModifier applies mod to
+  // node: an object-space modifier at stack position modIndex of the node's
+  // object-space stack (0: the top, clamped to the bottom; a derived object
+  // is made over the base object when the node has none), a world-space
+  // modifier at that position of the world-space derived object (made when
+  // missing). NOTIFY_PRE_MODIFIER_ADDED and NOTIFY_POST_MODIFIER_ADDED come
+  // around it (call parameter: a NotifyModAddDelParam). Answers FALSE,
+  // changing nothing, for a modifier of another superclass, a node without an
+  // object or a node out of the scene.
+  virtual BOOL AddModifier(INode& node, Modifier& mod, int modIndex = 0);
+  // Removes the modifier from the node's stacks (the first place it sits,
+  // world space first), between NOTIFY_PRE_MODIFIER_DELETED and
+  // NOTIFY_POST_MODIFIER_DELETED. FALSE when the node does not hold it.
+  virtual BOOL DeleteModifier(INode& node, Modifier& mod);
+
   // The scene's current time (0 at start).
   virtual TimeValue GetTime() { return time_; }
   virtual void SetTime(TimeValue t) { time_ = t; }
@@ -98,9 +134,19 @@ private:
   // Frees node and what its own references alone kept alive; node must be
   // out of the scene already.
   static void FreeNode(INode* node);
+  // Makes next the selection (undoable) and reports the touched nodes.
+  void SetSelection(const std::vector<INode*>& next, const std::vector<INode*>& touched);
+  friend class SelectionRestore;
 
   INode* root_;
   TimeValue time_ = 0;
+  std::vector<INode*> selection_;
+};
+
+// The call parameter of the modifier notifications.
+struct NotifyModAddDelParam {
+  INode* node;
+  Modifier* mod;
 };
 
 // The process's core interface.

@@ -1,5 +1,4 @@
 // The object families' identities and defaults, and the host's box.
-#include "ChunkRoundTrip.h"
 #include "objects/BoxObject.h"
 #include "objects/HelperObject.h"
 #include "plugins/ClassDirectory.h"
@@ -34,19 +33,25 @@ TEST(ObjectFamilies, FamiliesAnswerTheirSuperClassAndDefaults) {
   EXPECT_EQ(name, MSTR(L"Box"));
 }
 
-TEST(ObjectFamilies, BoxIsCreatedByItsDescriptorAndKeepsItsSize) {
+TEST(ObjectFamilies, BoxKeepsItsSizeInItsParameterBlock) {
   ClassDesc* cd = GetClassDirectory().FindClass(GEOMOBJECT_CLASS_ID, BOX_OBJECT_CLASS_ID);
   ASSERT_NE(cd, nullptr);
   EXPECT_EQ(cd->IsPublic(), 1);
 
-  BoxObject saved(Point3(1.5f, 2.0f, 30.0f));
-  auto* loaded = static_cast<BoxObject*>(cd->Create(TRUE));
-  ASSERT_NE(loaded, nullptr);
-  ASSERT_EQ(LoadChunks(*loaded, SaveChunks(saved)), IO_OK);
-  EXPECT_EQ(loaded->GetSize(), Point3(1.5f, 2.0f, 30.0f));
+  BoxObject box(Point3(1.5f, 2.0f, 30.0f));
+  IParamBlock2* pb = box.GetParamBlock(0);
+  ASSERT_NE(pb, nullptr);
+  EXPECT_EQ(box.GetReference(0), pb);
+  EXPECT_EQ(box.SubAnim(0), pb);
+  EXPECT_FLOAT_EQ(pb->GetFloat(BoxObject::kHeight), 30.0f);
+  box.SetSize(Point3(4.0f, 5.0f, 6.0f));
+  EXPECT_EQ(box.GetSize(), Point3(4.0f, 5.0f, 6.0f));
 
-  EXPECT_EQ(LoadChunks(*loaded, OneChunk(0x0100, std::vector<BYTE>(8, 0))), IO_ERROR);
-  loaded->DeleteThis();
+  // A box made for a file being read has no block until the reader sets it.
+  auto* loading = static_cast<BoxObject*>(static_cast<Animatable*>(cd->Create(TRUE)));
+  EXPECT_EQ(loading->GetParamBlock(0), nullptr);
+  EXPECT_EQ(loading->GetSize(), Point3());
+  loading->DeleteThis();
 }
 
 } // namespace

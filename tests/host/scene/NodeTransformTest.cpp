@@ -131,8 +131,8 @@ TEST_F(SceneTest, ControllerAndObjectReferencesSwapWithUndo) {
   Object* box = node->GetObjectRef();
   ASSERT_NE(first, nullptr);
   ASSERT_NE(box, nullptr);
-  EXPECT_EQ(node->SubAnim(0), first);
-  EXPECT_EQ(node->SubAnim(1), box);
+  EXPECT_EQ(node->SubAnim(2), first);
+  EXPECT_EQ(node->SubAnim(3), box);
 
   theHold.Begin();
   auto* next = new MatrixControl(Offset(1, 2, 3));

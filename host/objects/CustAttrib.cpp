@@ -1,0 +1,3 @@
+#include "CustAttrib.h"
+
+const MCHAR* CustAttrib::GetName(bool /*localized*/) { return L"Custom Attribute"; }

@@ -1,0 +1,300 @@
+#include "DerivedObject.h"
+
+#include "ModStackRestore.h"
+#include "Modifier.h"
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "plugins/ClassDirectory.h"
+#include "undo/Hold.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr USHORT kCountChunk = 0x0100;   // u32: the number of modifiers
+constexpr USHORT kContextChunk = 0x0110; // one per modifier, top down: the sub-chunks below
+constexpr USHORT kTransformChunk = 0x0111; // 52 bytes: the ModContext's transform, when it has one
+constexpr USHORT kBoxChunk = 0x0112;       // 24 bytes: the ModContext's box, when it has one
+
+class DerivedObjectClassDesc : public ClassDesc2 {
+public:
+  explicit DerivedObjectClassDesc(bool worldSpace) : worldSpace_(worldSpace) {}
+  int IsPublic() override { return 0; }
+  void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(new DerivedObject(worldSpace_)); }
+  const MCHAR* ClassName() override { return worldSpace_ ? L"WSM Derived Object" : L"Derived Object"; }
+  const MCHAR* NonLocalizedClassName() override { return ClassName(); }
+  const MCHAR* InternalName() override { return ClassName(); }
+  SClass_ID SuperClassID() override { return GEN_DERIVOB_CLASS_ID; }
+  Class_ID ClassID() override { return worldSpace_ ? WS_DERIVED_OBJECT_CLASS_ID : DERIVED_OBJECT_CLASS_ID; }
+  const MCHAR* Category() override { return L"Host"; }
+
+private:
+  bool worldSpace_;
+};
+
+[[maybe_unused]] const bool kRegistered = [] {
+  static DerivedObjectClassDesc osDesc(false);
+  static DerivedObjectClassDesc wsDesc(true);
+  std::wstring whyNot;
+  const bool os = GetClassDirectory().AddClass(&osDesc, whyNot);
+  const bool ws = GetClassDirectory().AddClass(&wsDesc, whyNot);
+  return os && ws;
+}();
+
+ModContext* NewModContext() { return new ModContext(new Matrix3(), new Box3(), nullptr); }
+
+// Reference changes of a stack edit are not recorded one by one: the edit
+// records the whole stack once (ModStackRestore).
+class HoldSuspended {
+public:
+  HoldSuspended() { theHold.Suspend(); }
+  ~HoldSuspended() { theHold.Resume(); }
+};
+
+} // namespace
+
+IDerivedObject* CreateDerivedObject(Object* pob) {
+  auto* dobj = new DerivedObject(false);
+  if (pob) dobj->ReferenceObject(pob);
+  return dobj;
+}
+
+IDerivedObject* CreateWSDerivedObject(Object* pob) {
+  auto* dobj = new DerivedObject(true);
+  if (pob) dobj->ReferenceObject(pob);
+  return dobj;
+}
+
+DerivedObject::DerivedObject(bool worldSpace) : worldSpace_(worldSpace) {}
+
+DerivedObject::~DerivedObject() {
+  // The modifiers go with the references (ReferenceMaker); the ModContexts
+  // are this object's share.
+  for (const Entry& e : stack_) ModContextShare::Release(e.mc);
+}
+
+void DerivedObject::GetClassName(MSTR& s, bool /*localized*/) {
+  s = worldSpace_ ? L"WSM Derived Object" : L"Derived Object";
+}
+
+void* DerivedObject::GetInterface(ULONG id) {
+  if (id == I_DERIVEDOBJECT) return this;
+  return IDerivedObject::GetInterface(id);
+}
+
+void DerivedObject::AddModifier(Modifier* mod, ModContext* mc, int before) {
+  if (!mod || mod->TestAFlag(A_IS_DELETED)) return;
+  const int at = std::clamp(before, 0, NumModifiers());
+  ModStackRestore* rec = theHold.Holding() ? new ModStackRestore(this) : nullptr;
+  {
+    HoldSuspended suspended;
+    if (!mc) mc = NewModContext();
+    ModContextShare::Hold(mc);
+    stack_.insert(stack_.begin() + at, Entry{nullptr, mc});
+    if (ReplaceReference(at + 1, mod) != REF_SUCCEED) {
+      stack_.erase(stack_.begin() + at);
+      ModContextShare::Release(mc);
+      delete rec;
+      return;
+    }
+  }
+  if (rec) {
+    rec->SetAfter(stack_);
+    theHold.Put(rec);
+  }
+  NotifyStackChanged();
+}
+
+void DerivedObject::DeleteModifier(int index) {
+  if (index < 0 || index >= NumModifiers()) return;
+  ModStackRestore* rec = theHold.Holding() ? new ModStackRestore(this) : nullptr;
+  {
+    HoldSuspended suspended;
+    ModContext* mc = stack_[static_cast<std::size_t>(index)].mc;
+    ReplaceReference(index + 1, nullptr);
+    // A handler told of the release may have moved the entry: it is the
+    // emptied one with this ModContext.
+    auto it = std::find_if(stack_.begin(), stack_.end(), [mc](const Entry& e) { return !e.mod && e.mc == mc; });
+    if (it != stack_.end()) {
+      stack_.erase(it);
+      ModContextShare::Release(mc);
+    }
+  }
+  if (rec) {
+    rec->SetAfter(stack_);
+    theHold.Put(rec);
+  }
+  NotifyStackChanged();
+}
+
+Modifier* DerivedObject::GetModifier(int index) {
+  return index >= 0 && index < NumModifiers() ? stack_[static_cast<std::size_t>(index)].mod : nullptr;
+}
+
+void DerivedObject::SetModifier(int index, Modifier* mod) {
+  if (index < 0 || index >= NumModifiers() || !mod || mod == GetModifier(index)) return;
+  ModStackRestore* rec = theHold.Holding() ? new ModStackRestore(this) : nullptr;
+  {
+    HoldSuspended suspended;
+    ReplaceReference(index + 1, mod);
+  }
+  if (rec) {
+    rec->SetAfter(stack_);
+    theHold.Put(rec);
+  }
+  NotifyStackChanged();
+}
+
+ModContext* DerivedObject::GetModContext(int index) {
+  return index >= 0 && index < NumModifiers() ? stack_[static_cast<std::size_t>(index)].mc : nullptr;
+}
+
+Object* DerivedObject::GetObjRef() { return obj_; }
+
+RefResult DerivedObject::ReferenceObject(Object* pob) { return ReplaceReference(0, pob); }
+
+void DerivedObject::PutStack(const Stack& next) {
+  {
+    HoldSuspended suspended;
+    // Drop the old modifiers first: the records that call this keep them.
+    for (int i = NumModifiers() - 1; i >= 0; --i) ReplaceReference(i + 1, nullptr);
+    for (const Entry& e : next) ModContextShare::Hold(e.mc);
+    for (const Entry& e : stack_) ModContextShare::Release(e.mc);
+    stack_.clear();
+    for (const Entry& e : next) stack_.push_back(Entry{nullptr, e.mc});
+    for (std::size_t i = 0; i < next.size(); ++i) ReplaceReference(static_cast<int>(i) + 1, next[i].mod);
+  }
+  NotifyStackChanged();
+}
+
+void DerivedObject::NotifyStackChanged() {
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_MODIFIER_ADDED);
+}
+
+ObjectState DerivedObject::Eval(TimeValue t) { return obj_ ? obj_->Eval(t) : ObjectState(this); }
+
+void DerivedObject::InitNodeName(MSTR& s) {
+  if (obj_) obj_->InitNodeName(s);
+  else s = L"Object";
+}
+
+int DerivedObject::IsRenderable() { return obj_ ? obj_->IsRenderable() : 0; }
+
+Object* DerivedObject::FindBaseObject() { return obj_ ? obj_->FindBaseObject() : nullptr; }
+
+RefTargetHandle DerivedObject::GetReference(int i) {
+  if (i == 0) return obj_;
+  return GetModifier(i - 1);
+}
+
+void DerivedObject::SetReference(int i, RefTargetHandle rtarg) {
+  if (i == 0) obj_ = dynamic_cast<Object*>(rtarg);
+  else if (i >= 1 && i <= NumModifiers()) stack_[static_cast<std::size_t>(i - 1)].mod = dynamic_cast<Modifier*>(rtarg);
+}
+
+Animatable* DerivedObject::SubAnim(int i) {
+  const int ref = SubNumToRefNum(i);
+  return ref < 0 ? nullptr : GetReference(ref);
+}
+
+MSTR DerivedObject::SubAnimName(int i, bool localized) {
+  if (i == NumModifiers()) return MSTR(L"Object");
+  Modifier* mod = GetModifier(i);
+  return mod ? mod->GetName(localized) : MSTR();
+}
+
+int DerivedObject::SubNumToRefNum(int subNum) {
+  if (subNum < 0 || subNum > NumModifiers()) return -1;
+  return subNum == NumModifiers() ? 0 : subNum + 1;
+}
+
+RefResult DerivedObject::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
+  return REF_SUCCEED;
+}
+
+ReferenceTarget* DerivedObject::Clone(RemapDir& remap) {
+  auto* copy = new DerivedObject(worldSpace_);
+  remap.AddEntry(this, copy);
+  if (obj_) copy->ReferenceObject(static_cast<Object*>(remap.CloneRef(obj_)));
+  for (int i = NumModifiers() - 1; i >= 0; --i) {
+    const Entry& e = stack_[static_cast<std::size_t>(i)];
+    auto* mod = dynamic_cast<Modifier*>(remap.CloneRef(e.mod));
+    if (mod) copy->AddModifier(mod, e.mc ? new ModContext(*e.mc) : nullptr, 0);
+  }
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+IOResult DerivedObject::Save(ISave* isave) {
+  ULONG nb = 0;
+  const ULONG count = static_cast<ULONG>(NumModifiers());
+  isave->BeginChunk(kCountChunk);
+  IOResult res = isave->Write(&count, sizeof count, &nb);
+  isave->EndChunk();
+  for (const Entry& e : stack_) {
+    if (res != IO_OK) return res;
+    isave->BeginChunk(kContextChunk);
+    if (e.mc && e.mc->tm) {
+      isave->BeginChunk(kTransformChunk);
+      res = isave->Write(e.mc->tm, sizeof(Matrix3), &nb);
+      isave->EndChunk();
+    }
+    if (res == IO_OK && e.mc && e.mc->box) {
+      isave->BeginChunk(kBoxChunk);
+      res = isave->Write(e.mc->box, sizeof(Box3), &nb);
+      isave->EndChunk();
+    }
+    isave->EndChunk();
+  }
+  return res;
+}
+
+IOResult DerivedObject::Load(ILoad* iload) {
+  IOResult res;
+  ULONG count = 0;
+  std::vector<ModContext*> contexts;
+  auto forget = [&] {
+    for (ModContext* mc : contexts) delete mc;
+  };
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    ULONG nb = 0;
+    if (iload->CurChunkID() == kCountChunk) {
+      res = iload->Read(&count, sizeof count, &nb);
+    } else if (iload->CurChunkID() == kContextChunk) {
+      auto* mc = new ModContext();
+      contexts.push_back(mc);
+      while ((res = iload->OpenChunk()) == IO_OK) {
+        if (iload->CurChunkID() == kTransformChunk) {
+          mc->tm = new Matrix3();
+          res = iload->Read(mc->tm, sizeof(Matrix3), &nb);
+        } else if (iload->CurChunkID() == kBoxChunk) {
+          mc->box = new Box3();
+          res = iload->Read(mc->box, sizeof(Box3), &nb);
+        }
+        if (res != IO_OK) break;
+        res = iload->CloseChunk();
+        if (res != IO_OK) break;
+      }
+      if (res == IO_END) res = IO_OK;
+    }
+    if (res != IO_OK) {
+      forget();
+      return res;
+    }
+    res = iload->CloseChunk();
+    if (res != IO_OK) {
+      forget();
+      return res;
+    }
+  }
+  if (res != IO_END || contexts.size() != count) {
+    forget();
+    return IO_ERROR;
+  }
+  for (ModContext* mc : contexts) {
+    ModContextShare::Hold(mc);
+    stack_.push_back(Entry{nullptr, mc});
+  }
+  return IO_OK;
+}

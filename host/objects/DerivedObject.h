@@ -1,0 +1,81 @@
+// DerivedObject: the host's derived objects, object-space and world-space
+// (one class, two Class_IDs). Reference 0 is the object the stack applies
+// to, references 1 to n the modifiers from the top down; sub-animatables are
+// the modifiers from the top down, then the object. Scene files keep the
+// modifier count and each ModContext's transform and box; local data is not
+// kept (no host modifier has any). Made through CreateDerivedObject and
+// CreateWSDerivedObject, and by the class directory when a file is read.
+#pragma once
+
+#include "IDerivedObject.h"
+#include "ModContext.h"
+
+#include <vector>
+
+constexpr Class_ID DERIVED_OBJECT_CLASS_ID{0x48535420, 0x00000001};
+constexpr Class_ID WS_DERIVED_OBJECT_CLASS_ID{0x48535421, 0x00000001};
+
+class DerivedObject : public IDerivedObject {
+public:
+  explicit DerivedObject(bool worldSpace);
+  ~DerivedObject() override;
+
+  // One entry of the stack: the modifier and its ModContext.
+  struct Entry {
+    Modifier* mod = nullptr;
+    ModContext* mc = nullptr;
+  };
+  using Stack = std::vector<Entry>;
+
+  Class_ID ClassID() override { return worldSpace_ ? WS_DERIVED_OBJECT_CLASS_ID : DERIVED_OBJECT_CLASS_ID; }
+  void GetClassName(MSTR& s, bool localized = true) override;
+  void* GetInterface(ULONG id) override;
+  using IDerivedObject::GetInterface;
+
+  void AddModifier(Modifier* mod, ModContext* mc = nullptr, int before = 0) override;
+  void DeleteModifier(int index = 0) override;
+  int NumModifiers() override { return static_cast<int>(stack_.size()); }
+  Modifier* GetModifier(int index) override;
+  void SetModifier(int index, Modifier* mod) override;
+  ModContext* GetModContext(int index) override;
+  Object* GetObjRef() override;
+  RefResult ReferenceObject(Object* pob) override;
+  bool IsWorldSpace() override { return worldSpace_; }
+
+  // The pipeline shows the object below: the stand-in applies no geometry.
+  ObjectState Eval(TimeValue t) override;
+  void InitNodeName(MSTR& s) override;
+  int IsRenderable() override;
+  Object* FindBaseObject() override;
+  CreateMouseCallBack* GetCreateMouseCallBack() override { return nullptr; }
+
+  int NumRefs() override { return 1 + NumModifiers(); }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle rtarg) override;
+  int NumSubs() override { return NumModifiers() + 1; }
+  Animatable* SubAnim(int i) override;
+  MSTR SubAnimName(int i, bool localized = true) override;
+  int SubNumToRefNum(int subNum) override;
+  RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID,
+                             RefMessage message, BOOL propagate) override;
+  // The object and the modifiers through the remap (shared ones stay
+  // shared), with copies of the ModContexts.
+  ReferenceTarget* Clone(RemapDir& remap) override;
+
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
+
+  // The current stack, for the undo record.
+  Stack GetStack() const { return stack_; }
+  // Makes the stack next (undo and redo), sharing its ModContexts, and tells
+  // the dependents.
+  void PutStack(const Stack& next);
+
+private:
+  // Tells the dependents that the stack changed.
+  void NotifyStackChanged();
+
+  bool worldSpace_;
+  Object* obj_ = nullptr;
+  Stack stack_;
+};

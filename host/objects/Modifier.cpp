@@ -1,0 +1,102 @@
+#include "Modifier.h"
+
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "undo/Hold.h"
+
+#include <utility>
+
+namespace {
+
+constexpr USHORT kNameChunk = 0x4000;     // the stack name, a wide string; only when renamed
+constexpr USHORT kSwitchesChunk = 0x4010; // u32: bit 0 off, bit 1 off in viewports, bit 2 off in renders
+
+} // namespace
+
+// A rename or a switch, put back by handle so that a record outliving its
+// modifier does nothing.
+class ModifierStateRestore : public RestoreObj {
+public:
+  explicit ModifierStateRestore(Modifier* mod)
+      : mod_(Animatable::GetHandleByAnim(mod)), name_(mod->name_), switches_(mod->switches_) {}
+  void Restore(int /*isUndo*/) override { Swap(); }
+  void Redo() override { Swap(); }
+  MSTR Description() override { return MSTR(L"Modifier state"); }
+
+private:
+  void Swap() {
+    auto* mod = dynamic_cast<Modifier*>(Animatable::GetAnimByHandle(mod_));
+    if (!mod) return;
+    std::swap(mod->name_, name_);
+    const bool switched = mod->switches_ != switches_;
+    std::swap(mod->switches_, switches_);
+    if (switched) mod->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  }
+  AnimHandle mod_;
+  MSTR name_;
+  DWORD switches_;
+};
+
+MSTR Modifier::GetName(bool localized) {
+  if (!name_.isNull()) return name_;
+  MSTR className;
+  GetClassName(className, localized);
+  return className;
+}
+
+void Modifier::SetName(const MSTR& name) {
+  if (name == name_) return;
+  if (theHold.Holding()) theHold.Put(new ModifierStateRestore(this));
+  name_ = name;
+}
+
+void Modifier::SetSwitch(DWORD bit, bool off) {
+  const DWORD next = off ? (switches_ | bit) : (switches_ & ~bit);
+  if (next == switches_) return;
+  if (theHold.Holding()) theHold.Put(new ModifierStateRestore(this));
+  switches_ = next;
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+}
+
+void Modifier::CopyModifierState(Modifier* to) const {
+  to->name_ = name_;
+  to->switches_ = switches_;
+}
+
+IOResult Modifier::Save(ISave* isave) {
+  ULONG nb = 0;
+  if (!name_.isNull()) {
+    isave->BeginChunk(kNameChunk);
+    const IOResult res = isave->WriteWString(name_.data());
+    isave->EndChunk();
+    if (res != IO_OK) return res;
+  }
+  isave->BeginChunk(kSwitchesChunk);
+  const IOResult res = isave->Write(&switches_, sizeof switches_, &nb);
+  isave->EndChunk();
+  return res;
+}
+
+IOResult Modifier::Load(ILoad* iload) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    switch (iload->CurChunkID()) {
+    case kNameChunk: {
+      wchar_t* name = nullptr;
+      res = iload->ReadWStringChunk(&name);
+      if (res == IO_OK) name_ = MSTR(name);
+      break;
+    }
+    case kSwitchesChunk: {
+      ULONG nb = 0;
+      res = iload->Read(&switches_, sizeof switches_, &nb);
+      break;
+    }
+    default: res = LoadOwnChunk(iload); break;
+    }
+    if (res != IO_OK) return res;
+    res = iload->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  return res == IO_END ? IO_OK : res;
+}

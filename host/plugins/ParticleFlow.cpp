@@ -1,0 +1,48 @@
+#include "ParticleFlow.h"
+
+#include "ClassDirectory.h"
+#include "scene/INode.h"
+
+namespace {
+
+class PFTestActionClassDesc : public ClassDesc2 {
+public:
+  int IsPublic() override { return 0; }
+  void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(new PFTestAction()); }
+  const MCHAR* ClassName() override { return L"PF Test"; }
+  const MCHAR* NonLocalizedClassName() override { return ClassName(); }
+  const MCHAR* InternalName() override { return L"PFTest"; }
+  SClass_ID SuperClassID() override { return HELPER_CLASS_ID; }
+  Class_ID ClassID() override { return PF_TEST_ACTION_CLASS_ID; }
+  const MCHAR* Category() override { return L"Host"; }
+};
+
+[[maybe_unused]] const bool kRegistered = [] {
+  static PFTestActionClassDesc desc;
+  std::wstring whyNot;
+  return GetClassDirectory().AddClass(&desc, whyNot);
+}();
+
+} // namespace
+
+Object* GetPFObject(Object* obj) { return obj; }
+
+bool IPFActionList::IsTest(INode* node) {
+  Object* obj = node ? node->GetObjectRef() : nullptr;
+  Object* base = obj ? obj->FindBaseObject() : nullptr;
+  Object* pf = GetPFObject(base);
+  return pf && pf->GetInterface(PFTEST_INTERFACE) != nullptr;
+}
+
+void PFTestAction::GetClassName(MSTR& s, bool /*localized*/) { s = L"PF Test"; }
+
+BaseInterface* PFTestAction::GetInterface(Interface_ID id) {
+  if (id == PFTEST_INTERFACE) return &test_;
+  return HelperObject::GetInterface(id);
+}
+
+ReferenceTarget* PFTestAction::Clone(RemapDir& remap) {
+  auto* copy = new PFTestAction();
+  BaseClone(this, copy, remap);
+  return copy;
+}

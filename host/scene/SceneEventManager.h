@@ -1,0 +1,43 @@
+// The host's scene event manager (see ISceneEventManager.h) and the side the
+// scene uses to report events. Internal to host/scene.
+#pragma once
+
+#include "ISceneEventManager.h"
+
+#include <memory>
+#include <vector>
+
+class SceneEventManager : public ISceneEventManager {
+public:
+  static SceneEventManager& Get();
+
+  CallbackKey RegisterCallback(INodeEventCallback* cb, BOOL polling, DWORD delayMilliseconds, BOOL owner) override;
+  void UnRegisterCallback(CallbackKey key) override;
+
+  // What the scene reports.
+  void NodeAdded(INode* node);
+  void NodeDeleted(INode* node);
+  void SelectionSet(const std::vector<INode*>& touched);
+
+  void Deliver();
+
+private:
+  enum class Kind { Added, Deleted, Selection };
+  struct Registration {
+    CallbackKey key;
+    INodeEventCallback* cb;
+    bool owner;
+    bool removed = false;
+    // Pending events of each kind; a selection event may name no node.
+    std::vector<NodeEventNamespace::NodeKey> added, deleted, selected;
+    bool selectionPending = false;
+  };
+  void Listen();
+  void Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys);
+  static void Free(Registration& r);
+
+  std::vector<std::unique_ptr<Registration>> regs_;
+  CallbackKey nextKey_ = 1;
+  bool delivering_ = false;
+  bool listening_ = false;
+};

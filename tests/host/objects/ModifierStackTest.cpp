@@ -1,0 +1,257 @@
+// Modifier stacks through the API: derived objects over a node's object, the
+// order of a stack (index 0 the top), what the node's dependents are told,
+// undo and redo of whole stacks, the modify-panel commands with their
+// notifications, world-space stacks, and stacks kept in a scene file.
+#include "ObjectSceneFixture.h"
+#include "host/support/TestAnimatables.h"
+#include "notify/Notify.h"
+#include "objects/BendModifier.h"
+#include "objects/BoxObject.h"
+#include "objects/DerivedObject.h"
+#include "objects/TaperModifier.h"
+
+namespace {
+
+using ModifierStackTest = ObjectSceneTest;
+
+std::vector<MSTR> Names(IDerivedObject* dobj) {
+  std::vector<MSTR> names;
+  for (int i = 0; i < dobj->NumModifiers(); ++i) names.push_back(dobj->GetModifier(i)->GetName());
+  return names;
+}
+
+IDerivedObject* StackOf(INode* node) { return dynamic_cast<IDerivedObject*>(node->GetObjectRef()); }
+
+TEST_F(ModifierStackTest, AddedModifiersStackFromTheTopAndTellTheNodesDependents) {
+  auto* box = new BoxObject();
+  INode* node = MakeNode(L"Crate", box);
+  IDerivedObject* dobj = CreateDerivedObject(box);
+  node->SetObjectRef(dobj);
+  Watcher watcher(node);
+
+  auto* bend = new BendModifier();
+  auto* taper = new TaperModifier();
+  dobj->AddModifier(bend);
+  dobj->AddModifier(taper);        // on top of the bend
+  dobj->AddModifier(new BendModifier(), nullptr, 99); // below everything
+  EXPECT_EQ(Names(dobj), (std::vector<MSTR>{L"Taper", L"Bend", L"Bend"}));
+  EXPECT_EQ(dobj->GetModifier(1), bend);
+  EXPECT_EQ(dobj->GetObjRef(), box);
+  EXPECT_EQ(dobj->GetInterface(I_DERIVEDOBJECT), dobj);
+  EXPECT_EQ(dobj->SuperClassID(), GEN_DERIVOB_CLASS_ID);
+  EXPECT_EQ(node->GetObjectRef()->FindBaseObject(), box);
+
+  // References: 0 the object, then the modifiers top down; sub-animatables
+  // the modifiers, then the object.
+  EXPECT_EQ(dobj->NumRefs(), 4);
+  EXPECT_EQ(dobj->GetReference(0), box);
+  EXPECT_EQ(dobj->GetReference(2), bend);
+  EXPECT_EQ(dobj->NumSubs(), 4);
+  EXPECT_EQ(dobj->SubAnim(0), taper);
+  EXPECT_EQ(dobj->SubAnim(3), box);
+  EXPECT_EQ(dobj->SubAnimName(3), MSTR(L"Object"));
+  EXPECT_EQ(dobj->SubNumToRefNum(1), 2);
+
+  // A default ModContext: identity transform, empty box, no local data.
+  ModContext* mc = dobj->GetModContext(0);
+  ASSERT_NE(mc, nullptr);
+  ASSERT_NE(mc->tm, nullptr);
+  EXPECT_TRUE(mc->tm->IsIdentity());
+  ASSERT_NE(mc->box, nullptr);
+  EXPECT_TRUE(mc->box->IsEmpty());
+  EXPECT_EQ(mc->localData, nullptr);
+
+  // Each change: structure changed, then modifier added, through the node.
+  const std::vector<RefMessage> perChange = {REFMSG_SUBANIM_STRUCTURE_CHANGED, REFMSG_MODIFIER_ADDED};
+  watcher.messages.clear();
+  dobj->DeleteModifier(2);
+  EXPECT_EQ(watcher.messages, perChange);
+  EXPECT_EQ(dobj->NumModifiers(), 2);
+
+  // Out-of-range indexes change nothing.
+  watcher.messages.clear();
+  dobj->DeleteModifier(2);
+  dobj->DeleteModifier(-1);
+  EXPECT_EQ(dobj->GetModifier(2), nullptr);
+  EXPECT_EQ(dobj->GetModContext(-1), nullptr);
+  EXPECT_TRUE(watcher.messages.empty());
+}
+
+TEST_F(ModifierStackTest, UndoAndRedoPutWholeStacksBackWithTheirModContexts) {
+  auto* box = new BoxObject();
+  INode* node = MakeNode(L"Crate", box);
+  IDerivedObject* dobj = CreateDerivedObject(box);
+  node->SetObjectRef(dobj);
+  auto* bend = new BendModifier();
+  auto* localData = new TestLocalModData(7);
+  auto* mc = new ModContext(new Matrix3(), new Box3(Point3(0.0f, 0.0f, 0.0f), Point3(1.0f, 1.0f, 1.0f)), localData);
+  dobj->AddModifier(bend, mc);
+
+  theHold.Begin();
+  auto* taper = new TaperModifier();
+  dobj->AddModifier(taper);
+  dobj->DeleteModifier(1); // the bend
+  theHold.Accept(L"Edit stack");
+  EXPECT_EQ(Names(dobj), (std::vector<MSTR>{L"Taper"}));
+  // The undo record keeps the deleted bend.
+  const AnimHandle bendHandle = H(bend);
+  EXPECT_TRUE(Alive(bendHandle));
+
+  ASSERT_TRUE(theHold.Undo());
+  ASSERT_EQ(dobj->NumModifiers(), 1);
+  EXPECT_EQ(dobj->GetModifier(0), bend);
+  EXPECT_EQ(dobj->GetModContext(0), mc) << "the same ModContext, local data and all";
+  EXPECT_EQ(mc->localData, localData);
+
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_EQ(Names(dobj), (std::vector<MSTR>{L"Taper"}));
+  EXPECT_EQ(dobj->GetModifier(0), taper);
+
+  // Once the buffer lets go, the bend nothing holds any more is freed.
+  theHold.ClearUndoBuffer();
+  EXPECT_FALSE(Alive(bendHandle));
+  EXPECT_EQ(dobj->GetModifier(0), taper);
+}
+
+TEST_F(ModifierStackTest, ReplacingAModifierKeepsItsModContext) {
+  IDerivedObject* dobj = CreateDerivedObject(new BoxObject());
+  INode* node = MakeNode(L"Crate", dobj);
+  auto* bend = new BendModifier();
+  dobj->AddModifier(bend);
+  ModContext* mc = dobj->GetModContext(0);
+
+  theHold.Begin();
+  auto* taper = new TaperModifier();
+  dobj->SetModifier(0, taper);
+  theHold.Accept(L"Replace");
+  EXPECT_EQ(dobj->GetModifier(0), taper);
+  EXPECT_EQ(dobj->GetModContext(0), mc);
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(dobj->GetModifier(0), bend);
+  EXPECT_EQ(StackOf(node), dobj);
+}
+
+TEST_F(ModifierStackTest, ModifierSwitchesAndNamesAreUndoableAndToldOnlyForSwitches) {
+  auto* bend = new BendModifier();
+  Watcher watcher(bend);
+  EXPECT_EQ(bend->GetName(), MSTR(L"Bend"));
+  EXPECT_TRUE(bend->IsEnabled() && bend->IsEnabledInViews() && bend->IsEnabledInRender());
+  EXPECT_EQ(bend->SuperClassID(), OSM_CLASS_ID);
+
+  theHold.Begin();
+  bend->SetName(L"Big bend");
+  bend->DisableMod();
+  bend->DisableModInRender();
+  theHold.Accept(L"Toggle");
+  EXPECT_EQ(bend->GetName(), MSTR(L"Big bend"));
+  EXPECT_FALSE(bend->IsEnabled());
+  EXPECT_TRUE(bend->IsEnabledInViews());
+  EXPECT_FALSE(bend->IsEnabledInRender());
+  EXPECT_EQ(watcher.messages, (std::vector<RefMessage>{REFMSG_CHANGE, REFMSG_CHANGE}));
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(bend->GetName(), MSTR(L"Bend"));
+  EXPECT_TRUE(bend->IsEnabled());
+  EXPECT_TRUE(bend->IsEnabledInRender());
+  bend->SetName(L"");
+  EXPECT_EQ(bend->GetName(), MSTR(L"Bend")) << "an empty name goes back to the class name";
+}
+
+// Records the modifier notifications with the node and modifier they carry.
+struct ModNote {
+  int code;
+  INode* node;
+  AnimHandle mod;
+};
+std::vector<ModNote> modNotes;
+void RecordModNote(void*, NotifyInfo* info) {
+  auto* p = static_cast<NotifyModAddDelParam*>(info->callParam);
+  modNotes.push_back({info->intcode, p->node, Animatable::GetHandleByAnim(p->mod)});
+}
+
+TEST_F(ModifierStackTest, ModifyPanelCommandsBuildStacksAndAnnounceThemselves) {
+  constexpr int codes[] = {NOTIFY_PRE_MODIFIER_ADDED, NOTIFY_POST_MODIFIER_ADDED, NOTIFY_PRE_MODIFIER_DELETED,
+                           NOTIFY_POST_MODIFIER_DELETED};
+  for (int code : codes) RegisterNotification(&RecordModNote, nullptr, code);
+  modNotes.clear();
+
+  auto* box = new BoxObject();
+  INode* node = MakeNode(L"Crate", box);
+  auto* bend = new BendModifier();
+  ASSERT_TRUE(ip->AddModifier(*node, *bend));
+  IDerivedObject* dobj = StackOf(node);
+  ASSERT_NE(dobj, nullptr) << "the first modifier brings a derived object over the box";
+  EXPECT_FALSE(dobj->IsWorldSpace());
+  EXPECT_EQ(dobj->GetObjRef(), box);
+  ASSERT_TRUE(ip->AddModifier(*node, *new TaperModifier(), 1)); // below the bend
+  EXPECT_EQ(Names(dobj), (std::vector<MSTR>{L"Bend", L"Taper"}));
+
+  // A world-space modifier goes on top of the whole pipeline.
+  TestModifier* warp = new TestModifier();
+  warp->SetSuperClass(WSM_CLASS_ID);
+  ASSERT_TRUE(ip->AddModifier(*node, *warp));
+  IDerivedObject* ws = node->GetWSMDerivedObject();
+  ASSERT_NE(ws, nullptr);
+  EXPECT_TRUE(ws->IsWorldSpace());
+  EXPECT_EQ(node->GetObjOrWSMRef(), ws);
+  EXPECT_EQ(node->GetObjectRef(), dobj) << "the object-space pipeline stays below";
+  EXPECT_EQ(ws->GetObjRef(), dobj);
+  EXPECT_EQ(ws->GetModifier(0), warp);
+  EXPECT_EQ(node->SubAnim(1), ws);
+  EXPECT_EQ(node->SubAnim(3), dobj);
+
+  // Other superclasses are refused.
+  TestModifier notAModifier;
+  notAModifier.SetSuperClass(HELPER_CLASS_ID);
+  EXPECT_FALSE(ip->AddModifier(*node, notAModifier));
+
+  const AnimHandle bendHandle = H(bend);
+  ASSERT_TRUE(ip->DeleteModifier(*node, *bend));
+  EXPECT_FALSE(Alive(bendHandle)) << "nothing else held the bend";
+  EXPECT_FALSE(ip->DeleteModifier(*node, notAModifier));
+  EXPECT_EQ(Names(dobj), (std::vector<MSTR>{L"Taper"}));
+
+  for (int code : codes) UnRegisterNotification(&RecordModNote, nullptr, code);
+  ASSERT_EQ(modNotes.size(), 8u);
+  EXPECT_EQ(modNotes[0].code, NOTIFY_PRE_MODIFIER_ADDED);
+  EXPECT_EQ(modNotes[0].node, node);
+  EXPECT_EQ(modNotes[1].code, NOTIFY_POST_MODIFIER_ADDED);
+  EXPECT_EQ(modNotes[6].code, NOTIFY_PRE_MODIFIER_DELETED);
+  EXPECT_EQ(modNotes[7].code, NOTIFY_POST_MODIFIER_DELETED);
+  EXPECT_EQ(modNotes[7].mod, bendHandle) << "the deleted modifier lives until the post notification is over";
+}
+
+TEST_F(ModifierStackTest, StacksSurviveASceneFile) {
+  INode* node = MakeNode(L"Crate", new BoxObject(Point3(1.0f, 2.0f, 3.0f)));
+  auto* bend = new BendModifier();
+  ASSERT_TRUE(ip->AddModifier(*node, *bend));
+  ASSERT_TRUE(ip->AddModifier(*node, *new TaperModifier()));
+  bend->GetParamBlock(0)->SetValue(BendModifier::kAngle, 0, 30.0f);
+  bend->SetName(L"Soft bend");
+  bend->DisableModInViews();
+  StackOf(node)->GetModContext(1)->tm->SetTrans(Point3(5.0f, 6.0f, 7.0f));
+  *StackOf(node)->GetModContext(1)->box = Box3(Point3(-1.0f, -2.0f, -3.0f), Point3(1.0f, 2.0f, 3.0f));
+
+  SaveAndReload();
+  INode* loaded = ip->GetINodeByName(L"Crate");
+  ASSERT_NE(loaded, nullptr);
+  IDerivedObject* dobj = StackOf(loaded);
+  ASSERT_NE(dobj, nullptr);
+  EXPECT_EQ(Names(dobj), (std::vector<MSTR>{L"Taper", L"Soft bend"}));
+  auto* loadedBend = dynamic_cast<BendModifier*>(dobj->GetModifier(1));
+  ASSERT_NE(loadedBend, nullptr);
+  EXPECT_FLOAT_EQ(loadedBend->GetParamBlock(0)->GetFloat(BendModifier::kAngle), 30.0f);
+  EXPECT_TRUE(loadedBend->IsEnabled());
+  EXPECT_FALSE(loadedBend->IsEnabledInViews());
+  ModContext* mc = dobj->GetModContext(1);
+  ASSERT_NE(mc, nullptr);
+  ASSERT_NE(mc->tm, nullptr);
+  EXPECT_EQ(mc->tm->GetTrans(), Point3(5.0f, 6.0f, 7.0f));
+  ASSERT_NE(mc->box, nullptr);
+  EXPECT_EQ(mc->box->pmax, Point3(1.0f, 2.0f, 3.0f));
+  auto* box = dynamic_cast<BoxObject*>(dobj->GetObjRef());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->GetSize(), Point3(1.0f, 2.0f, 3.0f));
+}
+
+} // namespace
