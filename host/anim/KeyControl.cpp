@@ -59,6 +59,12 @@ Quat RotationKeyTraits::Offset(const Value& key, const Value& from, const Value&
   return ((to * Conjugate(from)) * key).Normalize();
 }
 
+Quat RotationKeyTraits::Weighted(const Value& v, float w) { return Slerp(Quat(), v, w); }
+
+ScaleValue ScaleKeyTraits::Weighted(const Value& v, float w) {
+  return ScaleValue(Point3(1.0f, 1.0f, 1.0f) + (v.s - Point3(1.0f, 1.0f, 1.0f)) * w, v.q);
+}
+
 ScaleValue ScaleKeyTraits::Interpolate(const Value& a, const Value& b, float u) {
   return ScaleValue(a.s + (b.s - a.s) * u, Slerp(a.q, b.q, u));
 }

@@ -1,7 +1,8 @@
 // What the key controllers differ in, one traits class per value type: the
 // controller's identity, how values interpolate between keys, compose with
-// an incoming value (CTRL_RELATIVE), and follow an edit made with animation
-// off (every key moves by the same change). Used by KeyControl only.
+// an incoming value (CTRL_RELATIVE), follow an edit made with animation off
+// (every key moves by the same change), and weigh in a list (a weight of 1
+// gives the value, 0 the neutral one). Used by KeyControl and ListControl.
 #pragma once
 
 #include "ScaleValue.h"
@@ -15,6 +16,7 @@ struct FloatKeyTraits {
   static Value Interpolate(const Value& a, const Value& b, float u) { return a + (b - a) * u; }
   static Value Compose(const Value& own, const Value& incoming) { return own + incoming; }
   static Value Offset(const Value& key, const Value& from, const Value& to) { return key + (to - from); }
+  static Value Weighted(const Value& v, float w) { return v * w; }
 };
 
 struct Point3KeyTraits {
@@ -23,6 +25,7 @@ struct Point3KeyTraits {
   static Value Interpolate(const Value& a, const Value& b, float u) { return a + (b - a) * u; }
   static Value Compose(const Value& own, const Value& incoming) { return own + incoming; }
   static Value Offset(const Value& key, const Value& from, const Value& to) { return key + (to - from); }
+  static Value Weighted(const Value& v, float w) { return v * w; }
 };
 
 struct RotationKeyTraits {
@@ -32,6 +35,7 @@ struct RotationKeyTraits {
   // The own rotation first, then the incoming one.
   static Value Compose(const Value& own, const Value& incoming);
   static Value Offset(const Value& key, const Value& from, const Value& to);
+  static Value Weighted(const Value& v, float w);
 };
 
 struct ScaleKeyTraits {
@@ -43,4 +47,5 @@ struct ScaleKeyTraits {
   // Each factor is multiplied by to / from; a zero factor in from takes
   // to's factor.
   static Value Offset(const Value& key, const Value& from, const Value& to);
+  static Value Weighted(const Value& v, float w);
 };
