@@ -8,4 +8,7 @@ class AnimProperty {
 public:
   virtual ~AnimProperty() = default;
   virtual DWORD ID() = 0;
+  // TRUE for a property that something else owns (a record that hangs itself
+  // on its target): the animatable then never deletes it.
+  virtual BOOL DontDelete() { return FALSE; }
 };

@@ -28,7 +28,8 @@ Animatable::Animatable() {
 
 Animatable::~Animatable() {
   Registry().live.erase(handle_);
-  for (int i = 0; i < aprops_.Count(); ++i) delete aprops_[i];
+  for (int i = 0; i < aprops_.Count(); ++i)
+    if (!aprops_[i]->DontDelete()) delete aprops_[i];
 }
 
 void Animatable::DeleteThis() {
@@ -60,10 +61,16 @@ bool Animatable::DeleteAProp(DWORD id) {
     if (aprops_[i]->ID() != id) continue;
     AnimProperty* prop = aprops_[i];
     aprops_.Delete(i, 1);
-    delete prop;
+    if (!prop->DontDelete()) delete prop;
     return true;
   }
   return false;
+}
+
+bool Animatable::RemoveAProp(AnimProperty* prop) {
+  const int before = aprops_.Count();
+  aprops_.RemoveAll(prop);
+  return prop && aprops_.Count() != before;
 }
 
 AnimHandle Animatable::GetHandleByAnim(Animatable* anim) { return anim ? anim->handle_ : 0; }

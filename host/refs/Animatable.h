@@ -70,8 +70,12 @@ public:
   // Animatable properties, owned by this object.
   AnimProperty* GetAProp(DWORD id);
   void AddAProp(AnimProperty* prop);
-  // Deletes the property with that id; answers whether one was there.
+  // Deletes the property with that id (unless it answers DontDelete); answers
+  // whether one was there.
   bool DeleteAProp(DWORD id);
+  // Takes every entry that is prop off the list without deleting it; answers
+  // whether one was there.
+  bool RemoveAProp(AnimProperty* prop);
   int NumAProps() const { return aprops_.Count(); }
 
   void SetAFlag(DWORD mask) { aflag_ |= mask; }

@@ -2,7 +2,13 @@
 
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
-#include "script/FPInterface.h"
+#include "helper/KelvaronsHelper.h"
+#include "notify/Notify.h"
+#include "records/RefAnim.h"
+#include "records/RefBaseHelperLink.h"
+#include "records/RefSubAnim.h"
+#include "script/Listener.h"
+#include "util/OperationState.h"
 
 #include <new>
 
@@ -10,24 +16,226 @@ namespace {
 
 class RefBaseClassDesc : public KelvaronsClassDesc {
 public:
-  RefBaseClassDesc()
-      : KelvaronsClassDesc(IDS_CLASS_REFBASE, L"RefBase", REFRECORD_SUPER_CLASS_ID, REFBASE_CLASS_ID) {}
-  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefBase); }
+  RefBaseClassDesc() : KelvaronsClassDesc(IDS_CLASS_REFBASE, L"RefBase", REFRECORD_SUPER_CLASS_ID, REFBASE_CLASS_ID) {}
+  void* Create(BOOL loading) override { return static_cast<Animatable*>(new (std::nothrow) RefBase(loading)); }
+};
+
+RefBaseHelperLink* HelperLinkOf(KelvaronsHelper* helper) { return dynamic_cast<RefBaseHelperLink*>(helper); }
+
+// Reference messages stay off for as long as the guard lives, also when the
+// call inside throws.
+class RefMsgsOff {
+public:
+  RefMsgsOff() { DisableRefMsgs(); }
+  ~RefMsgsOff() { EnableRefMsgs(); }
+  RefMsgsOff(const RefMsgsOff&) = delete;
+  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
 };
 
 } // namespace
 
-RefResult RefBase::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) { return REF_STOP; }
+RefBase::RefBase(BOOL) {}
+
+RefBase::~RefBase() {
+  UnRegisterNotification(DeferredRebuildProc, this, NOTIFY_KV_DEFERRED_REBUILD);
+  DeleteAllRefsFromMe();
+  FreeSubAnimTree();
+}
+
+// ---------------------------------------------------------------------------
+// Host operations.
+
+void RefBase::GetClassName(MSTR& s, bool) { s = GetTypeName(); }
+
+BaseInterface* RefBase::GetInterface(Interface_ID id) {
+  if (id == REFBASE_INTERFACE_ID) return static_cast<RefBaseInterface*>(this);
+  return ReferenceTarget::GetInterface(id);
+}
+
+int RefBase::NumRefs() { return 1 + refAnims_.Count(); }
+
+RefTargetHandle RefBase::GetReference(int i) {
+  if (i == 0) return target_;
+  if (i < 1 || i > refAnims_.Count()) return nullptr;
+  return refAnims_[i - 1];
+}
+
+void RefBase::SetReference(int i, RefTargetHandle rtarg) {
+  if (i == 0) {
+    if (target_) RemoveAnimProperty(target_, this);
+    target_ = rtarg;
+    if (target_) {
+      AddAnimProperty(target_, this);
+      if (GetOperationState() == Idle) RebuildSubAnimTree();
+    }
+    return;
+  }
+  if (i < 1 || i > refAnims_.Count()) return;
+  SetRefAnimSlot(i - 1, dynamic_cast<RefAnim*>(rtarg));
+}
+
+void RefBase::SetRefAnimSlot(int index, RefAnim* record) {
+  if (RefAnim* old = refAnims_[index]) old->SetOwner(nullptr);
+  refAnims_[index] = record;
+  if (record) record->SetOwner(this);
+}
+
+BOOL RefBase::IsRealDependency(ReferenceTarget* target) {
+  if (IsPersistReference() || !IsStrippingOperation()) return TRUE;
+  if (target && target == target_) return FALSE;
+  if (target && target->SuperClassID() == REFANIM_SUPER_CLASS_ID) {
+    auto* record = dynamic_cast<RefAnim*>(target);
+    return record && record->GetFlags() != 0;
+  }
+  return TRUE;
+}
+
+ReferenceTarget* RefBase::Clone(RemapDir& remap) {
+  auto* copy = new RefBase;
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+void RefBase::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap) {
+  auto* source = dynamic_cast<RefBase*>(from);
+  auto* copy = dynamic_cast<RefBase*>(to);
+  if (!source || !copy || source == copy) return;
+  const int count = source->refAnims_.Count();
+  copy->refAnims_.SetCount(count);
+  for (int i = 0; i < count; ++i) copy->refAnims_[i] = nullptr;
+  for (int i = 0; i < count; ++i) {
+    RefAnim* record = source->refAnims_[i];
+    if (record && record->GetFlags() != 0) copy->ReplaceReference(i + 1, remap.CloneRef(record));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Record operations.
+
+BOOL RefBase::ShouldResetRefAnim(RefAnim*, int) { return TRUE; }
+
+void RefBase::Collect() {
+  if (dirty_) Refresh();
+  CollectRefAnims();
+  if (dirty_) Refresh();
+}
+
+void RefBase::CaptureProperties() {}
+
+void RefBase::Override() {
+  BusyScope busy(busy_);
+  OverrideRefAnims();
+}
+
+void RefBase::Update(ReferenceTarget* newTarget) {
+  ReplaceReference(0, newTarget);
+  if (!target_) return;
+  DropUnchangedRefAnims();
+  Override();
+  CaptureProperties();
+  RebuildTreeAndRefAnims();
+}
+
+void RefBase::Remember() {
+  if (target_) Collect();
+}
+
+void RefBase::RestoreAfterSave() {}
+
+void RefBase::ApplyNamePrefix(const MCHAR*) {}
+
+MSTR RefBase::GetNamePrefix() {
+  RefBaseHelperLink* helper = HelperLinkOf(owner_);
+  return helper ? helper->GetNamePrefix() : MSTR();
+}
+
+ReferenceTarget* RefBase::GetTarget() { return target_; }
+
+KelvaronsHelper* RefBase::GetOwner() { return owner_; }
+
+BOOL RefBase::IsOverridden() {
+  for (RefAnim* record : refAnims_)
+    if (record && record->GetFlags() != 0) return TRUE;
+  return FALSE;
+}
+
+BOOL RefBase::IsNested() {
+  RefBaseHelperLink* helper = HelperLinkOf(owner_);
+  return helper ? helper->IsNested() : FALSE;
+}
+
+Animatable* RefBase::GetRootAnim() { return target_; }
+
+void RefBase::PrintInfo(int mode) {
+  the_listener->wputs(L"RefAnims: ");
+  if (mode == 1) {
+    for (int i = 0; i < refAnims_.Count(); ++i) {
+      the_listener->printf(L"\n\nRefAnim: %d", i);
+      the_listener->flush();
+      if (RefAnim* record = refAnims_[i]) record->PrintInfo();
+      else the_listener->wputs(L"\nNULL\n");
+      the_listener->flush();
+    }
+  } else {
+    the_listener->printf(L"%d", refAnims_.Count());
+  }
+  the_listener->wputs(L"\n");
+  the_listener->flush();
+}
+
+MSTR RefBase::GetInfo() {
+  MSTR text;
+  text.printf(L"RefAnims: %d", refAnims_.Count());
+  return text;
+}
+
+void RefBase::PruneRefAnims(BOOL keepAll) {
+  if (!keepAll) DropUnchangedRefAnims();
+}
+
+MSTR RefBase::GetTypeName() { return MSTR(GetString(IDS_CLASS_REFBASE)); }
+
+BOOL RefBase::IsPersistReference() {
+  RefBaseHelperLink* helper = HelperLinkOf(owner_);
+  return helper ? helper->GetPersistRef() : FALSE;
+}
+
+// ---------------------------------------------------------------------------
+// The "RefBase" mixin.
+
+int RefBase::NumRefAnims() { return refAnims_.Count(); }
+
+ReferenceTarget* RefBase::GetRefAnim(int index) {
+  if (index < 0 || index >= refAnims_.Count()) return nullptr;
+  return refAnims_[index];
+}
+
+// ---------------------------------------------------------------------------
+// Free functions.
+
+RefBase* FindRefBase(Animatable* anim) {
+  return dynamic_cast<RefBase*>(FindAnimProperty(anim, REFBASE_PROPERTY_ID));
+}
+
+AnimProperty* FindAnimProperty(Animatable* anim, DWORD id) { return anim ? anim->GetAProp(id) : nullptr; }
+
+void AddAnimProperty(Animatable* anim, AnimProperty* prop) {
+  if (anim) anim->AddAProp(prop);
+}
+
+BOOL RemoveAnimProperty(Animatable* anim, AnimProperty* prop) {
+  if (!anim || !prop || !anim->RemoveAProp(prop)) return FALSE;
+  if (!prop->DontDelete()) delete prop;
+  return TRUE;
+}
+
+RefResult ReplaceReferenceQuiet(ReferenceMaker* maker, int which, RefTargetHandle target) {
+  if (!maker) return REF_FAIL;
+  RefMsgsOff off;
+  return maker->ReplaceReference(which, target);
+}
 
 ClassDesc2* GetRefBaseDesc() {
   static RefBaseClassDesc desc;
   return &desc;
 }
-
-namespace {
-
-// The "RefBase" script mixin of the class. No function is published on it:
-// a call answers FPS_NO_SUCH_FUNCTION.
-FPInterfaceDesc refBaseInterfaceDesc(REFBASE_INTERFACE_ID, L"RefBase", 0, GetRefBaseDesc(), FP_MIXIN);
-
-} // namespace

@@ -1,6 +1,7 @@
 #include "util/ReferenceError.h"
 
 #include "entry/Resources.h"
+#include "records/RefAnim.h"
 
 #include <utility>
 
@@ -21,5 +22,25 @@ void ThrowReferenceError(MSTR message, const MAXException* inner) {
 
 void ThrowWithLastOperation(MSTR message, int step, const MAXException* inner) {
   AppendLastOperation(message, step);
+  ThrowReferenceError(std::move(message), inner);
+}
+
+void ThrowRefAnimError(RefAnim* record, MSTR message, const MAXException* inner) {
+  message.Append(L"\n");
+  if (record) {
+    MSTR info;
+    try {
+      record->GetInfo(info);
+    } catch (...) {
+      // A record whose info cannot be built is still named by its type.
+      info = MSTR();
+      try {
+        record->GetTypeName(info);
+      } catch (...) {
+        info = MSTR();
+      }
+    }
+    message += info;
+  }
   ThrowReferenceError(std::move(message), inner);
 }

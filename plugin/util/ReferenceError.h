@@ -10,6 +10,8 @@
 #include "core/MaxException.h"
 #include "core/WStr.h"
 
+class RefAnim;
+
 // Appends "\nLastOperation: " and the step's label when step is 0 or more
 // (the form the records and the helper use; reports outside one reference
 // write "Last Operation: ").
@@ -22,3 +24,8 @@ void AppendLastOperation(MSTR& text, int step);
 // The message, the last step (see AppendLastOperation), then as
 // ThrowReferenceError.
 [[noreturn]] void ThrowWithLastOperation(MSTR message, int step, const MAXException* inner = nullptr);
+
+// The message, then "\n" and the record's info text (its type name when the
+// info text cannot be built), then as ThrowReferenceError. Used by the owner
+// records when a RefAnim operation fails.
+[[noreturn]] void ThrowRefAnimError(RefAnim* record, MSTR message, const MAXException* inner = nullptr);

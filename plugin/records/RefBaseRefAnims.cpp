@@ -1,0 +1,200 @@
+// The RefAnim table of RefBase: making records by kind, adding, dropping and
+// renewing them, and running the record operations over the whole table with
+// failures named after the record that failed.
+#include "records/RefBase.h"
+
+#include "records/KindClassifier.h"
+#include "records/RecordFactory.h"
+#include "records/RefAnim.h"
+#include "util/OperationState.h"
+#include "util/ReferenceError.h"
+
+namespace {
+
+ReferenceTarget* AsTarget(Animatable* anim) { return dynamic_cast<ReferenceTarget*>(anim); }
+
+// Whether path begins with prefix (whole entries compared).
+template <typename T> bool BeginsWith(const Tab<T>& path, const Tab<T>& prefix) {
+  if (path.Count() < prefix.Count()) return false;
+  for (int i = 0; i < prefix.Count(); ++i)
+    if (!(path[i] == prefix[i])) return false;
+  return true;
+}
+
+// Releases a record that nobody took: its owner link goes and, as nothing
+// references it, the reference system frees it.
+class UnclaimedRecord {
+public:
+  explicit UnclaimedRecord(RefAnim* record) : record_(record) {}
+  ~UnclaimedRecord() {
+    if (!record_) return;
+    record_->SetOwner(nullptr);
+    record_->MaybeAutoDelete();
+  }
+  UnclaimedRecord(const UnclaimedRecord&) = delete;
+  UnclaimedRecord& operator=(const UnclaimedRecord&) = delete;
+  RefAnim* Release() {
+    RefAnim* record = record_;
+    record_ = nullptr;
+    return record;
+  }
+
+private:
+  RefAnim* record_;
+};
+
+// The slot of maker that holds record, or -1.
+int FindSlotOf(ReferenceMaker* maker, RefAnim* record) {
+  for (int i = 0; i < maker->NumRefs(); ++i)
+    if (maker->GetReference(i) == record) return i;
+  return -1;
+}
+
+} // namespace
+
+void RefBase::AddRefAnim(RefAnim* record) {
+  refAnims_.Append(nullptr);
+  if (record) ReplaceReferenceQuiet(this, refAnims_.Count(), record);
+}
+
+void RefBase::DropUnchangedRefAnims() {
+  for (int i = refAnims_.Count() - 1; i >= 0; --i) {
+    RefAnim* record = refAnims_[i];
+    if (record && record->GetFlags() != 0) continue;
+    if (record) DeleteReference(i + 1);
+    refAnims_.Delete(i, 1);
+  }
+}
+
+void RefBase::DeleteRefAnimsUnderPath(const PathNames& names, const PathNumbers& numbers, RefAnim* except) {
+  for (int i = refAnims_.Count() - 1; i >= 0; --i) {
+    RefAnim* record = refAnims_[i];
+    if (!record || record == except) continue;
+    if (!BeginsWith(record->GetPathByNumber(), numbers)) continue;
+    if (names.Count() > 0 && !BeginsWith(record->GetPath(), names)) continue;
+    DeleteReference(i + 1);
+  }
+}
+
+RefAnim* RefBase::FindRefAnimOfOwner(RefBase* record, Animatable* anim, const PathNumbers& numbers) {
+  Tab<RefAnim*> records;
+  FindRefAnimsOf(anim, records);
+  for (RefAnim* candidate : records)
+    if (candidate->GetOwner() == record && candidate->GetPathByNumber() == numbers) return candidate;
+  return nullptr;
+}
+
+void RefBase::CollectRefAnims() {
+  // Records may add entries while they collect: the count is read each time.
+  for (int i = 0; i < refAnims_.Count(); ++i) {
+    RefAnim* record = refAnims_[i];
+    if (!record) continue;
+    try {
+      record->Collect(target_);
+    } catch (const MAXException& e) {
+      ThrowRefAnimError(record, L"Error Collecting RefAnim", &e);
+    } catch (...) {
+      ThrowRefAnimError(record, L"Unknown Error Collecting RefAnim");
+    }
+  }
+}
+
+int RefBase::OverrideRefAnims() {
+  Animatable* root = GetRootAnim();
+  if (!root) return 0;
+  for (int i = 0; i < refAnims_.Count(); ++i) {
+    RefAnim* record = refAnims_[i];
+    if (!record) continue;
+    try {
+      record->Override(root);
+    } catch (const MAXException& e) {
+      ThrowRefAnimError(record, L"Error Overriding RefAnim", &e);
+    } catch (...) {
+      ThrowRefAnimError(record, L"Unknown Error Overriding RefAnim");
+    }
+  }
+  return refAnims_.Count();
+}
+
+void RefBase::CallPreOverrideHooks(Animatable* object) {
+  for (int i = 0; i < refAnims_.Count(); ++i)
+    if (RefAnim* record = refAnims_[i]) record->PreOverrideHook(object);
+}
+
+RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, const PathNames& names, const PathNumbers& numbers,
+                              int state) {
+  ReferenceTarget* target = AsTarget(anim);
+  if (anim && !target) return nullptr;
+  RefAnim* record = CreateRefAnim(code);
+  if (!record) return nullptr;
+  // Nothing references the new record yet: it is released again unless it
+  // is handed out, also when binding it throws (after the error text, which
+  // reads the record, is built).
+  UnclaimedRecord unclaimed(record);
+  record->SetOwner(this);
+  record->SetFlags(state, 0);
+  record->SetPath(names);
+  record->SetPathByNumber(numbers, TRUE);
+  record->SetForceApply((code & KindFlagForceApply) ? TRUE : FALSE);
+  try {
+    record->SetAnim(target);
+  } catch (const MAXException& e) {
+    ThrowRefAnimError(record, L"Error setting anim while creating RefAnim", &e);
+  } catch (...) {
+    ThrowRefAnimError(record, L"Unknown Error setting anim while creating RefAnim");
+  }
+  if (record->KindCode() != code) return nullptr;
+  return unclaimed.Release();
+}
+
+RefAnim* RefBase::RemakeRefAnim(RefAnim* record) {
+  return MakeRefAnim(record->KindCode(), record->GetAnim(), record->GetPath(), record->GetPathByNumber(), kStateNew);
+}
+
+RefAnim* RefBase::MakeRefAnimForAnim(Animatable* anim, Animatable* context, const PathNames& names,
+                                     const PathNumbers& numbers, int state) {
+  return MakeRefAnim(GetRefAnimKind(anim, context), anim, names, numbers, state);
+}
+
+void RefBase::Reset(int flags) {
+  const int stamp = GetOperationStamp();
+  const int count = refAnims_.Count();
+  for (int i = 0; i < count && i < refAnims_.Count(); ++i) {
+    RefAnim* entry = refAnims_[i];
+    if (!entry || entry->GetTransientValue() == stamp || !ShouldResetRefAnim(entry, flags)) continue;
+
+    // Records of other scene-object records that follow the same animatable
+    // are renewed with this one, so no record is left behind on a stale state.
+    if (ReferenceTarget* anim = entry->GetAnim()) {
+      Tab<RefAnim*> others;
+      FindRefAnimsOf(anim, others);
+      for (RefAnim* other : others) {
+        if (other == entry) continue;
+        const int state = other->ComputeState();
+        if (state != 1 && state != 2) continue;
+        auto* owner = dynamic_cast<RefBase*>(other->GetOwner());
+        if (!owner) continue;
+        const int slot = FindSlotOf(owner, other);
+        if (slot < 0) continue;
+        if (state == 1) {
+          owner->DeleteReference(slot);
+          continue;
+        }
+        other->SetFlags(0, 0);
+        RefAnim* fresh = owner->RemakeRefAnim(other);
+        if (fresh) fresh->SetTransientValue(stamp);
+        owner->ReplaceReference(slot, fresh);
+      }
+    }
+
+    const int state = entry->ComputeState();
+    if (state == 1) {
+      DeleteReference(i + 1);
+    } else if (state == 2) {
+      entry->SetFlags(0, 0);
+      RefAnim* fresh = RemakeRefAnim(entry);
+      if (fresh) fresh->SetTransientValue(stamp);
+      ReplaceReference(i + 1, fresh);
+    }
+  }
+}

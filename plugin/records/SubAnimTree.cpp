@@ -1,0 +1,436 @@
+// The sub-animatable tree of RefBase: the walks that build it (one that also
+// makes the records the classifier asks for, one that only builds the tree),
+// the comparison that turns structure changes of the live object into
+// Replaced, Added and Removed records, the record-making helpers it shares
+// with the node records and the kinds, and the reference-message handler that
+// decides when the tree is compared, rebuilt at once, or rebuilt when the
+// current batch ends.
+#include "records/RefBase.h"
+
+#include "entry/Resources.h"
+#include "notify/Notify.h"
+#include "objects/CustAttrib.h"
+#include "objects/ICustAttribContainer.h"
+#include "records/AnimPath.h"
+#include "records/KindClassifier.h"
+#include "records/RefAnim.h"
+#include "records/RefSubAnim.h"
+#include "script/Listener.h"
+#include "util/OperationState.h"
+
+#include <algorithm>
+
+namespace {
+
+// A walk does not enter an animatable whose name path holds more names.
+constexpr int kMaxPathDepth = 99;
+
+// The kind codes the tree makes records with.
+constexpr int kCustAttribKind = 0x30007;
+constexpr int kNodeKind = 0x44000B;
+constexpr int kModifierKind = 0x30014;
+// A change message with this part id asks for nothing; with 214 only for a
+// comparison at the next collect.
+constexpr PartID kIgnoredPart = 0x20000000;
+constexpr PartID kLaterComparePart = 214;
+constexpr int kTabItemNameId = 30;
+
+// Puts the operation state back as it was, also when the work inside throws.
+class OperationStateScope {
+public:
+  explicit OperationStateScope(OperationState state) : previous_(GetOperationState()) { SetOperationState(state); }
+  ~OperationStateScope() { SetOperationState(previous_); }
+  OperationStateScope(const OperationStateScope&) = delete;
+  OperationStateScope& operator=(const OperationStateScope&) = delete;
+
+private:
+  OperationState previous_;
+};
+
+template <typename T> Tab<T> Extended(const Tab<T>& path, const T& item) {
+  Tab<T> longer = path;
+  longer.Append(item);
+  return longer;
+}
+
+// Whether the stored tree entry still stands for the live child.
+bool Matches(RefSubAnim* stored, Animatable* live) { return stored ? stored->GetAnim() == live : live == nullptr; }
+
+MSTR CustAttribName(Animatable* attribute) {
+  auto* ca = dynamic_cast<CustAttrib*>(attribute);
+  return ca ? MSTR(ca->GetName(true)) : MSTR();
+}
+
+bool HasRemoved(RefAnim* record) { return record->TestFlag(RefAnim::Removed) != 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The walks.
+
+void RefBase::FreeSubAnimTree() {
+  delete subAnimTree_;
+  subAnimTree_ = nullptr;
+}
+
+void RefBase::RebuildTreeAndRefAnims() {
+  BusyScope busy(busy_);
+  Animatable* root = GetRootAnim();
+  if (!root) return;
+  FreeSubAnimTree();
+  subAnimTree_ = new RefSubAnim(root);
+  const int count = NumPathSubs(root, nullptr, -1);
+  for (int i = 0; i < count; ++i) {
+    MSTR name;
+    Animatable* child = GetPathSub(root, nullptr, i, name, -1);
+    BuildSubAnimLevel(child, root, subAnimTree_, PathNames{name}, PathNumbers{i}, -1);
+  }
+}
+
+void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, const PathNames& names,
+                                const PathNumbers& numbers, int tabIndex) {
+  if (names.Count() > kMaxPathDepth) return;
+  if (!anim) {
+    parent->AppendChild(nullptr);
+    return;
+  }
+  RefSubAnim* node = parent->AppendChild(new RefSubAnim(anim));
+
+  int code = 0;
+  RefAnim* record = nullptr;
+  if (tabIndex < 0) {
+    code = GetRefAnimKind(anim, context);
+    if (code & KindFlagCreate) {
+      record = FindRefAnimOfOwner(this, anim, numbers);
+      if (!record) {
+        record = MakeRefAnim(code, anim, names, numbers, kStateNew);
+        AddRefAnim(record);
+      }
+    }
+  }
+
+  const int all = NumPathSubs(anim, context, tabIndex);
+  // Without KindFlagDescend only the custom-attribute container is walked.
+  const int count = (code == 0 || (code & KindFlagDescend)) ? all : std::min(all, 1);
+  for (int i = 0; i < count; ++i) {
+    MSTR name;
+    Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
+    if (node->KeepsNames()) node->AppendName(name);
+    if (i == 0 || !record || record->IsUnchanged(i - 1)) {
+      BuildSubAnimLevel(child, anim, node, Extended(names, WStr(name)), Extended(numbers, i),
+                        child == anim ? i - 1 : -1);
+    } else {
+      // A changed part of the record's animatable: the record keeps it as a
+      // whole, nothing below gets records of its own.
+      node->AppendChild(new RefSubAnim(child));
+    }
+  }
+}
+
+void RefBase::RebuildSubAnimTree() {
+  BusyScope busy(busy_);
+  Animatable* root = GetRootAnim();
+  if (!root) return;
+  FreeSubAnimTree();
+  subAnimTree_ = new RefSubAnim(root);
+  const int count = NumPathSubs(root, nullptr, -1);
+  for (int i = 0; i < count; ++i) {
+    MSTR name;
+    Animatable* child = GetPathSub(root, nullptr, i, name, -1);
+    BuildSubAnimTreeLevel(child, root, subAnimTree_, -1, 1);
+  }
+}
+
+void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, int tabIndex,
+                                    int depth) {
+  // depth is the length of the name path that reaches anim, so this stops
+  // where the record-making walk stops.
+  if (depth > kMaxPathDepth) return;
+  if (!anim) {
+    parent->AppendChild(nullptr);
+    return;
+  }
+  RefSubAnim* node = parent->AppendChild(new RefSubAnim(anim));
+  const int code = GetRefAnimKind(anim, context);
+  if (code != 0 && !(code & KindFlagDescend)) return;
+  const int count = NumPathSubs(anim, context, tabIndex);
+  for (int i = 0; i < count; ++i) {
+    MSTR name;
+    Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
+    BuildSubAnimTreeLevel(child, anim, node, child == anim ? i - 1 : -1, depth + 1);
+    if (node->KeepsNames()) node->AppendName(name);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The comparison.
+
+void RefBase::Refresh() {
+  BusyScope busy(busy_);
+  OperationStateScope state(RefreshingRecord);
+  dirty_ = FALSE;
+  Animatable* root = GetRootAnim();
+  if (root && subAnimTree_ && subAnimTree_->GetAnim() == root)
+    DiffSubAnimTree(subAnimTree_, nullptr, PathNames(), PathNumbers(), -1);
+  RebuildSubAnimTree();
+}
+
+void RefBase::DiffSubAnimTree(RefSubAnim* node, Animatable* context, const PathNames& names,
+                              const PathNumbers& numbers, int tabIndex) {
+  if (!node || !node->GetAnim()) return;
+  Animatable* anim = node->GetAnim();
+  const int code = GetRefAnimKind(anim, context);
+  if (code != 0 && !(code & KindFlagDescend) && code != kNodeKind) return;
+
+  const int stored = node->NumChildren();
+  const int live = NumPathSubs(anim, context, tabIndex);
+
+  if (live == stored) {
+    for (int i = 0; i < live; ++i) {
+      MSTR name;
+      Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
+      const PathNames childNames = Extended(names, WStr(name));
+      const PathNumbers childNumbers = Extended(numbers, i);
+      RefSubAnim* entry = node->GetChild(i);
+      if (child && child == anim) {
+        DiffSubAnimTree(entry, anim, childNames, childNumbers, i - 1);
+      } else if (Matches(entry, child)) {
+        DiffSubAnimTree(entry, anim, childNames, childNumbers, -1);
+      } else if (i == 0 && IsCustAttribContainer(child) && (!entry || !entry->GetAnim())) {
+        // A custom-attribute container came up where there was none: its
+        // first attribute was added locally.
+        auto* container = dynamic_cast<ICustAttribContainer*>(child);
+        CustAttrib* first = container && container->GetNumCustAttribs() > 0 ? container->GetCustAttrib(0) : nullptr;
+        if (first && IsTrackedCustAttrib(first))
+          AddRefAnim(MakeRefAnim(kCustAttribKind, first, Extended(childNames, WStr(first->GetName(true))),
+                                 Extended(childNumbers, 1), RefAnim::Added));
+      } else {
+        AddSubAnimRefAnims(child, anim, childNames, childNumbers, TRUE, TRUE);
+      }
+    }
+    return;
+  }
+
+  if (IsCustAttribContainer(anim)) {
+    DiffCustAttribContainer(node, anim, context, names, numbers, tabIndex, live);
+    return;
+  }
+
+  if (!HasDynamicSubAnims(anim, context)) return;
+  // Child 0, the custom-attribute container, is left alone.
+  for (int i = 1; i < live; ++i) {
+    MSTR name;
+    Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
+    AddSubAnimRefAnims(child, anim, Extended(names, WStr(name)), Extended(numbers, i), TRUE, FALSE);
+  }
+  for (int i = live; i < stored; ++i) {
+    MSTR name;
+    GetPathSub(anim, context, i, name, tabIndex);
+    DeleteRefAnimsUnderPath(Extended(names, WStr(name)), Extended(numbers, i), nullptr);
+  }
+}
+
+void RefBase::DiffCustAttribContainer(RefSubAnim* node, Animatable* container, Animatable* context,
+                                      const PathNames& names, const PathNumbers& numbers, int tabIndex,
+                                      int liveCount) {
+  const int stored = node->NumChildren();
+  // The first position whose live child no longer is the stored one.
+  auto firstMismatch = [&](int limit) {
+    for (int i = 0; i < limit; ++i) {
+      MSTR name;
+      Animatable* child = GetPathSub(container, context, i, name, tabIndex);
+      if (child != container && !Matches(node->GetChild(i), child)) return i;
+    }
+    return limit;
+  };
+
+  if (liveCount == stored + 1) {
+    // One attribute added at k: the records of the attributes after it move
+    // one number up (from the top down, so each moves once).
+    const int k = firstMismatch(stored);
+    for (int f = liveCount - 1; f >= k + 1; --f) RenumberRecords(numbers, f - 1, f);
+    MSTR name;
+    Animatable* added = GetPathSub(container, context, k, name, tabIndex);
+    if (IsTrackedCustAttrib(added))
+      AddRefAnim(MakeRefAnim(kCustAttribKind, added, Extended(names, WStr(name)), Extended(numbers, k),
+                             RefAnim::Added));
+    return;
+  }
+
+  if (liveCount == stored - 1) {
+    // One attribute removed at k: its record goes, a Removed record keeps its
+    // name, and the attributes after it move one number down.
+    const int k = firstMismatch(liveCount);
+    if (k < node->NumNames()) {
+      const PathNames removedNames = Extended(names, node->GetName(k));
+      const PathNumbers removedNumbers = Extended(numbers, k);
+      for (int i = 0; i < refAnims_.Count(); ++i) {
+        RefAnim* record = refAnims_[i];
+        if (record && !HasRemoved(record) && record->GetPathByNumber() == removedNumbers) {
+          DeleteReference(i + 1);
+          break;
+        }
+      }
+      AddRefAnim(MakeRefAnim(kCustAttribKind, nullptr, removedNames, removedNumbers, RefAnim::Removed));
+    }
+    for (int f = k; f <= liveCount - 1; ++f) RenumberRecords(numbers, f + 1, f);
+  }
+}
+
+void RefBase::RenumberRecords(const PathNumbers& prefix, int from, int to) {
+  const int level = prefix.Count();
+  for (RefAnim* record : GetRefAnims()) {
+    if (!record || HasRemoved(record)) continue;
+    PathNumbers path = record->GetPathByNumber();
+    if (path.Count() <= level || path[level] != from) continue;
+    bool under = true;
+    for (int i = 0; i < level && under; ++i) under = path[i] == prefix[i];
+    if (!under) continue;
+    path[level] = to;
+    record->SetPathByNumber(path, TRUE);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Record-making helpers.
+
+void RefBase::AddSubAnimRefAnims(Animatable* anim, Animatable* parent, const PathNames& names,
+                                 const PathNumbers& numbers, BOOL dropOld, BOOL allowEmpty) {
+  if (names.Count() > kMaxPathDepth) return;
+  if (dropOld) DeleteRefAnimsUnderPath(names, numbers, nullptr);
+
+  if (anim) {
+    const int code = GetRefAnimKind(anim, parent);
+    int recordCode = 0;
+    if (code == 0) {
+      recordCode = KindGeneric;
+    } else if ((code & (KindFlagCreate | KindFlagCreateOnReplace)) && !(code & KindFlagNoCreate)) {
+      recordCode = (code & KindFlagNested) ? code : KindGeneric;
+    } else if (code & KindFlagDescend) {
+      const int tabIndex = anim == parent && numbers.Count() > 0 ? numbers[numbers.Count() - 1] - 1 : -1;
+      const int count = NumPathSubs(anim, parent, tabIndex);
+      for (int i = 0; i < count; ++i) {
+        MSTR name;
+        Animatable* child = GetPathSub(anim, parent, i, name, tabIndex);
+        AddSubAnimRefAnims(child, anim, Extended(names, WStr(name)), Extended(numbers, i), FALSE, FALSE);
+      }
+    }
+    if (recordCode) AddRefAnim(MakeRefAnim(recordCode, anim, names, numbers, RefAnim::Replaced));
+    return;
+  }
+
+  if (!allowEmpty || !parent || numbers.Count() == 0) return;
+  // The local object emptied a slot that may be empty: an empty record
+  // remembers that.
+  const int last = numbers[numbers.Count() - 1];
+  bool keep;
+  switch (parent->SuperClassID()) {
+  case PARAMETER_BLOCK_CLASS_ID:
+    keep = last > 0;
+    break;
+  case PARAMETER_BLOCK2_CLASS_ID:
+    keep = last > 0 || (names.Count() > 0 && names[names.Count() - 1] == GetString(kTabItemNameId));
+    break;
+  default:
+    keep = last > 0 && parent->CanDeleteSubAnim(last - 1);
+    break;
+  }
+  if (keep) AddRefAnim(MakeRefAnim(KindGeneric, nullptr, names, numbers, RefAnim::Replaced));
+}
+
+void RefBase::AddRefAnimForAnim(Animatable* anim, Animatable* context, const PathNames& names,
+                                const PathNumbers& numbers, BOOL dropOld) {
+  if (dropOld) DeleteRefAnimsUnderPath(names, numbers, nullptr);
+  const int code = GetRefAnimKind(anim, context);
+  AddRefAnim(MakeRefAnim((code & KindFlagNested) ? code : KindGeneric, anim, names, numbers, RefAnim::Replaced));
+}
+
+void RefBase::AddRefAnimForPath(Animatable* anim, const PathNames& names, const PathNumbers& numbers) {
+  if (!anim || !anim->CanCopyAnim()) return;
+  DeleteRefAnimsUnderPath(names, numbers, nullptr);
+  const SClass_ID sc = anim->SuperClassID();
+  const int code = (sc == OSM_CLASS_ID || sc == WSM_CLASS_ID) ? kModifierKind : KindGeneric;
+  AddRefAnim(MakeRefAnim(code, anim, names, numbers, RefAnim::Modified));
+}
+
+BOOL IsTrackedCustAttrib(Animatable* attribute) {
+  if (!attribute || attribute->CanCopyAnim()) return FALSE;
+  return CustAttribName(attribute) == L"KstudioMatData" ? FALSE : TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Messages and the deferred rebuild.
+
+RefResult RefBase::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID& partID, RefMessage message,
+                                    BOOL) {
+  // Whatever fails here must not reach the host's message dispatch.
+  try {
+    HandleRefMessage(hTarget, partID, message);
+  } catch (const MAXException& e) {
+    WriteNotifyError(&e);
+  } catch (...) {
+    WriteNotifyError(nullptr);
+  }
+  return REF_STOP;
+}
+
+void RefBase::HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message) {
+  if (!hTarget || hTarget != target_) return;
+  const OperationState state = GetOperationState();
+  if (state == Loading) {
+    if (message == REFMSG_SUBANIM_STRUCTURE_CHANGED) DeferRebuild();
+    return;
+  }
+  if (state != Idle) return;
+  if (IsHoldRestoring()) {
+    // Undo and redo are never learned as local changes; the tree only
+    // follows the structure, and the next collect compares.
+    if (message == REFMSG_SUBANIM_STRUCTURE_CHANGED) {
+      RebuildSubAnimTree();
+      dirty_ = TRUE;
+    }
+    return;
+  }
+  if (message != REFMSG_CONTROLREF_CHANGE && message != REFMSG_SUBANIM_STRUCTURE_CHANGED &&
+      message != REFMSG_KV_HOST_EVENT)
+    return;
+  if (partID == kIgnoredPart) return;
+  if (partID == kLaterComparePart) dirty_ = TRUE;
+  else Refresh();
+}
+
+void RefBase::DeferRebuild() {
+  if (busy_ || rebuildPending_) return;
+  rebuildPending_ = TRUE;
+  RegisterNotification(DeferredRebuildProc, this, NOTIFY_KV_DEFERRED_REBUILD);
+}
+
+void RefBase::DeferredRebuildProc(void* param, NotifyInfo*) {
+  auto* record = static_cast<RefBase*>(param);
+  try {
+    record->OnDeferredRebuild();
+  } catch (const MAXException& e) {
+    record->WriteNotifyError(&e);
+  } catch (...) {
+    record->WriteNotifyError(nullptr);
+  }
+}
+
+void RefBase::OnDeferredRebuild() {
+  UnRegisterNotification(DeferredRebuildProc, this, NOTIFY_KV_DEFERRED_REBUILD);
+  rebuildPending_ = FALSE;
+  RebuildSubAnimTree();
+}
+
+void RefBase::WriteNotifyError(const MAXException* inner) {
+  MSTR line(L"\nError Handling Change In ");
+  try {
+    line += GetTypeName();
+  } catch (...) {
+    line.Append(L"RefBase");
+  }
+  line.Append(L": ");
+  line += inner ? inner->ErrorMessage() : MSTR(L"Unknown Error");
+  the_listener->wputs(line.data());
+  the_listener->flush();
+}
