@@ -5,10 +5,13 @@
 #include "RefBaseFixture.h"
 
 #include "host/support/TestAnimatables.h"
+#include "anim/ListControl.h"
+#include "anim/PRSControl.h"
 #include "notify/Notify.h"
 #include "objects/BendModifier.h"
 #include "objects/BoxObject.h"
 #include "objects/CustAttrib.h"
+#include "objects/ExtraDataAttrib.h"
 #include "objects/ICustAttribContainer.h"
 #include "params/IParamBlock2.h"
 #include "records/RefSubAnim.h"
@@ -116,13 +119,41 @@ protected:
   BendModifier* bend_ = nullptr;
 };
 
-TEST_F(SubAnimTreeTest, WalkMakesRecordsForTheObjectItsModifierAndTheirParameters) {
+TEST_F(SubAnimTreeTest, WalkMakesRecordsForAModifierAListControllerAndACustomAttribute) {
   INode* node = Crate();
+  // The position runs through a list controller whose first entry is the
+  // position controller the node had.
+  auto* prs = new PRSControl;
+  ASSERT_TRUE(node->SetTMController(prs));
+  ListControlBase* list = NewPositionList();
+  ASSERT_EQ(list->AppendItem(prs->GetPositionController(), L"Original"), 0);
+  ASSERT_TRUE(prs->SetPositionController(list));
+  // The bend carries a custom attribute.
+  bend_->AllocCustAttribContainer();
+  auto* extra = new ExtraDataAttrib;
+  bend_->GetCustAttribContainer()->AppendCustAttrib(extra);
+
   RefBase* record = RecordFor(node);
   const std::vector<std::string> lines = Records(record);
+  // The modifier and its parameters; the custom attribute gets no record of
+  // its own (it may be copied) but its parameter block does.
   EXPECT_THAT(lines, Contains("30015/0 Mods,Bend, 2,1,"));
   EXPECT_THAT(lines, Contains("230004/0 Mods,Bend,BendParameters, 2,1,2,"));
+  EXPECT_THAT(lines, Contains("230029/0 Mods,Bend,CAC,Extra Data,Parameters, 2,1,0,1,1,"));
+  // The transform: the list controller, its entry and its weights.
+  EXPECT_THAT(lines, Contains("30027/0 TM, 3,"));
+  EXPECT_THAT(lines, Contains("30008/0 TM,Position, 3,1,"));
+  EXPECT_THAT(lines, Contains("10001/0 TM,Position,Original, 3,1,1,"));
+  EXPECT_THAT(lines, Contains("23002A/0 TM,Position,Weights, 3,1,3,"));
   EXPECT_THAT(lines, Contains("30009/0 BO, 4,"));
+  // The list controller's tree node keeps its entries' names.
+  RefSubAnim* tm = record->GetSubAnimTree()->GetChild(3);
+  ASSERT_NE(tm, nullptr);
+  RefSubAnim* listNode = tm->GetChild(1);
+  ASSERT_NE(listNode, nullptr);
+  EXPECT_EQ(listNode->GetAnim(), list);
+  ASSERT_GE(listNode->NumNames(), 2);
+  EXPECT_EQ(listNode->GetName(1), L"Original");
   RefAnim* bendRecord = RecordAt(record, Numbers({2, 1}));
   ASSERT_NE(bendRecord, nullptr);
   EXPECT_EQ(bendRecord->GetAnim(), bend_);
