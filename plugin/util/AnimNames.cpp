@@ -1,5 +1,6 @@
 #include "util/AnimNames.h"
 
+#include "objects/CustAttrib.h"
 #include "objects/Modifier.h"
 #include "params/IParamBlock2.h"
 
@@ -15,3 +16,8 @@ MSTR GetParamName(IParamBlock2* block, ParamID id) {
 }
 
 MSTR GetModifierName(Modifier* modifier) { return modifier ? modifier->GetName(true) : MSTR(); }
+
+MSTR GetCustAttribName(CustAttrib* attribute) {
+  const MCHAR* name = attribute ? attribute->GetName(true) : nullptr;
+  return MSTR(name);
+}

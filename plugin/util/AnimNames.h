@@ -1,11 +1,12 @@
 // Names and owners of animatables for records and reports: the owner of a
 // parameter block, a parameter's internal name, a modifier's name as the
-// stack shows it.
+// stack shows it, a custom attribute's name.
 #pragma once
 
 #include "core/WStr.h"
 #include "params/ParamType.h"
 
+class CustAttrib;
 class IParamBlock2;
 class Modifier;
 class ReferenceMaker;
@@ -18,3 +19,5 @@ MSTR GetParamName(IParamBlock2* block, ParamID id);
 // The modifier's localized name as the modifier stack shows it (empty for
 // null).
 MSTR GetModifierName(Modifier* modifier);
+// The custom attribute's localized name (empty for null).
+MSTR GetCustAttribName(CustAttrib* attribute);
