@@ -1,5 +1,6 @@
 #include "ListControl.h"
 
+#include "NoticeRestore.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "params/IParamBlock2.h"
@@ -335,7 +336,9 @@ BOOL ListControlBase::AssignController(Animatable* control, int subAnim) {
   if (!Fits(c) || subAnim < 0 || subAnim > GetListCount()) return FALSE;
   if (subAnim == GetListCount()) return AppendItem(c, MSTR()) >= 0;
   if (entries_[static_cast<std::size_t>(subAnim)].ctrl == c) return TRUE;
+  if (theHold.Holding()) theHold.Put(new NoticeRestore(this, true));
   ReplaceReference(subAnim, c);
+  if (theHold.Holding()) theHold.Put(new NoticeRestore(this, false));
   TellStructure();
   return TRUE;
 }

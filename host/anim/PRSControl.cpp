@@ -1,9 +1,11 @@
 #include "PRSControl.h"
 
 #include "KeyControl.h"
+#include "NoticeRestore.h"
 #include "RotationMath.h"
 #include "plugins/ClassDirectory.h"
 #include "scene/Interface.h"
+#include "undo/Hold.h"
 
 namespace {
 
@@ -50,7 +52,9 @@ void PRSControl::SetReference(int i, RefTargetHandle rtarg) {
 BOOL PRSControl::SetSub(int i, Control* c) {
   if (i < 0 || i >= 3 || !c || c->SuperClassID() != kSubClass[i]) return FALSE;
   if (subs_[i] == c) return TRUE;
+  if (theHold.Holding()) theHold.Put(new NoticeRestore(this, true));
   if (ReplaceReference(i, c) != REF_SUCCEED) return FALSE;
+  if (theHold.Holding()) theHold.Put(new NoticeRestore(this, false));
   NotifyDependents(FOREVER, PART_ALL, REFMSG_CONTROLREF_CHANGE);
   NotifyDependents(FOREVER, PART_TM, REFMSG_CHANGE);
   return TRUE;

@@ -52,7 +52,8 @@ private:
 };
 
 // Tells the dependents after an undo (onUndo) or a redo of a controller
-// change, whose own record puts the reference back.
+// change, whose own record puts the reference back: the value and the
+// sub-animatables changed.
 class ParamBlockNoticeRestore : public RestoreObj {
 public:
   ParamBlockNoticeRestore(ParamBlock* block, int i, bool onUndo)
@@ -66,7 +67,10 @@ public:
 
 private:
   void Tell() {
-    if (auto* block = dynamic_cast<ParamBlock*>(Animatable::GetAnimByHandle(block_))) block->Changed(i_);
+    if (auto* block = dynamic_cast<ParamBlock*>(Animatable::GetAnimByHandle(block_))) {
+      block->Changed(i_);
+      block->NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+    }
   }
   AnimHandle block_;
   int i_;

@@ -355,9 +355,9 @@ BOOL ParamBlock2::SetNumber(int index, int tabIndex, TimeValue t, const Incoming
         c->SetValue(0, &old, 1, CTRL_ABSOLUTE);
       }
       const int slot = SlotOf(index, tabIndex);
-      if (theHold.Holding()) theHold.Put(new PB2NoticeRestore(this, index, tabIndex, true));
+      if (theHold.Holding()) theHold.Put(new PB2NoticeRestore(this, index, tabIndex, true, true));
       ReplaceReference(slot, c);
-      if (theHold.Holding()) theHold.Put(new PB2NoticeRestore(this, index, tabIndex, false));
+      if (theHold.Holding()) theHold.Put(new PB2NoticeRestore(this, index, tabIndex, false, true));
       NotifyDependents(FOREVER, PART_ALL, REFMSG_CONTROLREF_CHANGE);
     }
     if (c) {
@@ -546,9 +546,9 @@ BOOL ParamBlock2::SetController(ParamID id, int tabIndex, Control* c, BOOL prese
     if (theHold.Holding()) theHold.Put(new PB2ValueRestore(this, index, tabIndex, e, after));
     PutPlainValue(index, tabIndex, after);
   }
-  if (theHold.Holding()) theHold.Put(new PB2NoticeRestore(this, index, tabIndex, true));
+  if (theHold.Holding()) theHold.Put(new PB2NoticeRestore(this, index, tabIndex, true, true));
   ReplaceReference(SlotOf(index, tabIndex), c);
-  if (theHold.Holding()) theHold.Put(new PB2NoticeRestore(this, index, tabIndex, false));
+  if (theHold.Holding()) theHold.Put(new PB2NoticeRestore(this, index, tabIndex, false, true));
   lastId_ = def.ID;
   lastTab_ = tabIndex;
   NotifyDependents(FOREVER, PART_ALL, REFMSG_CONTROLREF_CHANGE);

@@ -53,17 +53,18 @@ int PB2SpliceRestore::Size() {
   return static_cast<int>(sizeof(*this) + (removed_.size() + inserted_.size()) * sizeof(PBEntry));
 }
 
-PB2NoticeRestore::PB2NoticeRestore(ParamBlock2* block, int index, int tabIndex, bool onUndo)
-    : block_(Animatable::GetHandleByAnim(block)), index_(index), tabIndex_(tabIndex), onUndo_(onUndo) {}
+PB2NoticeRestore::PB2NoticeRestore(ParamBlock2* block, int index, int tabIndex, bool onUndo, bool structure)
+    : block_(Animatable::GetHandleByAnim(block)), index_(index), tabIndex_(tabIndex), onUndo_(onUndo),
+      structure_(structure) {}
 
 ParamBlock2* PB2NoticeRestore::Live() const { return LiveBlock(block_); }
 
 void PB2NoticeRestore::Restore(int /*isUndo*/) {
   if (!onUndo_) return;
-  if (ParamBlock2* block = Live()) block->Changed(index_, tabIndex_);
+  if (ParamBlock2* block = Live()) block->Changed(index_, tabIndex_, structure_);
 }
 
 void PB2NoticeRestore::Redo() {
   if (onUndo_) return;
-  if (ParamBlock2* block = Live()) block->Changed(index_, tabIndex_);
+  if (ParamBlock2* block = Live()) block->Changed(index_, tabIndex_, structure_);
 }

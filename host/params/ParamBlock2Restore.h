@@ -45,12 +45,13 @@ private:
 };
 
 // Tells the dependents of a change whose state an undo record of another
-// kind puts back (a reference value): one record goes before that record
-// and tells on undo, one after it and tells on redo, so the notice always
-// follows the change.
+// kind puts back (a reference value, a controller): one record goes before
+// that record and tells on undo, one after it and tells on redo, so the
+// notice always follows the change. A controller's exchange (structure)
+// also tells REFMSG_SUBANIM_STRUCTURE_CHANGED.
 class PB2NoticeRestore : public RestoreObj {
 public:
-  PB2NoticeRestore(ParamBlock2* block, int index, int tabIndex, bool onUndo);
+  PB2NoticeRestore(ParamBlock2* block, int index, int tabIndex, bool onUndo, bool structure = false);
   void Restore(int isUndo) override;
   void Redo() override;
   MSTR Description() override { return MSTR(L"Parameter notice"); }
@@ -61,4 +62,5 @@ private:
   int index_;
   int tabIndex_;
   bool onUndo_;
+  bool structure_;
 };

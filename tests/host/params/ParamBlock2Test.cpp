@@ -46,10 +46,10 @@ TEST_F(ParamBlock2Test, DescribesItsParametersAndStartsAtTheDefaults) {
   EXPECT_EQ(pb->SuperClassID(), PARAMETER_BLOCK2_CLASS_ID);
   EXPECT_EQ(pb->GetOwner(), obj);
   EXPECT_EQ(pb->GetDesc()->cd, GetParamTestObjectDesc());
-  EXPECT_EQ(pb->NumParams(), 14);
+  EXPECT_EQ(pb->NumParams(), 15);
   EXPECT_EQ(pb->IndextoID(9), kWeights);
   EXPECT_EQ(pb->IDtoIndex(kNames), 13);
-  EXPECT_EQ(pb->IndextoID(14), -1);
+  EXPECT_EQ(pb->IndextoID(15), -1);
   EXPECT_EQ(pb->IDtoIndex(99), -1);
   EXPECT_EQ(pb->GetParameterType(kWeights), TYPE_FLOAT_TAB);
   EXPECT_EQ(pb->GetParameterType(kTarget), TYPE_INODE);
@@ -68,8 +68,8 @@ TEST_F(ParamBlock2Test, DescribesItsParametersAndStartsAtTheDefaults) {
   EXPECT_EQ(pb->Count(kWeights), 2);
   EXPECT_FLOAT_EQ(pb->GetFloat(kWeights, 0, 1), 1.0f);
   EXPECT_EQ(pb->Count(kHeight), 0);
-  // Two weights and the single reference values hold slots; the node table
-  // starts empty.
+  // Two weights and the single reference values hold slots (the owner holds
+  // "owned"); the node table starts empty.
   EXPECT_EQ(pb->NumRefs(), 6);
   EXPECT_EQ(pb->NumSubs(), 5);
   EXPECT_EQ(pb->SubAnimName(0), L"height");
@@ -193,6 +193,26 @@ TEST_F(ParamBlock2Test, TablesGrowAndShrinkWithTheirReferencesAndUndoPutsThemBac
   EXPECT_STREQ(pb->GetStr(kNames, 0, 1), L"");
 }
 
+TEST_F(ParamBlock2Test, AnOwnerHeldValueLivesInTheOwnersSlot) {
+  BoxObject* box = new BoxObject();
+  theHold.Begin();
+  EXPECT_TRUE(pb->SetValue(kOwned, 0, static_cast<ReferenceTarget*>(box)));
+  theHold.Accept(L"Own");
+  EXPECT_EQ(obj->GetReference(1), box);
+  EXPECT_EQ(pb->GetReferenceTarget(kOwned), box);
+  EXPECT_TRUE(DependsOn(obj, box));
+  EXPECT_FALSE(DependsOn(pb, box));
+  EXPECT_TRUE(Heard(REFMSG_CHANGE, kOwned));
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(obj->GetReference(1), nullptr);
+  EXPECT_TRUE(Heard(REFMSG_CHANGE, kOwned));
+
+  // A block without owner has nowhere to keep it.
+  IParamBlock2* alone = CreateParameterBlock2(pb->GetDesc(), nullptr);
+  EXPECT_FALSE(alone->SetValue(kOwned, 0, static_cast<ReferenceTarget*>(box)));
+  alone->DeleteThis();
+}
+
 TEST_F(ParamBlock2Test, AnimatingKeysTheValueThroughANewController) {
   const TimeValue t = 10 * 160;
   theHold.Begin();
@@ -218,9 +238,11 @@ TEST_F(ParamBlock2Test, AnimatingKeysTheValueThroughANewController) {
   c->SetKey(t, 60.0f);
   EXPECT_TRUE(Heard(REFMSG_CHANGE, kHeight));
 
+  obj->heard.clear();
   ASSERT_TRUE(theHold.Undo());
   EXPECT_EQ(pb->GetController(kHeight), nullptr);
   EXPECT_FLOAT_EQ(pb->GetFloat(kHeight, t), 25.0f);
+  EXPECT_TRUE(Heard(REFMSG_SUBANIM_STRUCTURE_CHANGED, kHeight)) << "the controller left the sub-animatables";
 }
 
 TEST_F(ParamBlock2Test, ControllersAreCheckedByTypeAndLeaveTheirValueWhenRemoved) {

@@ -35,6 +35,7 @@ ParamBlockDesc2 theParams(
         ParamDef(kActive, L"active", TYPE_BOOL, P_TRANSIENT | P_RESET_DEFAULT).Default(TRUE),
         ParamDef(kWatched, L"watched", TYPE_INT).Accessor(&TheTestAccessor()),
         ParamDef(kNames, L"names", TYPE_STRING_TAB),
+        ParamDef(kOwned, L"owned", TYPE_REFTARG).OwnersRef(1),
     });
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -24,6 +24,7 @@ enum ParamTestId : ParamID {
   kActive = 11,  // bool, transient, default TRUE
   kWatched = 12, // int with an accessor
   kNames = 13,   // string table
+  kOwned = 14,   // reference target held in the owner's reference 1
 };
 
 constexpr Class_ID PARAM_TEST_OBJECT_CLASS_ID{0x4B565001, 0x1};
@@ -66,7 +67,7 @@ public:
   ReferenceTarget* Clone(RemapDir& remap) override;
 
   IParamBlock2* pblock() { return pblock_; }
-  // Reference 1: the owner-held slot, empty in these tests.
+  // Reference 1 holds the owner-held parameter's value.
   std::vector<std::pair<RefMessage, ParamID>> heard;
 
 private:
