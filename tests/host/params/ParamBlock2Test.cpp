@@ -275,14 +275,15 @@ TEST_F(ParamBlock2Test, ControllersAreCheckedByTypeAndLeaveTheirValueWhenRemoved
   EXPECT_EQ(pb->GetController(kWeights, 0), nullptr);
 }
 
-TEST_F(ParamBlock2Test, TheAccessorHearsUserSetsWithTheNewValueButNotUndo) {
+TEST_F(ParamBlock2Test, TheAccessorHearsSetsWithTheNewValueButNotUndoAndShapesWhatIsRead) {
   theHold.Begin();
   pb->SetValue(kWatched, 0, 7);
   theHold.Accept(L"Set");
   ASSERT_EQ(TheTestAccessor().calls.size(), 1u);
   EXPECT_EQ(TheTestAccessor().calls[0].owner, obj);
   EXPECT_EQ(TheTestAccessor().calls[0].id, kWatched);
-  EXPECT_EQ(TheTestAccessor().calls[0].value, 7);
+  EXPECT_EQ(TheTestAccessor().calls[0].value, 7) << "Set sees the value held, not what Get makes of it";
+  EXPECT_EQ(pb->GetInt(kWatched), 14) << "readers get what Get makes of it";
   ASSERT_TRUE(theHold.Undo());
   EXPECT_EQ(pb->GetInt(kWatched), 0);
   EXPECT_EQ(TheTestAccessor().calls.size(), 1u);

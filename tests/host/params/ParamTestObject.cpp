@@ -45,6 +45,8 @@ ParamBlockDesc2 theParams(
 
 } // namespace
 
+void TestAccessor::Get(PB2Value& v, ReferenceMaker*, ParamID, int, TimeValue, Interval&) { v.i *= 2; }
+
 void TestAccessor::Set(PB2Value& v, ReferenceMaker* owner, ParamID id, int, TimeValue) {
   calls.push_back({owner, id, v.i});
 }

@@ -29,9 +29,10 @@ enum ParamTestId : ParamID {
 
 constexpr Class_ID PARAM_TEST_OBJECT_CLASS_ID{0x4B565001, 0x1};
 
-// Records what the accessor was told.
+// Records what the accessor was told; readers get the value doubled.
 class TestAccessor : public PBAccessor {
 public:
+  void Get(PB2Value& v, ReferenceMaker* owner, ParamID id, int tabIndex, TimeValue t, Interval& valid) override;
   void Set(PB2Value& v, ReferenceMaker* owner, ParamID id, int tabIndex, TimeValue t) override;
   struct Call {
     ReferenceMaker* owner;
