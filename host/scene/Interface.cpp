@@ -131,6 +131,19 @@ INode* Interface::GetINodeByName(const MCHAR* name) {
   return found;
 }
 
+void Interface::MakeNameUnique(MSTR& name) {
+  if (!GetINodeByName(name.data())) return;
+  std::wstring stem = name.str();
+  while (!stem.empty() && stem.back() >= L'0' && stem.back() <= L'9') stem.pop_back();
+  for (unsigned n = 1;; ++n) {
+    const MSTR candidate(FormatWide(L"%ls%03u", stem.c_str(), n));
+    if (!GetINodeByName(candidate.data())) {
+      name = candidate;
+      return;
+    }
+  }
+}
+
 INode* Interface::GetINodeByHandle(ULONG handle) {
   INode* found = nullptr;
   Walk(root_, [&](INode* node) {

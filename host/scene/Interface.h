@@ -53,6 +53,10 @@ public:
   // The first node, depth first from the root, whose name is name (exact,
   // case-sensitive); the root itself is never found. Null when none.
   virtual INode* GetINodeByName(const MCHAR* name);
+  // Makes name one that no scene node has: a free name stays as it is;
+  // otherwise its trailing digits give way to the lowest number of at least
+  // three digits that is free ("Box" and "Box001" taken: "Box002").
+  virtual void MakeNameUnique(MSTR& name);
   // The scene node with that handle, or null.
   virtual INode* GetINodeByHandle(ULONG handle);
   // Visits every node below the root, depth first, each parent before its

@@ -27,4 +27,7 @@ bool SetInterfaceProperty(FPInterface* fpi, std::wstring_view name, const Script
 namespace ScriptGlobalsAccess {
 ScriptValue ResolvePath(std::wstring_view path);
 std::vector<HostObjectHooks*> Hooks();
+// The handler of a context, or null.
+const ScriptContextHandler* Context(std::wstring_view name);
+void RunIdleHandler();
 } // namespace ScriptGlobalsAccess

@@ -15,7 +15,7 @@ using AstPtr = std::unique_ptr<AstNode>;
 struct AstNode {
   enum class Kind {
     Literal, ArrayLit, BitArrayLit, Point3Lit, Var, Path, Property, Index, Call, Unary, Binary, As, Assign,
-    Block, If, ForLoop, While, FnDef, Try, Throw, Declare, Return,
+    Block, If, ForLoop, While, FnDef, Try, Throw, Declare, Return, Context,
   };
   AstNode(Kind k, int l) : kind(k), line(l) {}
   virtual ~AstNode() = default;
@@ -153,6 +153,17 @@ struct DeclareNode : AstNode {
 struct ReturnNode : AstNode {
   explicit ReturnNode(int l) : AstNode(Kind::Return, l) {}
   AstPtr value; // may be null
+};
+
+// A context expression: `undo on <body>`, `undo "label" off <body>`,
+// `with animate on <body>`, `at time 10 <body>`. The context's handler
+// (RegisterScriptContext) runs the body.
+struct ContextNode : AstNode {
+  explicit ContextNode(int l) : AstNode(Kind::Context, l) {}
+  std::wstring name; // "undo", "animate", "at time", ...
+  AstPtr label;      // may be null
+  AstPtr setting;
+  AstPtr body;
 };
 
 // A parsed script: its top-level expressions. Functions defined in it keep

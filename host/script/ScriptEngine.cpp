@@ -3,4 +3,6 @@
 #include "ScriptInterp.h"
 #include "ScriptParser.h"
 
-ScriptValue ScriptEngine::Run(std::wstring_view text) { return ScriptInterp::Run(ParseScript(text)); }
+ScriptValue ScriptEngine::Run(std::wstring_view text, bool idleBetween) {
+  return ScriptInterp::Run(ParseScript(text), idleBetween);
+}

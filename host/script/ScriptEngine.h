@@ -9,6 +9,8 @@ class ScriptEngine {
 public:
   // Runs text; answers the value of its last expression. Throws ScriptError
   // (with a line) for a syntax error or an uncaught runtime error; a host
-  // exception escaping a call is turned into a runtime ScriptError.
-  static ScriptValue Run(std::wstring_view text);
+  // exception escaping a call is turned into a runtime ScriptError. With
+  // idleBetween (the script runner's runs) the host goes idle after each
+  // top-level expression (SetScriptIdleHandler).
+  static ScriptValue Run(std::wstring_view text, bool idleBetween = false);
 };

@@ -16,6 +16,27 @@ void RemoveScriptGlobal(std::wstring_view name);
 // A global built-in function. fn receives positional and keyword arguments.
 void RegisterScriptFunction(std::wstring_view name, NativeFunction fn);
 
+// A read-only global whose value is asked anew at each use (`objects`,
+// `selection`). Assigning to it is a script error.
+void RegisterScriptGlobalGetter(std::wstring_view name, std::function<ScriptValue()> getter);
+
+// A context expression (`undo on <body>`, `with animate off <body>`, `at time
+// 10 <body>`): the handler gets the setting, the label (undefined when none)
+// and the body to run, and answers the expression's value. Names are
+// lower-case; `at time` is registered as "at time".
+struct ScriptContextCall {
+  ScriptValue setting;
+  ScriptValue label;
+  std::function<ScriptValue()> body;
+};
+using ScriptContextHandler = std::function<ScriptValue(ScriptContextCall& call)>;
+void RegisterScriptContext(std::wstring_view name, ScriptContextHandler handler);
+
+// What the host does when it goes idle between the top-level expressions of
+// a script run by the script runner (kvhost), as between lines typed into the
+// listener: deliver waiting scene events and the like. One handler: the host's.
+void SetScriptIdleHandler(std::function<void()> handler);
+
 // Resolves $Name, $'name with spaces' and bare $ (path empty). Answers
 // undefined for nothing found. One resolver: the scene's. Answers the
 // resolver it replaces.

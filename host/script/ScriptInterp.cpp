@@ -266,6 +266,34 @@ std::optional<ScriptValue> SetIndex(const ScriptValue& obj, const ScriptValue& i
   }
 }
 
+// ---- properties of animatable properties
+
+// `x.prop.controller`: what x's property prop holds is a value, but the
+// controller belongs to the property itself, so the hooks are asked for the
+// dotted name "prop.controller" of x first. Answers nothing when x is no
+// host object or no hook knows the name; the plain reading then applies.
+std::optional<ScriptValue> GetSubAnimMember(const PropertyNode& p, const ScopePtr& scope) {
+  if (!SameName(p.name, L"controller") || p.object->kind != AK::Property) return std::nullopt;
+  const auto& inner = static_cast<const PropertyNode&>(*p.object);
+  const ScriptValue owner = Eval(*inner.object, scope);
+  if (!owner.Is(K::HostObject)) return std::nullopt;
+  const std::wstring dotted = inner.name + L".controller";
+  for (HostObjectHooks* h : ScriptGlobalsAccess::Hooks())
+    if (auto v = h->GetProperty(owner.AsHostObject(), dotted)) return v;
+  return std::nullopt;
+}
+
+bool SetSubAnimMember(const PropertyNode& p, const ScriptValue& value, const ScopePtr& scope) {
+  if (!SameName(p.name, L"controller") || p.object->kind != AK::Property) return false;
+  const auto& inner = static_cast<const PropertyNode&>(*p.object);
+  const ScriptValue owner = Eval(*inner.object, scope);
+  if (!owner.Is(K::HostObject)) return false;
+  const std::wstring dotted = inner.name + L".controller";
+  for (HostObjectHooks* h : ScriptGlobalsAccess::Hooks())
+    if (h->SetProperty(owner.AsHostObject(), dotted, value)) return true;
+  return false;
+}
+
 // ---- assignment
 
 void AssignTo(const AstNode& target, ScriptValue value, const ScopePtr& scope) {
@@ -273,6 +301,7 @@ void AssignTo(const AstNode& target, ScriptValue value, const ScopePtr& scope) {
   case AK::Var: SetVar(scope, static_cast<const VarNode&>(target).name, std::move(value)); return;
   case AK::Property: {
     const auto& p = static_cast<const PropertyNode&>(target);
+    if (SetSubAnimMember(p, value, scope)) return;
     const ScriptValue obj = Eval(*p.object, scope);
     if (auto changed = SetMember(obj, p.name, value)) AssignTo(*p.object, std::move(*changed), scope);
     return;
@@ -405,6 +434,7 @@ ScriptValue EvalNode(const AstNode& node, const ScopePtr& scope) {
   case AK::Path: return ScriptGlobalsAccess::ResolvePath(static_cast<const PathNode&>(node).path);
   case AK::Property: {
     const auto& p = static_cast<const PropertyNode&>(node);
+    if (auto v = GetSubAnimMember(p, scope)) return *v;
     return GetMember(Eval(*p.object, scope), p.name);
   }
   case AK::Index: {
@@ -459,6 +489,16 @@ ScriptValue EvalNode(const AstNode& node, const ScopePtr& scope) {
     const auto& i = static_cast<const IfNode&>(node);
     if (Eval(*i.condition, scope).AsBool()) return Eval(*i.then, scope);
     return i.otherwise ? Eval(*i.otherwise, scope) : ScriptValue();
+  }
+  case AK::Context: {
+    const auto& c = static_cast<const ContextNode&>(node);
+    const ScriptContextHandler* handler = ScriptGlobalsAccess::Context(c.name);
+    if (!handler) ThrowScriptError(L"Unknown context: " + c.name);
+    ScriptContextCall call;
+    call.setting = Eval(*c.setting, scope);
+    if (c.label) call.label = Eval(*c.label, scope);
+    call.body = [&] { return Eval(*c.body, scope); };
+    return (*handler)(call);
   }
   case AK::ForLoop: return RunLoop(static_cast<const ForLoopNode&>(node), scope);
   case AK::While: {
@@ -562,7 +602,7 @@ std::optional<double> ParseNumber(const std::wstring& text) {
 
 namespace ScriptInterp {
 
-ScriptValue Run(const std::shared_ptr<ScriptProgram>& program) {
+ScriptValue Run(const std::shared_ptr<ScriptProgram>& program, bool idleBetween) {
   struct ProgramGuard {
     std::shared_ptr<ScriptProgram> saved = currentProgram;
     ~ProgramGuard() { currentProgram = saved; }
@@ -570,7 +610,10 @@ ScriptValue Run(const std::shared_ptr<ScriptProgram>& program) {
   currentProgram = program;
   ScriptValue last;
   try {
-    for (const auto& e : program->body) last = Eval(*e, nullptr);
+    for (const auto& e : program->body) {
+      last = Eval(*e, nullptr);
+      if (idleBetween) ScriptGlobalsAccess::RunIdleHandler();
+    }
   } catch (const ReturnSignal&) {
     throw ScriptError(ScriptError::Kind::Runtime, L"return outside a function");
   }

@@ -20,7 +20,8 @@ using ScopePtr = std::shared_ptr<ScriptScope>;
 namespace ScriptInterp {
 
 // Runs the program's top-level expressions; answers the last one's value.
-ScriptValue Run(const std::shared_ptr<ScriptProgram>& program);
+// With idleBetween the host's idle handler runs after each of them.
+ScriptValue Run(const std::shared_ptr<ScriptProgram>& program, bool idleBetween = false);
 
 // The message of the error the innermost running catch handles, if any.
 std::optional<std::wstring> CurrentException();

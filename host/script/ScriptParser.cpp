@@ -3,6 +3,8 @@
 #include "ScriptError.h"
 #include "ScriptLexer.h"
 
+#include <cwctype>
+
 namespace {
 
 using TK = ScriptToken::Kind;
@@ -12,7 +14,7 @@ bool IsReserved(const std::wstring& w) {
   static const wchar_t* const words[] = {L"if", L"then", L"else", L"do", L"for", L"in", L"to", L"by", L"where",
                                          L"collect", L"while", L"fn", L"function", L"and", L"or", L"not", L"true",
                                          L"false", L"on", L"off", L"undefined", L"ok", L"try", L"catch", L"throw",
-                                         L"local", L"global", L"as", L"return"};
+                                         L"local", L"global", L"as", L"return", L"with"};
   for (const wchar_t* word : words)
     if (SameName(w, word)) return true;
   return false;
@@ -129,7 +131,41 @@ private:
       return node;
     }
     if (AtWord(L"local") || AtWord(L"global")) return Declare();
+    if (AtContext()) return Context();
     return Assignment();
+  }
+
+  // Context expressions: `[with] <name> ["label"] on|off|true|false <body>`
+  // (with `with`, any operand may stand for the setting) and
+  // `at time <operand> <body>`. Without `with`, only on or off after the
+  // name (and label) makes a context, since a call could read alike.
+  bool AtContext() const {
+    if (AtWord(L"with")) return true;
+    if (Cur().kind != TK::Identifier || IsReserved(Cur().text)) return false;
+    if (SameName(Cur().text, L"at")) return Next().kind == TK::Identifier && SameName(Next().text, L"time");
+    std::size_t p = pos_ + 1;
+    if (p < t_.size() && t_[p].kind == TK::String) ++p;
+    return p < t_.size() && t_[p].kind == TK::Identifier && (SameName(t_[p].text, L"on") || SameName(t_[p].text, L"off"));
+  }
+
+  AstPtr Context() {
+    auto node = std::make_unique<ContextNode>(Cur().line);
+    const bool with = AtWord(L"with");
+    if (with) Advance();
+    if (AtWord(L"at")) {
+      Advance();
+      Advance(); // time
+      node->name = L"at time";
+      node->setting = Operand();
+    } else {
+      node->name = ExpectIdentifier(L"a context name");
+      for (auto& c : node->name) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+      if (At(TK::String)) node->label = Operand();
+      node->setting = Operand();
+    }
+    SkipNewlines();
+    node->body = Expr();
+    return node;
   }
 
   bool EndsExpression() const {

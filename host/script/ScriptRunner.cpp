@@ -19,7 +19,7 @@ int RunText(const std::wstring& text, bool echo) {
   });
   int code = 0;
   try {
-    const ScriptValue value = ScriptEngine::Run(text);
+    const ScriptValue value = ScriptEngine::Run(text, true);
     if (echo) the_listener->wputs((value.Repr() + L"\n").c_str());
   } catch (const ScriptError& e) {
     the_listener->flush();

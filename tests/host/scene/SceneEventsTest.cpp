@@ -1,0 +1,143 @@
+// Node events: batches delivered when the host is idle (never inside a hold),
+// what each batch names, callbacks that unregister themselves, the script
+// runner's idle step between expressions, and a callback that undoes the
+// last operation from its selection event, as a guard against an unwanted
+// assignment does.
+#include "SceneFixture.h"
+#include "scene/ISceneEventManager.h"
+#include "script/ExecuteMAXScript.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptGlobals.h"
+
+namespace {
+
+using NodeEventNamespace::NodeKey;
+
+struct Event {
+  std::wstring kind;
+  std::vector<NodeKey> keys;
+};
+
+class RecordingCallback : public INodeEventCallback {
+public:
+  explicit RecordingCallback(std::vector<Event>& log) : log_(log) {}
+  void Added(NodeKeyTab& nodes) override { Note(L"Added", nodes); }
+  void Deleted(NodeKeyTab& nodes) override { Note(L"Deleted", nodes); }
+  void SelectionChanged(NodeKeyTab& nodes) override {
+    Note(L"SelectionChanged", nodes);
+    if (onSelection) onSelection();
+  }
+  std::function<void()> onSelection;
+
+private:
+  void Note(const wchar_t* kind, NodeKeyTab& nodes) { log_.push_back({kind, std::vector<NodeKey>(nodes.begin(), nodes.end())}); }
+  std::vector<Event>& log_;
+};
+
+class SceneEventsTest : public SceneTest {
+protected:
+  void TearDown() override {
+    if (key) GetISceneEventManager()->UnRegisterCallback(key);
+    SceneTest::TearDown();
+  }
+  // A callback the manager owns.
+  RecordingCallback* Register() {
+    auto* cb = new RecordingCallback(log);
+    key = GetISceneEventManager()->RegisterCallback(cb, FALSE, 0, TRUE);
+    return cb;
+  }
+  static NodeKey Key(INode* node) { return NodeEventNamespace::GetKeyByNode(node); }
+
+  std::vector<Event> log;
+  CallbackKey key = 0;
+};
+
+TEST_F(SceneEventsTest, EventsWaitForTheIdleStepAndComeInBatches) {
+  Register();
+  INode* a = MakeNode(L"A");
+  INode* b = MakeNode(L"B");
+  ip->SelectNode(a);
+  ip->SelectNode(b, 0);
+  EXPECT_TRUE(log.empty()) << "nothing is delivered before the host is idle";
+
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].kind, L"Added");
+  EXPECT_EQ(log[0].keys, (std::vector<NodeKey>{Key(a), Key(b)}));
+  EXPECT_EQ(log[1].kind, L"SelectionChanged");
+  EXPECT_EQ(log[1].keys, (std::vector<NodeKey>{Key(a), Key(b)}));
+  EXPECT_EQ(NodeEventNamespace::GetNodeByKey(Key(a)), a);
+
+  // Inside a hold nothing is delivered, whoever asks.
+  log.clear();
+  theHold.Begin();
+  ip->DeleteNode(a);
+  DeliverSceneEvents();
+  EXPECT_TRUE(log.empty());
+  theHold.Accept(L"Delete");
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, L"Deleted");
+  EXPECT_EQ(NodeEventNamespace::GetNodeByKey(log[0].keys[0]), nullptr) << "a deleted node's key finds nothing";
+  EXPECT_EQ(ip->GetSelNodeCount(), 1) << "a deleted node leaves the selection";
+
+  // Re-selecting the selection is an event even when nothing changes, and
+  // even when nothing is selected.
+  log.clear();
+  ip->ClearNodeSelection();
+  DeliverSceneEvents();
+  log.clear();
+  ScriptEngine::Run(L"select selection");
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, L"SelectionChanged");
+  EXPECT_TRUE(log[0].keys.empty());
+
+  RecordingCallback polling(log);
+  EXPECT_EQ(GetISceneEventManager()->RegisterCallback(&polling, TRUE), 0u) << "polling callbacks are not offered";
+}
+
+TEST_F(SceneEventsTest, TheScriptRunnerGoesIdleBetweenExpressions) {
+  RecordingCallback* cb = Register();
+  cb->onSelection = [] { SetScriptGlobal(L"kvSeenSelection", true); };
+  MakeNode(L"A");
+  SetScriptGlobal(L"kvSeenSelection", false);
+  EXPECT_EQ(ScriptEngine::Run(L"select $A\nkvSeenSelection", true).Repr(), L"true");
+  SetScriptGlobal(L"kvSeenSelection", false);
+  EXPECT_EQ(ScriptEngine::Run(L"select $A; kvSeenSelection").Repr(), L"false")
+      << "other runs do not go idle on their own";
+  RemoveScriptGlobal(L"kvSeenSelection");
+}
+
+TEST_F(SceneEventsTest, ACallbackMayUndoAndUnregisterItselfFromItsEvent) {
+  ScriptEngine::Run(L"a = box name:\"A\" height:10; select a");
+  RecordingCallback* cb = Register();
+  std::vector<Event> otherLog;
+  const CallbackKey otherKey = GetISceneEventManager()->RegisterCallback(new RecordingCallback(otherLog), FALSE, 0, TRUE);
+  int calls = 0;
+  cb->onSelection = [&] {
+    ++calls;
+    ExecuteMAXScriptScript(L"actionMan.executeAction 0 \"40015\";undo on select selection", 2);
+    GetISceneEventManager()->UnRegisterCallback(key);
+    key = 0;
+  };
+
+  // An assignment made as one undo step, then the selection re-selected
+  // without undo: the callback takes the assignment back.
+  ScriptEngine::Run(L"undo on ($A.height = 50)");
+  ScriptEngine::Run(L"undo off select selection");
+  DeliverSceneEvents();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(ScriptEngine::Run(L"$A.height").Repr(), L"10.0");
+  EXPECT_EQ(key, 0u);
+  // The other callback heard both re-selections in the same idle step, in
+  // one batch; the unregistered one hears nothing more.
+  ASSERT_EQ(otherLog.size(), 1u);
+  EXPECT_EQ(otherLog[0].kind, L"SelectionChanged");
+  ScriptEngine::Run(L"select $A");
+  DeliverSceneEvents();
+  EXPECT_EQ(calls, 1);
+  GetISceneEventManager()->UnRegisterCallback(otherKey);
+}
+
+} // namespace
