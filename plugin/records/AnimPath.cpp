@@ -1,0 +1,406 @@
+#include "records/AnimPath.h"
+
+#include "anim/Control.h"
+#include "entry/ClassIds.h"
+#include "entry/Resources.h"
+#include "objects/IDerivedObject.h"
+#include "objects/Modifier.h"
+#include "params/IParamBlock.h"
+#include "params/IParamBlock2.h"
+#include "records/KindClassifier.h"
+#include "objects/CustAttrib.h"
+#include "objects/ICustAttribContainer.h"
+#include "scene/INode.h"
+#include "util/NameUtils.h"
+#include "util/OperationState.h"
+
+#include <vector>
+
+namespace {
+
+// Class_IDs that the path rules single out.
+constexpr Class_ID kMorpherClass(0x17BB6854, 0xA5CBA2A3);
+constexpr Class_ID kClothClassA(0x67C1CD47, 0x7782F878);
+constexpr Class_ID kClothClassB(0x0EE23DE9, 0xFA432946);
+constexpr Class_ID kPFSourceClass(0x50320C9A, 0);
+constexpr Class_ID kPFActionListClass(0x74F93B03, 0x1EB34300);
+constexpr Class_ID kHelperFirstHiddenClass(0x56AE72E5, 0x389B6659);
+constexpr Class_ID kTexmapSeventhHiddenClass(0x6EC3730C, 0);
+constexpr Class_ID kAnimLayerControlClass(0x742D30AC, 0x37984F09);
+constexpr Class_ID kScriptFloatClass(0x094E2D9C, 0x02C702B5);
+constexpr Class_ID kMultiMaterialClass(0x200, 0);
+
+// Parameter definition flags the rules read.
+constexpr int kParamTransient = 0x10;
+constexpr int kParamSubAnim = 0x40;
+constexpr int kParamOwnersRef = 0x200;
+
+bool IsNode(Animatable* anim) { return anim != nullptr && anim->SuperClassID() == BASENODE_CLASS_ID; }
+
+bool IsDerivedObject(Animatable* anim) { return anim != nullptr && anim->SuperClassID() == GEN_DERIVOB_CLASS_ID; }
+
+bool Is(Animatable* anim, SClass_ID sc, const Class_ID& id) {
+  return anim->SuperClassID() == sc && anim->ClassID() == id;
+}
+
+bool IsOneOf(const Class_ID& id, std::initializer_list<Class_ID> ids) {
+  for (const Class_ID& c : ids)
+    if (c == id) return true;
+  return false;
+}
+
+// The chain of nested derived objects from this one down, top first.
+std::vector<IDerivedObject*> DerivedChain(Animatable* anim) {
+  std::vector<IDerivedObject*> chain;
+  auto* dobj = IsDerivedObject(anim) ? dynamic_cast<IDerivedObject*>(anim) : nullptr;
+  while (dobj != nullptr) {
+    chain.push_back(dobj);
+    Object* below = dobj->GetObjRef();
+    dobj = IsDerivedObject(below) ? dynamic_cast<IDerivedObject*>(below) : nullptr;
+  }
+  return chain;
+}
+
+// The first object below the derived objects of the chain that starts at obj.
+Animatable* BaseObjectBelow(Animatable* obj) {
+  while (IsDerivedObject(obj)) {
+    auto* dobj = dynamic_cast<IDerivedObject*>(obj);
+    if (dobj == nullptr) return nullptr;
+    obj = dobj->GetObjRef();
+  }
+  return obj;
+}
+
+// Modifier k of a chain, counted from the bottom: the one nearest the base
+// object is 0.
+Modifier* ModifierFromBottom(const std::vector<IDerivedObject*>& chain, int k) {
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const int n = (*it)->NumModifiers();
+    if (k < n) return (*it)->GetModifier(n - 1 - k);
+    k -= n;
+  }
+  return nullptr;
+}
+
+int ModifierCount(const std::vector<IDerivedObject*>& chain) {
+  int count = 0;
+  for (IDerivedObject* dobj : chain) count += dobj->NumModifiers();
+  return count;
+}
+
+// A container's attributes are its path children, named by their own names.
+Animatable* CustAttribOf(Animatable* anim, int e, MSTR& name) {
+  auto* container = dynamic_cast<ICustAttribContainer*>(anim);
+  CustAttrib* attribute = container != nullptr ? container->GetCustAttrib(e) : nullptr;
+  if (attribute != nullptr) {
+    const MCHAR* own = attribute->GetName(true);
+    name = own != nullptr ? own : L"";
+  }
+  return attribute;
+}
+
+MSTR BlockName(IParamBlock2* block) {
+  ParamBlockDesc2* desc = block != nullptr ? block->GetDesc() : nullptr;
+  return desc != nullptr ? desc->int_name : MSTR();
+}
+
+bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
+  const int n = anim->NumParamBlocks();
+  for (int j = 0; j < n; ++j)
+    if (anim->GetParamBlock(j) == sub) return true;
+  return false;
+}
+
+Animatable* ReferenceAt(Animatable* anim, int i) {
+  auto* maker = dynamic_cast<ReferenceMaker*>(anim);
+  if (maker == nullptr || i < 0 || i >= maker->NumRefs()) return nullptr;
+  return maker->GetReference(i);
+}
+
+Animatable* SubAnimAt(Animatable* anim, int e) { return e >= 0 && e < anim->NumSubs() ? anim->SubAnim(e) : nullptr; }
+
+// The general rule: sub-animatables first, then the parameter blocks.
+Animatable* GeneralChild(Animatable* anim, int e, MSTR& name) {
+  const int subs = anim->NumSubs();
+  if (IsListController(anim)) {
+    name = GetSubAnimName(anim, e);
+    return SubAnimAt(anim, e);
+  }
+  if (e < subs) {
+    Animatable* sub = anim->SubAnim(e);
+    if (sub != nullptr && sub->SuperClassID() == PARAMETER_BLOCK2_CLASS_ID) {
+      // The animatable's own blocks are reached through the block children.
+      if (IsOwnParamBlock(anim, sub)) return nullptr;
+      name = BlockName(dynamic_cast<IParamBlock2*>(sub));
+      return sub;
+    }
+    if (sub != nullptr && (sub->SuperClassID() == MATERIAL_CLASS_ID || sub->SuperClassID() == TEXMAP_CLASS_ID) &&
+        anim->SuperClassID() != REFRECORD_SUPER_CLASS_ID && anim->ClassID() != kMultiMaterialClass)
+      return nullptr;
+    name = GetSubAnimName(anim, e);
+    const SClass_ID sc = anim->SuperClassID();
+    if (sc == MATERIAL_CLASS_ID || sc == TEXMAP_CLASS_ID || sc == 0x1080) name = GetNameBeforeColon(name);
+    return sub;
+  }
+  IParamBlock2* block = anim->GetParamBlock(e - subs);
+  if (block == nullptr) return nullptr;
+  name = BlockName(block);
+  return block;
+}
+
+Animatable* NodeChild(INode* node, int e, MSTR& name) {
+  switch (e) {
+  case 0: name = GetString(IDS_PATH_VIS); return node->GetVisController();
+  case 1: {
+    name = GetString(IDS_PATH_MODS);
+    Object* top = node->GetObjOrWSMRef();
+    return IsDerivedObject(top) ? top : nullptr;
+  }
+  case 2: name = GetString(IDS_PATH_TM); return node->GetTMController();
+  case 3: name = GetString(IDS_PATH_BO); return BaseObjectBelow(node->GetObjOrWSMRef());
+  case 5: name = GetString(IDS_PATH_IMBM); return node->GetImageBlurMultController();
+  case 6: name = GetString(IDS_PATH_MBO); return node->GetMotBlurOnOffController();
+  default: return nullptr;
+  }
+}
+
+Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, MSTR& name) {
+  const std::vector<IDerivedObject*> chain = DerivedChain(dobj);
+  int k = i - 1;
+  if (!IsNode(context)) {
+    if (i == 1) {
+      name = GetString(IDS_PATH_BO);
+      return BaseObjectBelow(dobj);
+    }
+    k = i - 2;
+  }
+  Modifier* mod = ModifierFromBottom(chain, k);
+  if (mod == nullptr) return nullptr;
+  name = mod->GetName(true);
+  return mod;
+}
+
+// Element i of the table parameter at tableIndex.
+Animatable* TableElement(IParamBlock2* block, int tableIndex, int i, MSTR& name) {
+  name = GetString(IDS_PATH_TAB_ITEM);
+  const ParamID id = block->IndextoID(tableIndex);
+  if (id < 0 || i >= block->Count(id)) return nullptr;
+  const ParamDef& def = block->GetParamDef(id);
+  if (def.flags & kParamTransient) return nullptr;
+  if (Control* control = block->GetController(id, i)) return control;
+  if ((def.flags & kParamOwnersRef) && block->GetOwner() == nullptr) return nullptr;
+  const ParamType2 type = block->GetParameterType(id);
+  if (type == TYPE_MTL_TAB || type == TYPE_TEXMAP_TAB || type == TYPE_INODE_TAB || (def.flags & kParamSubAnim))
+    return block->GetReferenceTarget(id, 0, i);
+  return nullptr;
+}
+
+// Parameter e of a block. general is set when the general rule decides.
+Animatable* BlockParameter(IParamBlock2* block, int e, MSTR& name, bool& general) {
+  const ParamID id = block->IndextoID(e);
+  if (id < 0) return nullptr;
+  const ParamDef& def = block->GetParamDef(id);
+  name = def.int_name.isNull() ? MSTR(L"unnamed") : def.int_name;
+  if (def.flags & kParamTransient) return nullptr;
+  const ParamType2 type = block->GetParameterType(id);
+  if (IsTabParamType(type)) return block;
+  if ((def.flags & kParamOwnersRef) && block->GetOwner() == nullptr) {
+    general = true;
+    return nullptr;
+  }
+  if (Control* control = block->GetController(id, 0)) return control;
+  if (type == TYPE_MTL || type == TYPE_TEXMAP || type == TYPE_INODE || (def.flags & kParamSubAnim))
+    return block->GetReferenceTarget(id, 0, 0);
+  return nullptr;
+}
+
+} // namespace
+
+int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
+  if (anim == nullptr) return 0;
+  const SClass_ID sc = anim->SuperClassID();
+  const Class_ID id = anim->ClassID();
+  const int subs = anim->NumSubs();
+  if (sc == BASENODE_CLASS_ID && context != nullptr) return 0;
+  if (sc == GEN_DERIVOB_CLASS_ID) return ModifierCount(DerivedChain(anim)) + 1 + (IsNode(context) ? 0 : 1);
+  if (sc == PARAMETER_BLOCK2_CLASS_ID) {
+    auto* block = dynamic_cast<IParamBlock2*>(anim);
+    if (block == nullptr) return 0;
+    if (tableIndex < 0) return block->NumParams() + 1;
+    const ParamID pid = block->IndextoID(tableIndex);
+    return pid < 0 ? 0 : block->Count(pid);
+  }
+  if (Is(anim, REF_MAKER_CLASS_ID, CUSTATTRIB_CONTAINER_CLASS_ID)) {
+    auto* container = dynamic_cast<ICustAttribContainer*>(anim);
+    return (container != nullptr ? container->GetNumCustAttribs() : 0) + 1;
+  }
+  if (Is(anim, OSM_CLASS_ID, kMorpherClass)) return 101;
+  if (Is(anim, MATERIAL_CLASS_ID, kMultiMaterialClass)) return subs + 1;
+  if (sc == CTRL_FLOAT_CLASS_ID && id == Class_ID(0x507514E5, 0x30B07FAD)) return subs + 1;
+  if (sc == CTRL_FLOAT_CLASS_ID && id == kScriptFloatClass) {
+    if (LastParamEntryEmpty(anim)) return subs > 0 ? 2 : 1;
+    return subs + 1;
+  }
+  if (sc == CTRL_MATRIX3_CLASS_ID) {
+    if (id == Class_ID(0x873FE764, 0xAABE8601)) return 2;
+    if (IsOneOf(id, {{0x9156, 0}, {0x9154, 0}, {0x022D5030, 0x4344191C}, {0x4EDF6DDE, 0x3D77551C},
+                     {0x68C00456, 0x455634FE}, {0x4F7C09D6, 0x6C8E29BF}, {0x71AF1A7D, 0x71C05DE1}}))
+      return subs + 1;
+  }
+  if (sc == PARAMETER_BLOCK_CLASS_ID) return subs + 1;
+  if (IsListController(anim)) return subs + 1;
+  return subs + anim->NumParamBlocks() + 1;
+}
+
+Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex) {
+  name = MSTR();
+  if (anim == nullptr || i < 0) return nullptr;
+  const SClass_ID sc = anim->SuperClassID();
+  const Class_ID id = anim->ClassID();
+  if (sc == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0) {
+    auto* block = dynamic_cast<IParamBlock2*>(anim);
+    return block != nullptr ? TableElement(block, tableIndex, i, name) : nullptr;
+  }
+  if (i >= NumPathSubs(anim, context, tableIndex)) return nullptr;
+  if (i == 0) {
+    name = L"CAC";
+    return anim->GetCustAttribContainer();
+  }
+  const int e = i - 1;
+  const int subs = anim->NumSubs();
+
+  switch (sc) {
+  case BASENODE_CLASS_ID:
+    if (auto* node = dynamic_cast<INode*>(anim)) return NodeChild(node, e, name);
+    break;
+  case GEN_DERIVOB_CLASS_ID: return DerivedObjectChild(anim, context, i, name);
+  case PARAMETER_BLOCK_CLASS_ID: {
+    auto* block = dynamic_cast<IParamBlock*>(anim);
+    const int param = block != nullptr ? block->AnimNumToParamNum(e) : -1;
+    name = (context != nullptr && context->ClassID() == kMorpherClass) ? MSTR(L"MT") : GetSubAnimName(anim, e);
+    return param >= 0 ? block->GetController(param) : nullptr;
+  }
+  case PARAMETER_BLOCK2_CLASS_ID: {
+    auto* block = dynamic_cast<IParamBlock2*>(anim);
+    if (block == nullptr) return nullptr;
+    bool general = false;
+    Animatable* child = BlockParameter(block, e, name, general);
+    if (!general) return child;
+    name = MSTR();
+    return GeneralChild(anim, e, name);
+  }
+  case GEOMOBJECT_CLASS_ID:
+    if (id == kPFSourceClass && (e < subs || e - subs == 3 || e - subs == 4)) return nullptr;
+    break;
+  case HELPER_CLASS_ID:
+    if (id == kPFActionListClass && (e < subs || e - subs == 0)) return nullptr;
+    if (id == kHelperFirstHiddenClass && i == 1) return nullptr;
+    break;
+  case REF_MAKER_CLASS_ID:
+    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) return CustAttribOf(anim, e, name);
+    break;
+  case OSM_CLASS_ID:
+    if (id == kMorpherClass) {
+      name = GetSubAnimName(anim, e);
+      return ReferenceAt(anim, e);
+    }
+    if (id == kClothClassA || id == kClothClassB) {
+      if (e >= subs) return nullptr;
+      name = GetSubAnimName(anim, e);
+      return anim->SubAnim(e);
+    }
+    break;
+  case TEXMAP_CLASS_ID:
+    if (id == kTexmapSeventhHiddenClass && i == 7) return nullptr;
+    break;
+  case CUST_ATTRIB_CLASS_ID: {
+    Animatable* sub = SubAnimAt(anim, e);
+    if (sub != nullptr) name = GetSubAnimName(anim, e);
+    return sub;
+  }
+  case CTRL_FLOAT_CLASS_ID:
+    if (id == kAnimLayerControlClass) {
+      Animatable* sub = SubAnimAt(anim, e);
+      if (sub == nullptr && IsHoldRestoring()) {
+        name = L"Animation Layer";
+        return nullptr;
+      }
+      if (e < subs) {
+        name = GetSubAnimName(anim, e);
+        return sub;
+      }
+      break;
+    }
+    if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D)) {
+      name = L"L";
+      return ReferenceAt(anim, e);
+    }
+    break;
+  case CTRL_MATRIX3_CLASS_ID:
+    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) {
+      name = L"L";
+      return ReferenceAt(anim, e);
+    }
+    break;
+  default: break;
+  }
+  return GeneralChild(anim, e, name);
+}
+
+int FindPathSub(Animatable*& child, Animatable* anim, Animatable* context, int hint, const MSTR& name,
+                int tableIndex) {
+  child = nullptr;
+  const int n = NumPathSubs(anim, context, tableIndex);
+  MSTR childName;
+  if (hint >= 0 && hint < n) {
+    Animatable* candidate = GetPathSub(anim, context, hint, childName, tableIndex);
+    if (childName == name) {
+      child = candidate;
+      return hint;
+    }
+  }
+  if (hint < n || tableIndex == -1) {
+    for (int i = 0; i < n; ++i) {
+      Animatable* candidate = GetPathSub(anim, context, i, childName, tableIndex);
+      if (childName == name) {
+        child = candidate;
+        return i;
+      }
+    }
+  }
+  return -1;
+}
+
+MSTR GetSubAnimName(Animatable* anim, int i) { return anim != nullptr ? anim->SubAnimName(i, true) : MSTR(); }
+
+BOOL LastParamEntryEmpty(Animatable* anim) {
+  IParamBlock2* block = anim != nullptr ? anim->GetParamBlock(0) : nullptr;
+  if (block == nullptr) return FALSE;
+  const ParamID id = block->IndextoID(7);
+  if (id < 0) return FALSE;
+  const int count = block->Count(id);
+  if (count <= 1) return FALSE;
+  const ParamType2 type = BaseParamType(block->GetParameterType(id));
+  if (type == TYPE_STRING || type == TYPE_FILENAME) {
+    const MCHAR* text = block->GetStr(id, 0, count - 1);
+    return (text == nullptr || *text == L'\0') ? TRUE : FALSE;
+  }
+  if (IsRefTargetParamType(type)) return block->GetReferenceTarget(id, 0, count - 1) == nullptr ? TRUE : FALSE;
+  return FALSE;
+}
+
+BOOL HasDynamicSubAnims(Animatable* anim, Animatable* /*context*/) {
+  if (anim == nullptr) return FALSE;
+  const SClass_ID sc = anim->SuperClassID();
+  const Class_ID id = anim->ClassID();
+  if (sc == PARAMETER_BLOCK2_CLASS_ID) return TRUE;
+  if (sc == CTRL_FLOAT_CLASS_ID && IsOneOf(id, {{0x40585238, 0x2503240D}, {0x72ED43DC, 0x3EC96A0A},
+                                                {0x094E2D9C, 0x02C702B5}, {0x507514E5, 0x30B07FAD}}))
+    return TRUE;
+  if (sc == CTRL_MATRIX3_CLASS_ID && id == Class_ID(0x18D026A1, 0x347D1CF3)) return TRUE;
+  return FALSE;
+}
+
+BOOL IsLeafAnim(Animatable* anim) {
+  return (anim != nullptr && anim->NumSubs() == 0 && anim->NumParamBlocks() == 0) ? TRUE : FALSE;
+}

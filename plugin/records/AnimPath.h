@@ -1,0 +1,51 @@
+// Sub-animatable paths: the address space in which a RefAnim record finds its
+// animatable again below its owner's root animatable (a node, an object, a
+// material) after a reload.
+//
+// Path children are not the host's sub-animatables one for one: child 0 of
+// every animatable is its custom-attribute container ("CAC", which may be
+// empty), a node shows pseudo-levels ("Vis", "Mods", "TM", "BO", "IMBM",
+// "MBO"), a derived object shows its modifiers counted from the bottom of its
+// chain of nested derived objects, a parameter block 2 shows its parameters
+// and, one level further, a table parameter's elements ("TabItem"), and a few
+// classes hide some of their sub-animatables. An empty child has the empty
+// name and no animatable; it occupies its index but never matches a
+// non-empty name.
+//
+// The context is the animatable one level up in the walk (null at the top;
+// the owning object for a parameter block 2). The table index is -1, or,
+// right below a table parameter, that parameter's index: the children are
+// then the table's elements, counted from 0.
+//
+// The owner records build their trees of records with the same enumeration,
+// and the kind classifier counts children with it. Child queries never fail:
+// an index outside a class's children gives an empty child.
+#pragma once
+
+#include "core/HostTypes.h"
+#include "core/WStr.h"
+
+class Animatable;
+
+// The number of path children of anim.
+int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex);
+// Path child i of anim and its name (name is always set; empty for an empty
+// child), or null.
+Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex);
+// The index of the child named name (exact, case-sensitive), trying hint
+// first; -1 when none matches (child is then null). Past the count of a
+// table's elements no scan is made.
+int FindPathSub(Animatable*& child, Animatable* anim, Animatable* context, int hint, const MSTR& name,
+                int tableIndex);
+
+// anim's sub-animatable name i, localized.
+MSTR GetSubAnimName(Animatable* anim, int i);
+// TRUE when anim's parameter block 0 has a parameter 7 with more than one
+// entry whose last entry (at time 0) is empty.
+BOOL LastParamEntryEmpty(Animatable* anim);
+// TRUE for the animatables whose number of children changes while the
+// reference lives (parameter blocks 2 and a few controllers), so that the
+// owner's tree comparison expects it. The context is not used.
+BOOL HasDynamicSubAnims(Animatable* anim, Animatable* context);
+// TRUE when anim has no sub-animatables and no parameter blocks.
+BOOL IsLeafAnim(Animatable* anim);
