@@ -150,6 +150,7 @@ void TransferDependents::ThrowTransferError(const MAXException* inner) const {
 }
 
 void TransferNodeReferences(ReferenceTarget* from, ReferenceTarget* to, int notify) {
+  if (!from) return;
   TransferDependents visited;
   // from stays alive until every dependent was visited: were it deleted when
   // its last real dependent moved, the weak dependents after that one would
@@ -178,7 +179,7 @@ void TransferNodeReferences(ReferenceTarget* from, ReferenceTarget* to, int noti
       }
     }
     release();
-    if (notify) {
+    if (notify && to) {
       to->NotifyDependents(FOREVER, kTransferNotifyPart, REFMSG_SUBANIM_STRUCTURE_CHANGED, NOTIFY_ALL, TRUE, nullptr);
       to->NotifyDependents(FOREVER, kTransferNotifyPart, REFMSG_CHANGE, NOTIFY_ALL, TRUE, nullptr);
     }

@@ -27,7 +27,8 @@ PblockOwnerClass GetLatestPblockOwner();
 // to (ReplaceReference, delete-old TRUE; undoable while the hold is on). With
 // notify, to then tells its dependents REFMSG_SUBANIM_STRUCTURE_CHANGED and
 // REFMSG_CHANGE over all time. Any failure is thrown as the transfer error
-// (see TransferDependents); what was moved before it stays moved.
+// (see TransferDependents); what was moved before it stays moved. A null from
+// has nothing to move; a null to empties the moved slots.
 void TransferNodeReferences(ReferenceTarget* from, ReferenceTarget* to, int notify);
 
 // Whether slot refIndex of maker, a dependent of from, may be moved: records
