@@ -1,6 +1,7 @@
 #include "ReferenceTarget.h"
 
 #include "DependentWalk.h"
+#include "objects/CustAttribContainer.h"
 
 #include <algorithm>
 #include <optional>
@@ -130,7 +131,10 @@ bool ReferenceTarget::MaybeAutoDelete() {
 
 ReferenceTarget* ReferenceTarget::Clone(RemapDir& /*remap*/) { return nullptr; }
 
-void ReferenceTarget::BaseClone(ReferenceTarget* /*from*/, ReferenceTarget* /*to*/, RemapDir& /*remap*/) {}
+// The custom attributes travel with the copy (defined with the container).
+void ReferenceTarget::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap) {
+  CloneCustAttribs(from, to, remap);
+}
 
 std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const { return dependents_; }
 

@@ -72,9 +72,9 @@ public:
   // through its own references must be entered (remap.AddEntry) before they
   // are cloned. The default answers null: the class cannot be copied.
   virtual ReferenceTarget* Clone(RemapDir& remap);
-  // Copies the base-class state of from into to after a Clone. The host's
-  // bases keep no state a copy carries (animatable properties belong to the
-  // original), so the default copies nothing.
+  // Copies the base-class state of from into to after a Clone: the custom
+  // attributes that allow it (copied through remap). Animatable properties
+  // belong to the original and stay.
   virtual void BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap);
 
   // The current dependents, in the order they referenced this target. A copy:

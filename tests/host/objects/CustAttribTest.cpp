@@ -71,6 +71,24 @@ TEST_F(CustAttribTest, AttributesComeAndGoAsUndoableStepsTheOwnersDependentsHear
   EXPECT_EQ(cc->GetNumCustAttribs(), 1);
 }
 
+TEST_F(CustAttribTest, CopiesCarryCopiesOfTheAttributes) {
+  BoxObject box;
+  box.AllocCustAttribContainer();
+  auto* attribute = new ExtraDataAttrib();
+  attribute->GetParamBlock(0)->SetValue(ExtraDataAttrib::kWeight, 0, 7.0f);
+  box.GetCustAttribContainer()->AppendCustAttrib(attribute);
+
+  DefaultRemapDir remap;
+  ReferenceTarget* copy = box.Clone(remap);
+  ICustAttribContainer* cc = copy->GetCustAttribContainer();
+  ASSERT_NE(cc, nullptr);
+  EXPECT_EQ(cc->GetOwner(), copy);
+  ASSERT_EQ(cc->GetNumCustAttribs(), 1);
+  EXPECT_NE(cc->GetCustAttrib(0), attribute);
+  EXPECT_FLOAT_EQ(cc->GetCustAttrib(0)->GetParamBlock(0)->GetFloat(ExtraDataAttrib::kWeight), 7.0f);
+  copy->MaybeAutoDelete();
+}
+
 TEST_F(CustAttribTest, ContainersGoWithTheirOwnersIntoSceneFiles) {
   auto* box = new BoxObject();
   INode* node = MakeNode(L"Crate", box);
