@@ -117,7 +117,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAni
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
     if (node->KeepsNames()) node->AppendName(name);
     if (i == 0 || !record || record->IsUnchanged(i - 1)) {
-      BuildSubAnimLevel(child, anim, node, Extended(names, WStr(name)), Extended(numbers, i),
+      BuildSubAnimLevel(child, anim, node, Extended(names, name), Extended(numbers, i),
                         child == anim ? i - 1 : -1);
     } else {
       // A changed part of the record's animatable: the record keeps it as a
@@ -189,7 +189,7 @@ void RefBase::DiffSubAnimTree(RefSubAnim* node, Animatable* context, const PathN
     for (int i = 0; i < live; ++i) {
       MSTR name;
       Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
-      const PathNames childNames = Extended(names, WStr(name));
+      const PathNames childNames = Extended(names, name);
       const PathNumbers childNumbers = Extended(numbers, i);
       RefSubAnim* entry = node->GetChild(i);
       if (child && child == anim) {
@@ -202,7 +202,7 @@ void RefBase::DiffSubAnimTree(RefSubAnim* node, Animatable* context, const PathN
         auto* container = dynamic_cast<ICustAttribContainer*>(child);
         CustAttrib* first = container && container->GetNumCustAttribs() > 0 ? container->GetCustAttrib(0) : nullptr;
         if (first && IsTrackedCustAttrib(first))
-          AddRefAnim(MakeRefAnim(kCustAttribKind, first, Extended(childNames, WStr(first->GetName(true))),
+          AddRefAnim(MakeRefAnim(kCustAttribKind, first, Extended(childNames, MSTR(first->GetName(true))),
                                  Extended(childNumbers, 1), RefAnim::Added));
       } else {
         AddSubAnimRefAnims(child, anim, childNames, childNumbers, TRUE, TRUE);
@@ -221,12 +221,12 @@ void RefBase::DiffSubAnimTree(RefSubAnim* node, Animatable* context, const PathN
   for (int i = 1; i < live; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
-    AddSubAnimRefAnims(child, anim, Extended(names, WStr(name)), Extended(numbers, i), TRUE, FALSE);
+    AddSubAnimRefAnims(child, anim, Extended(names, name), Extended(numbers, i), TRUE, FALSE);
   }
   for (int i = live; i < stored; ++i) {
     MSTR name;
     GetPathSub(anim, context, i, name, tabIndex);
-    DeleteRefAnimsUnderPath(Extended(names, WStr(name)), Extended(numbers, i), nullptr);
+    DeleteRefAnimsUnderPath(Extended(names, name), Extended(numbers, i), nullptr);
   }
 }
 
@@ -252,7 +252,7 @@ void RefBase::DiffCustAttribContainer(RefSubAnim* node, Animatable* container, A
     MSTR name;
     Animatable* added = GetPathSub(container, context, k, name, tabIndex);
     if (IsTrackedCustAttrib(added))
-      AddRefAnim(MakeRefAnim(kCustAttribKind, added, Extended(names, WStr(name)), Extended(numbers, k),
+      AddRefAnim(MakeRefAnim(kCustAttribKind, added, Extended(names, name), Extended(numbers, k),
                              RefAnim::Added));
     return;
   }
@@ -312,7 +312,7 @@ void RefBase::AddSubAnimRefAnims(Animatable* anim, Animatable* parent, const Pat
       for (int i = 0; i < count; ++i) {
         MSTR name;
         Animatable* child = GetPathSub(anim, parent, i, name, tabIndex);
-        AddSubAnimRefAnims(child, anim, Extended(names, WStr(name)), Extended(numbers, i), FALSE, FALSE);
+        AddSubAnimRefAnims(child, anim, Extended(names, name), Extended(numbers, i), FALSE, FALSE);
       }
     }
     if (recordCode) AddRefAnim(MakeRefAnim(recordCode, anim, names, numbers, RefAnim::Replaced));
