@@ -220,11 +220,10 @@ protected:
     BOOL previous_;
   };
 
-  BOOL IsBusy() const { return busy_; }
-  void SetBusy(BOOL busy) { busy_ = busy; }
-  BOOL IsDirty() const { return dirty_; }
-  void SetDirty(BOOL dirty) { dirty_ = dirty; }
-  // Registers the deferred tree rebuild once (no-op while busy or pending).
+  // For the derived records' message handlers: a comparison at the next
+  // collect, and the tree rebuild deferred to the end of the batch
+  // (registered once; nothing while the record is busy or one is pending).
+  void SetDirty() { dirty_ = TRUE; }
   void DeferRebuild();
   // Writes a failure of message handling to the listener ("\nError ...").
   void WriteNotifyError(const MAXException* inner);

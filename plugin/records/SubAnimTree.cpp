@@ -387,7 +387,7 @@ void RefBase::HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessag
     // follows the structure, and the next collect compares.
     if (message == REFMSG_SUBANIM_STRUCTURE_CHANGED) {
       RebuildSubAnimTree();
-      dirty_ = TRUE;
+      SetDirty();
     }
     return;
   }
@@ -395,7 +395,7 @@ void RefBase::HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessag
       message != REFMSG_KV_HOST_EVENT)
     return;
   if (partID == kIgnoredPart) return;
-  if (partID == kLaterComparePart) dirty_ = TRUE;
+  if (partID == kLaterComparePart) SetDirty();
   else Refresh();
 }
 

@@ -223,6 +223,32 @@ TEST_F(SubAnimTreeTest, AReplacedControllerBecomesAReplacedRecordButNotWhenUndoR
   EXPECT_EQ(GetOperationState(), Idle);
 }
 
+TEST_F(SubAnimTreeTest, HostEventsCompareAtOnceOrAtTheNextCollectByTheirPartId) {
+  auto* root = new TestAnim;
+  root->SetRef(0, new TestControl).AddSubRef(L"Leaf", 0);
+  RefBase* record = RecordFor(root);
+  auto replaced = [&] {
+    RefAnim* r = RecordAt(record, Numbers({1}));
+    return r && r->TestFlag(RefAnim::Replaced) ? r : nullptr;
+  };
+
+  auto* local = new TestControl;
+  root->SetRef(0, local);
+  root->NotifyDependents(FOREVER, 0x20000000, REFMSG_KV_HOST_EVENT);
+  EXPECT_EQ(replaced(), nullptr) << "this part id asks for nothing";
+  root->NotifyDependents(FOREVER, 214, REFMSG_KV_HOST_EVENT);
+  EXPECT_EQ(replaced(), nullptr) << "214 only marks the record";
+  record->Collect();
+  ASSERT_NE(replaced(), nullptr) << "the collect compares";
+  EXPECT_EQ(replaced()->GetAnim(), local);
+
+  auto* again = new TestControl;
+  root->SetRef(0, again);
+  root->NotifyDependents(FOREVER, 213, REFMSG_KV_HOST_EVENT);
+  ASSERT_NE(replaced(), nullptr);
+  EXPECT_EQ(replaced()->GetAnim(), again) << "213 compares at once";
+}
+
 TEST_F(SubAnimTreeTest, CustomAttributesAddedInFrontAndRemovedRenumberTheRecordsBehind) {
   auto* box = new BoxObject;
   INode* node = GetCOREInterface()->CreateObjectNode(box);
