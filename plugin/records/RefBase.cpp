@@ -123,7 +123,7 @@ void RefBase::Collect() {
 void RefBase::CaptureProperties() {}
 
 void RefBase::Override() {
-  BusyScope busy(busy_);
+  BusyScope busy(*this);
   OverrideRefAnims();
 }
 

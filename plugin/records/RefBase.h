@@ -205,12 +205,12 @@ protected:
   // Reads the open chunk id (one of IsRefBaseChunk).
   IOResult LoadRefBaseChunk(ILoad* iload, USHORT id);
 
-  // Sets a record's busy flag for as long as it lives and puts the previous
+  // Sets the record's busy flag for as long as it lives and puts the previous
   // value back, also when the work inside throws: a flag left set would
   // suppress the record's deferred rebuilds for good.
   class BusyScope {
   public:
-    explicit BusyScope(BOOL& flag) : flag_(flag), previous_(flag) { flag_ = TRUE; }
+    explicit BusyScope(RefBase& record) : flag_(record.busy_), previous_(record.busy_) { flag_ = TRUE; }
     ~BusyScope() { flag_ = previous_; }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
@@ -233,7 +233,7 @@ private:
   static void DeferredRebuildProc(void* param, NotifyInfo* info);
   // The message table of NotifyRefChanged, without the guard.
   void HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
-  // The record of the first walk that makes records.
+  // One level of the walk that makes records.
   void BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, const PathNames& names,
                          const PathNumbers& numbers, int tabIndex);
   // The tree-only twin; depth counts the levels below the root.

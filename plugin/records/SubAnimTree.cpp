@@ -74,7 +74,7 @@ void RefBase::FreeSubAnimTree() {
 }
 
 void RefBase::RebuildTreeAndRefAnims() {
-  BusyScope busy(busy_);
+  BusyScope busy(*this);
   Animatable* root = GetRootAnim();
   if (!root) return;
   FreeSubAnimTree();
@@ -128,7 +128,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAni
 }
 
 void RefBase::RebuildSubAnimTree() {
-  BusyScope busy(busy_);
+  BusyScope busy(*this);
   Animatable* root = GetRootAnim();
   if (!root) return;
   FreeSubAnimTree();
@@ -166,7 +166,7 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, RefSu
 // The comparison.
 
 void RefBase::Refresh() {
-  BusyScope busy(busy_);
+  BusyScope busy(*this);
   OperationStateScope state(RefreshingRecord);
   dirty_ = FALSE;
   Animatable* root = GetRootAnim();
