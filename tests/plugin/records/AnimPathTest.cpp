@@ -3,7 +3,7 @@
 // a child by name with the stored number as a hint.
 #include "records/AnimPath.h"
 
-#include "KindClassifierProbe.h"
+#include "host/support/TestAnimatables.h"
 #include "anim/KeyControl.h"
 #include "entry/PluginEntry.h"
 #include "objects/BendModifier.h"
@@ -60,15 +60,30 @@ protected:
     theHold.ClearUndoBuffer();
   }
   void TearDown() override {
-    for (Probe* p : probes_) p->DeleteAllRefsFromMe();
-    for (Probe* p : probes_) delete p;
+    // Targets held by references go with their holders; the rest are freed
+    // here.
+    for (AnimHandle h : made_)
+      if (auto* m = dynamic_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(h))) m->DeleteAllRefsFromMe();
+    for (AnimHandle h : made_)
+      if (Animatable* a = Animatable::GetAnimByHandle(h)) a->DeleteThis();
     GetCOREInterface()->ResetScene();
     theHold.ClearUndoBuffer();
   }
 
-  Probe& Make(SClass_ID sc, Class_ID id) {
-    probes_.push_back(new Probe(sc, id));
-    return *probes_.back();
+  template <class T>
+  T& Keep(T* anim) {
+    made_.push_back(Animatable::GetHandleByAnim(anim));
+    return *anim;
+  }
+  TestAnim& Make(SClass_ID sc, Class_ID id) {
+    auto& anim = Keep(new TestAnim);
+    anim.SetSuperClass(sc).SetClass(id);
+    return anim;
+  }
+  TestControl& Controller(SClass_ID sc, Class_ID id) {
+    auto& control = Keep(new TestControl);
+    control.SetSuperClass(sc).SetClass(id);
+    return control;
   }
 
   static std::vector<Child> Children(Animatable* anim, Animatable* context, int tableIndex = -1) {
@@ -97,7 +112,7 @@ protected:
     node = GetCOREInterface()->CreateObjectNode(outer);
   }
 
-  std::vector<Probe*> probes_;
+  std::vector<AnimHandle> made_;
   BoxObject* box = nullptr;
   IDerivedObject* inner = nullptr;
   IDerivedObject* outer = nullptr;
@@ -263,61 +278,62 @@ private:
 };
 
 TEST_F(AnimPathTest, SingledOutClasses) {
-  Probe& sub = Make(REF_TARGET_CLASS_ID, {3, 3});
-  Probe& mtl = Make(MATERIAL_CLASS_ID, {3, 3});
+  auto& sub = Make(REF_TARGET_CLASS_ID, {3, 3});
+  auto& mtl = Make(MATERIAL_CLASS_ID, {3, 3});
   MSTR name;
 
   // A map class whose seventh child is hidden.
-  Probe& map = Make(TEXMAP_CLASS_ID, {0x6EC3730C, 0});
-  for (int i = 0; i < 8; ++i) map.Sub(&sub, L"Map " + std::to_wstring(i));
+  auto& map = Make(TEXMAP_CLASS_ID, {0x6EC3730C, 0});
+  for (int i = 0; i < 8; ++i) map.AddSubPlain((L"Map " + std::to_wstring(i)).c_str(), &sub);
   EXPECT_EQ(GetPathSub(&map, nullptr, 7, name, -1), nullptr);
   EXPECT_EQ(name.str(), L"");
   EXPECT_EQ(GetPathSub(&map, nullptr, 8, name, -1), &sub);
   // Map and material sub names are cut before ":".
   EXPECT_EQ(name.str(), L"Map 7");
-  Probe& shader = Make(MATERIAL_CLASS_ID, {4, 4}).Sub(&sub, L"Diffuse: Bitmap");
+  auto& shader = Make(MATERIAL_CLASS_ID, {4, 4}).AddSubPlain(L"Diffuse: Bitmap", &sub);
   EXPECT_EQ(GetPathSub(&shader, nullptr, 1, name, -1), &sub);
   EXPECT_EQ(name.str(), L"Diffuse");
 
   // Materials below other animatables are not followed, except below a
   // multi-material.
-  Probe& holder = Make(GEOMOBJECT_CLASS_ID, {3, 3}).Sub(&mtl, L"Material");
+  auto& holder = Make(GEOMOBJECT_CLASS_ID, {3, 3}).AddSubPlain(L"Material", &mtl);
   EXPECT_EQ(GetPathSub(&holder, nullptr, 1, name, -1), nullptr);
-  Probe& multi = Make(MATERIAL_CLASS_ID, {0x200, 0}).Sub(&mtl, L"Slot: 1");
+  auto& multi = Make(MATERIAL_CLASS_ID, {0x200, 0}).AddSubPlain(L"Slot: 1", &mtl);
   EXPECT_EQ(GetPathSub(&multi, nullptr, 1, name, -1), &mtl);
   EXPECT_EQ(name.str(), L"Slot");
 
   // A missing sub-animatable keeps its name in general, but not in a custom
   // attribute.
-  Probe& sparse = Make(GEOMOBJECT_CLASS_ID, {3, 3}).Sub(nullptr, L"Hole");
+  auto& sparse = Make(GEOMOBJECT_CLASS_ID, {3, 3}).AddSubPlain(L"Hole", nullptr);
   EXPECT_EQ(GetPathSub(&sparse, nullptr, 1, name, -1), nullptr);
   EXPECT_EQ(name.str(), L"Hole");
-  Probe& attribute = Make(CUST_ATTRIB_CLASS_ID, {3, 3}).Sub(nullptr, L"Hole");
+  auto& attribute = Make(CUST_ATTRIB_CLASS_ID, {3, 3}).AddSubPlain(L"Hole", nullptr);
   EXPECT_EQ(GetPathSub(&attribute, nullptr, 1, name, -1), nullptr);
   EXPECT_EQ(name.str(), L"");
 
   // A morph modifier shows its hundred references, whatever its
   // sub-animatables.
-  Probe& morph = Make(OSM_CLASS_ID, {0x17BB6854, 0xA5CBA2A3}).Refs(5);
-  ASSERT_EQ(morph.ReplaceReference(4, &sub), REF_SUCCEED);
+  auto& morph = Make(OSM_CLASS_ID, {0x17BB6854, 0xA5CBA2A3}).SetRef(4, &sub);
   EXPECT_EQ(NumPathSubs(&morph, nullptr, -1), 101);
   EXPECT_EQ(GetPathSub(&morph, nullptr, 5, name, -1), &sub);
   EXPECT_EQ(GetPathSub(&morph, nullptr, 60, name, -1), nullptr);
 
   // Layered controllers show references named "L".
-  Probe& layers = Make(0x9008, {0x18D026A1, 0x347D1CF3}).AsController().Refs(2).Sub(nullptr, L"A").Sub(nullptr, L"B");
-  ASSERT_EQ(layers.ReplaceReference(1, &sub), REF_SUCCEED);
+  auto& layers =
+      Controller(0x9008, {0x18D026A1, 0x347D1CF3}).SetRef(1, &sub).AddSubPlain(L"A", nullptr).AddSubPlain(L"B", nullptr);
   EXPECT_EQ(GetPathSub(&layers, nullptr, 2, name, -1), &sub);
   EXPECT_EQ(name.str(), L"L");
 
   // A list controller shows its sub-animatables, never its blocks.
-  Probe& list = Make(0x9003, {3, 3}).AsController().Answers(Interface_ID(0x444E7687, 0x722E6E36));
-  list.Sub(&sub, L"Entry").Block(nullptr);
+  BaseInterface listAnswer;
+  auto& list = Controller(0x9003, {3, 3}).Answer(Interface_ID(0x444E7687, 0x722E6E36), &listAnswer);
+  // A block slot that holds nothing still counts for other classes.
+  list.AddSubPlain(L"Entry", &sub).AddParamBlockRef(0);
   EXPECT_EQ(NumPathSubs(&list, nullptr, -1), 2);
 
   // A missing animation layer, asked while the host undoes, is named for
   // the layer.
-  Probe& layer = Make(0x9003, {0x742D30AC, 0x37984F09}).AsController().Sub(nullptr, L"Base Layer");
+  auto& layer = Controller(0x9003, {0x742D30AC, 0x37984F09}).AddSubPlain(L"Base Layer", nullptr);
   EXPECT_EQ(GetPathSub(&layer, nullptr, 1, name, -1), nullptr);
   EXPECT_EQ(name.str(), L"Base Layer");
   std::wstring asked;
