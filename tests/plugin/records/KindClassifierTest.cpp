@@ -11,6 +11,7 @@
 #include "objects/BoxObject.h"
 #include "objects/ExtraDataAttrib.h"
 #include "objects/ICustAttribContainer.h"
+#include "plugins/ParticleFlow.h"
 #include "objects/IDerivedObject.h"
 #include "params/IParamBlock2.h"
 #include "records/EmptyBaseObject.h"
@@ -85,6 +86,11 @@ TEST_F(KindClassifierTest, NullGivesZero) { EXPECT_EQ(GetRefAnimKind(nullptr, nu
 TEST_F(KindClassifierTest, UncopyableAnimatables) {
   INode* node = Node();
   auto& other = Make(GEOMOBJECT_CLASS_ID, Class_ID(9, 9));
+  // A node whose object is a particle test action, and a helper below it
+  // whose particle object answers the test interface.
+  INode* testNode = GetCOREInterface()->CreateObjectNode(new PFTestAction);
+  auto& testHelper = Keep(new TestObject);
+  testHelper.SetCopyPermission(FALSE).Answer(PFTEST_INTERFACE, &gAnswer);
 
   // The system's own placeholders are neither controllers nor listed.
   auto* placeholder = new EmptyBaseObject;
@@ -103,6 +109,9 @@ TEST_F(KindClassifierTest, UncopyableAnimatables) {
       {&Make(GEOMOBJECT_CLASS_ID, {0x50320C9A, 0}).SetCopyPermission(FALSE), node, 0x30016},
       {&Make(HELPER_CLASS_ID, {0x74F93B03, 0x1EB34300}).SetCopyPermission(FALSE), node, 0x30017},
       {&Make(CUST_ATTRIB_CLASS_ID, {5, 5}).SetCopyPermission(FALSE), &other, 0x30007},
+      {&testHelper, testNode, 0x230037},
+      // Not below a test action's node.
+      {&testHelper, node, 0x20000},
       {&Controller(0x9008, {0x9156, 0}).SetCopyPermission(FALSE), node, 0x1000E},
       {&Controller(0x9008, {0x9154, 0}).SetCopyPermission(FALSE), node, 0x30039},
       // The rig test needs a node above.
