@@ -2,7 +2,9 @@
 
 #include "ModStackRestore.h"
 #include "Modifier.h"
+#include "io/ChunkWriter.h"
 #include "io/ILoad.h"
+#include "io/SceneLoad.h"
 #include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
 #include "undo/Hold.h"
@@ -15,6 +17,35 @@ constexpr USHORT kCountChunk = 0x0100;   // u32: the number of modifiers
 constexpr USHORT kContextChunk = 0x0110; // one per modifier, top down: the sub-chunks below
 constexpr USHORT kTransformChunk = 0x0111; // 52 bytes: the ModContext's transform, when it has one
 constexpr USHORT kBoxChunk = 0x0112;       // 24 bytes: the ModContext's box, when it has one
+constexpr USHORT kLocalDataChunk = 0x0113; // the modifier's chunks of the local data, when there is some
+// Local data nests no deeper than this under its chunk.
+constexpr int kMaxLocalDataDepth = 64;
+
+// Copies the chunks left in the open chunk of in (sub-chunks or raw bytes)
+// into out, so that they can be read again later.
+IOResult CopyChunks(ILoad* in, ChunkWriter& out, int depth) {
+  if (depth > kMaxLocalDataDepth) return IO_ERROR;
+  IOResult res;
+  bool any = false;
+  while ((res = in->OpenChunk()) == IO_OK) {
+    any = true;
+    out.BeginChunk(in->CurChunkID());
+    res = CopyChunks(in, out, depth + 1);
+    out.EndChunk();
+    if (res != IO_OK) return res;
+    res = in->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  if (res != IO_END) return res;
+  if (!any && in->CurChunkLength() > 0) {
+    std::vector<BYTE> bytes(in->CurChunkLength());
+    ULONG nb = 0;
+    res = in->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &nb);
+    if (res != IO_OK) return res;
+    out.Write(bytes.data(), bytes.size());
+  }
+  return IO_OK;
+}
 
 class DerivedObjectClassDesc : public ClassDesc2 {
 public:
@@ -245,6 +276,11 @@ IOResult DerivedObject::Save(ISave* isave) {
       res = isave->Write(e.mc->box, sizeof(Box3), &nb);
       isave->EndChunk();
     }
+    if (res == IO_OK && e.mc && e.mc->localData && e.mod) {
+      isave->BeginChunk(kLocalDataChunk);
+      res = e.mod->SaveLocalData(isave, e.mc->localData);
+      isave->EndChunk();
+    }
     isave->EndChunk();
   }
   return res;
@@ -256,6 +292,7 @@ IOResult DerivedObject::Load(ILoad* iload) {
   std::vector<ModContext*> contexts;
   auto forget = [&] {
     for (ModContext* mc : contexts) delete mc;
+    pendingLocalData_.clear();
   };
   while ((res = iload->OpenChunk()) == IO_OK) {
     ULONG nb = 0;
@@ -271,6 +308,11 @@ IOResult DerivedObject::Load(ILoad* iload) {
         } else if (iload->CurChunkID() == kBoxChunk) {
           mc->box = new Box3();
           res = iload->Read(mc->box, sizeof(Box3), &nb);
+        } else if (iload->CurChunkID() == kLocalDataChunk) {
+          ChunkWriter copy;
+          res = CopyChunks(iload, copy, 0);
+          if (res == IO_OK && copy.Failed()) res = IO_ERROR;
+          if (res == IO_OK) pendingLocalData_.emplace_back(contexts.size() - 1, copy.Bytes());
         }
         if (res != IO_OK) break;
         res = iload->CloseChunk();
@@ -296,5 +338,31 @@ IOResult DerivedObject::Load(ILoad* iload) {
     ModContextShare::Hold(mc);
     stack_.push_back(Entry{nullptr, mc});
   }
+  if (!pendingLocalData_.empty()) {
+    const AnimHandle self = Animatable::GetHandleByAnim(this);
+    iload->RegisterPostLoadCallback([self] {
+      if (auto* dobj = dynamic_cast<DerivedObject*>(Animatable::GetAnimByHandle(self))) dobj->LoadPendingLocalData();
+    });
+  }
   return IO_OK;
+}
+
+void DerivedObject::LoadPendingLocalData() {
+  const std::wstring source = L"local data";
+  for (auto& [index, bytes] : pendingLocalData_) {
+    if (index >= stack_.size()) continue;
+    Entry& e = stack_[index];
+    if (!e.mod || !e.mc) continue;
+    std::vector<std::function<void()>> none;
+    SceneLoad iload(std::span<const BYTE>(bytes.data(), bytes.size()), 0, source, none);
+    LocalModData* ld = nullptr;
+    // A modifier that cannot read its data goes without: the stack stays.
+    if (e.mod->LoadLocalData(&iload, &ld) != IO_OK) {
+      if (ld) ld->DeleteThis();
+      continue;
+    }
+    if (e.mc->localData) e.mc->localData->DeleteThis();
+    e.mc->localData = ld;
+  }
+  pendingLocalData_.clear();
 }

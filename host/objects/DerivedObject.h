@@ -2,8 +2,8 @@
 // (one class, two Class_IDs). Reference 0 is the object the stack applies
 // to, references 1 to n the modifiers from the top down; sub-animatables are
 // the modifiers from the top down, then the object. Scene files keep the
-// modifier count and each ModContext's transform and box; local data is not
-// kept (no host modifier has any). Made through CreateDerivedObject and
+// modifier count and each ModContext's transform, box and local data (the
+// modifier writes and reads its own local data). Made through CreateDerivedObject and
 // CreateWSDerivedObject, and by the class directory when a file is read.
 #pragma once
 
@@ -74,8 +74,13 @@ public:
 private:
   // Tells the dependents that the stack changed.
   void NotifyStackChanged();
+  // After a file is read: each modifier reads the local data kept for it.
+  void LoadPendingLocalData();
 
   bool worldSpace_;
   Object* obj_ = nullptr;
   Stack stack_;
+  // Local data read from a file, as chunk bytes per stack entry, until the
+  // modifiers are known.
+  std::vector<std::pair<std::size_t, std::vector<BYTE>>> pendingLocalData_;
 };

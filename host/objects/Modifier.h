@@ -34,6 +34,13 @@ public:
   void DisableModInRender() { SetSwitch(kOffInRender, true); }
   BOOL IsEnabledInRender() { return !(switches_ & kOffInRender); }
 
+  // Local data in scene files: a derived object has its modifier write the
+  // LocalModData of each ModContext it holds (inside a chunk of the derived
+  // object's), and read it back once the file's references are restored.
+  // The defaults keep nothing, for modifiers without local data.
+  virtual IOResult SaveLocalData(ISave* /*isave*/, LocalModData* /*ld*/) { return IO_OK; }
+  virtual IOResult LoadLocalData(ILoad* /*iload*/, LocalModData** /*pld*/) { return IO_OK; }
+
   CreateMouseCallBack* GetCreateMouseCallBack() override { return nullptr; }
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;

@@ -221,6 +221,24 @@ TEST_F(ModifierStackTest, ModifyPanelCommandsBuildStacksAndAnnounceThemselves) {
   EXPECT_EQ(modNotes[7].mod, bendHandle) << "the deleted modifier lives until the post notification is over";
 }
 
+TEST_F(ModifierStackTest, LocalDataIsKeptByItsModifierInSceneFiles) {
+  INode* node = MakeNode(L"Crate", new BoxObject());
+  auto* mod = new TestModifier();
+  ASSERT_TRUE(ip->AddModifier(*node, *mod));
+  StackOf(node)->GetModContext(0)->localData = new TestLocalModData(42);
+  ASSERT_TRUE(ip->AddModifier(*node, *new BendModifier()));
+
+  SaveAndReload();
+  IDerivedObject* dobj = StackOf(ip->GetINodeByName(L"Crate"));
+  ASSERT_NE(dobj, nullptr);
+  ASSERT_EQ(dobj->NumModifiers(), 2);
+  EXPECT_EQ(dobj->GetModifier(1)->ClassID(), TEST_MODIFIER_CLASS_ID);
+  auto* data = dynamic_cast<TestLocalModData*>(dobj->GetModContext(1)->localData);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->value, 42);
+  EXPECT_EQ(dobj->GetModContext(0)->localData, nullptr);
+}
+
 TEST_F(ModifierStackTest, StacksSurviveASceneFile) {
   INode* node = MakeNode(L"Crate", new BoxObject(Point3(1.0f, 2.0f, 3.0f)));
   auto* bend = new BendModifier();

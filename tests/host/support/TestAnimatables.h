@@ -215,9 +215,18 @@ public:
   int value;
 };
 
+constexpr Class_ID TEST_MODIFIER_CLASS_ID{0x48537401, 0x00000002};
+
 // An object-space modifier (world-space when the superclass is set to
-// WSM_CLASS_ID).
+// WSM_CLASS_ID) that keeps TestLocalModData in scene files. Its class
+// "TestModifier" (TEST_MODIFIER_CLASS_ID, OSM_CLASS_ID) is registered, so
+// stacks holding one can be saved and read back.
 class TestModifier : public Configurable<OSModifier> {
 public:
-  TestModifier() { SetClassName(L"TestModifier"); }
+  TestModifier() {
+    SetClassName(L"TestModifier");
+    SetClass(TEST_MODIFIER_CLASS_ID);
+  }
+  IOResult SaveLocalData(ISave* isave, LocalModData* ld) override;
+  IOResult LoadLocalData(ILoad* iload, LocalModData** pld) override;
 };
