@@ -58,7 +58,9 @@ constexpr int P_SUBANIM = 0x40;
 // A reference-target value held in one of the owner's reference slots
 // (ParamDef::refno) rather than in the block.
 constexpr int P_OWNERS_REF = 0x200;
-// Scripts may read the value but not set it.
+// The value is its owner's to set: editors of values by name (scripts,
+// records) read it but leave it alone. The block itself does not refuse a
+// set, since the owner sets it through the block.
 constexpr int P_READ_ONLY = 0x8000;
 
 // Block descriptor flags (ParamBlockDesc2::flags).
