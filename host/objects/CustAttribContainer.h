@@ -34,6 +34,9 @@ public:
   Animatable* SubAnim(int i) override;
   MSTR SubAnimName(int i, bool localized = true) override;
   int SubNumToRefNum(int subNum) override { return subNum >= 0 && subNum < NumSubs() ? subNum : -1; }
+  // Attributes can be deleted as sub-animatables (RemoveCustAttrib).
+  BOOL CanDeleteSubAnim(int i) override { return GetCustAttrib(i) != nullptr; }
+  void DeleteSubAnim(int i) override { RemoveCustAttrib(i); }
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID,
                              RefMessage message, BOOL propagate) override;
   IOResult Save(ISave* isave) override;

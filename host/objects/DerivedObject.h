@@ -56,6 +56,10 @@ public:
   Animatable* SubAnim(int i) override;
   MSTR SubAnimName(int i, bool localized = true) override;
   int SubNumToRefNum(int subNum) override;
+  // Modifiers can be deleted as sub-animatables (DeleteModifier); the object
+  // cannot.
+  BOOL CanDeleteSubAnim(int i) override { return GetModifier(i) != nullptr; }
+  void DeleteSubAnim(int i) override { DeleteModifier(i); }
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID,
                              RefMessage message, BOOL propagate) override;
   // The object and the modifiers through the remap (shared ones stay

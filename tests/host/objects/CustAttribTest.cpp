@@ -46,8 +46,10 @@ TEST_F(CustAttribTest, AttributesComeAndGoAsUndoableStepsTheOwnersDependentsHear
             (std::vector<RefMessage>{REFMSG_SUBANIM_STRUCTURE_CHANGED, REFMSG_SUBANIM_STRUCTURE_CHANGED}));
 
   const AnimHandle secondHandle = H(second);
+  EXPECT_TRUE(cc->CanDeleteSubAnim(0));
+  EXPECT_FALSE(cc->CanDeleteSubAnim(2));
   theHold.Begin();
-  cc->RemoveCustAttrib(0);
+  cc->DeleteSubAnim(0);
   theHold.Accept(L"Remove attribute");
   ASSERT_EQ(cc->GetNumCustAttribs(), 1);
   EXPECT_EQ(cc->GetCustAttrib(0), first);

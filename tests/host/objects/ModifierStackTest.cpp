@@ -51,6 +51,8 @@ TEST_F(ModifierStackTest, AddedModifiersStackFromTheTopAndTellTheNodesDependents
   EXPECT_EQ(dobj->SubAnim(3), box);
   EXPECT_EQ(dobj->SubAnimName(3), MSTR(L"Object"));
   EXPECT_EQ(dobj->SubNumToRefNum(1), 2);
+  EXPECT_TRUE(dobj->CanDeleteSubAnim(1));
+  EXPECT_FALSE(dobj->CanDeleteSubAnim(3)) << "the object is no modifier";
 
   // A default ModContext: identity transform, empty box, no local data.
   ModContext* mc = dobj->GetModContext(0);
