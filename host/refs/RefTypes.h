@@ -25,6 +25,7 @@ constexpr RefMessage REFMSG_NODE_NAMECHANGE = 0xF7;
 constexpr RefMessage REFMSG_MODIFIER_ADDED = 0xF9;
 constexpr RefMessage REFMSG_CONTROLREF_CHANGE = 0xFA;
 constexpr RefMessage REFMSG_SUBANIM_STRUCTURE_CHANGED = 0x102;
+constexpr RefMessage REFMSG_NODE_MATERIAL_CHANGED = 0x235;
 
 // The superclass filter of NotifyDependents that tells dependents of every
 // superclass (as 0 does).

@@ -20,6 +20,7 @@ class Object;
 class Control;
 class Interface;
 class IDerivedObject;
+class Mtl;
 
 constexpr Class_ID NODE_CLASS_ID{0x48535404, 0x00000001};
 
@@ -83,6 +84,12 @@ public:
   // The world-space derived object, made (over the node's object) when the
   // node has none yet.
   IDerivedObject* CreateWSMDerivedObject();
+
+  // The node's material (reference MTL_REF), or null. SetMtl is undoable and
+  // tells the node's dependents REFMSG_NODE_MATERIAL_CHANGED (again on undo
+  // and redo). Defined with the materials in host/mtl.
+  Mtl* GetMtl();
+  void SetMtl(Mtl* matl);
 
   // The float controllers of the node's visibility, image motion-blur
   // multiplier and object motion-blur on/off switch; null until one is

@@ -14,6 +14,7 @@
 class INode;
 class Object;
 class Modifier;
+class MtlBaseLib;
 
 // Node tables, as scene queries answer and node operations take them.
 using INodeTab = Tab<INode*>;
@@ -87,6 +88,12 @@ public:
   // as for a load with file type 1 (a merge), then NOTIFY_FILE_POST_MERGE;
   // each added node is announced with NOTIFY_SCENE_ADDED_NODE.
   virtual void MergeFromFile(const MCHAR* name);
+
+  // The scene material library: the scene's materials under their names
+  // (MtlBaseLib.h). It is emptied by a scene reset or new scene and, after a
+  // scene file is opened, holds the materials of the opened nodes; it is not
+  // saved in scene files. Defined with the materials in host/mtl.
+  virtual MtlBaseLib* GetSceneMtls();
 
   // For the scene reader, which builds a file's nodes off to the side: a new
   // node outside the scene (no parent, IsInScene false), that the reader
