@@ -2,8 +2,20 @@
 
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
-#include "script/FPInterface.h"
+#include "helper/KelvaronsHelper.h"
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "noderef/RefNode.h"
+#include "records/FlagBits.h"
+#include "records/LocDepFlag.h"
+#include "scene/INode.h"
+#include "script/Listener.h"
+#include "util/DependentsText.h"
+#include "util/OperationState.h"
+#include "util/SessionFlags.h"
+#include "util/StepLabels.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -12,14 +24,347 @@ class RefAnimClassDesc : public KelvaronsClassDesc {
 public:
   RefAnimClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_REFANIM, L"RefAnim", REFANIM_SUPER_CLASS_ID, RefAnim::kClassID) {}
-  void* Create(BOOL) override { return new (std::nothrow) RefAnim; }
+  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnim); }
 };
+
+// Set only around one synchronous reference transfer.
+BOOL transferInProgress = FALSE;
+
+// A loaded count is a hint for reserving room; a damaged file must not make
+// the reservation itself fail.
+constexpr int kMaxReservedPathLevels = 256;
+
+IOResult WriteInt(ISave* isave, USHORT id, int value) {
+  ULONG nb = 0;
+  isave->BeginChunk(id);
+  const IOResult res = isave->Write(&value, sizeof(value), &nb);
+  isave->EndChunk();
+  return res;
+}
+
+IOResult ReadInt(ILoad* iload, int& value) {
+  ULONG nb = 0;
+  return iload->Read(&value, sizeof(value), &nb);
+}
 
 } // namespace
 
-RefResult RefAnim::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) { return REF_STOP; }
+RefAnim::~RefAnim() { DeleteAllRefsFromMe(); }
+
+// ---------------------------------------------------------------------------
+// Host operations.
+
+BaseInterface* RefAnim::GetInterface(Interface_ID id) {
+  if (id == REFANIM_INTERFACE_ID) return static_cast<RefAnimInterface*>(this);
+  return ReferenceTarget::GetInterface(id);
+}
+
+void RefAnim::GetClassName(MSTR& s, bool) { GetTypeName(s); }
+
+RefTargetHandle RefAnim::GetReference(int i) { return i == 0 ? anim_ : nullptr; }
+
+void RefAnim::SetReference(int, RefTargetHandle rtarg) { anim_ = rtarg; }
+
+BOOL RefAnim::CanTransferReference(int i) {
+  if (i != 0) return TRUE;
+  return GetOperationState() == Loading && !(transferInProgress && IsModified());
+}
+
+BOOL RefAnim::IsRealDependency(ReferenceTarget*) { return IsModified() || TestFlag(Replaced | LocDep); }
+
+RefResult RefAnim::NotifyRefChanged(const Interval&, RefTargetHandle, PartID& partID, RefMessage message, BOOL) {
+  try {
+    if (message == REFMSG_CHANGE && !TestFlag(Modified | Replaced) && GetOperationState() == Idle &&
+        !IsHoldRestoring() && !IsIgnorableChange(partID))
+      SetFlag(Modified, TRUE, TRUE);
+  } catch (const MAXException& e) {
+    WriteNotifyError(&e);
+  } catch (...) {
+    WriteNotifyError(nullptr);
+  }
+  return REF_STOP;
+}
+
+IOResult RefAnim::Save(ISave* isave) {
+  IOResult res = WriteInt(isave, kPathNameCountChunk, pathNames_.Count());
+  for (int i = 0; i < pathNames_.Count() && res == IO_OK; ++i) {
+    isave->BeginChunk(kPathNameChunk);
+    res = isave->WriteWString(pathNames_[i].data());
+    isave->EndChunk();
+  }
+  if (res == IO_OK) res = WriteInt(isave, kPathNumberCountChunk, pathNumbers_.Count());
+  for (int i = 0; i < pathNumbers_.Count() && res == IO_OK; ++i)
+    res = WriteInt(isave, kPathNumberChunk, pathNumbers_[i]);
+  if (res == IO_OK) {
+    ULONG nb = 0;
+    isave->BeginChunk(kOverrideStateChunk);
+    res = isave->Write(&overrideState_, sizeof(overrideState_), &nb);
+    isave->EndChunk();
+  }
+  if (res == IO_OK) res = WriteInt(isave, kForceApplyChunk, forceApply_);
+  return res;
+}
+
+IOResult RefAnim::SaveBaseChunksWrapped(ISave* isave) {
+  isave->BeginChunk(kBaseChunksWrapper);
+  const IOResult res = RefAnim::Save(isave);
+  isave->EndChunk();
+  return res;
+}
+
+IOResult RefAnim::Load(ILoad* iload) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    const USHORT id = iload->CurChunkID();
+    if (id >= kPathNameCountChunk && id <= kForceApplyChunk) res = LoadBaseChunk(iload, id);
+    else res = LoadChunk(iload);
+    const IOResult closed = iload->CloseChunk();
+    if (res != IO_OK) return res;
+    if (closed != IO_OK) return closed;
+  }
+  return res == IO_END ? IO_OK : res;
+}
+
+IOResult RefAnim::LoadBaseChunk(ILoad* iload, USHORT id) {
+  int value = 0;
+  switch (id) {
+  case kPathNameCountChunk: {
+    const IOResult res = ReadInt(iload, value);
+    if (res == IO_OK) pathNames_.Resize(std::clamp(value, 0, kMaxReservedPathLevels));
+    return res;
+  }
+  case kPathNameChunk: {
+    wchar_t* text = nullptr;
+    const IOResult res = iload->ReadWStringChunk(&text);
+    if (res == IO_OK) pathNames_.Append(WStr(text));
+    return res;
+  }
+  case kPathNumberCountChunk: {
+    const IOResult res = ReadInt(iload, value);
+    if (res == IO_OK) pathNumbers_.Resize(std::clamp(value, 0, kMaxReservedPathLevels));
+    return res;
+  }
+  case kPathNumberChunk: {
+    const IOResult res = ReadInt(iload, value);
+    if (res == IO_OK) pathNumbers_.Append(value);
+    return res;
+  }
+  case kOverrideStateChunk: {
+    ULONG nb = 0;
+    BYTE state = 0;
+    const IOResult res = iload->Read(&state, sizeof(state), &nb);
+    if (res == IO_OK) overrideState_ = state;
+    return res;
+  }
+  case kForceApplyChunk: {
+    const IOResult res = ReadInt(iload, value);
+    if (res == IO_OK) forceApply_ = value;
+    return res;
+  }
+  default:
+    return IO_OK;
+  }
+}
+
+ReferenceTarget* RefAnim::Clone(RemapDir& remap) {
+  auto* copy = new RefAnim;
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+void RefAnim::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap) {
+  auto* source = dynamic_cast<RefAnim*>(from);
+  auto* copy = dynamic_cast<RefAnim*>(to);
+  if (!source || !copy || source == copy) return;
+  copy->pathNames_ = source->pathNames_;
+  copy->pathNumbers_ = source->pathNumbers_;
+  copy->overrideState_ = source->overrideState_;
+  ReferenceTarget* anim = source->GetAnim();
+  if (anim && source->IsRealDependency(anim)) copy->ReplaceReference(0, remap.CloneRef(anim));
+}
+
+// ---------------------------------------------------------------------------
+// Record operations.
+
+void RefAnim::SetAnim(ReferenceTarget* anim) {
+  OverrideLocDep(anim);
+  ReplaceReference(0, anim);
+  lastStep_ = StepSetAnim;
+}
+
+ReferenceTarget* RefAnim::GetAnim() { return anim_; }
+
+void RefAnim::SetPath(PathNames names) { pathNames_ = std::move(names); }
+
+PathNames RefAnim::GetPath() { return pathNames_; }
+
+void RefAnim::SetPathByNumber(PathNumbers numbers, BOOL hold) {
+  if (hold) HoldPathByNumber();
+  pathNumbers_ = std::move(numbers);
+}
+
+PathNumbers RefAnim::GetPathByNumber() { return pathNumbers_; }
+
+void RefAnim::SetFlags(int state, int) { overrideState_ = static_cast<BYTE>(state); }
+
+int RefAnim::GetFlags() { return overrideState_; }
+
+void RefAnim::SetFlag(int mask, BOOL on, BOOL undoable) {
+  SetFlagBits8(&overrideState_, static_cast<DWORD>(mask), on, undoable);
+}
+
+int RefAnim::TestFlag(int mask) { return TestFlagBits8(&overrideState_, static_cast<DWORD>(mask)); }
+
+void RefAnim::Collect(Animatable*) {
+  if (anim_ && !IsModified() && !TestFlag(Replaced)) SetFlag(LocDep, IsLocDep(anim_), FALSE);
+}
+
+void RefAnim::ReleaseExtraRefs() {}
+
+void RefAnim::PostOverride() {}
+
+BOOL RefAnim::IsExactKind() { return KindCode() == 0x10001; }
+
+IOResult RefAnim::LoadChunk(ILoad*) { return IO_OK; }
 
 int RefAnim::KindCode() { return static_cast<int>(ClassID().PartA()); }
+
+ReferenceTarget* RefAnim::GetOwnerTarget() { return owner_ ? owner_->GetReference(0) : nullptr; }
+
+ReferenceMaker* RefAnim::GetOwner() { return owner_; }
+
+RefNode* RefAnim::GetRefNode() {
+  if (!owner_ || owner_->ClassID() != REFNODE_CLASS_ID) return nullptr;
+  return dynamic_cast<RefNode*>(owner_);
+}
+
+INode* RefAnim::GetNode() {
+  RefNode* record = GetRefNode();
+  return record ? dynamic_cast<INode*>(record->GetReference(0)) : nullptr;
+}
+
+KelvaronsHelper* RefAnim::GetHelper() {
+  RefAnimOwner* owner = OwnerLink();
+  return owner ? owner->GetOwningHelper() : nullptr;
+}
+
+BOOL RefAnim::GetForceApply() { return forceApply_; }
+
+void RefAnim::SetForceApply(BOOL on) { forceApply_ = on; }
+
+void RefAnim::PreOverrideHook(Animatable*) {}
+
+RefNode* RefAnim::HelperNotifyAnim(INode* node, const MCHAR* name) {
+  RefAnimHelperLink* helper = HelperLink();
+  return helper ? helper->AddNodeToReference(node, name) : nullptr;
+}
+
+void RefAnim::HelperNotifyName(const MCHAR* name) {
+  if (RefAnimHelperLink* helper = HelperLink()) helper->RemoveNameToDelete(name);
+}
+
+void RefAnim::MarkModified() {
+  if (!TestFlag(Modified)) SetFlag(Modified, TRUE, TRUE);
+  if (RefAnimOwner* owner = OwnerLink()) owner->DeleteRefAnimsUnderPath(GetPath(), GetPathByNumber(), this);
+}
+
+void RefAnim::RegisterWithHelper() {
+  if (RefAnimHelperLink* helper = HelperLink()) helper->RegisterRefAnim(this);
+}
+
+int RefAnim::GetLocDepStamp() {
+  RefAnimHelperLink* helper = HelperLink();
+  return helper ? helper->GetLocDepStamp() : 0;
+}
+
+void RefAnim::AttachLocDepFlag(Animatable* anim, LocDepFlag* flag) {
+  if (anim) anim->AddAProp(flag);
+}
+
+LocDepFlag* RefAnim::GetLocDepFlag(Animatable* anim) {
+  return anim ? dynamic_cast<LocDepFlag*>(anim->GetAProp(kLocDepFlagID)) : nullptr;
+}
+
+BOOL RefAnim::IsPersistReference() {
+  RefAnimOwner* owner = OwnerLink();
+  return owner ? owner->IsPersistReference() : FALSE;
+}
+
+BOOL RefAnim::IsIgnorableChange(PartID partID) {
+  constexpr PartID kAllChannels = 0x80003FFF;
+  constexpr PartID kMinorChannels = 0x70;
+  if (partID != 0 && (partID == kAllChannels || (partID & ~kMinorChannels) == 0)) return TRUE;
+  return IsModifierOperationActive();
+}
+
+BOOL RefAnim::IsModified() { return TestFlag(Modified) != 0; }
+
+BOOL RefAnim::IsUnchanged(int) { return !IsModified() && !TestFlag(Replaced); }
+
+void RefAnim::ClothHook() {}
+
+void RefAnim::PrintInfo() {
+  MSTR text;
+  GetInfo(text);
+  the_listener->wputs(L"\n");
+  the_listener->wputs(text.data());
+  the_listener->flush();
+}
+
+MSTR& RefAnim::GetInfo(MSTR& text) {
+  MSTR typeName;
+  text = L"\nType: ";
+  text += GetTypeName(typeName);
+  text.Append(L"\nThe Anim Ref: ");
+  text += GetDependentsText(anim_);
+
+  // The info text is read while reports are built: resolving the path for it
+  // must not change the record's last step.
+  const int step = lastStep_;
+  try {
+    Animatable* found = nullptr;
+    Animatable* parent = nullptr;
+    int subIndex = -1;
+    int tabIndex = -1;
+    PathNumbers used;
+    GetAnimByPath(GetOwnerTarget(), found, parent, subIndex, tabIndex, used);
+    lastStep_ = step;
+    if (parent) {
+      text.Append(L"\nAnim Owner: ");
+      text += GetDependentsText(AsRefTarget(parent));
+    }
+  } catch (...) {
+    lastStep_ = step;
+    text.Append(L"\nGetAnimByPath failed.");
+  }
+
+  text.Append(L"\nPath: ");
+  for (const WStr& name : pathNames_) {
+    text += name;
+    text.Append(L",");
+  }
+  text.Append(L"\nPathByN: ");
+  for (int number : pathNumbers_) text.AppendFormat(L"%d,", number);
+
+  text.Append(L"\nOverridden State: ");
+  if (overrideState_ == 0) {
+    text.Append(L"None.");
+  } else {
+    static constexpr const MCHAR* kBitNames[] = {L"Replaced, ", L"Modified, ", L"LocDep, ", L"Added, ",
+                                                 L"Removed, ",  L"Renamed, ",  L"Toggled, "};
+    for (int bit = 0; bit < 7; ++bit)
+      if (overrideState_ & (1 << bit)) text.Append(kBitNames[bit]);
+  }
+  text.Append(L"\nLast Operation: ");
+  text.Append(GetString(lastStep_));
+  return text;
+}
+
+int RefAnim::GetLastOperation() { return lastStep_; }
+
+void RefAnim::SetTransientValue(int value) { transientValue_ = value; }
+
+int RefAnim::GetTransientValue() { return transientValue_; }
 
 MSTR& RefAnim::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM); }
 
@@ -28,15 +373,84 @@ MSTR& RefAnim::LoadTypeName(MSTR& text, int id) {
   return text;
 }
 
+void RefAnim::WriteNotifyError(const MAXException* inner) {
+  MSTR typeName;
+  MSTR line(L"\nError Handling Change In ");
+  try {
+    GetTypeName(typeName);
+  } catch (...) {
+    typeName = L"RefAnim";
+  }
+  line += typeName;
+  line.Append(L": ");
+  line += inner ? inner->ErrorMessage() : MSTR(L"Unknown Error");
+  the_listener->wputs(line.data());
+  the_listener->flush();
+}
+
+RefAnimOwner* RefAnim::OwnerLink() { return dynamic_cast<RefAnimOwner*>(owner_); }
+
+RefAnimHelperLink* RefAnim::HelperLink() { return dynamic_cast<RefAnimHelperLink*>(GetHelper()); }
+
+// ---------------------------------------------------------------------------
+// The "RefAnim" mixin.
+
+int RefAnim::GetPathSize() { return pathNames_.Count(); }
+
+void RefAnim::SetPathSize(int size) {
+  if (size < 0) return;
+  pathNames_.SetCount(size);
+  pathNumbers_.SetCount(size);
+}
+
+MSTR RefAnim::GetPathItem(int index) {
+  if (index >= pathNames_.Count()) return MSTR();
+  return pathNames_[index];
+}
+
+void RefAnim::SetPathItem(int index, const MCHAR* item) {
+  if (index >= pathNames_.Count()) return;
+  pathNames_[index] = WStr(item);
+}
+
+int RefAnim::GetPathByNumberItem(int index) {
+  if (index >= pathNumbers_.Count()) return -1;
+  return pathNumbers_[index];
+}
+
+void RefAnim::SetPathByNumberItem(int index, int item) {
+  if (index >= pathNumbers_.Count()) return;
+  pathNumbers_[index] = item;
+}
+
+// ---------------------------------------------------------------------------
+// Free functions.
+
+void FindRefAnimsOf(Animatable* anim, Tab<RefAnim*>& records) {
+  auto* target = AsRefTarget(anim);
+  if (!target) return;
+  DependentIterator it(target);
+  while (ReferenceMaker* maker = it.Next()) {
+    if (maker->SuperClassID() != REFANIM_SUPER_CLASS_ID) continue;
+    auto* record = dynamic_cast<RefAnim*>(maker);
+    if (record && record->GetAnim() == target) records.Append(record);
+  }
+}
+
+BOOL HasRefAnims(Animatable* anim) {
+  Tab<RefAnim*> records;
+  FindRefAnimsOf(anim, records);
+  return records.Count() > 0;
+}
+
+ReferenceTarget* AsRefTarget(Animatable* anim) {
+  auto* maker = dynamic_cast<ReferenceMaker*>(anim);
+  return maker && maker->IsRefMaker() && maker->IsRefTarget() ? dynamic_cast<ReferenceTarget*>(maker) : nullptr;
+}
+
+void SetTransferInProgress(BOOL value) { transferInProgress = value; }
+
 ClassDesc2* GetRefAnimDesc() {
   static RefAnimClassDesc desc;
   return &desc;
 }
-
-namespace {
-
-// The "RefAnim" script mixin of the records. No function is published on it:
-// a call answers FPS_NO_SUCH_FUNCTION.
-FPInterfaceDesc refAnimInterfaceDesc(REFANIM_INTERFACE_ID, L"RefAnim", 0, GetRefAnimDesc(), FP_MIXIN);
-
-} // namespace

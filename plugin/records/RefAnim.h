@@ -1,33 +1,292 @@
 // RefAnim: the record that follows one animatable (a controller, parameter
 // block, modifier, material, custom attribute, object ...) that came into the
 // scene with a referenced file, and the base class of every record kind.
-// Its identity: SuperClassID 0x8663DFA8 for all kinds, Class_ID (kind, 0).
+//
+// A record is owned by a scene-object record (RefBase, RefNode, RefMaterial),
+// which references it and sets its owner pointer. It remembers where its
+// animatable sits below the owner's root animatable (its path, by names and
+// by numbers) and what the user did to it locally (a byte of override bits).
+// After a reload the owner resolves the path again in the fresh objects and
+// asks the record to re-apply itself (Override).
+//
+// Identity: SuperClassID 0x8663DFA8 for all kinds, Class_ID (kind, 0). The
+// virtual operations below keep their order: every kind overrides only those
+// in which it differs from the plain record.
+//
+// Persistence: the base writes chunks 0x23-0x28 without a version. A kind with
+// data of its own writes the base chunks inside a wrapping chunk
+// kBaseChunksWrapper (0x29, through SaveBaseChunksWrapped) and its own chunks
+// from kFirstKindChunk (0x2A) up; its Load hands chunk 0x29 to RefAnim::Load.
+// The modifier kinds keep the base chunks flat and read their own chunk in
+// LoadChunk instead.
+//
+// Records raise no errors of their own; whatever escapes an operation is
+// reported by the owner with the record's info text. NotifyRefChanged never
+// lets anything escape into the host's message dispatch.
 #pragma once
 
 #include "entry/ClassIds.h"
 #include "plugins/ClassDesc.h"
+#include "records/RecordPath.h"
+#include "records/RefAnimInterface.h"
+#include "records/RefAnimOwner.h"
 #include "refs/ReferenceTarget.h"
 
-class RefAnim : public ReferenceTarget {
+class IDerivedObject;
+class INode;
+class KelvaronsHelper;
+class LocDepFlag;
+class ModContext;
+class RefNode;
+
+class RefAnim : public ReferenceTarget, public RefAnimInterface {
 public:
+  // The override-state bits, as the info text names them.
+  enum OverrideState : int {
+    Replaced = 1, // the animatable was replaced locally
+    Modified = 2, // edited locally
+    LocDep = 4,   // local scene objects depend on it
+    Added = 8,    // the sub-animatable was added locally
+    Removed = 16, // removed locally
+    Renamed = 32,
+    Toggled = 64, // switched on or off locally
+  };
+
+  // Scene-file chunks of the base record.
+  static constexpr USHORT kPathNameCountChunk = 0x23;
+  static constexpr USHORT kPathNameChunk = 0x24;
+  static constexpr USHORT kPathNumberCountChunk = 0x25;
+  static constexpr USHORT kPathNumberChunk = 0x26;
+  static constexpr USHORT kOverrideStateChunk = 0x27;
+  static constexpr USHORT kForceApplyChunk = 0x28;
+  static constexpr USHORT kBaseChunksWrapper = 0x29;
+  static constexpr USHORT kFirstKindChunk = 0x2A;
+
+  static constexpr Class_ID kClassID = RefAnimClassID(0x10001);
+  // The id of the local-dependency cache that IsLocDep hangs on animatables.
+  static constexpr DWORD kLocDepFlagID = 0x8663DFC5;
+
+  RefAnim() = default;
+  // Drops the record's references first, then frees the path lists.
+  ~RefAnim() override;
+
+  // The owning record, set by the owner whenever the record becomes or stops
+  // being one of its references. Not a reference; not saved.
+  void SetOwner(ReferenceMaker* owner) { owner_ = owner; }
+
+  // Host operations.
+  BaseInterface* GetInterface(Interface_ID id) override;
+  using ReferenceTarget::GetInterface;
   Class_ID ClassID() override { return kClassID; }
   SClass_ID SuperClassID() override { return REFANIM_SUPER_CLASS_ID; }
-  // Records handle every message themselves: none propagates past them.
+  // The type name (GetTypeName), so that descriptions name the kind.
+  void GetClassName(MSTR& s, bool localized = true) override;
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle rtarg) override;
+  // Reference 0 moves with a transfer only while loading, and not while this
+  // record's own transfer of a Modified record runs; other indexes always.
+  BOOL CanTransferReference(int i) override;
+  // Real only while Modified, Replaced or LocDep: otherwise the animatable
+  // may be deleted, and is not saved, for the record's sake.
+  BOOL IsRealDependency(ReferenceTarget* target) override;
+  // The change monitor: a REFMSG_CHANGE while Idle (no undo or redo running)
+  // marks the record Modified, undoably. Answers REF_STOP for every message.
+  // Nothing escapes: a failure is written to the listener as a line
+  // beginning "\nError".
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
                              BOOL propagate) override;
+  IOResult Save(ISave* isave) override;
+  // Reads the base chunks; other ids go to LoadChunk. IO_END counts as IO_OK;
+  // the first failed read ends the load with its result.
+  IOResult Load(ILoad* iload) override;
+  ReferenceTarget* Clone(RemapDir& remap) override;
+  // Copies path names, path numbers and the override byte of from into to;
+  // to tracks the remap's clone of from's animatable only when from holds it
+  // as a real dependency.
+  void BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap) override;
 
-  // The kind code: the kind number in the low 16 bits, the classifier's flags
-  // above. As a rule the first word of the Class_ID; the owner drops a record
-  // whose code differs from the one it was created for.
+  // The record operations, in slot order.
+  // Binds the record: OverrideLocDep(anim), then reference 0 := anim.
+  virtual void SetAnim(ReferenceTarget* anim);
+  virtual ReferenceTarget* GetAnim();
+  virtual void SetPath(PathNames names);
+  virtual PathNames GetPath();
+  // With hold, the old numbers go on the host's hold first (undoable).
+  virtual void SetPathByNumber(PathNumbers numbers, BOOL hold);
+  virtual PathNumbers GetPathByNumber();
+  // Overwrites the override byte without undo; flag is not used.
+  virtual void SetFlags(int state, int flag);
+  virtual int GetFlags();
+  // Sets or clears the mask bits; undoable while the host's hold records.
+  virtual void SetFlag(int mask, BOOL on, BOOL undoable);
+  // mask AND the override byte.
+  virtual int TestFlag(int mask);
+  // Before an unload: an unchanged record learns whether local objects
+  // depend on its animatable (LocDep, without undo).
+  virtual void Collect(Animatable* root);
+  virtual void ReleaseExtraRefs();
+  // Resolves the record's own path below root (FindAnimByPath); last step :=
+  // GetAnimByPath.
+  virtual BOOL GetAnimByPath(Animatable* root, Animatable*& anim, Animatable*& parent, int& subIndex, int& tabIndex,
+                             PathNumbers& numbersUsed);
+  // Walks names level by level from root through the path children of
+  // AnimPath.h, trying each level's number first. On success (TRUE) anim is
+  // what the path leads to (null for an empty slot), parent the animatable
+  // one level up, subIndex the last level's child index, tabIndex the table
+  // parameter's index when the last level is a table element (else -1), and
+  // numbersUsed the child indexes found. FALSE for an empty path, lists of
+  // different lengths, a level that is not found (parent is still set when
+  // only the last level is missing), or when another record of the same
+  // owner already tracks anim under the same numbers (outputs stay filled).
+  virtual BOOL FindAnimByPath(Animatable* root, const PathNames& names, const PathNumbers& numbers, Animatable*& anim,
+                              Animatable*& parent, int& subIndex, int& tabIndex, PathNumbers& numbersUsed);
+  // Re-applies the record onto the freshly merged object below root.
+  virtual void Override(Animatable* root);
+  // Moves local objects' references from the tracked animatable to newAnim
+  // when the record is LocDep and both are of one class.
+  virtual void OverrideLocDep(ReferenceTarget* newAnim);
+  virtual void PostOverride();
+  // The reset decision: 0 keep (override byte cleared), 1 drop, 2 re-make.
+  virtual int ComputeState();
+  virtual BOOL IsExactKind();
+  // A chunk the base does not know, open; the base skips it.
+  virtual IOResult LoadChunk(ILoad* iload);
+  // The kind code this record is created for: as a rule the first word of
+  // its Class_ID; the owner drops a record whose code differs.
   virtual int KindCode();
+  // The owner's reference 0 (its node, object or material), or null.
+  virtual ReferenceTarget* GetOwnerTarget();
+  virtual ReferenceMaker* GetOwner();
+  // The owner when it is a RefNode, else null.
+  virtual RefNode* GetRefNode();
+  virtual INode* GetNode();
+  virtual KelvaronsHelper* GetHelper();
+  // Whether another record of the same owner tracks anim under exactly
+  // these numbers.
+  virtual BOOL IsDuplicatePath(Animatable* anim, const PathNumbers& numbers);
+  virtual BOOL GetForceApply();
+  virtual void SetForceApply(BOOL on);
+  // The modifier kinds' re-apply: the kept modifier takes the fresh one's
+  // place in its stack, with the ModContext of oldDerivedObject's top
+  // modifier when that is the kept one, else modContext.
+  virtual void RelinkModifier(Animatable* root, IDerivedObject* oldDerivedObject, ModContext* modContext);
+  // The ModContext of the tracked modifier in the stack below root, or null.
+  virtual ModContext* FindModContext(Animatable* root);
+  // A new derived object over an EmptyBaseObject holding the tracked
+  // modifier with its ModContext (handed out in modContext); null when the
+  // ModContext is missing or has no local data.
+  virtual IDerivedObject* MakeModifierCarrier(Animatable* root, ModContext*& modContext);
+  // The same without the local-data condition.
+  virtual IDerivedObject* MakeModifierCarrierEx(Animatable* root);
+  // Called with the owner's object before the records are re-applied.
+  virtual void PreOverrideHook(Animatable* object);
+  // When the record's level went away: tracks the parent level instead.
+  virtual void ReattachToParent();
+  virtual void MarkDependentsModified();
+  // Forwards to the owning helper; null / nothing without helper.
+  virtual RefNode* HelperNotifyAnim(INode* node, const MCHAR* name);
+  virtual void HelperNotifyName(const MCHAR* name);
+  // Modified (undoable), then the owner drops the records below this path.
+  virtual void MarkModified();
+  virtual void RegisterWithHelper();
+  virtual int GetLocDepStamp();
+  virtual void AttachLocDepFlag(Animatable* anim, LocDepFlag* flag);
+  virtual LocDepFlag* GetLocDepFlag(Animatable* anim);
+  // Whether a local scene object depends on anim (cached per helper stamp).
+  virtual BOOL IsLocDep(Animatable* anim);
+  virtual void ReplaceAnim(ReferenceTarget* oldAnim, ReferenceTarget* newAnim);
+  virtual void ReplaceAnimDeep(ReferenceTarget* oldAnim, ReferenceTarget* newAnim, ReferenceMaker* maker);
+  virtual void TransferAnimReferences(ReferenceTarget* oldAnim, ReferenceTarget* newAnim);
+  virtual void ReplaceAnimShallow(ReferenceTarget* oldAnim, ReferenceTarget* newAnim, ReferenceMaker* maker);
+  virtual void ReplaceReferenceAndNotify(ReferenceMaker* maker, ReferenceTarget* target, int index);
+  virtual void HoldPathByNumber();
+  virtual BOOL IsPersistReference();
+  // Whether candidate (under parent) would be a plain record of the tracked
+  // controller's family.
+  virtual BOOL IsGenericMatch(Animatable* candidate, Animatable* parent);
+  virtual BOOL IsIgnorableChange(PartID partID);
+  virtual BOOL IsModified();
+  // Whether the owner's walk goes on into sub-animatable index of the
+  // animatable; the base ignores the index.
+  virtual BOOL IsUnchanged(int index);
+  virtual void ClothHook();
+  // "\n" and GetInfo to the listener, flushed.
+  virtual void PrintInfo();
+  // Fills text with the record's info text and answers it.
+  virtual MSTR& GetInfo(MSTR& text);
+  virtual int GetLastOperation();
+  virtual void SetTransientValue(int value);
+  virtual int GetTransientValue();
   // Fills text with the record's type name (its class name) and answers it.
   virtual MSTR& GetTypeName(MSTR& text);
 
-  static constexpr Class_ID kClassID = RefAnimClassID(0x10001);
+  // The "RefAnim" mixin's functions.
+  int GetPathSize() override;
+  void SetPathSize(int size) override;
+  MSTR GetPathItem(int index) override;
+  void SetPathItem(int index, const MCHAR* item) override;
+  int GetPathByNumberItem(int index) override;
+  void SetPathByNumberItem(int index, int item) override;
 
 protected:
   // text := string-table entry id (empty when missing); answers text.
   static MSTR& LoadTypeName(MSTR& text, int id);
+  void SetLastOperation(int step) { lastStep_ = step; }
+  // The base chunks inside the wrapping chunk 0x29, for kinds with chunks of
+  // their own.
+  IOResult SaveBaseChunksWrapped(ISave* isave);
+  // Writes a failure of the record's message handling to the listener, on a
+  // line beginning "\nError"; NotifyRefChanged of every kind reports what it
+  // caught through it instead of letting it reach the host's dispatch.
+  void WriteNotifyError(const MAXException* inner);
+
+private:
+  // How one branch of Override ended: bound to the found place, unchanged,
+  // or handed to the generic match.
+  enum class OverrideOutcome { Bound, Unchanged, Fallback };
+  OverrideOutcome OverrideInPblock1(Animatable* found, Animatable* parent, int subIndex, bool replaced);
+  OverrideOutcome OverrideInPblock2(Animatable* found, Animatable* parent, int subIndex, int tabIndex, bool replaced);
+  OverrideOutcome OverrideInParent(Animatable* found, Animatable* parent, int subIndex, bool replaced);
+  // The fallback: a plain record's controller copied into a found controller
+  // of the same family, which the record then tracks.
+  OverrideOutcome OverrideGeneric(Animatable* found, Animatable* parent);
+  // Gives the list entry index of the list controller parent the record's
+  // last path name.
+  void NameListEntry(Animatable* parent, int index);
+  // The carrier of MakeModifierCarrier around the tracked modifier.
+  IDerivedObject* MakeCarrier(ModContext* modContext);
+
+  // The owner as the record-owning interface, or null.
+  RefAnimOwner* OwnerLink();
+  // The owning helper as the record-facing interface, or null.
+  RefAnimHelperLink* HelperLink();
+  IOResult LoadBaseChunk(ILoad* iload, USHORT id);
+
+  ReferenceMaker* owner_ = nullptr;
+  ReferenceTarget* anim_ = nullptr;
+  PathNames pathNames_;
+  PathNumbers pathNumbers_;
+  BYTE overrideState_ = 0;
+  BOOL forceApply_ = FALSE;
+  int lastStep_ = -1;
+  // The operation stamp of the reset that last re-made this record; not saved.
+  int transientValue_ = 0;
 };
+
+// Every RefAnim record among anim's dependents that tracks anim, appended to
+// records in dependent order.
+void FindRefAnimsOf(Animatable* anim, Tab<RefAnim*>& records);
+BOOL HasRefAnims(Animatable* anim);
+// anim as a reference target: one that answers the host's is-a-reference-
+// maker and is-a-reference-target queries; null for anything else.
+ReferenceTarget* AsRefTarget(Animatable* anim);
+// Whether newAnim may stand in for oldAnim (a sub-animatable of parent) when
+// references move: same class, newAnim a reference target, and oldAnim
+// copyable or outside the few classes that are only swapped inside one
+// owner's parameter block.
+BOOL CanReplaceSameClass(Animatable* oldAnim, Animatable* newAnim, Animatable* parent);
+// The process-wide transfer-in-progress switch read by CanTransferReference.
+void SetTransferInProgress(BOOL value);
 
 ClassDesc2* GetRefAnimDesc();

@@ -1,0 +1,105 @@
+// The RefAnim operations that look at who else depends on a record's
+// animatable: the local-dependency test and its cache, duplicate paths, the
+// reset decision, and the undo of path renumbering.
+#include "records/RefAnim.h"
+
+#include "entry/ClassIds.h"
+#include "records/LocDepFlag.h"
+#include "records/PathByNumberRestore.h"
+#include "scene/INode.h"
+#include "undo/Hold.h"
+
+namespace {
+
+constexpr Class_ID kSceneMonitorClass(0x2222, 0);
+constexpr Class_ID kIgnoredMakerClass(0x55293BB4, 0x4AD13DAD);
+// Animatables that count as locally depended on whenever the monitor class
+// above references them.
+constexpr Class_ID kMonitoredClasses[] = {
+    Class_ID(0xC80, 0), Class_ID(0xEE448B23, 0), Class_ID(0x8D73B8AA, 0x90F2EE71), Class_ID(0x17356912, 0)};
+// The property by which scene objects find their records.
+constexpr DWORD kRecordPropertyID = REFRECORD_SUPER_CLASS_ID;
+
+// Whether node is a merged node: one that carries a RefNode record.
+bool HasNodeRecord(INode* node) {
+  auto* record = dynamic_cast<Animatable*>(node->GetAProp(kRecordPropertyID));
+  return record && record->ClassID() == REFNODE_CLASS_ID;
+}
+
+bool IsMonitoredClass(const Class_ID& id) {
+  for (const Class_ID& c : kMonitoredClasses)
+    if (c == id) return true;
+  return false;
+}
+
+} // namespace
+
+BOOL RefAnim::IsLocDep(Animatable* anim) {
+  ReferenceTarget* target = AsRefTarget(anim);
+  if (!target) return FALSE;
+  const int stamp = GetLocDepStamp();
+  LocDepFlag* flag = GetLocDepFlag(target);
+  if (flag && flag->GetStamp() == stamp) return flag->GetValue();
+  if (flag) {
+    flag->SetStamp(stamp);
+  } else {
+    flag = new LocDepFlag(0, stamp);
+    AttachLocDepFlag(target, flag);
+  }
+
+  BOOL answer = FALSE;
+  DependentIterator it(target);
+  while (!answer) {
+    ReferenceMaker* dependent = it.Next();
+    if (!dependent) break;
+    // This record's own hold on the animatable says nothing about local
+    // objects; counting it would keep LocDep set forever once set.
+    if (dependent == this) continue;
+    const SClass_ID sc = dependent->SuperClassID();
+    const Class_ID cid = dependent->ClassID();
+    if (sc == BASENODE_CLASS_ID) {
+      auto* node = dynamic_cast<INode*>(dependent);
+      if (!node || !HasNodeRecord(node)) answer = TRUE;
+      continue;
+    }
+    if (sc == REF_MAKER_CLASS_ID && cid == kSceneMonitorClass && IsMonitoredClass(target->ClassID())) {
+      answer = TRUE;
+      continue;
+    }
+    if (sc == REF_MAKER_CLASS_ID && cid == kIgnoredMakerClass) continue;
+    if (sc == REFRECORD_SUPER_CLASS_ID || sc == REFANIM_SUPER_CLASS_ID) {
+      answer = dependent->IsRealDependency(target);
+      continue;
+    }
+    if (ReferenceTarget* next = AsRefTarget(dependent)) answer = IsLocDep(next);
+  }
+  flag->SetValue(answer ? 1 : 0);
+  return answer;
+}
+
+void RefAnim::MarkDependentsModified() {
+  Tab<RefAnim*> records;
+  FindRefAnimsOf(GetAnim(), records);
+  for (RefAnim* record : records)
+    if (!record->TestFlag(Modified)) record->SetFlag(Modified, TRUE, TRUE);
+}
+
+BOOL RefAnim::IsDuplicatePath(Animatable* anim, const PathNumbers& numbers) {
+  Tab<RefAnim*> records;
+  FindRefAnimsOf(anim, records);
+  for (RefAnim* record : records)
+    if (record != this && record->GetOwner() == GetOwner() && record->GetPathByNumber() == numbers) return TRUE;
+  return FALSE;
+}
+
+int RefAnim::ComputeState() {
+  if (IsExactKind()) {
+    SetFlags(0, 0);
+    return 0;
+  }
+  return GetAnim() && IsLocDep(GetAnim()) ? 2 : 1;
+}
+
+void RefAnim::HoldPathByNumber() {
+  if (theHold.Holding()) theHold.Put(new PathByNumberRestore(this, GetPathByNumber()));
+}
