@@ -2,7 +2,16 @@
 
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
-#include "script/FPInterface.h"
+#include "mtl/MtlBase.h"
+#include "noderef/RefNodeError.h"
+#include "notify/Notify.h"
+#include "notify/NotifyCodes.h"
+#include "records/FlagBits.h"
+#include "records/RefAnim.h"
+#include "scene/INode.h"
+#include "scene/LayerManager.h"
+#include "util/OperationState.h"
+#include "util/StepLabels.h"
 
 #include <new>
 
@@ -15,6 +24,26 @@ public:
   void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefNode); }
 };
 
+// The scene-life-cycle notifications after which no record may hold a node
+// of the scene that is going away.
+constexpr int kSceneResetCodes[] = {NOTIFY_FILE_PRE_OPEN, NOTIFY_SYSTEM_PRE_RESET, NOTIFY_SYSTEM_PRE_NEW,
+                                    NOTIFY_SYSTEM_SHUTDOWN};
+
+// The node's layer sits in this reference slot of the node.
+constexpr int kNodeLayerRef = 6;
+
+// Puts the operation state back when the scope ends, also on a throw.
+class OperationStateScope {
+public:
+  explicit OperationStateScope(OperationState state) : previous_(GetOperationState()) { SetOperationState(state); }
+  ~OperationStateScope() { SetOperationState(previous_); }
+  OperationStateScope(const OperationStateScope&) = delete;
+  OperationStateScope& operator=(const OperationStateScope&) = delete;
+
+private:
+  OperationState previous_;
+};
+
 } // namespace
 
 ClassDesc2* GetRefNodeDesc() {
@@ -22,10 +51,209 @@ ClassDesc2* GetRefNodeDesc() {
   return &desc;
 }
 
-namespace {
+// ---------------------------------------------------------------------------
+// Construction.
 
-// The "RefNode" script mixin of the class. No function is published on it:
-// a call answers FPS_NO_SUCH_FUNCTION.
-FPInterfaceDesc refNodeInterfaceDesc(REFNODE_INTERFACE_ID, L"RefNode", 0, GetRefNodeDesc(), FP_MIXIN);
+RefNode::RefNode() { RegisterSceneReset(); }
 
-} // namespace
+RefNode::RefNode(INode* node, KelvaronsHelper* owner) {
+  SetOwner(owner);
+  loaded_ = TRUE;
+  RegisterSceneReset();
+  if (!node) {
+    loaded_ = FALSE;
+    return;
+  }
+  try {
+    ReplaceReference(0, node);
+    recordName_ = MSTR(node->GetName());
+    RebuildTreeAndRefAnims();
+  } catch (const MAXException& e) {
+    // The destructor does not run for a constructor that throws: nothing may
+    // stay registered for this record.
+    for (int code : kSceneResetCodes) UnRegisterNotification(SceneResetProc, this, code);
+    ThrowRefNodeError(this, node, MSTR(L"Error Creating RefNode"), StepNone, &e);
+  } catch (...) {
+    for (int code : kSceneResetCodes) UnRegisterNotification(SceneResetProc, this, code);
+    ThrowRefNodeError(this, node, MSTR(L"Unknown Error Creating RefNode"), StepNone, nullptr);
+  }
+}
+
+RefNode::~RefNode() {
+  for (int code : kSceneResetCodes) UnRegisterNotification(SceneResetProc, this, code);
+  DeleteAllRefsFromMe();
+}
+
+void RefNode::RegisterSceneReset() {
+  for (int code : kSceneResetCodes) RegisterNotification(SceneResetProc, this, code);
+}
+
+void RefNode::SceneResetProc(void* param, NotifyInfo* info) {
+  auto* record = static_cast<RefNode*>(param);
+  if (info && info->intcode == NOTIFY_FILE_PRE_OPEN) {
+    const int* fileType = static_cast<const int*>(info->callParam);
+    if (fileType && *fileType != 0) return;
+  }
+  // A notification handler must not throw into the broadcaster.
+  try {
+    record->DeleteReference(0);
+  } catch (...) {
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Host operations.
+
+BaseInterface* RefNode::GetInterface(Interface_ID id) {
+  if (id == REFNODE_INTERFACE_ID) return static_cast<RefNodeInterface*>(this);
+  return RefBase::GetInterface(id);
+}
+
+BOOL RefNode::CanTransferReference(int i) {
+  return i >= RefBaseCount() && GetOperationState() == Loading ? TRUE : FALSE;
+}
+
+int RefNode::RefBaseCount() { return RefBase::NumRefs(); }
+
+int RefNode::NumRefs() { return FirstExclHolderRef() + exclHolders_.Count(); }
+
+RefTargetHandle RefNode::GetReference(int i) {
+  if (i < 0) return nullptr;
+  if (i < RefBaseCount()) return RefBase::GetReference(i);
+  if (i == MaterialRef()) return TestOverrideFlag(OverrideMaterial) ? material_ : nullptr;
+  if (i == ParentRef()) return parent_;
+  if (i < LayerRef()) return children_[i - FirstChildRef()];
+  if (i == LayerRef()) return layer_;
+  if (i < ObjLocDepRef()) return exclLights_[i - FirstExclLightRef()];
+  if (i == ObjLocDepRef()) return objLocDepObject_;
+  if (i < NumRefs()) return exclHolders_[i - FirstExclHolderRef()];
+  return nullptr;
+}
+
+void RefNode::SetReference(int i, RefTargetHandle rtarg) {
+  if (i < 0) return;
+  if (i < RefBaseCount()) {
+    RefBase::SetReference(i, rtarg);
+    if (i == 0 && rtarg) CaptureProperties();
+    return;
+  }
+  if (i == MaterialRef()) {
+    if (TestOverrideFlag(OverrideMaterial)) material_ = dynamic_cast<Mtl*>(rtarg);
+  } else if (i == ParentRef()) {
+    parent_ = rtarg;
+  } else if (i < LayerRef()) {
+    children_[i - FirstChildRef()] = dynamic_cast<INode*>(rtarg);
+  } else if (i == LayerRef()) {
+    layer_ = dynamic_cast<ILayer*>(rtarg);
+  } else if (i < ObjLocDepRef()) {
+    exclLights_[i - FirstExclLightRef()] = rtarg;
+  } else if (i == ObjLocDepRef()) {
+    objLocDepObject_ = rtarg;
+  } else if (i < NumRefs()) {
+    exclHolders_[i - FirstExclHolderRef()] = rtarg;
+  }
+}
+
+BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
+  if (IsPersistReference() || !IsStrippingOperation()) return TRUE;
+  if (!target) return TRUE;
+  if (target == GetTarget()) return FALSE;
+  if (target == material_ || target == parent_) return TRUE;
+  const SClass_ID sc = target->SuperClassID();
+  if (sc == BASENODE_CLASS_ID) return TRUE;
+  if (target == layer_) return TRUE;
+  if (sc == REFANIM_SUPER_CLASS_ID) {
+    auto* record = dynamic_cast<RefAnim*>(target);
+    return record && record->GetFlags() != 0 ? TRUE : FALSE;
+  }
+  if (sc == LIGHT_CLASS_ID) return FALSE;
+  if (target == objLocDepObject_) return TRUE;
+  if (exclHolders_.Find(target) >= 0) return FALSE;
+  return TRUE;
+}
+
+// ---------------------------------------------------------------------------
+// Small accessors.
+
+INode* RefNode::GetNode() { return dynamic_cast<INode*>(GetTarget()); }
+
+void RefNode::SetOverrideFlag(DWORD mask, BOOL on, BOOL undoable) {
+  SetFlagBits32(&overrideFlags_, mask, on, undoable);
+}
+
+BOOL RefNode::IsOverridden() { return RefBase::IsOverridden() || overrideFlags_ != 0 ? TRUE : FALSE; }
+
+MSTR RefNode::GetTypeName() { return MSTR(GetString(IDS_CLASS_REFNODE)); }
+
+FPInterfaceDesc* RefNode::GetDesc() { return GetRefNodeInterfaceDesc(); }
+
+void RefNode::SetName(const MSTR& name) {
+  recordName_ = name;
+  INode* node = GetNode();
+  if (!node || TestOverrideFlag(OverrideName) || !GetOwner()) return;
+  // The rename is the plug-in's own: the record must not learn it.
+  OperationStateScope state(PrefixRename);
+  const MSTR prefix = GetNamePrefix();
+  MSTR full;
+  if (!prefix.isNull()) {
+    full = prefix;
+    full.Append(L"_");
+  }
+  full += name;
+  node->SetName(full.data());
+}
+
+void RefNode::AddFoundExclLight(ReferenceTarget* light) {
+  if (light) foundExclLights_.Append(light);
+}
+
+void RefNode::AddFoundExclHolder(ReferenceTarget* holder, int listIndex) {
+  if (!holder) return;
+  foundExclHolders_.Append(holder);
+  foundExclHolderLists_.Append(listIndex);
+}
+
+int RefNode::GetExclHolderRefIndex(int i) { return FirstExclHolderRef() + i; }
+
+int RefNode::GetObjLocDepRefIndex() { return ObjLocDepRef(); }
+
+void RefNode::AddSelectionSet(int index) {
+  if (!TestOverrideFlag(OverrideSelectionSets)) SetOverrideFlag(OverrideSelectionSets, TRUE, TRUE);
+  selectionSets_.Append(index);
+}
+
+void RefNode::RemoveSelectionSet(int index) {
+  if (loaded_) return;
+  for (int i = selectionSets_.Count() - 1; i >= 0; --i) {
+    if (selectionSets_[i] == index) selectionSets_.Delete(i, 1);
+    else if (selectionSets_[i] > index) --selectionSets_[i];
+  }
+}
+
+void RefNode::PurgeNullChildren() {
+  for (int i = children_.Count() - 1; i >= 0; --i)
+    if (!children_[i]) children_.Delete(i, 1);
+}
+
+void RefNode::SetLayerReference() {
+  INode* node = GetNode();
+  ReplaceReference(LayerRef(), node ? node->GetReference(kNodeLayerRef) : nullptr);
+}
+
+void RefNode::PadExclHolderLists() {
+  while (exclHolderLists_.Count() < exclHolders_.Count()) exclHolderLists_.Append(0);
+}
+
+// ---------------------------------------------------------------------------
+
+RefNode* FindRefNode(Animatable* anim) {
+  RefBase* record = FindRefBase(anim);
+  if (!record || record->ClassID() != REFNODE_CLASS_ID) return nullptr;
+  return dynamic_cast<RefNode*>(record);
+}
+
+void RefNode::LeaveAfterFailure() {
+  loaded_ = FALSE;
+  loadedRemembered_ = FALSE;
+  DeleteReference(0);
+}

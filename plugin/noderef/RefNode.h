@@ -1,14 +1,343 @@
-// RefNode: the record of one merged scene node.
+// RefNode: the record of one scene node that a reference merged into the
+// scene. It keeps the node as its target (reference 0 of the RefBase part),
+// the record name under which a reload matches the node again, a word of node
+// override bits (RefNodeOverride), a copy of every node property that can be
+// overridden and the references the overrides need (material, parent,
+// children, layer, exclusion lights and holders, a kept object reference).
+//
+// Who calls what:
+// - the helper's load creates one record per merged node (constructor with
+//   node and owner) or re-targets an existing one to a freshly merged node
+//   (Update), which re-applies the overrides (Override, ApplyOverride*);
+// - the change learning (RefNodeLearning.cpp, RefNodeCapture.cpp) turns the
+//   node's messages and the collect comparisons into override bits;
+// - scripts reach the record through the "RefNode" mixin (RefNodeInterface.h).
+//
+// Reference layout, with B = the RefBase count (the node, then the RefAnims),
+// C = children, L = exclusion lights, H = exclusion holders:
+//   0 .. B-1 the RefBase references; B material (only while OverrideMaterial
+//   is set, otherwise the slot reads null and a store is ignored); B+1
+//   parent; B+2 .. B+1+C children; B+2+C layer; B+3+C .. B+2+C+L lights;
+//   B+3+C+L the kept object reference; B+4+C+L .. the holders.
+//
+// Persistence: chunk 0 the float version 10701.0, then the record's chunks
+// (RefNodeChunks.cpp); chunk 0x22 the RefAnim count; unknown chunks are
+// skipped.
+//
+// Hazards: the record learns only while the operation state is Idle (outside
+// undo and redo), restricted while Loading. Update and Override hold the
+// busy flag of the RefBase part for their whole run. A failure of the
+// record's operations goes through ThrowRefNodeError, which leaves the record
+// unloaded, not busy and without node.
 #pragma once
 
-#include "entry/ClassIds.h"
-#include "plugins/ClassDesc.h"
+#include "anim/ScaleValue.h"
+#include "core/Point3.h"
+#include "core/Quat.h"
+#include "core/Tab.h"
+#include "core/WStr.h"
+#include "noderef/RefNodeError.h"
+#include "noderef/RefNodeInterface.h"
+#include "noderef/RefNodeOverride.h"
 #include "records/RefBase.h"
 
-class RefNode : public RefBase {
+class ILayer;
+class INode;
+class Mtl;
+struct NotifyInfo;
+
+// A rotation as the skin pose holds it: four floats and the rotation-order
+// code (0: the first three floats are XYZ Euler angles; other codes as the
+// host's rotation values define them).
+struct SkinPoseRotation {
+  float values[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  USHORT order = 0;
+  bool operator==(const SkinPoseRotation&) const = default;
+};
+
+class RefNode : public RefBase, public RefNodeInterface {
 public:
+  // Chunk ids (RefNodeChunks.cpp).
+  static constexpr USHORT kLoadedChunk = 7;
+  static constexpr USHORT kRecordNameChunk = 8;
+  static constexpr USHORT kOverrideFlagsChunk = 10;
+  static constexpr USHORT kOverriddenNameChunk = 11;
+  static constexpr USHORT kChildCountChunk = 12;
+  static constexpr USHORT kGroupFlagsChunk = 13;
+  static constexpr USHORT kObjectOffsetChunk = 14;
+  static constexpr USHORT kSkinPoseChunk = 15;
+  static constexpr USHORT kWireColorChunk = 16;
+  static constexpr USHORT kDisplayChunk = 17;
+  static constexpr USHORT kRenderChunk = 18;
+  static constexpr USHORT kUserPropsChunk = 19;
+  static constexpr USHORT kBoneChunk = 20;
+  static constexpr USHORT kTMLocksChunk = 0x28;
+  static constexpr USHORT kExclLightCountChunk = 0x29;
+  static constexpr USHORT kCategoryChunk = 0x2A;
+  static constexpr USHORT kSelectionSetsChunk = 0x2B;
+  static constexpr USHORT kExclHoldersChunk = 0x2C;
+
+  // Files written before this version may list a selection set twice.
+  static constexpr float kUniqueSelectionSetsVersion = 10318.0f;
+
+  // Group flags (groupFlags): the node is a group head, a group member, and
+  // the open forms of both.
+  static constexpr BYTE kGroupHead = 0x1;
+  static constexpr BYTE kGroupMember = 0x2;
+  static constexpr BYTE kGroupHeadOpen = 0x4;
+  static constexpr BYTE kGroupMemberOpen = 0x8;
+
+  // Display flags (displayFlags): hidden, frozen; 0x4..0x1000 the eleven
+  // display switches, 0x2000 the display interface's switch
+  // (RefNodeProperties.h).
+  static constexpr USHORT kDisplayHidden = 0x1;
+  static constexpr USHORT kDisplayFrozen = 0x2;
+
+  // Bone flags (boneFlags): 0x1 bone on; 0x2, 0x4, 0x10 further switches.
+  static constexpr BYTE kBoneOn = 0x1;
+
+  // Category codes for Advanced Reset (CaptureCategory).
+  static constexpr int kCategoryBone = 0x28BF6E8D;
+  static constexpr int kCategoryParticles = -253;
+
+  // Advanced Reset flag bits (Reset).
+  static constexpr int kResetSelectedNode = 0x2;
+  static constexpr int kResetBaseObject = 0x800;
+  static constexpr int kResetModifiers = 0x1000;
+  static constexpr int kResetTransform = 0x2000;
+  static constexpr int kResetMaterial = 0x4000;
+  static constexpr int kResetObjectProperties = 0x8000;
+  static constexpr int kResetParenting = 0x10000;
+  static constexpr int kResetName = 0x20000;
+  static constexpr int kResetLayer = 0x40000;
+
+  // An empty record (the class descriptor and Clone): every pointer null,
+  // every table empty, loaded 0, the rotations the identity, the scale
+  // factors 0. Registers the scene-reset callback.
+  RefNode();
+  // The record of a merged node: loaded 1, reference 0 := node (which
+  // captures the properties), recordName := the node's name, then the
+  // RefAnims. A null node leaves an unloaded empty record. A failure is
+  // thrown as "Error Creating RefNode" through ThrowRefNodeError.
+  RefNode(INode* node, KelvaronsHelper* owner);
+  // Unregisters the callback, drops every reference.
+  ~RefNode() override;
+
+  // Host operations.
   Class_ID ClassID() override { return REFNODE_CLASS_ID; }
   SClass_ID SuperClassID() override { return REFRECORD_SUPER_CLASS_ID; }
+  using RefBase::GetInterface;
+  BaseInterface* GetInterface(Interface_ID id) override;
+  // TRUE for i >= B while Loading: a transfer of references during a load
+  // moves the node-specific references, never the node or the RefAnims.
+  BOOL CanTransferReference(int i) override;
+  int NumRefs() override;
+  RefTargetHandle GetReference(int i) override;
+  // Below B the RefBase part; setting reference 0 to a target captures the
+  // properties whose bits are clear.
+  void SetReference(int i, RefTargetHandle rtarg) override;
+  IOResult Save(ISave* isave) override;
+  // A read error empties the RefAnim table and answers the error.
+  IOResult Load(ILoad* iload) override;
+  // Weak only while a stripping operation runs on a reference that does not
+  // persist: then the node, the lights, the holders and RefAnims without
+  // override bits are weak; what the overrides added stays real.
+  BOOL IsRealDependency(ReferenceTarget* target) override;
+  BOOL ShouldPersistWeakRef(RefTargetHandle) override { return FALSE; }
+  // A new record with the overrides and the values they need (not children,
+  // locks, exclusion data, category, selection sets); a parent RefNode is
+  // replaced by its clone once the whole clone is done.
+  ReferenceTarget* Clone(RemapDir& remap) override;
+
+  // Record operations (RefBase).
+  // Node name := prefix + "_" + the base name (the overridden name with
+  // OverrideName, else the record name); nothing with NameUnprefixed.
+  void ApplyNamePrefix(const MCHAR* prefix) override;
+  BOOL IsOverridden() override;
+  void PrintInfo(int mode) override;
+  MSTR GetInfo() override;
+  MSTR GetTypeName() override;
+
+  // The "RefNode" mixin (one descriptor serves both mixin parts).
+  FPInterfaceDesc* GetDesc() override;
+  int NumRefAnims() override { return RefBase::NumRefAnims(); }
+  ReferenceTarget* GetRefAnim(int index) override { return RefBase::GetRefAnim(index); }
+  MSTR GetName() override { return recordName_; }
+  // recordName := name; renames the node (with the owner's prefix) when the
+  // record has a node and an owner and the name is not overridden.
+  void SetName(const MSTR& name) override;
+
+  // The node (reference 0), or null.
+  INode* GetNode();
+  const MSTR& GetRecordName() const { return recordName_; }
+  BOOL IsLoaded() const { return loaded_; }
+
+  // Override bits.
+  DWORD GetOverrideFlags() const { return overrideFlags_; }
+  int TestOverrideFlag(DWORD mask) const { return static_cast<int>(overrideFlags_ & mask); }
+  // Sets (on) or clears mask; with undoable and the hold on, undoable.
+  void SetOverrideFlag(DWORD mask, BOOL on, BOOL undoable);
+  BOOL IsModsReplaced() const { return TestOverrideFlag(ModsReplaced) != 0; }
+  BOOL IsLayerOverridden() const { return TestOverrideFlag(OverrideLayer) != 0; }
+  BOOL HasLocalDependents() const { return TestOverrideFlag(RefNodeOverride::HasLocalDependents) != 0; }
+
+  // The exclusion scans (ExclusionBookkeeping) report every light and holder
+  // that names the node; null arguments are ignored, nothing is referenced.
+  void AddFoundExclLight(ReferenceTarget* light);
+  void AddFoundExclHolder(ReferenceTarget* holder, int listIndex);
+  int GetExclHolderRefIndex(int i);
+  int GetObjLocDepRefIndex();
+
+  // Named selection sets: AddSelectionSet records membership of set index
+  // (setting OverrideSelectionSets, undoable); RemoveSelectionSet follows the
+  // deletion of set index on an unloaded record (nothing while loaded).
+  void AddSelectionSet(int index);
+  void RemoveSelectionSet(int index);
+  const Tab<int>& GetSelectionSets() const { return selectionSets_; }
+
+  // Removes null entries of the children table, last to first.
+  void PurgeNullChildren();
+  // References the node's current layer in the layer slot.
+  void SetLayerReference();
+
+  // The user renamed the node: records the name as overridden (OverrideName,
+  // undoable) without the owner's prefix; a name without the prefix sets
+  // NameUnprefixed, after which names are stored unchanged.
+  void SetOverriddenName(const MSTR& newName);
+
+  // The apply steps of Override, one per override bit; each reads the
+  // record's current node and does nothing without one.
+  void ApplyOverrideName();
+  void ApplyOverrideMaterial();
+  void ApplyOverrideParent();
+  void ApplyOverrideGrouping();
+  void ApplyOverrideLayer();
+  void ApplyOverrideObjectOffsetTM();
+  void ApplyOverrideSkinPose();
+  void ApplyOverrideWireColor();
+  void ApplyOverrideHidden();
+  void ApplyOverrideFrozen();
+  void ApplyOverridePropsDisplay();
+  void ApplyOverridePropsRender();
+  void ApplyOverridePropsUser();
+  void ApplyOverridePropsBone();
+  void ApplyOverrideTMLocksFlags();
+  void ApplyOverrideExclList();
+  void ApplyOverrideExclListMisc();
+  void ApplyOverrideSelectionSets();
+  void ApplyOverrideObjLocDep();
+  void ApplyOverrideChildren();
+
+  // Change learning (RefNodeLearning.cpp, RefNodeCapture.cpp). Each single
+  // capture fills its fields from the node, does nothing without a node and
+  // sets no bit. The pairing of every display, render and bone setting with
+  // its host getter and setter is RefNodeProperties.h, shared with the
+  // re-apply.
+  void CaptureObjectOffset();
+  void CaptureSkinPose();
+  void CapturePropsDisplay();
+  void CaptureDisplayInterfaceBit();
+  void CapturePropsRender();
+  void CaptureRenderInterfaceBits();
+  void CapturePropsUser();
+  void CaptureTMLocks();
+  void CaptureWireColor();
+  void CaptureHidden();
+  void CaptureFrozen();
+  void CapturePropsBone();
+  void CaptureGroupFlags();
+  void CaptureCategory();
+  // The collect comparisons: each sets its bit (undoable) on a difference.
+  void CollectObjectOffset();
+  void CollectSkinPose();
+  void CollectPropsUser();
+  void CollectTMLocks();
+  void CollectExclLights();
+  void CollectExclHolders();
+  void CollectObjLocDep();
+  void UpdateLocalDependents();
+  void CollectLocalDependentNode(Tab<INode*>& nodes);
+  // The message tables behind NotifyRefChanged's gate: messages from the
+  // node, and from the record's other targets.
+  void LearnNodeMessage(PartID partID, RefMessage message);
+  void LearnOtherMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
+
+protected:
+  // Both mixin parts answer the "RefNode" functions.
+  FPStatus _dispatch_fn(FunctionID fid, TimeValue t, FPValue& result, FPParams* p) override {
+    return RefNodeInterface::_dispatch_fn(fid, t, result, p);
+  }
+
+private:
+  friend class PostPatchParent;
+  friend void ThrowRefNodeError(RefNode* record, INode* node, MSTR message, int step, const MAXException* inner);
+
+  // The state ThrowRefNodeError leaves a failed record in: unloaded and
+  // without node.
+  void LeaveAfterFailure();
+
+  // The scene-reset callback: drops the node before the scene goes away
+  // (nothing for a file pre-open of a non-scene file).
+  static void SceneResetProc(void* param, NotifyInfo* info);
+  void RegisterSceneReset();
+
+  // Reference layout.
+  int RefBaseCount();
+  int MaterialRef() { return RefBaseCount(); }
+  int ParentRef() { return RefBaseCount() + 1; }
+  int FirstChildRef() { return RefBaseCount() + 2; }
+  int LayerRef() { return FirstChildRef() + children_.Count(); }
+  int FirstExclLightRef() { return LayerRef() + 1; }
+  int ObjLocDepRef() { return FirstExclLightRef() + exclLights_.Count(); }
+  int FirstExclHolderRef() { return ObjLocDepRef() + 1; }
+
+  // The re-apply of Update: the override sequence without the error wrap.
+  void OverrideSteps(int& step);
+  // With ModsReplaced: the old node's stack goes over the new node's base
+  // object and becomes the new node's object.
+  void MoveReplacedStack(INode* oldNode, INode* newNode);
+  // Brings exclHolderLists to the length of exclHolders (new entries 0).
+  void PadExclHolderLists();
+
+  MSTR recordName_;
+  BOOL loaded_ = FALSE;
+  BOOL loadedRemembered_ = FALSE;
+  DWORD overrideFlags_ = 0;
+  MSTR overriddenName_;
+  Mtl* material_ = nullptr;
+  ReferenceTarget* parent_ = nullptr;
+  Tab<INode*> children_;
+  BYTE groupFlags_ = 0;
+  ILayer* layer_ = nullptr;
+  Point3 objectOffsetPos_{0.0f, 0.0f, 0.0f};
+  Quat objectOffsetRot_;
+  ScaleValue objectOffsetScale_{Point3(0.0f, 0.0f, 0.0f)};
+  Point3 skinPosePos_{0.0f, 0.0f, 0.0f};
+  SkinPoseRotation skinPoseRot_;
+  ScaleValue skinPoseScale_{Point3(0.0f, 0.0f, 0.0f)};
+  DWORD wireColor_ = 0;
+  USHORT displayFlags_ = 0;
+  BYTE displayValues_[2] = {0, 0};
+  DWORD renderFlags_ = 0;
+  int renderInts_[5] = {0, 0, 0, 0, 0};
+  float renderFloats_[9] = {};
+  MSTR userProps_;
+  BYTE boneFlags_ = 0;
+  BYTE boneValues_[2] = {0, 0};
+  USHORT tmLocks_ = 0;
+  Tab<ReferenceTarget*> exclLights_;
+  Tab<ReferenceTarget*> foundExclLights_;
+  ReferenceTarget* objLocDepObject_ = nullptr;
+  int category_ = 0;
+  Tab<int> selectionSets_;
+  Tab<ReferenceTarget*> exclHolders_;
+  Tab<ReferenceTarget*> foundExclHolders_;
+  Tab<int> exclHolderLists_;
+  Tab<int> foundExclHolderLists_;
+  INode* setAsideNode_ = nullptr;
 };
+
+// The record that stands for anim when it is a RefNode, else null.
+RefNode* FindRefNode(Animatable* anim);
 
 ClassDesc2* GetRefNodeDesc();

@@ -1,0 +1,268 @@
+// Scene-file chunks of RefNode. Values and counts only: the references
+// (node, RefAnims, material, parent, children, layer, lights, kept object,
+// holders) are saved by the reference system, and a table sized here with
+// null entries is filled through SetReference when they are restored.
+#include "noderef/RefNode.h"
+
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "refs/Animatable.h"
+#include "util/OperationState.h"
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// No real record reaches these counts; a larger (or negative) count in a
+// file is damage, and sizing a table by it would exhaust memory.
+constexpr int kMaxLoadedCount = 1 << 20;
+
+// The bytes of one chunk, in the order the fields are written.
+class ChunkBytes {
+public:
+  template <typename T> ChunkBytes& Put(const T& value) {
+    const auto* p = reinterpret_cast<const BYTE*>(&value);
+    bytes_.insert(bytes_.end(), p, p + sizeof(T));
+    return *this;
+  }
+  ChunkBytes& Put(const Point3& p) { return Put(p.x).Put(p.y).Put(p.z); }
+  ChunkBytes& Put(const Quat& q) { return Put(q.x).Put(q.y).Put(q.z).Put(q.w); }
+  ChunkBytes& Put(const ScaleValue& s) { return Put(s.s).Put(s.q); }
+  ChunkBytes& Put(const SkinPoseRotation& r) {
+    for (float v : r.values) Put(v);
+    const USHORT padding = 0;
+    return Put(r.order).Put(padding);
+  }
+
+  IOResult Write(ISave* isave, USHORT id) const {
+    ULONG nb = 0;
+    isave->BeginChunk(id);
+    const IOResult res = isave->Write(bytes_.data(), static_cast<ULONG>(bytes_.size()), &nb);
+    isave->EndChunk();
+    return res;
+  }
+
+private:
+  std::vector<BYTE> bytes_;
+};
+
+// Reads the fields of one chunk in order; the first failure sticks.
+class ChunkReadout {
+public:
+  explicit ChunkReadout(ILoad* iload) : iload_(iload) {}
+  template <typename T> ChunkReadout& Get(T& value) {
+    ULONG nb = 0;
+    if (res_ == IO_OK) res_ = iload_->Read(&value, sizeof(T), &nb);
+    return *this;
+  }
+  ChunkReadout& Get(Point3& p) { return Get(p.x).Get(p.y).Get(p.z); }
+  ChunkReadout& Get(Quat& q) { return Get(q.x).Get(q.y).Get(q.z).Get(q.w); }
+  ChunkReadout& Get(ScaleValue& s) { return Get(s.s).Get(s.q); }
+  ChunkReadout& Get(SkinPoseRotation& r) {
+    for (float& v : r.values) Get(v);
+    USHORT padding = 0;
+    return Get(r.order).Get(padding);
+  }
+  IOResult Result() const { return res_; }
+
+private:
+  ILoad* iload_;
+  IOResult res_ = IO_OK;
+};
+
+IOResult WriteInt(ISave* isave, USHORT id, int value) { return ChunkBytes().Put(value).Write(isave, id); }
+
+IOResult WriteString(ISave* isave, USHORT id, const MSTR& text) {
+  isave->BeginChunk(id);
+  const IOResult res = isave->WriteWString(text.data());
+  isave->EndChunk();
+  return res;
+}
+
+IOResult ReadString(ILoad* iload, MSTR& text) {
+  wchar_t* buf = nullptr;
+  const IOResult res = iload->ReadWStringChunk(&buf);
+  if (res == IO_OK) text = MSTR(buf ? buf : L"");
+  return res;
+}
+
+// A count of table entries: damage answers IO_ERROR.
+IOResult ReadCount(ILoad* iload, int& count) {
+  ULONG nb = 0;
+  IOResult res = iload->Read(&count, sizeof(count), &nb);
+  if (res == IO_OK && (count < 0 || count > kMaxLoadedCount)) res = IO_ERROR;
+  return res;
+}
+
+template <typename T> void SizeWithNulls(Tab<T*>& table, int count) {
+  table.SetCount(count);
+  for (int i = 0; i < count; ++i) table[i] = nullptr;
+}
+
+} // namespace
+
+IOResult RefNode::Save(ISave* isave) {
+  IOResult res = SaveVersionChunk(isave);
+  auto next = [&res](IOResult r) {
+    if (res == IO_OK) res = r;
+  };
+  next(WriteInt(isave, kLoadedChunk, loaded_));
+  next(WriteString(isave, kRecordNameChunk, recordName_));
+  next(WriteInt(isave, kOverrideFlagsChunk, static_cast<int>(overrideFlags_)));
+  if (TestOverrideFlag(OverrideName)) next(WriteString(isave, kOverriddenNameChunk, overriddenName_));
+  if (children_.Count() > 0) next(WriteInt(isave, kChildCountChunk, children_.Count()));
+  if (TestOverrideFlag(OverrideGrouping)) next(ChunkBytes().Put(groupFlags_).Write(isave, kGroupFlagsChunk));
+  if (TestOverrideFlag(OverrideObjectOffsetTM))
+    next(ChunkBytes()
+             .Put(objectOffsetPos_)
+             .Put(objectOffsetRot_)
+             .Put(objectOffsetScale_)
+             .Write(isave, kObjectOffsetChunk));
+  if (TestOverrideFlag(OverrideSkinPose))
+    next(ChunkBytes().Put(skinPosePos_).Put(skinPoseRot_).Put(skinPoseScale_).Write(isave, kSkinPoseChunk));
+  if (TestOverrideFlag(OverrideWireColor)) next(ChunkBytes().Put(wireColor_).Write(isave, kWireColorChunk));
+  if (TestOverrideFlag(OverrideHidden | OverrideFrozen | OverridePropsDisplay))
+    next(ChunkBytes()
+             .Put(displayFlags_)
+             .Put(displayValues_[0])
+             .Put(displayValues_[1])
+             .Write(isave, kDisplayChunk));
+  if (TestOverrideFlag(OverridePropsRender)) {
+    ChunkBytes bytes;
+    bytes.Put(renderFlags_);
+    for (int v : renderInts_) bytes.Put(v);
+    for (float v : renderFloats_) bytes.Put(v);
+    next(bytes.Write(isave, kRenderChunk));
+  }
+  if (TestOverrideFlag(OverridePropsUser)) next(WriteString(isave, kUserPropsChunk, userProps_));
+  if (TestOverrideFlag(OverridePropsBone))
+    next(ChunkBytes().Put(boneFlags_).Put(boneValues_[0]).Put(boneValues_[1]).Write(isave, kBoneChunk));
+  if (TestOverrideFlag(OverrideTMLocksFlags)) next(ChunkBytes().Put(tmLocks_).Write(isave, kTMLocksChunk));
+  next(WriteInt(isave, kExclLightCountChunk, exclLights_.Count()));
+  next(SaveRefAnimCountChunk(isave));
+  next(WriteInt(isave, kCategoryChunk, category_));
+  if (TestOverrideFlag(OverrideSelectionSets)) {
+    ChunkBytes bytes;
+    bytes.Put(selectionSets_.Count());
+    for (int index : selectionSets_) bytes.Put(index);
+    next(bytes.Write(isave, kSelectionSetsChunk));
+  }
+  PadExclHolderLists();
+  ChunkBytes holders;
+  holders.Put(exclHolders_.Count());
+  for (int i = 0; i < exclHolders_.Count(); ++i) holders.Put(exclHolderLists_[i]);
+  next(holders.Write(isave, kExclHoldersChunk));
+  return res;
+}
+
+IOResult RefNode::Load(ILoad* iload) {
+  float version = 0.0f;
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    const USHORT id = iload->CurChunkID();
+    ChunkReadout in(iload);
+    int count = 0;
+    switch (id) {
+    case kVersionChunk:
+      in.Get(version);
+      res = in.Result();
+      break;
+    case kRefAnimCountChunk:
+      res = LoadRefBaseChunk(iload, id);
+      break;
+    case kLoadedChunk:
+      res = in.Get(loaded_).Result();
+      break;
+    case kRecordNameChunk:
+      res = ReadString(iload, recordName_);
+      break;
+    case kOverrideFlagsChunk:
+      res = in.Get(overrideFlags_).Result();
+      break;
+    case kOverriddenNameChunk:
+      res = ReadString(iload, overriddenName_);
+      break;
+    case kChildCountChunk:
+      res = ReadCount(iload, count);
+      if (res == IO_OK) SizeWithNulls(children_, count);
+      break;
+    case kGroupFlagsChunk:
+      res = in.Get(groupFlags_).Result();
+      break;
+    case kObjectOffsetChunk:
+      res = in.Get(objectOffsetPos_).Get(objectOffsetRot_).Get(objectOffsetScale_).Result();
+      break;
+    case kSkinPoseChunk:
+      res = in.Get(skinPosePos_).Get(skinPoseRot_).Get(skinPoseScale_).Result();
+      break;
+    case kWireColorChunk:
+      res = in.Get(wireColor_).Result();
+      break;
+    case kDisplayChunk:
+      res = in.Get(displayFlags_).Get(displayValues_[0]).Get(displayValues_[1]).Result();
+      break;
+    case kRenderChunk:
+      in.Get(renderFlags_);
+      for (int& v : renderInts_) in.Get(v);
+      for (float& v : renderFloats_) in.Get(v);
+      res = in.Result();
+      break;
+    case kUserPropsChunk:
+      res = ReadString(iload, userProps_);
+      break;
+    case kBoneChunk:
+      res = in.Get(boneFlags_).Get(boneValues_[0]).Get(boneValues_[1]).Result();
+      break;
+    case kTMLocksChunk:
+      res = in.Get(tmLocks_).Result();
+      break;
+    case kExclLightCountChunk:
+      res = ReadCount(iload, count);
+      if (res == IO_OK) SizeWithNulls(exclLights_, count);
+      break;
+    case kCategoryChunk:
+      res = in.Get(category_).Result();
+      break;
+    case kSelectionSetsChunk:
+      res = ReadCount(iload, count);
+      selectionSets_.ZeroCount();
+      for (int i = 0; res == IO_OK && i < count; ++i) {
+        int index = 0;
+        res = ChunkReadout(iload).Get(index).Result();
+        // Older files may list a set twice; the first occurrence stays.
+        if (res == IO_OK && (version >= kUniqueSelectionSetsVersion || selectionSets_.Find(index) < 0))
+          selectionSets_.Append(index);
+      }
+      break;
+    case kExclHoldersChunk:
+      res = ReadCount(iload, count);
+      if (res != IO_OK) break;
+      SizeWithNulls(exclHolders_, count);
+      exclHolderLists_.SetCount(count);
+      for (int i = 0; res == IO_OK && i < count; ++i) res = ChunkReadout(iload).Get(exclHolderLists_[i]).Result();
+      break;
+    default:
+      break;
+    }
+    const IOResult closed = iload->CloseChunk();
+    if (res == IO_OK) res = closed;
+    if (res != IO_OK) break;
+  }
+  if (res != IO_END) {
+    // A half-read record keeps no RefAnim table. No RefAnim reference is
+    // restored before the file's objects are all loaded, so every entry is
+    // still null and dropping the unchanged ones empties the table.
+    DropUnchangedRefAnims();
+    return res == IO_OK ? IO_ERROR : res;
+  }
+  // References are restored object by object: when reference 0 arrives, the
+  // node's own sub-objects may not all be in place yet, so the tree built
+  // then can be incomplete. Build it again once the whole file is in.
+  const AnimHandle handle = Animatable::GetHandleByAnim(this);
+  iload->RegisterPostLoadCallback([handle] {
+    auto* record = dynamic_cast<RefNode*>(Animatable::GetAnimByHandle(handle));
+    if (record && record->GetTarget() && GetOperationState() == Idle) record->RebuildSubAnimTree();
+  });
+  return IO_OK;
+}

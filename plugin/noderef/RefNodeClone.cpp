@@ -1,0 +1,92 @@
+// Cloning a RefNode (a duplicate of its reference): the clone carries the
+// overrides and the values they need; the references of the overrides point
+// at the same scene objects, a parent record at that record's clone.
+#include "noderef/RefNode.h"
+
+#include "mtl/MtlBase.h"
+#include "refs/Animatable.h"
+#include "scene/INode.h"
+#include "scene/LayerManager.h"
+
+// Runs after the whole clone: the clone's parent slot references the remap's
+// clone of the source record's parent record, or that record itself when it
+// was not cloned. Both are found again by handle, so a record freed in the
+// meantime is not touched.
+class PostPatchParent {
+public:
+  PostPatchParent(RefNode* clone, ReferenceTarget* parent)
+      : clone_(Animatable::GetHandleByAnim(clone)), parent_(Animatable::GetHandleByAnim(parent)) {}
+
+  BOOL Proc(RemapDir& remap) {
+    auto* clone = dynamic_cast<RefNode*>(Animatable::GetAnimByHandle(clone_));
+    auto* parent = dynamic_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(parent_));
+    if (!clone || !parent) return TRUE;
+    ReferenceTarget* mapped = remap.FindMapping(parent);
+    clone->ReplaceReference(clone->ParentRef(), mapped ? mapped : parent);
+    return TRUE;
+  }
+
+private:
+  AnimHandle clone_;
+  AnimHandle parent_;
+};
+
+ReferenceTarget* RefNode::Clone(RemapDir& remap) {
+  auto* copy = new RefNode;
+  BaseClone(this, copy, remap);
+  copy->loaded_ = loaded_;
+  copy->recordName_ = recordName_;
+  copy->overrideFlags_ = overrideFlags_;
+  copy->overriddenName_ = overriddenName_;
+  copy->groupFlags_ = groupFlags_;
+  copy->wireColor_ = wireColor_;
+  copy->ReplaceReference(copy->LayerRef(), layer_);
+
+  if (TestOverrideFlag(OverrideObjectOffsetTM)) {
+    copy->objectOffsetPos_ = objectOffsetPos_;
+    copy->objectOffsetRot_ = objectOffsetRot_;
+    copy->objectOffsetScale_ = objectOffsetScale_;
+  }
+  if (TestOverrideFlag(OverrideSkinPose)) {
+    copy->skinPosePos_ = skinPosePos_;
+    copy->skinPoseRot_ = skinPoseRot_;
+    copy->skinPoseScale_ = skinPoseScale_;
+  }
+  if (TestOverrideFlag(OverridePropsDisplay)) {
+    copy->displayFlags_ = displayFlags_;
+    copy->displayValues_[0] = displayValues_[0];
+    copy->displayValues_[1] = displayValues_[1];
+  }
+  if (TestOverrideFlag(OverridePropsRender)) {
+    copy->renderFlags_ = renderFlags_;
+    for (int i = 0; i < 5; ++i) copy->renderInts_[i] = renderInts_[i];
+    for (int i = 0; i < 9; ++i) copy->renderFloats_[i] = renderFloats_[i];
+  }
+  if (TestOverrideFlag(OverridePropsUser)) copy->userProps_ = userProps_;
+  if (TestOverrideFlag(OverridePropsBone)) {
+    copy->boneFlags_ = boneFlags_;
+    copy->boneValues_[0] = boneValues_[0];
+    copy->boneValues_[1] = boneValues_[1];
+  }
+
+  // The material is shared, never copied: the clone stands for the same
+  // scene material.
+  if (TestOverrideFlag(OverrideMaterial) && material_)
+    copy->ReplaceReference(copy->MaterialRef(), material_);
+  else
+    copy->material_ = material_;
+
+  if (parent_) {
+    if (parent_->SuperClassID() != REFRECORD_SUPER_CLASS_ID) {
+      copy->ReplaceReference(copy->ParentRef(), parent_);
+    } else if (ReferenceTarget* mapped = remap.FindMapping(parent_)) {
+      copy->ReplaceReference(copy->ParentRef(), mapped);
+    } else {
+      PostPatchParent patch(copy, parent_);
+      remap.AddPostPatchProc([patch, &remap]() mutable { patch.Proc(remap); });
+    }
+  }
+
+  if (HasLocalDependents()) copy->ReplaceReference(0, GetTarget());
+  return copy;
+}
