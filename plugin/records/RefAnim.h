@@ -200,6 +200,10 @@ public:
   virtual void TransferAnimReferences(ReferenceTarget* oldAnim, ReferenceTarget* newAnim);
   virtual void ReplaceAnimShallow(ReferenceTarget* oldAnim, ReferenceTarget* newAnim, ReferenceMaker* maker);
   virtual void ReplaceReferenceAndNotify(ReferenceMaker* maker, ReferenceTarget* target, int index);
+  // to's custom attributes become from's (from's are appended after to's
+  // own are removed), then ReplaceAnim(from, to). Both must have
+  // custom-attribute containers; otherwise nothing happens.
+  virtual void CopyCustAttribs(Animatable* from, Animatable* to);
   virtual void HoldPathByNumber();
   virtual BOOL IsPersistReference();
   // Whether candidate (under parent) would be a plain record of the tracked

@@ -4,6 +4,7 @@
 #include "records/RefAnim.h"
 
 #include "entry/ClassIds.h"
+#include "objects/ICustAttribContainer.h"
 #include "records/LocDepFlag.h"
 #include "records/PathByNumberRestore.h"
 #include "scene/INode.h"
@@ -60,6 +61,13 @@ BOOL RefAnim::IsLocDep(Animatable* anim) {
     if (sc == BASENODE_CLASS_ID) {
       auto* node = dynamic_cast<INode*>(dependent);
       if (!node || !HasNodeRecord(node)) answer = TRUE;
+      continue;
+    }
+    if (sc == REF_MAKER_CLASS_ID && cid == CUSTATTRIB_CONTAINER_CLASS_ID) {
+      // A container stands for the animatable that carries it.
+      auto* container = dynamic_cast<ICustAttribContainer*>(dependent);
+      ReferenceTarget* carrier = container ? AsRefTarget(container->GetOwner()) : nullptr;
+      answer = carrier && IsLocDep(carrier);
       continue;
     }
     if (sc == REF_MAKER_CLASS_ID && cid == kSceneMonitorClass && IsMonitoredClass(target->ClassID())) {

@@ -5,6 +5,8 @@
 
 #include "anim/Control.h"
 #include "records/TransRefEnumProc.h"
+#include "objects/CustAttrib.h"
+#include "objects/ICustAttribContainer.h"
 #include "params/IParamBlock2.h"
 #include "util/StepLabels.h"
 
@@ -158,4 +160,13 @@ void RefAnim::ReplaceReferenceAndNotify(ReferenceMaker* maker, ReferenceTarget* 
   if (!maker) return;
   maker->ReplaceReference(index, target, TRUE);
   NotifyTwice(target);
+}
+
+void RefAnim::CopyCustAttribs(Animatable* from, Animatable* to) {
+  ICustAttribContainer* source = from ? from->GetCustAttribContainer() : nullptr;
+  ICustAttribContainer* dest = to ? to->GetCustAttribContainer() : nullptr;
+  if (!source || !dest) return;
+  for (int i = dest->GetNumCustAttribs() - 1; i >= 0; --i) dest->RemoveCustAttrib(i);
+  for (int i = 0; i < source->GetNumCustAttribs(); ++i) dest->AppendCustAttrib(source->GetCustAttrib(i));
+  ReplaceAnim(AsRefTarget(from), AsRefTarget(to));
 }

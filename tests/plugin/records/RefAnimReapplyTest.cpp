@@ -55,8 +55,8 @@ protected:
     if (!record) record = new RefAnim;
     owner_->Add(record);
     record->SetFlags(state, 0);
-    record->SetPath(Names({L"Beta"}));
-    record->SetPathByNumber(Numbers({1}), FALSE);
+    record->SetPath(PathOf({L"Beta"}));
+    record->SetPathByNumber(NumbersOf({1}), FALSE);
     record->SetAnim(kept);
     return record;
   }
@@ -72,7 +72,7 @@ TEST_F(RefAnimReapply, UnchangedRecordRebindsToWhatItFinds) {
   RefAnim* record = MakeRecord(old, 0);
   record->Override(parent_);
   EXPECT_EQ(record->GetAnim(), fresh_);
-  EXPECT_EQ(record->GetPathByNumber(), Numbers({2})) << "the numbers found by name replace the stale ones";
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({2})) << "the numbers found by name replace the stale ones";
   EXPECT_EQ(record->GetLastOperation(), 120);
   EXPECT_EQ(parent_->GetReference(1), fresh_);
 }
@@ -82,7 +82,7 @@ TEST_F(RefAnimReapply, RecordAlreadyOnItsAnimatableOnlyRenumbers) {
   RefAnim* record = MakeRecord(fresh_, RefAnim::Modified | RefAnim::Replaced);
   record->Override(parent_);
   EXPECT_EQ(record->GetAnim(), fresh_);
-  EXPECT_EQ(record->GetPathByNumber(), Numbers({2}));
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({2}));
   EXPECT_EQ(record->GetFlags(), RefAnim::Modified | RefAnim::Replaced);
   EXPECT_EQ(record->GetLastOperation(), 119);
 }
@@ -91,10 +91,10 @@ TEST_F(RefAnimReapply, UnresolvedPathChangesNothing) {
   MakeFreshTree();
   auto* kept = new TestFloatControl(5.0f, kFreshClass);
   RefAnim* record = MakeRecord(kept, RefAnim::Modified);
-  record->SetPath(Names({L"Gamma"}));
+  record->SetPath(PathOf({L"Gamma"}));
   record->Override(parent_);
   EXPECT_EQ(record->GetAnim(), kept);
-  EXPECT_EQ(record->GetPathByNumber(), Numbers({1}));
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({1}));
   EXPECT_EQ(parent_->GetReference(1), fresh_);
 }
 
@@ -108,7 +108,7 @@ TEST_F(RefAnimReapply, ReplacedRecordPutsItsAnimatableBack) {
   EXPECT_EQ(parent_->GetReference(1), kept);
   EXPECT_EQ(Animatable::GetAnimByHandle(freshHandle), nullptr) << "the fresh controller stayed behind";
   EXPECT_EQ(record->GetAnim(), kept);
-  EXPECT_EQ(record->GetPathByNumber(), Numbers({2}));
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({2}));
   EXPECT_EQ(record->GetLastOperation(), 120);
   // The parent hears of the new target twice: structure, then change.
   std::vector<RefMessage> notices;
@@ -134,7 +134,7 @@ TEST_F(RefAnimReapply, ControllerThatRefusesReplacementNeedsForceApply) {
     EXPECT_EQ(parent_->GetReference(1) == kept, c.applied) << "force " << c.force;
     EXPECT_EQ(record->GetLastOperation(), c.applied ? 120 : 123);
     if (!c.applied) {
-      EXPECT_EQ(record->GetPathByNumber(), Numbers({1})) << "an unchanged record keeps its numbers";
+      EXPECT_EQ(record->GetPathByNumber(), NumbersOf({1})) << "an unchanged record keeps its numbers";
     }
   }
 }
@@ -204,8 +204,8 @@ TEST_F(RefAnimReapply, ParameterBlock1TakesOnlyControllersOfItsType) {
   auto* floatCtrl = new TestFloatControl(3.0f, kOtherClass);
   RefAnim* onColour = owner_->Add(new RefAnim);
   onColour->SetFlags(RefAnim::Replaced, 0);
-  onColour->SetPath(Names({L"Block", L"Colour"}));
-  onColour->SetPathByNumber(Numbers({1, 2}), FALSE);
+  onColour->SetPath(PathOf({L"Block", L"Colour"}));
+  onColour->SetPathByNumber(NumbersOf({1, 2}), FALSE);
   onColour->SetAnim(floatCtrl);
   onColour->Override(root);
   EXPECT_EQ(block->GetController(1), nullptr) << "a float controller went onto a colour";
@@ -214,8 +214,8 @@ TEST_F(RefAnimReapply, ParameterBlock1TakesOnlyControllersOfItsType) {
   auto* amountCtrl = NewLinearFloat();
   RefAnim* onAmount = owner_->Add(new RefAnim);
   onAmount->SetFlags(RefAnim::Replaced, 0);
-  onAmount->SetPath(Names({L"Block", L"Amount"}));
-  onAmount->SetPathByNumber(Numbers({1, 1}), FALSE);
+  onAmount->SetPath(PathOf({L"Block", L"Amount"}));
+  onAmount->SetPathByNumber(NumbersOf({1, 1}), FALSE);
   onAmount->SetAnim(amountCtrl);
   onAmount->Override(root);
   EXPECT_EQ(block->GetController(0), amountCtrl);
@@ -234,8 +234,8 @@ TEST_F(RefAnimReapply, ParameterBlock2EntryGetsTheKeptController) {
   kept->SetValue(0, &v);
   RefAnim* replaced = owner_->Add(new RefAnim);
   replaced->SetFlags(RefAnim::Replaced, 0);
-  replaced->SetPath(Names({L"BoxParameters", L"height"}));
-  replaced->SetPathByNumber(Numbers({2, 3}), FALSE);
+  replaced->SetPath(PathOf({L"BoxParameters", L"height"}));
+  replaced->SetPathByNumber(NumbersOf({2, 3}), FALSE);
   replaced->SetAnim(kept);
   replaced->Override(box);
   EXPECT_EQ(block->GetController(BoxObject::kHeight), kept);
@@ -248,8 +248,8 @@ TEST_F(RefAnimReapply, ParameterBlock2EntryGetsTheKeptController) {
   width->SetValue(0, &w);
   RefAnim* modified = owner_->Add(new RefAnim);
   modified->SetFlags(RefAnim::Modified, 0);
-  modified->SetPath(Names({L"BoxParameters", L"width"}));
-  modified->SetPathByNumber(Numbers({2, 1}), FALSE);
+  modified->SetPath(PathOf({L"BoxParameters", L"width"}));
+  modified->SetPathByNumber(NumbersOf({2, 1}), FALSE);
   modified->SetAnim(width);
   modified->Override(box);
   EXPECT_EQ(block->GetController(BoxObject::kWidth), width);
@@ -263,8 +263,8 @@ TEST_F(RefAnimReapply, ParameterBlock2EntryGetsTheKeptController) {
   keptLength->SetValue(0, &l);
   RefAnim* overFresh = owner_->Add(new RefAnim);
   overFresh->SetFlags(RefAnim::Modified, 0);
-  overFresh->SetPath(Names({L"BoxParameters", L"length"}));
-  overFresh->SetPathByNumber(Numbers({2, 2}), FALSE);
+  overFresh->SetPath(PathOf({L"BoxParameters", L"length"}));
+  overFresh->SetPathByNumber(NumbersOf({2, 2}), FALSE);
   overFresh->SetAnim(keptLength);
   overFresh->Override(box);
   EXPECT_EQ(block->GetController(BoxObject::kLength), keptLength);
@@ -297,8 +297,8 @@ TEST_F(RefAnimReapply, EditSurvivesAFreshMergeOfTheFile) {
   Control* edited = firstBox->GetParamBlock(0)->GetController(BoxObject::kHeight);
   ASSERT_NE(edited, nullptr);
   RefAnim* record = owner_->Add(new RefAnim);
-  record->SetPath(Names({L"BO", L"BoxParameters", L"height"}));
-  record->SetPathByNumber(Numbers({4, 2, 3}), FALSE);
+  record->SetPath(PathOf({L"BO", L"BoxParameters", L"height"}));
+  record->SetPathByNumber(NumbersOf({4, 2, 3}), FALSE);
   record->SetAnim(edited);
 
   // The user's edit, learnt by the record.
@@ -324,7 +324,7 @@ TEST_F(RefAnimReapply, EditSurvivesAFreshMergeOfTheFile) {
   EXPECT_EQ(secondBox->GetParamBlock(0)->GetController(BoxObject::kHeight), edited);
   EXPECT_EQ(secondBox->GetSize().z, 42.0f) << "the local edit is back";
   EXPECT_EQ(record->GetAnim(), edited);
-  EXPECT_EQ(record->GetPathByNumber(), Numbers({4, 2, 3}));
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({4, 2, 3}));
   EXPECT_EQ(record->GetLastOperation(), 120);
   std::error_code ignored;
   std::filesystem::remove(file, ignored);

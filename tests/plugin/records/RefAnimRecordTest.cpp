@@ -207,8 +207,8 @@ TEST_F(RefAnimRecord, ReferenceZeroMovesOnlyWhileLoading) {
 }
 
 TEST_F(RefAnimRecord, CloneCopiesPathAndStateButNotTheSwitches) {
-  record_->SetPath(Names({L"Object", L"Height"}));
-  record_->SetPathByNumber(Numbers({2, 3}), FALSE);
+  record_->SetPath(PathOf({L"Object", L"Height"}));
+  record_->SetPathByNumber(NumbersOf({2, 3}), FALSE);
   record_->SetForceApply(TRUE);
   record_->SetTransientValue(42);
   record_->SetFlags(RefAnim::Toggled, 0);
@@ -218,8 +218,8 @@ TEST_F(RefAnimRecord, CloneCopiesPathAndStateButNotTheSwitches) {
   ASSERT_NE(copy, nullptr);
   owner_->Add(copy);
   EXPECT_EQ(copy->ClassID(), RefAnim::kClassID);
-  EXPECT_EQ(copy->GetPath(), Names({L"Object", L"Height"}));
-  EXPECT_EQ(copy->GetPathByNumber(), Numbers({2, 3}));
+  EXPECT_EQ(copy->GetPath(), PathOf({L"Object", L"Height"}));
+  EXPECT_EQ(copy->GetPathByNumber(), NumbersOf({2, 3}));
   EXPECT_EQ(copy->GetFlags(), RefAnim::Toggled);
   EXPECT_FALSE(copy->GetForceApply());
   EXPECT_EQ(copy->GetTransientValue(), 0);
@@ -249,8 +249,8 @@ TEST_F(RefAnimRecord, InfoOfABareRecordShowsEverySection) {
 }
 
 TEST_F(RefAnimRecord, InfoListsPathBitsAndStep) {
-  record_->SetPath(Names({L"TM", L"Position"}));
-  record_->SetPathByNumber(Numbers({3, 1}), FALSE);
+  record_->SetPath(PathOf({L"TM", L"Position"}));
+  record_->SetPathByNumber(NumbersOf({3, 1}), FALSE);
   record_->SetFlags(RefAnim::Modified | RefAnim::LocDep | RefAnim::Toggled, 0);
   MSTR text;
   record_->GetInfo(text);
@@ -332,8 +332,8 @@ TEST_F(RefAnimRecord, MixinReadsAndEditsThePath) {
   ASSERT_EQ(fpi->Invoke(RefAnimInterface::kSetPathSize, &size3), FPS_OK);
   ASSERT_EQ(fpi->Invoke(RefAnimInterface::kGetPathSize, result), FPS_OK);
   EXPECT_EQ(result.i, 3);
-  EXPECT_EQ(record_->GetPath(), Names({L"", L"", L""}));
-  EXPECT_EQ(record_->GetPathByNumber(), Numbers({0, 0, 0}));
+  EXPECT_EQ(record_->GetPath(), PathOf({L"", L"", L""}));
+  EXPECT_EQ(record_->GetPathByNumber(), NumbersOf({0, 0, 0}));
 
   FPParams setName{Index(1), FPValue(TYPE_STRING, L"Bend")};
   FPParams setNumber{Index(2), FPValue(TYPE_INT, 7)};
@@ -356,8 +356,8 @@ TEST_F(RefAnimRecord, MixinReadsAndEditsThePath) {
   FPParams setNumberPast{Index(3), FPValue(TYPE_INT, 9)};
   fpi->Invoke(RefAnimInterface::kSetPathItem, &setPast);
   fpi->Invoke(RefAnimInterface::kSetPathByNumberItem, &setNumberPast);
-  EXPECT_EQ(record_->GetPath(), Names({L"", L"Bend", L""}));
-  EXPECT_EQ(record_->GetPathByNumber(), Numbers({0, 0, 7}));
+  EXPECT_EQ(record_->GetPath(), PathOf({L"", L"Bend", L""}));
+  EXPECT_EQ(record_->GetPathByNumber(), NumbersOf({0, 0, 7}));
 
   // Shrinking drops names and numbers beyond the size; a negative size does nothing.
   FPParams size1{FPValue(TYPE_INT, 1)};
@@ -365,8 +365,8 @@ TEST_F(RefAnimRecord, MixinReadsAndEditsThePath) {
   fpi->Invoke(RefAnimInterface::kSetPathSize, &negative);
   EXPECT_EQ(record_->GetPathSize(), 3);
   fpi->Invoke(RefAnimInterface::kSetPathSize, &size1);
-  EXPECT_EQ(record_->GetPath(), Names({L""}));
-  EXPECT_EQ(record_->GetPathByNumber(), Numbers({0}));
+  EXPECT_EQ(record_->GetPath(), PathOf({L""}));
+  EXPECT_EQ(record_->GetPathByNumber(), NumbersOf({0}));
   FPParams size0{FPValue(TYPE_INT, 0)};
   fpi->Invoke(RefAnimInterface::kSetPathSize, &size0);
   EXPECT_EQ(record_->GetPathSize(), 0);
@@ -374,8 +374,8 @@ TEST_F(RefAnimRecord, MixinReadsAndEditsThePath) {
 }
 
 TEST_F(RefAnimRecord, MixinRefusesBadCallsWithTheHostsTexts) {
-  record_->SetPath(Names({L"A", L"B"}));
-  record_->SetPathByNumber(Numbers({1, 2}), FALSE);
+  record_->SetPath(PathOf({L"A", L"B"}));
+  record_->SetPathByNumber(NumbersOf({1, 2}), FALSE);
   FPInterface* fpi = Mixin(record_);
   FPValue result;
 
@@ -393,8 +393,8 @@ TEST_F(RefAnimRecord, MixinRefusesBadCallsWithTheHostsTexts) {
   expectError(RefAnimInterface::kSetPathByNumberItem, {Index(-1), FPValue(TYPE_INT, 5)}, TabTexts::kBadIndex);
   expectError(RefAnimInterface::kSetPathItem, {Index(0)}, TabTexts::kArrayAt);
   expectError(RefAnimInterface::kSetPathSize, {}, TabTexts::kArrayAt);
-  EXPECT_EQ(record_->GetPath(), Names({L"A", L"B"}));
-  EXPECT_EQ(record_->GetPathByNumber(), Numbers({1, 2}));
+  EXPECT_EQ(record_->GetPath(), PathOf({L"A", L"B"}));
+  EXPECT_EQ(record_->GetPathByNumber(), NumbersOf({1, 2}));
 
   EXPECT_EQ(fpi->Invoke(6, result), FPS_NO_SUCH_FUNCTION);
   EXPECT_EQ(fpi->Invoke(-1, result), FPS_NO_SUCH_FUNCTION);
@@ -413,8 +413,8 @@ public:
 TEST_F(RefAnimRecord, ScriptsCountFromOneAndIndexZeroFails) {
   RecordMixinHooks hooks;
   RegisterHostObjectHooks(&hooks);
-  record_->SetPath(Names({L"TM", L"Position"}));
-  record_->SetPathByNumber(Numbers({3, 1}), FALSE);
+  record_->SetPath(PathOf({L"TM", L"Position"}));
+  record_->SetPathByNumber(NumbersOf({3, 1}), FALSE);
   SetScriptGlobal(L"kvRecord", ScriptValue::FromRefTarget(record_));
 
   FPValue result;
@@ -427,7 +427,7 @@ TEST_F(RefAnimRecord, ScriptsCountFromOneAndIndexZeroFails) {
   ASSERT_FALSE(GetScriptRuns().empty());
   EXPECT_NE(GetScriptRuns().back().error.str().find(TabTexts::kBadIndex), std::wstring::npos)
       << GetScriptRuns().back().error.ToUTF8();
-  EXPECT_EQ(record_->GetPath(), Names({L"Transform", L"Position"}));
+  EXPECT_EQ(record_->GetPath(), PathOf({L"Transform", L"Position"}));
 
   RemoveScriptGlobal(L"kvRecord");
   UnregisterHostObjectHooks(&hooks);

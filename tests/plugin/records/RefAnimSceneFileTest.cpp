@@ -173,8 +173,8 @@ TEST_F(RefAnimSceneFile, RecordsComeBackWithPathStateAndAnimatable) {
   // A Modified record keeps an animatable no node holds: it is saved for it.
   auto* kept = new RefAnim;
   shelf->ReplaceReference(0, kept);
-  kept->SetPath(Names({L"BO", L"Height"}));
-  kept->SetPathByNumber(Numbers({4, 3}), FALSE);
+  kept->SetPath(PathOf({L"BO", L"Height"}));
+  kept->SetPathByNumber(NumbersOf({4, 3}), FALSE);
   kept->SetFlags(RefAnim::Modified | RefAnim::Toggled, 0);
   kept->SetForceApply(TRUE);
   kept->SetAnim(new BoxObject(Point3(7.0f, 8.0f, 9.0f)));
@@ -182,14 +182,14 @@ TEST_F(RefAnimSceneFile, RecordsComeBackWithPathStateAndAnimatable) {
   // A local-dependency record of the crate's object, without bits.
   auto* locDep = new RefAnimLocDep;
   shelf->ReplaceReference(1, locDep);
-  locDep->SetPath(Names({L"BO"}));
-  locDep->SetPathByNumber(Numbers({4}), FALSE);
+  locDep->SetPath(PathOf({L"BO"}));
+  locDep->SetPathByNumber(NumbersOf({4}), FALSE);
   locDep->SetAnim(crateBox);
 
   auto* wrapped = new WrappedKind;
   shelf->ReplaceReference(2, wrapped);
-  wrapped->SetPath(Names({L"TM", L"Position", L"X Position"}));
-  wrapped->SetPathByNumber(Numbers({3, 1, 1}), FALSE);
+  wrapped->SetPath(PathOf({L"TM", L"Position", L"X Position"}));
+  wrapped->SetPathByNumber(NumbersOf({3, 1, 1}), FALSE);
   wrapped->SetFlags(RefAnim::Added, 0);
   wrapped->ownValue = 31337;
 
@@ -211,8 +211,8 @@ TEST_F(RefAnimSceneFile, RecordsComeBackWithPathStateAndAnimatable) {
   RefAnim* a = loadedShelf->Record(0);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(a->ClassID(), RefAnim::kClassID);
-  EXPECT_EQ(a->GetPath(), Names({L"BO", L"Height"}));
-  EXPECT_EQ(a->GetPathByNumber(), Numbers({4, 3}));
+  EXPECT_EQ(a->GetPath(), PathOf({L"BO", L"Height"}));
+  EXPECT_EQ(a->GetPathByNumber(), NumbersOf({4, 3}));
   EXPECT_EQ(a->GetFlags(), RefAnim::Modified | RefAnim::Toggled);
   EXPECT_TRUE(a->GetForceApply());
   auto* keptBox = dynamic_cast<BoxObject*>(a->GetAnim());
@@ -224,15 +224,15 @@ TEST_F(RefAnimSceneFile, RecordsComeBackWithPathStateAndAnimatable) {
   EXPECT_EQ(b->ClassID(), Class_ID(0xC, 0));
   EXPECT_EQ(b->KindCode(), 0x3000C);
   EXPECT_TRUE(b->IsExactKind());
-  EXPECT_EQ(b->GetPath(), Names({L"BO"}));
+  EXPECT_EQ(b->GetPath(), PathOf({L"BO"}));
   EXPECT_EQ(b->GetFlags(), 0);
   EXPECT_EQ(b->GetAnim(), loadedCrate->GetObjectRef()) << "the weak reference comes back to the saved box";
 
   auto* c = dynamic_cast<WrappedKind*>(loadedShelf->Record(2));
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->ownValue, 31337);
-  EXPECT_EQ(c->GetPath(), Names({L"TM", L"Position", L"X Position"}));
-  EXPECT_EQ(c->GetPathByNumber(), Numbers({3, 1, 1}));
+  EXPECT_EQ(c->GetPath(), PathOf({L"TM", L"Position", L"X Position"}));
+  EXPECT_EQ(c->GetPathByNumber(), NumbersOf({3, 1, 1}));
   EXPECT_EQ(c->GetFlags(), RefAnim::Added);
   EXPECT_EQ(c->skipped, std::vector<USHORT>{0x40}) << "the unknown chunk between the base chunks";
 
@@ -288,8 +288,8 @@ public:
 
 TEST_F(RefAnimSceneFile, SaveWritesTheBaseChunksInOrderWithoutAVersion) {
   auto* record = new RefAnim;
-  record->SetPath(Names({L"TM", L"Rotation"}));
-  record->SetPathByNumber(Numbers({3, 2}), FALSE);
+  record->SetPath(PathOf({L"TM", L"Rotation"}));
+  record->SetPathByNumber(NumbersOf({3, 2}), FALSE);
   record->SetFlags(RefAnim::Replaced, 0);
   RecordingSave save;
   EXPECT_EQ(record->Save(&save), IO_OK);

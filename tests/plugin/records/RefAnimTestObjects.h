@@ -179,10 +179,10 @@ private:
   std::vector<RefAnim*> records_;
 };
 
-inline PathNames Names(std::initializer_list<const wchar_t*> names) {
+inline PathNames PathOf(std::initializer_list<const wchar_t*> names) {
   PathNames tab;
   for (const wchar_t* n : names) tab.Append(WStr(n));
   return tab;
 }
 
-inline PathNumbers Numbers(std::initializer_list<int> numbers) { return PathNumbers(numbers); }
+inline PathNumbers NumbersOf(std::initializer_list<int> numbers) { return PathNumbers(numbers); }
