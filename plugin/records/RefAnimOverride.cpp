@@ -6,26 +6,23 @@
 #include "records/RefAnim.h"
 
 #include "anim/Control.h"
+#include "anim/IListControl.h"
 #include "params/IParamBlock.h"
 #include "objects/Object.h"
 #include "params/IParamBlock2.h"
 #include "records/KindClassifier.h"
-#include "script/FPInterface.h"
 #include "scene/INode.h"
 #include "util/ModifierStack.h"
 #include "util/StepLabels.h"
 
 namespace {
 
-constexpr SClass_ID kPoint3ControllerClass = 0x9005;
 constexpr SClass_ID kMatrix3ControllerClass = 0x9008;
 constexpr SClass_ID kMasterPointControllerClass = 0x9012;
 // Goes on with a replacement even though it refuses to be replaced.
 constexpr Class_ID kIKControllerClass(0x0E6F5815, 0x717F99A4);
 // Parameter definitions whose entries are only re-applied with force apply.
 constexpr int kNoReapplyParamFlags = 0x10 | 0x8000;
-// The list controllers' interface, which renames their entries.
-constexpr Interface_ID kListControlInterface(0x444E7687, 0x722E6E36);
 // The node's path child that stands for its base object, as a sub index - 1.
 constexpr int kNodeBaseObjectIndex = 3;
 
@@ -46,7 +43,7 @@ SClass_ID Pblock2EntryClass(ParamType2 type) {
   case 0: case 1: case 4: case 5: case 6: case 7: case 11: case 12: case 13: case 19:
     return CTRL_FLOAT_CLASS_ID;
   case 2: case 3:
-    return kPoint3ControllerClass;
+    return CTRL_POINT3_CLASS_ID;
   case 20:
     return kMatrix3ControllerClass;
   case 22: case 23:
@@ -70,7 +67,7 @@ bool IsPblock2ReferenceEntryClass(SClass_ID sc) {
 // parameter of this type; 0 for other types.
 SClass_ID Pblock1ParamClass(ParamType2 type) {
   if (type == 0 || type == 1 || type == 4) return CTRL_FLOAT_CLASS_ID;
-  if (type == 2 || type == 3) return kPoint3ControllerClass;
+  if (type == 2 || type == 3) return CTRL_POINT3_CLASS_ID;
   return 0;
 }
 
@@ -277,14 +274,7 @@ void RefAnim::ReattachToParent() {
 }
 
 void RefAnim::NameListEntry(Animatable* parent, int index) {
-  // The list interface publishes its entry renaming; calling it by name keeps
-  // the record independent of how the list class numbers its functions.
-  auto* list = dynamic_cast<FPInterface*>(parent->GetInterface(kListControlInterface));
-  const FPFunctionDef* setName = list ? list->GetDesc()->FindFunction(L"SetName") : nullptr;
-  if (!setName || setName->params.size() < 2 || pathNames_.Count() == 0) return;
-  FPParams params;
-  params.params.append(setName->params[0].type == TYPE_INDEX ? FPValue(TYPE_INDEX, index) : FPValue(TYPE_INT, index));
-  params.params.append(FPValue(TYPE_STRING, pathNames_[pathNames_.Count() - 1].data()));
-  FPValue ignored;
-  list->Invoke(setName->ID, ignored, &params);
+  auto* list = dynamic_cast<IListControl*>(parent->GetInterface(LIST_CONTROL_INTERFACE));
+  if (!list || pathNames_.Count() == 0) return;
+  list->SetName(index, pathNames_[pathNames_.Count() - 1]);
 }

@@ -24,7 +24,6 @@ constexpr Class_ID kGuardedPoint3Class(0x69F672C0, 0x27927AFA);
 constexpr Class_ID kGuardedRotationClass(0x19357028, 0x428C5294);
 constexpr Class_ID kGuardedBlockOwnerClass(0x848361CB, 0x913CC083);
 
-constexpr SClass_ID kPoint3ControllerClass = 0x9005;
 // Derived objects of this family keep the references they have.
 constexpr SClass_ID kDerivedObjectVariantClass = 0xC;
 
@@ -50,7 +49,7 @@ BOOL CanReplaceSameClass(Animatable* oldAnim, Animatable* newAnim, Animatable* p
   Class_ID guarded;
   switch (oldAnim->SuperClassID()) {
   case CTRL_FLOAT_CLASS_ID: guarded = kGuardedFloatClass; break;
-  case kPoint3ControllerClass: guarded = kGuardedPoint3Class; break;
+  case CTRL_POINT3_CLASS_ID: guarded = kGuardedPoint3Class; break;
   case CTRL_ROTATION_CLASS_ID: guarded = kGuardedRotationClass; break;
   default: return TRUE;
   }

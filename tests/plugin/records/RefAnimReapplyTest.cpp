@@ -5,6 +5,7 @@
 #include "RefAnimTestObjects.h"
 
 #include "anim/KeyControl.h"
+#include "anim/ListControl.h"
 #include "entry/PluginEntry.h"
 #include "objects/BoxObject.h"
 #include "params/IParamBlock.h"
@@ -185,6 +186,29 @@ TEST_F(RefAnimReapply, EmptyReplacedRecordDeletesTheFreshSubAnimatable) {
   RefAnim* record = MakeRecord(nullptr, RefAnim::Replaced);
   record->Override(parent_);
   EXPECT_EQ(parent_->GetReference(1), nullptr);
+  EXPECT_EQ(record->GetLastOperation(), 120);
+}
+
+TEST_F(RefAnimReapply, ListEntryKeepsTheRecordedNameWhenItsControllerIsReplaced) {
+  ListControlBase* list = NewFloatList();
+  list->AppendItem(NewLinearFloat(), MSTR(L"Base"));
+  list->AppendItem(NewLinearFloat(), MSTR()); // named after its controller's class
+  auto* root = new TestAnim(REF_TARGET_CLASS_ID, kParentClass, {L"List"});
+  root->ReplaceReference(0, list);
+  owner_->SetTarget(root);
+  const MSTR entryName = list->SubAnimName(1);
+  ASSERT_FALSE(entryName.isNull());
+
+  auto* kept = new TestFloatControl(3.0f, kOtherClass); // a class without a name
+  RefAnim* record = owner_->Add(new RefAnim);
+  record->SetFlags(RefAnim::Replaced, 0);
+  record->SetPath(PathOf({L"List", entryName.data()}));
+  record->SetPathByNumber(NumbersOf({1, 2}), FALSE);
+  record->SetAnim(kept);
+  record->Override(root);
+  EXPECT_EQ(list->GetSubCtrl(1), kept);
+  EXPECT_EQ(list->GetName(1), entryName) << "the entry would have lost its name";
+  EXPECT_EQ(list->GetName(0), MSTR(L"Base"));
   EXPECT_EQ(record->GetLastOperation(), 120);
 }
 

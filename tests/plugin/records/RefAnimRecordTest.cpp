@@ -266,6 +266,31 @@ TEST_F(RefAnimRecord, InfoListsPathBitsAndStep) {
   EXPECT_EQ(the_listener->Text(), L"\n" + info);
 }
 
+// A record whose path walk fails.
+class UnresolvableRecord : public RefAnim {
+public:
+  BOOL FindAnimByPath(Animatable*, const PathNames&, const PathNumbers&, Animatable*&, Animatable*&, int&, int&,
+                      PathNumbers&) override {
+    throw MAXException(L"walk failed", 0);
+  }
+};
+
+TEST_F(RefAnimRecord, InfoNamesTheParentThePathLeadsTo) {
+  auto* root = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570012, 0), {L"Slot"});
+  root->ReplaceReference(0, anim_);
+  owner_->SetTarget(root);
+  record_->SetPath(PathOf({L"Slot"}));
+  record_->SetPathByNumber(NumbersOf({1}), FALSE);
+  MSTR text;
+  record_->GetInfo(text);
+  EXPECT_NE(text.str().find(L"\nAnim Owner: TestAnim("), std::wstring::npos) << text.ToUTF8();
+  EXPECT_EQ(record_->GetLastOperation(), 124) << "the info text changed the last step";
+
+  RefAnim* broken = owner_->Add(new UnresolvableRecord);
+  broken->GetInfo(text);
+  EXPECT_NE(text.str().find(L"\nGetAnimByPath failed.\nPath: "), std::wstring::npos) << text.ToUTF8();
+}
+
 // A record whose change filter fails inside the monitor.
 class ThrowingRecord : public RefAnim {
 public:
