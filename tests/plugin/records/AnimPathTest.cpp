@@ -12,6 +12,7 @@
 #include "objects/ParamBlockOwner.h"
 #include "objects/TaperModifier.h"
 #include "params/IParamBlock2.h"
+#include "records/RefAnim.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "undo/Hold.h"
@@ -367,6 +368,115 @@ TEST_F(AnimPathTest, Predicates) {
   EXPECT_TRUE(HasDynamicSubAnims(&Make(0x9008, {0x18D026A1, 0x347D1CF3}), nullptr));
   EXPECT_FALSE(HasDynamicSubAnims(&Make(0x9008, {0x40585238, 0x2503240D}), nullptr));
   EXPECT_FALSE(HasDynamicSubAnims(outer, node));
+}
+
+// What a path resolves to.
+struct Resolved {
+  BOOL ok;
+  Animatable* found;
+  Animatable* parent;
+  int subIndex;
+  int tabIndex;
+  std::vector<int> used;
+};
+
+Resolved Resolve(RefAnim& record, Animatable* root, const std::vector<std::wstring>& names,
+                 const std::vector<int>& numbers) {
+  PathNames pathNames;
+  for (const std::wstring& n : names) pathNames.Append(WStr(n));
+  PathNumbers pathNumbers;
+  for (int n : numbers) pathNumbers.Append(n);
+  Resolved r{FALSE, nullptr, nullptr, -2, -2, {}};
+  PathNumbers used;
+  r.ok = record.FindAnimByPath(root, pathNames, pathNumbers, r.found, r.parent, r.subIndex, r.tabIndex, used);
+  for (int n : used) r.used.push_back(n);
+  return r;
+}
+
+TEST_F(AnimPathTest, ResolvingPaths) {
+  BuildStack();
+  IParamBlock2* block = gizmo->Block();
+  INode* target = GetCOREInterface()->CreateObjectNode(new BoxObject);
+  ASSERT_TRUE(block->SetValue(GizmoModifier::kTargets, 0, target, 1));
+  const std::wstring bendName = bend->GetName(true).str();
+  auto* record = new RefAnim;
+
+  struct Row {
+    const char* what;
+    std::vector<std::wstring> names;
+    std::vector<int> numbers;
+    Resolved expected;
+  };
+  const std::vector<Row> rows = {
+      {"a pseudo-level", {L"BO"}, {4}, {TRUE, box, node, 4, -1, {4}}},
+      {"down the stack", {L"Mods", bendName}, {2, 1}, {TRUE, bend, outer, 1, -1, {2, 1}}},
+      {"a stale number: the name decides", {L"Mods", L"Gizmo"}, {2, 1}, {TRUE, gizmo, outer, 3, -1, {2, 3}}},
+      {"a number past the end", {L"Mods", L"Gizmo"}, {2, 40}, {TRUE, gizmo, outer, 3, -1, {2, 3}}},
+      {"a name no child has at the last level", {L"Mods", L"Twist"}, {2, 3}, {FALSE, nullptr, outer, -1, -1, {2, 0}}},
+      {"a name no child has earlier", {L"Modifiers", L"Gizmo"}, {2, 3}, {FALSE, nullptr, nullptr, -1, -1, {0, 0}}},
+      {"a table element: the block stays, the parameter's index is reported",
+       {L"Mods", L"Gizmo", L"GizmoParams", L"targets", L"TabItem"},
+       {2, 3, 2, 3, 1},
+       {TRUE, target, block, 1, 2, {2, 3, 2, 3, 1}}},
+      {"a table found by name under a stale number",
+       {L"Mods", L"Gizmo", L"GizmoParams", L"targets", L"TabItem"},
+       {2, 3, 2, 1, 1},
+       {TRUE, target, block, 1, 2, {2, 3, 2, 3, 1}}},
+      {"an element past the table", {L"Mods", L"Gizmo", L"GizmoParams", L"targets", L"TabItem"},
+       {2, 3, 2, 3, 3},
+       {FALSE, nullptr, block, -1, 2, {2, 3, 2, 3, 0}}},
+      {"an empty slot at the end", {L"Vis"}, {1}, {TRUE, nullptr, node, 1, -1, {1}}},
+      {"an empty slot on the way", {L"Vis", L"CAC"}, {1, 0}, {FALSE, nullptr, nullptr, -1, -1, {1, 0}}},
+      {"names and numbers disagree", {L"BO"}, {4, 0}, {FALSE, nullptr, nullptr, -1, -1, {0}}},
+      {"no path", {}, {}, {FALSE, nullptr, nullptr, -1, -1, {}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Resolved r = Resolve(*record, node, row.names, row.numbers);
+    EXPECT_EQ(r.ok, row.expected.ok);
+    EXPECT_EQ(r.found, row.expected.found);
+    EXPECT_EQ(r.parent, row.expected.parent);
+    EXPECT_EQ(r.subIndex, row.expected.subIndex);
+    if (row.expected.ok) {
+      EXPECT_EQ(r.tabIndex, row.expected.tabIndex);
+    }
+    EXPECT_EQ(r.used, row.expected.used);
+  }
+  record->MaybeAutoDelete();
+}
+
+TEST_F(AnimPathTest, APathAnotherRecordOfTheOwnerHoldsIsADuplicate) {
+  BuildStack();
+  auto& owner = Make(REFRECORD_SUPER_CLASS_ID, {1, 1});
+  auto& otherOwner = Make(REFRECORD_SUPER_CLASS_ID, {1, 2});
+  PathNumbers four;
+  four.Append(4);
+
+  auto* holder = new RefAnim;
+  holder->SetOwner(&owner);
+  holder->SetAnim(box);
+  holder->SetPathByNumber(four, FALSE);
+  auto* sameOwner = new RefAnim;
+  sameOwner->SetOwner(&owner);
+  auto* elsewhere = new RefAnim;
+  elsewhere->SetOwner(&otherOwner);
+
+  // The outputs are filled all the same.
+  const Resolved dup = Resolve(*sameOwner, node, {L"BO"}, {4});
+  EXPECT_FALSE(dup.ok);
+  EXPECT_EQ(dup.found, box);
+  EXPECT_EQ(dup.parent, node);
+  // The holder itself, a record of another owner, and other numbers are no
+  // duplicates.
+  EXPECT_TRUE(Resolve(*holder, node, {L"BO"}, {4}).ok);
+  EXPECT_TRUE(Resolve(*elsewhere, node, {L"BO"}, {4}).ok);
+  PathNumbers other;
+  other.Append(5);
+  holder->SetPathByNumber(other, FALSE);
+  EXPECT_TRUE(Resolve(*sameOwner, node, {L"BO"}, {4}).ok);
+
+  holder->DeleteAllRefsFromMe();
+  for (RefAnim* r : {holder, sameOwner, elsewhere}) r->MaybeAutoDelete();
 }
 
 } // namespace
