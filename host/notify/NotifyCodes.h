@@ -34,7 +34,13 @@ constexpr int NOTIFY_NODE_RENDER_PROPS_CHANGED = 197;      // call parameter: th
 constexpr int NOTIFY_NODE_DISPLAY_PROPS_CHANGED = 199;     // call parameter: the node table
 
 // Layers.
+constexpr int NOTIFY_LAYER_CREATED = 148;                  // call parameter: the layer
 constexpr int NOTIFY_LAYER_DELETED = 149;                  // call parameter: the layer
+// The stand-in's own codes (host/README.md): a layer was renamed (call
+// parameter: a LayerNameChange), a layer got another parent layer (call
+// parameter: the layer).
+constexpr int NOTIFY_LAYER_RENAMED = 0x1100;
+constexpr int NOTIFY_LAYER_PARENT_CHANGED = 0x1101;
 
 // Object external-reference merges.
 constexpr int NOTIFY_PRE_OBJECT_XREF_MERGE = 103;

@@ -15,6 +15,9 @@ using AnimHandle = std::uintptr_t;
 
 constexpr PartID PART_ALL = ~PartID(0);
 constexpr PartID PART_TM = 1u << 4;
+// Part ids of REFMSG_NODE_DISPLAY_PROP_CHANGED.
+constexpr PartID PART_DISP_HIDE = 0x1;
+constexpr PartID PART_DISP_FREEZE = 0x2;
 
 // Host reference messages.
 constexpr RefMessage REFMSG_CHANGE = 0x50;
@@ -26,6 +29,14 @@ constexpr RefMessage REFMSG_MODIFIER_ADDED = 0xF9;
 constexpr RefMessage REFMSG_CONTROLREF_CHANGE = 0xFA;
 constexpr RefMessage REFMSG_SUBANIM_STRUCTURE_CHANGED = 0x102;
 constexpr RefMessage REFMSG_NODE_MATERIAL_CHANGED = 0x235;
+// Node changes the scene tells a node's dependents (host/scene/INode.h).
+constexpr RefMessage REFMSG_NODE_WIRECOLOR_CHANGED = 0x210;
+constexpr RefMessage REFMSG_NODE_GI_PROP_CHANGED = 0x238;
+constexpr RefMessage REFMSG_NODE_RENDERING_PROP_CHANGED = 0x240;
+// Part id bits: 0x1 the hidden state changed, 0x2 the frozen state; neither
+// for the other display properties.
+constexpr RefMessage REFMSG_NODE_DISPLAY_PROP_CHANGED = 0x241;
+constexpr RefMessage REFMSG_NODE_PRE_DELETE = 0x255;
 
 // The superclass filter of NotifyDependents that tells dependents of every
 // superclass (as 0 does).

@@ -1,6 +1,8 @@
 #include "INode.h"
 
 #include "Interface.h"
+#include "LayerManager.h"
+#include "NodeInterfaces.h"
 #include "NodeRestore.h"
 #include "anim/Control.h"
 #include "io/ILoad.h"
@@ -48,7 +50,9 @@ public:
 
 } // namespace
 
-INode::INode(bool isRoot) : name_(isRoot ? L"Scene Root" : L""), handle_(NextNodeHandle()), isRoot_(isRoot) {}
+INode::INode(bool isRoot)
+    : name_(isRoot ? L"Scene Root" : L""), handle_(NextNodeHandle()), isRoot_(isRoot),
+      interfaces_(std::make_unique<NodeInterfaces>(this)) {}
 
 INode::~INode() = default;
 
@@ -159,6 +163,13 @@ BOOL INode::SetFloatController(int ref, Control* c) {
   if (ReplaceReference(ref, c) != REF_SUCCEED) return FALSE;
   NotifyDependents(FOREVER, PART_ALL, REFMSG_CONTROLREF_CHANGE);
   return TRUE;
+}
+
+ILayer* INode::GetLayer() { return dynamic_cast<ILayer*>(refs_[LAYER_REF]); }
+
+BaseInterface* INode::GetInterface(Interface_ID id) {
+  if (BaseInterface* bi = interfaces_->Find(id)) return bi;
+  return ReferenceTarget::GetInterface(id);
 }
 
 Control* INode::GetTMController() { return dynamic_cast<Control*>(refs_[TM_REF]); }
@@ -272,7 +283,8 @@ IOResult INode::Save(ISave* isave) {
   isave->BeginChunk(kNameChunk);
   const IOResult res = isave->WriteWString(name_.data());
   isave->EndChunk();
-  return res;
+  if (res != IO_OK) return res;
+  return SaveNodeProperties(isave, props_);
 }
 
 IOResult INode::Load(ILoad* iload) {
@@ -283,6 +295,10 @@ IOResult INode::Load(ILoad* iload) {
       res = iload->ReadWStringChunk(&name);
       if (res != IO_OK) return res;
       name_ = MSTR(name);
+    } else {
+      bool known = false;
+      res = LoadNodeProperty(iload, props_, known);
+      if (res != IO_OK) return res;
     }
     res = iload->CloseChunk();
     if (res != IO_OK) return res;

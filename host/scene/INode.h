@@ -11,9 +11,13 @@
 // the scene only (Interface::CreateObjectNode, Interface::CreateEmptyNode).
 #pragma once
 
+#include "NodeProperties.h"
+#include "anim/ScaleValue.h"
 #include "core/Matrix3.h"
 #include "refs/ReferenceTarget.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class Object;
@@ -21,6 +25,16 @@ class Control;
 class Interface;
 class IDerivedObject;
 class Mtl;
+class ILayer;
+class NodeInterfaces;
+
+// Transform lock kinds and axes (INode::GetTransformLock).
+constexpr int INODE_LOCKPOS = 0;
+constexpr int INODE_LOCKROT = 1;
+constexpr int INODE_LOCKSCL = 2;
+constexpr int INODE_LOCK_X = 0;
+constexpr int INODE_LOCK_Y = 1;
+constexpr int INODE_LOCK_Z = 2;
 
 constexpr Class_ID NODE_CLASS_ID{0x48535404, 0x00000001};
 
@@ -33,7 +47,8 @@ public:
   static constexpr int VIS_REF = 3;
   static constexpr int IMBM_REF = 4; // image motion-blur multiplier
   static constexpr int MBO_REF = 5;  // object motion-blur on/off
-  static constexpr int NUM_REFS = 6;
+  static constexpr int LAYER_REF = 6; // the layer the node is on (ILayer::AddToLayer sets it)
+  static constexpr int NUM_REFS = 7;
 
   ~INode() override;
 
@@ -123,6 +138,156 @@ public:
   // for the root node.
   int Delete(TimeValue t, int keepChildPosition);
 
+  // ---- Properties. Every setter below is undoable while the hold is on and
+  // does nothing when the value does not change; what it tells is said per
+  // family. Undo and redo tell the dependents the same reference message
+  // again but broadcast nothing. All values are saved with the node.
+
+  // The layer the node is on (reference LAYER_REF), or null. Nodes go on a
+  // layer through ILayer::AddToLayer; new nodes are put on the current layer.
+  ILayer* GetLayer();
+
+  // Wire colour, 0x00BBGGRR. Tells REFMSG_NODE_WIRECOLOR_CHANGED.
+  DWORD GetWireColor() const { return props_.wireColor; }
+  void SetWireColor(DWORD color);
+
+  // Hidden and frozen. Tell REFMSG_NODE_DISPLAY_PROP_CHANGED with part id
+  // PART_DISP_HIDE or PART_DISP_FREEZE.
+  int IsHidden() const { return props_.hidden ? 1 : 0; }
+  void Hide(BOOL onOff);
+  int IsFrozen() const { return props_.frozen ? 1 : 0; }
+  void Freeze(BOOL onOff);
+
+  // Display settings. Tell REFMSG_NODE_DISPLAY_PROP_CHANGED (part id 0) and
+  // broadcast NOTIFY_NODE_DISPLAY_PROPS_CHANGED with a table of the node.
+  int GetBoxMode() const { return DisplayBit(NODE_DISP_BOX_MODE); }
+  void BoxMode(int onOff) { SetDisplayBit(NODE_DISP_BOX_MODE, onOff); }
+  int GetAllEdges() const { return DisplayBit(NODE_DISP_ALL_EDGES); }
+  void AllEdges(int onOff) { SetDisplayBit(NODE_DISP_ALL_EDGES, onOff); }
+  int GetVertTicks() const { return DisplayBit(NODE_DISP_VERT_TICKS); }
+  void VertTicks(int onOff) { SetDisplayBit(NODE_DISP_VERT_TICKS, onOff); }
+  int GetBackCull() const { return DisplayBit(NODE_DISP_BACK_CULL); }
+  void BackCull(int onOff) { SetDisplayBit(NODE_DISP_BACK_CULL, onOff); }
+  int GetTrajectoryON() const { return DisplayBit(NODE_DISP_TRAJECTORY); }
+  void SetTrajectoryON(int onOff) { SetDisplayBit(NODE_DISP_TRAJECTORY, onOff); }
+  // See-through display.
+  int HasXRayMtl() const { return DisplayBit(NODE_DISP_SEE_THROUGH); }
+  void XRayMtl(int onOff) { SetDisplayBit(NODE_DISP_SEE_THROUGH, onOff); }
+  int GetIgnoreExtents() const { return DisplayBit(NODE_DISP_IGNORE_EXTENTS); }
+  void SetIgnoreExtents(int onOff) { SetDisplayBit(NODE_DISP_IGNORE_EXTENTS, onOff); }
+  // Frozen nodes drawn in gray (on by default) rather than in their colours.
+  int ShowFrozenInGray() const { return DisplayBit(NODE_DISP_FROZEN_IN_GRAY); }
+  void SetShowFrozenInGray(int onOff) { SetDisplayBit(NODE_DISP_FROZEN_IN_GRAY, onOff); }
+  // Vertex colours shown, and shaded.
+  int GetCVertMode() const { return DisplayBit(NODE_DISP_VERTEX_COLORS); }
+  void SetCVertMode(int onOff) { SetDisplayBit(NODE_DISP_VERTEX_COLORS, onOff); }
+  int GetShadeCVerts() const { return DisplayBit(NODE_DISP_SHADE_VERTEX_COLORS); }
+  void SetShadeCVerts(int onOff) { SetDisplayBit(NODE_DISP_SHADE_VERTEX_COLORS, onOff); }
+  // What vertex colours show (0 colour, 1 illumination, 2 alpha, 3 a map
+  // channel) and which map channel; each a byte (the low 8 bits are kept).
+  int GetVertexColorType() const { return props_.vertexColorType; }
+  void SetVertexColorType(int type);
+  int GetVertexColorMapChannel() const { return props_.vertexColorMapChannel; }
+  void SetVertexColorMapChannel(int channel);
+
+  // Render settings. Tell REFMSG_NODE_RENDERING_PROP_CHANGED and broadcast
+  // NOTIFY_NODE_RENDER_PROPS_CHANGED with a table of the node.
+  int Renderable() const { return RenderBit(NODE_REND_RENDERABLE); }
+  void SetRenderable(BOOL onOff) { SetRenderBit(NODE_REND_RENDERABLE, onOff); }
+  int CastShadows() const { return RenderBit(NODE_REND_CAST_SHADOWS); }
+  void SetCastShadows(BOOL onOff) { SetRenderBit(NODE_REND_CAST_SHADOWS, onOff); }
+  int RcvShadows() const { return RenderBit(NODE_REND_RCV_SHADOWS); }
+  void SetRcvShadows(BOOL onOff) { SetRenderBit(NODE_REND_RCV_SHADOWS, onOff); }
+  // Visible to the camera, and to reflections and refractions.
+  int GetPrimaryVisibility() const { return RenderBit(NODE_REND_PRIMARY_VIS); }
+  void SetPrimaryVisibility(BOOL onOff) { SetRenderBit(NODE_REND_PRIMARY_VIS, onOff); }
+  int GetSecondaryVisibility() const { return RenderBit(NODE_REND_SECONDARY_VIS); }
+  void SetSecondaryVisibility(BOOL onOff) { SetRenderBit(NODE_REND_SECONDARY_VIS, onOff); }
+  int ApplyAtmospherics() const { return RenderBit(NODE_REND_ATMOSPHERICS); }
+  void SetApplyAtmospherics(BOOL onOff) { SetRenderBit(NODE_REND_ATMOSPHERICS, onOff); }
+  int GetRenderOccluded() const { return RenderBit(NODE_REND_OCCLUDED); }
+  void SetRenderOccluded(BOOL onOff) { SetRenderBit(NODE_REND_OCCLUDED, onOff); }
+  int GetInheritVisibility() const { return RenderBit(NODE_REND_INHERIT_VIS); }
+  void SetInheritVisibility(BOOL onOff) { SetRenderBit(NODE_REND_INHERIT_VIS, onOff); }
+  // The motion-blur kind: 0 none, 1 object, 2 image.
+  int MotBlur() const { return props_.motionBlur; }
+  void SetMotBlur(int kind);
+  // The G-buffer object channel.
+  int GetGBufID() const { return props_.gBufferChannel; }
+  void SetGBufID(int id);
+  // The animatable render values at t: visibility (1 = fully visible), image
+  // motion-blur multiplier and motion blur on/off. While the matching
+  // controller (GetVisController, ...) is assigned they are its value, and a
+  // set goes to the controller (which tells its own change); otherwise the
+  // node keeps one value for all times.
+  float GetVisibility(TimeValue t);
+  void SetVisibility(TimeValue t, float vis);
+  float GetImageBlurMultiplier(TimeValue t);
+  void SetImageBlurMultiplier(TimeValue t, float m);
+  BOOL GetMotBlurOnOff(TimeValue t);
+  void SetMotBlurOnOff(TimeValue t, BOOL onOff);
+
+  // Bone settings. Broadcast NOTIFY_NODE_BONE_PROPS_CHANGED with a table of
+  // the node; no reference message.
+  BOOL GetBoneNodeOnOff() const { return (props_.bone & NODE_BONE_ON) != 0; }
+  void SetBoneNodeOnOff(BOOL onOff, TimeValue t);
+  BOOL GetBoneAutoAlign() const { return (props_.bone & NODE_BONE_AUTO_ALIGN) != 0; }
+  void SetBoneAutoAlign(BOOL onOff) { SetBoneBit(NODE_BONE_AUTO_ALIGN, onOff); }
+  BOOL GetBoneFreezeLen() const { return (props_.bone & NODE_BONE_FREEZE_LEN) != 0; }
+  void SetBoneFreezeLen(BOOL onOff) { SetBoneBit(NODE_BONE_FREEZE_LEN, onOff); }
+  BOOL GetBoneAxisFlip() const { return (props_.bone & NODE_BONE_AXIS_FLIP) != 0; }
+  void SetBoneAxisFlip(BOOL onOff) { SetBoneBit(NODE_BONE_AXIS_FLIP, onOff); }
+  // How the bone stretches (0 scale, 1 squash, 2 none) and its axis (0 x,
+  // 1 y, 2 z); each a byte.
+  int GetBoneScaleType() const { return props_.boneScaleType; }
+  void SetBoneScaleType(int type);
+  int GetBoneAxis() const { return props_.boneAxis; }
+  void SetBoneAxis(int axis);
+
+  // User-defined properties: one text of "key = value" lines. Each setter
+  // broadcasts NOTIFY_NODE_USER_PROPS_CHANGED with a table of the node; no
+  // reference message.
+  void GetUserPropBuffer(MSTR& buf) const { buf = props_.userProps; }
+  void SetUserPropBuffer(const MSTR& buf);
+  // The value of key (case ignored, blanks around key and value trimmed);
+  // FALSE when no line has that key.
+  BOOL GetUserPropString(const MSTR& key, MSTR& value) const;
+  // Replaces the value of key's line, or adds a line "key = value".
+  void SetUserPropString(const MSTR& key, const MSTR& value);
+  BOOL UserPropExists(const MSTR& key) const;
+
+  // Transform locks: type INODE_LOCKPOS/ROT/SCL, axis INODE_LOCK_X/Y/Z (out of
+  // range reads FALSE, sets nothing). Nothing is told.
+  BOOL GetTransformLock(int type, int axis) const;
+  void SetTransformLock(int type, int axis, BOOL onOff);
+
+  // The object offset: the object's place relative to the node's pivot.
+  // Tells REFMSG_CHANGE (PART_TM).
+  Point3 GetObjOffsetPos() const { return props_.offsetPos; }
+  void SetObjOffsetPos(const Point3& p);
+  Quat GetObjOffsetRot() const { return props_.offsetRot; }
+  void SetObjOffsetRot(const Quat& q);
+  ScaleValue GetObjOffsetScale() const { return props_.offsetScale; }
+  void SetObjOffsetScale(const ScaleValue& sv);
+
+  // Group flags: a group head (the node standing for a group), a group member,
+  // and the open forms of each. Each change is a group-changed node event
+  // (ISceneEventManager); no reference message, no notification.
+  BOOL IsGroupHead() const { return (props_.group & NODE_GROUP_HEAD) != 0; }
+  BOOL IsGroupMember() const { return (props_.group & NODE_GROUP_MEMBER) != 0; }
+  BOOL IsOpenGroupHead() const { return (props_.group & NODE_GROUP_HEAD_OPEN) != 0; }
+  BOOL IsOpenGroupMember() const { return (props_.group & NODE_GROUP_MEMBER_OPEN) != 0; }
+  void SetGroupHead(BOOL onOff) { SetGroupBit(NODE_GROUP_HEAD, onOff); }
+  void SetGroupMember(BOOL onOff) { SetGroupBit(NODE_GROUP_MEMBER, onOff); }
+  void SetGroupHeadOpen(BOOL onOff) { SetGroupBit(NODE_GROUP_HEAD_OPEN, onOff); }
+  void SetGroupMemberOpen(BOOL onOff) { SetGroupBit(NODE_GROUP_MEMBER_OPEN, onOff); }
+
+  // The node's interfaces: INodeDisplayControl, INodeDisplayExtras
+  // (NodeDisplay.h), INodeGIProperties (NodeRender.h), ISkinPose
+  // (SkinPose.h); null for other ids.
+  using ReferenceTarget::GetInterface;
+  BaseInterface* GetInterface(Interface_ID id) override;
+
   int NumRefs() override { return NUM_REFS; }
   RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle rtarg) override;
@@ -146,8 +311,8 @@ public:
                              RefMessage message, BOOL propagate) override;
   BOOL CanAutoDelete() override { return FALSE; }
 
-  // The node's own values (its name) in chunks; the tree and references are
-  // saved by the scene writer.
+  // The node's own values (its name and properties) in chunks; the tree and
+  // references are saved by the scene writer.
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
 
@@ -155,6 +320,8 @@ private:
   friend class Interface;
   friend class NodeDeleteRestore;
   friend class NodeLinkRestore;
+  friend class NodeInterfaces;
+  friend class NodePropertiesRestore;
 
   explicit INode(bool isRoot);
   // Unlinks this node from its parent's children (the parent stays set).
@@ -166,6 +333,23 @@ private:
   void Reparent(INode* child, TimeValue t, int keepTM);
   BOOL SetFloatController(int ref, Control* c);
 
+  // Makes change on a copy of the properties; when that changes anything,
+  // puts the undo record, takes the copy, tells the dependents message with
+  // partID (none for 0) and broadcasts notifyCode (none for 0) with a table
+  // of the node. groupChange makes a group-changed node event as well.
+  void ChangeProperties(const std::function<void(NodeProperties&)>& change, RefMessage message, PartID partID,
+                        int notifyCode, bool groupChange = false);
+  // The value of a float that a controller may animate (GetVisibility, ...).
+  float AnimatedValue(int ref, float constant, TimeValue t);
+  // Sets it in the controller, or as the constant (through ChangeProperties).
+  bool SetAnimatedValue(int ref, TimeValue t, float v);
+  int DisplayBit(DWORD bit) const { return (props_.display & bit) ? 1 : 0; }
+  void SetDisplayBit(DWORD bit, int onOff);
+  int RenderBit(DWORD bit) const { return (props_.render & bit) ? 1 : 0; }
+  void SetRenderBit(DWORD bit, BOOL onOff);
+  void SetBoneBit(DWORD bit, BOOL onOff);
+  void SetGroupBit(DWORD bit, BOOL onOff);
+
   MSTR name_;
   ULONG handle_;
   bool isRoot_;
@@ -175,6 +359,8 @@ private:
   INode* parent_ = nullptr;
   std::vector<INode*> children_;
   ReferenceTarget* refs_[NUM_REFS] = {};
+  NodeProperties props_;
+  std::unique_ptr<NodeInterfaces> interfaces_;
 };
 
 // The call parameter of NOTIFY_NODE_RENAMED.

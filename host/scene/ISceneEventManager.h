@@ -6,6 +6,8 @@
 // or an undo or redo runs, so a callback may itself run undo. Each callback
 // gets the events that happened while it was registered, one call per kind of
 // event with the keys of the nodes concerned, in the order they happened.
+// Kinds are delivered in the order Added, Deleted, SelectionChanged,
+// GroupChanged.
 #pragma once
 
 #include "core/Tab.h"
@@ -37,6 +39,9 @@ public:
   // selection always makes this event, even when no node changed (as when a
   // script re-selects the selection) or no node is named.
   virtual void SelectionChanged(NodeKeyTab& /*nodes*/) {}
+  // Nodes whose group flags changed (grouped, ungrouped, attached to a group,
+  // opened or closed).
+  virtual void GroupChanged(NodeKeyTab& /*nodes*/) {}
 };
 
 class ISceneEventManager {

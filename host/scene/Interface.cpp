@@ -1,6 +1,7 @@
 #include "Interface.h"
 
 #include "INode.h"
+#include "LayerManager.h"
 #include "NodeRestore.h"
 #include "SceneEventManager.h"
 #include "SelectionRestore.h"
@@ -61,6 +62,11 @@ INode* Interface::CreateEmptyNode() {
 INode* Interface::CreateObjectNode(Object* obj) {
   INode* node = CreateEmptyNode();
   node->SetTMController(new MatrixControl());
+  // A new node starts on the current layer; that is part of its making, not
+  // a change of layer.
+  theHold.Suspend();
+  node->ReplaceReference(INode::LAYER_REF, GetCOREInterface13()->GetLayerManager()->GetCurrentLayer());
+  theHold.Resume();
   if (obj) {
     node->SetObjectRef(obj);
     MSTR name;
@@ -175,6 +181,7 @@ void Interface::ResetScene() {
     node->inScene_ = false;
     FreeNode(node);
   }
+  GetCOREInterface13()->GetLayerManager()->Reset();
   theHold.Resume();
 }
 

@@ -32,8 +32,8 @@ public:
 
   // A new top-level node holding obj (null for a node without object), with
   // a default transform controller (the identity), named by the object's
-  // InitNodeName. The host broadcasts NOTIFY_NODE_CREATED, then
-  // NOTIFY_SCENE_ADDED_NODE, with the node.
+  // InitNodeName, on the current layer. The host broadcasts
+  // NOTIFY_NODE_CREATED, then NOTIFY_SCENE_ADDED_NODE, with the node.
   virtual INode* CreateObjectNode(Object* obj);
   // A new top-level node with no object, controller or material and an
   // empty name, for the scene reader to fill; nothing is broadcast.
@@ -65,9 +65,10 @@ public:
   // not change during the walk.
   virtual void EnumerateNodes(const std::function<bool(INode*)>& visit);
 
-  // Empties the scene: every node below the root is deleted and the undo
-  // buffer cleared. The reset notifications are the caller's (the file
-  // commands that reset the scene broadcast them around this).
+  // Empties the scene: every node below the root is deleted, the undo
+  // buffer cleared and the layer manager emptied (ILayerManager::Reset). The
+  // reset notifications are the caller's (the file commands that reset the
+  // scene broadcast them around this).
   virtual void ResetScene();
 
   // Scene files (defined with the file format in host/io). Each throws

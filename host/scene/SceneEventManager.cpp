@@ -101,10 +101,18 @@ void SceneEventManager::SelectionSet(const std::vector<INode*>& touched) {
   Record(Kind::Selection, keys);
 }
 
+void SceneEventManager::GroupChanged(INode* node) {
+  if (!node) return;
+  Record(Kind::Group, {NodeEventNamespace::GetKeyByNode(node)});
+}
+
 void SceneEventManager::Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys) {
   for (auto& reg : regs_) {
     if (reg->removed) continue;
-    auto& list = kind == Kind::Added ? reg->added : kind == Kind::Deleted ? reg->deleted : reg->selected;
+    auto& list = kind == Kind::Added     ? reg->added
+                 : kind == Kind::Deleted ? reg->deleted
+                 : kind == Kind::Group   ? reg->grouped
+                                         : reg->selected;
     for (auto key : keys)
       if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
     if (kind == Kind::Selection) reg->selectionPending = true;
@@ -151,6 +159,11 @@ void SceneEventManager::Deliver() {
         r->selectionPending = false;
         auto tab = ToTab(r->selected);
         r->cb->SelectionChanged(tab);
+      }
+      if (!r->removed && !r->grouped.empty()) {
+        delivered = true;
+        auto tab = ToTab(r->grouped);
+        r->cb->GroupChanged(tab);
       }
     }
     if (!delivered) return;

@@ -18,18 +18,19 @@ public:
   void NodeAdded(INode* node);
   void NodeDeleted(INode* node);
   void SelectionSet(const std::vector<INode*>& touched);
+  void GroupChanged(INode* node);
 
   void Deliver();
 
 private:
-  enum class Kind { Added, Deleted, Selection };
+  enum class Kind { Added, Deleted, Selection, Group };
   struct Registration {
     CallbackKey key;
     INodeEventCallback* cb;
     bool owner;
     bool removed = false;
     // Pending events of each kind; a selection event may name no node.
-    std::vector<NodeEventNamespace::NodeKey> added, deleted, selected;
+    std::vector<NodeEventNamespace::NodeKey> added, deleted, selected, grouped;
     bool selectionPending = false;
   };
   void Listen();
