@@ -282,7 +282,7 @@ void RefAnim::AttachLocDepFlag(Animatable* anim, LocDepFlag* flag) {
 }
 
 LocDepFlag* RefAnim::GetLocDepFlag(Animatable* anim) {
-  return anim ? dynamic_cast<LocDepFlag*>(anim->GetAProp(kLocDepFlagID)) : nullptr;
+  return anim ? dynamic_cast<LocDepFlag*>(anim->GetAProp(LocDepFlag::kID)) : nullptr;
 }
 
 BOOL RefAnim::IsPersistReference() {

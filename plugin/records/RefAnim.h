@@ -63,8 +63,6 @@ public:
   static constexpr USHORT kFirstKindChunk = 0x2A;
 
   static constexpr Class_ID kClassID = RefAnimClassID(0x10001);
-  // The id of the local-dependency cache that IsLocDep hangs on animatables.
-  static constexpr DWORD kLocDepFlagID = 0x8663DFC5;
 
   RefAnim() = default;
   // Drops the record's references first, then frees the path lists.

@@ -9,6 +9,7 @@
 #include "entry/PluginEntry.h"
 #include "objects/BoxObject.h"
 #include "params/IParamBlock.h"
+#include "params/IParamBlock2.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "undo/Hold.h"
@@ -293,6 +294,60 @@ TEST_F(RefAnimReapply, ParameterBlock2EntryGetsTheKeptController) {
   overFresh->Override(box);
   EXPECT_EQ(block->GetController(BoxObject::kLength), keptLength);
   EXPECT_EQ(box->GetSize().y, 8.0f);
+}
+
+// A block of no class: a table of amounts and a value that is not saved.
+ParamBlockDesc2 tableBlockDesc(0, L"TableBlock", 0, nullptr, 0, 0,
+                               {
+                                   ParamDef(0, L"amounts", TYPE_FLOAT_TAB, P_ANIMATABLE).Default(0.0f),
+                                   ParamDef(1, L"cache", TYPE_FLOAT, P_ANIMATABLE | P_TRANSIENT).Default(0.0f),
+                               });
+
+TEST_F(RefAnimReapply, TableElementsAndUnsavedParameters) {
+  IParamBlock2* block = CreateParameterBlock2(&tableBlockDesc, nullptr);
+  block->SetCount(0, 3);
+  FloatKeyControl* freshElement = NewLinearFloat();
+  block->SetController(0, 1, freshElement);
+  // A block under another animatable is named by its descriptor.
+  auto* root = new TestAnim(REF_TARGET_CLASS_ID, kParentClass, {L"Block"});
+  root->ReplaceReference(0, block);
+  owner_->SetTarget(root);
+
+  // Element 1 of the table: the record's controller takes its place.
+  FloatKeyControl* keptElement = NewLinearFloat();
+  RefAnim* element = owner_->Add(new RefAnim);
+  element->SetFlags(RefAnim::Modified, 0);
+  element->SetPath(PathOf({L"TableBlock", L"amounts", L"TabItem"}));
+  element->SetPathByNumber(NumbersOf({1, 1, 1}), FALSE);
+  element->SetAnim(keptElement);
+  Animatable* found = nullptr;
+  Animatable* parent = nullptr;
+  int subIndex = -1;
+  int tabIndex = -1;
+  PathNumbers used;
+  ASSERT_TRUE(element->GetAnimByPath(root, found, parent, subIndex, tabIndex, used));
+  EXPECT_EQ(found, freshElement);
+  EXPECT_EQ(parent, block);
+  EXPECT_EQ(subIndex, 1);
+  EXPECT_EQ(tabIndex, 0) << "the table's parameter index";
+  element->Override(root);
+  EXPECT_EQ(block->GetController(0, 1), keptElement);
+  EXPECT_EQ(element->GetLastOperation(), 120);
+
+  // A value the block does not save is re-applied only with force apply.
+  FloatKeyControl* keptCache = NewLinearFloat();
+  RefAnim* cache = owner_->Add(new RefAnim);
+  cache->SetFlags(RefAnim::Replaced, 0);
+  cache->SetPath(PathOf({L"TableBlock", L"cache"}));
+  cache->SetPathByNumber(NumbersOf({1, 2}), FALSE);
+  cache->SetAnim(keptCache);
+  cache->Override(root);
+  EXPECT_EQ(block->GetController(1, 0), nullptr);
+  EXPECT_EQ(cache->GetLastOperation(), 122);
+  cache->SetForceApply(TRUE);
+  cache->Override(root);
+  EXPECT_EQ(block->GetController(1, 0), keptCache);
+  EXPECT_EQ(cache->GetLastOperation(), 120);
 }
 
 // ---------------------------------------------------------------------------
