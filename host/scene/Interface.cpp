@@ -89,9 +89,14 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
   if (node->deleting_) return;
   node->deleting_ = true;
   const AnimHandle handle = Animatable::GetHandleByAnim(node);
+  // Handlers told of the coming deletion may delete other nodes (nested
+  // deletions run to the end inside this call) or free this one (a scene
+  // reset): the node is looked up again after each.
+  auto gone = [&] { return Animatable::GetAnimByHandle(handle) != node || !node->IsInScene(); };
   BroadcastNotification(NOTIFY_SCENE_PRE_DELETED_NODE, node);
-  // A pre-delete handler may have freed the node (a scene reset).
-  if (Animatable::GetAnimByHandle(handle) != node || !node->IsInScene()) return;
+  if (gone()) return;
+  node->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_PRE_DELETE);
+  if (gone()) return;
 
   const bool holding = theHold.Holding();
   if (holding) theHold.Put(new NodeDeleteRestore(node));

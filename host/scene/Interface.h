@@ -40,7 +40,9 @@ public:
   virtual INode* CreateEmptyNode();
 
   // Takes node out of the scene: NOTIFY_SCENE_PRE_DELETED_NODE (node) is
-  // broadcast; its children move to the top level (keeping their world
+  // broadcast and the node's dependents are told REFMSG_NODE_PRE_DELETE (a
+  // handler of either may delete other nodes, which are deleted before this
+  // call goes on); its children move to the top level (keeping their world
   // transforms with keepChildTM, else their local ones); it drops its own
   // references; every reference to it is emptied (dependents get
   // REFMSG_TARGET_DELETED first); then NOTIFY_SCENE_POST_DELETED_NODE.
