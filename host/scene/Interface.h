@@ -15,6 +15,8 @@ class INode;
 class Object;
 class Modifier;
 class MtlBaseLib;
+class GenLight;
+class IRenderElementMgr;
 
 // Node tables, as scene queries answer and node operations take them.
 using INodeTab = Tab<INode*>;
@@ -97,6 +99,13 @@ public:
   // scene file is opened, holds the materials of the opened nodes; it is not
   // saved in scene files. Defined with the materials in host/mtl.
   virtual MtlBaseLib* GetSceneMtls();
+
+  // A new standard light of that type (OMNI_LIGHT, ...) with no node yet.
+  // Defined with the lights in host/objects.
+  virtual GenLight* CreateLightObject(int type);
+  // The scene's render-element manager (never null). Defined with the render
+  // elements (scene/RenderElementMgr.h).
+  virtual IRenderElementMgr* GetCurRenderElementMgr();
 
   // For the scene reader, which builds a file's nodes off to the side: a new
   // node outside the scene (no parent, IsInScene false), that the reader

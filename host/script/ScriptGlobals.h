@@ -59,6 +59,14 @@ public:
   virtual bool SetProperty(const HostObject& /*obj*/, std::wstring_view /*name*/, const ScriptValue& /*value*/) {
     return false;
   }
+  // obj[index], or nothing when the hook does not index obj.
+  virtual std::optional<ScriptValue> GetIndex(const HostObject& /*obj*/, const ScriptValue& /*index*/) {
+    return std::nullopt;
+  }
+  // obj[index] = value; answers false when the hook does not index obj.
+  virtual bool SetIndex(const HostObject& /*obj*/, const ScriptValue& /*index*/, const ScriptValue& /*value*/) {
+    return false;
+  }
   // The published mixin interfaces of the object.
   virtual std::vector<FPInterface*> GetInterfaces(const HostObject& /*obj*/) { return {}; }
   // The printed form ("$Box001").

@@ -236,6 +236,10 @@ ScriptValue GetIndex(const ScriptValue& obj, const ScriptValue& index) {
     if (i < 1 || i > 3) ThrowScriptError(L"Index out of range: " + index.Repr());
     return obj.AsPoint3()[i - 1];
   }
+  case K::HostObject:
+    for (HostObjectHooks* h : ScriptGlobalsAccess::Hooks())
+      if (auto v = h->GetIndex(obj.AsHostObject(), index)) return *v;
+    ThrowScriptError(L"Cannot index " + obj.Repr());
   default: ThrowScriptError(L"Cannot index " + obj.Repr());
   }
 }
@@ -262,6 +266,10 @@ std::optional<ScriptValue> SetIndex(const ScriptValue& obj, const ScriptValue& i
     p[i - 1] = v.AsFloat();
     return ScriptValue(p);
   }
+  case K::HostObject:
+    for (HostObjectHooks* h : ScriptGlobalsAccess::Hooks())
+      if (h->SetIndex(obj.AsHostObject(), index, v)) return std::nullopt;
+    ThrowScriptError(L"Cannot set an index of " + obj.Repr());
   default: ThrowScriptError(L"Cannot set an index of " + obj.Repr());
   }
 }

@@ -1,0 +1,232 @@
+// Lights and their include/exclude lists: the list's nodes are references of
+// the light (a deleted node leaves a null entry that undo fills again), list
+// changes undo as a whole, lists survive scene files, scripts read and write
+// them, and the light tracker references every light node of the scene.
+#include "ChunkRoundTrip.h"
+#include "ObjectSceneFixture.h"
+#include "objects/BoxObject.h"
+#include "objects/LightObject.h"
+#include "scene/LightTracker.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptError.h"
+
+#include <algorithm>
+
+namespace {
+
+class LightTest : public ObjectSceneTest {
+protected:
+  void TearDown() override {
+    ObjectSceneTest::TearDown();
+    std::filesystem::remove(file);
+  }
+  void SaveAndReopen() {
+    ip->SaveToFile(file.wstring().c_str());
+    ip->LoadFromFile(file.wstring().c_str());
+  }
+  INode* Box(const MCHAR* name) { return MakeNode(name, new BoxObject()); }
+  INode* Light(const MCHAR* name) { return MakeNode(name, ip->CreateLightObject(OMNI_LIGHT)); }
+  static GenLight* LightOf(INode* node) { return dynamic_cast<GenLight*>(node->GetObjectRef()); }
+  static ExclList& ListOf(INode* node) { return *LightOf(node)->GetExclList(); }
+  static std::vector<INode*> Entries(const ExclList& list) {
+    std::vector<INode*> nodes;
+    for (int i = 0; i < list.Count(); ++i) nodes.push_back(list[i]);
+    return nodes;
+  }
+  static bool DependsOn(ReferenceTarget* target, ReferenceMaker* maker) {
+    const std::vector<ReferenceMaker*> deps = target->Dependents();
+    return std::find(deps.begin(), deps.end(), maker) != deps.end();
+  }
+  static std::wstring Printed(const wchar_t* script) { return ScriptEngine::Run(script).Repr(); }
+
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("kv_light_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
+};
+
+TEST_F(LightTest, TheListNamesNodesThroughTheLightsReferences) {
+  INode* a = Box(L"A");
+  INode* b = Box(L"B");
+  INode* lamp = Light(L"Lamp");
+  GenLight* light = LightOf(lamp);
+  ExclList& list = ListOf(lamp);
+  EXPECT_EQ(light->SuperClassID(), LIGHT_CLASS_ID);
+  EXPECT_EQ(list.GetFlags(), EXCL_AFFECT_ILLUM | EXCL_AFFECT_SHADOWS);
+
+  Watcher watcher(light);
+  EXPECT_EQ(list.AddNode(a), 0);
+  EXPECT_EQ(list.AddNode(b), 1);
+  EXPECT_EQ(list.AddNode(a), 0) << "a list names each node once";
+  EXPECT_EQ(list.AddNode(nullptr), -1);
+  EXPECT_EQ(list.AddNode(ip->GetRootNode()), -1);
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{a, b}));
+  EXPECT_EQ(light->NumRefs(), 3);
+  EXPECT_EQ(light->GetReference(2), b);
+  EXPECT_TRUE(DependsOn(a, light));
+  EXPECT_EQ(std::count(watcher.messages.begin(), watcher.messages.end(), REFMSG_CHANGE), 2);
+
+  // A listed node that changes is no change of the light.
+  watcher.messages.clear();
+  a->SetNodeTM(0, TransMatrix(Point3(5.0f, 0.0f, 0.0f)));
+  EXPECT_TRUE(watcher.messages.empty());
+
+  EXPECT_TRUE(list.RemoveNode(a));
+  EXPECT_FALSE(list.RemoveNode(a));
+  EXPECT_FALSE(DependsOn(a, light));
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{b}));
+  EXPECT_EQ(light->GetReference(1), b);
+
+  // A deleted node leaves a null entry; RemoveNode by index takes it out.
+  ip->DeleteNode(b);
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{nullptr}));
+  EXPECT_TRUE(list.RemoveNode(0));
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(light->NumRefs(), 1);
+}
+
+TEST_F(LightTest, UndoPutsTheWholeListBackAndBringsDeletedNodesBack) {
+  INode* a = Box(L"A");
+  INode* b = Box(L"B");
+  INode* c = Box(L"C");
+  INode* lamp = Light(L"Lamp");
+  ExclList& list = ListOf(lamp);
+  list.AddNode(a);
+
+  theHold.Begin();
+  list.AddNode(b);
+  list.AddNode(c);
+  list.RemoveNode(a);
+  list.SetFlag(EXCL_INCLUDE);
+  theHold.Accept(L"Edit list");
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{b, c}));
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{a}));
+  EXPECT_FALSE(list.TestFlag(EXCL_INCLUDE));
+  EXPECT_TRUE(DependsOn(a, LightOf(lamp)));
+  EXPECT_FALSE(DependsOn(b, LightOf(lamp)));
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{b, c}));
+  EXPECT_TRUE(list.TestFlag(EXCL_INCLUDE));
+
+  // A deletion inside a hold empties the entry; its undo fills it again.
+  theHold.Begin();
+  ip->DeleteNode(b);
+  theHold.Accept(L"Delete");
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{nullptr, c}));
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{b, c}));
+  EXPECT_TRUE(DependsOn(b, LightOf(lamp)));
+}
+
+TEST_F(LightTest, ListsSurviveSceneFilesAndMerges) {
+  INode* a = Box(L"A");
+  Box(L"B");
+  INode* c = Box(L"C");
+  INode* lamp = Light(L"Lamp");
+  ListOf(lamp).AddNode(c);
+  ListOf(lamp).AddNode(a);
+  ListOf(lamp).SetFlag(EXCL_INCLUDE);
+  ListOf(lamp).SetFlag(EXCL_AFFECT_SHADOWS, FALSE);
+  SaveAndReopen();
+
+  INode* loaded = ip->GetINodeByName(L"Lamp");
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_NE(LightOf(loaded), nullptr);
+  EXPECT_EQ(Entries(ListOf(loaded)), (std::vector<INode*>{ip->GetINodeByName(L"C"), ip->GetINodeByName(L"A")}));
+  EXPECT_EQ(ListOf(loaded).GetFlags(), EXCL_INCLUDE | EXCL_AFFECT_ILLUM);
+
+  // A merged light names the nodes merged with it, not the ones there before.
+  ip->MergeFromFile(file.wstring().c_str());
+  std::vector<INode*> lamps;
+  ip->EnumerateNodes([&](INode* node) {
+    if (MSTR(L"Lamp") == node->GetName()) lamps.push_back(node);
+    return true;
+  });
+  ASSERT_EQ(lamps.size(), 2u);
+  const std::vector<INode*> merged = Entries(ListOf(lamps[1]));
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_STREQ(merged[0]->GetName(), L"C");
+  EXPECT_NE(merged[0], ip->GetINodeByName(L"C"));
+
+  // A damaged count does not size the light's slots.
+  GenLight fresh(OMNI_LIGHT, TRUE);
+  const std::vector<BYTE> huge = OneChunk(GenLight::kExclListChunk, {1, 0, 0, 0, 0, 0, 0, 0x40});
+  EXPECT_EQ(LoadChunks(fresh, huge), IO_ERROR);
+  EXPECT_EQ(fresh.GetExclList()->Count(), 0);
+}
+
+TEST_F(LightTest, ScriptsMakeLightsAndEditTheirLists) {
+  Printed(L"a = box name:\"A\"; b = box name:\"B\"");
+  EXPECT_EQ(Printed(L"k = omniLight name:\"Key\" pos:[0,0,50] multiplier:2"), L"$Key");
+  INode* key = ip->GetINodeByName(L"Key");
+  ASSERT_NE(key, nullptr);
+  EXPECT_EQ(LightOf(key)->Type(), OMNI_LIGHT);
+  EXPECT_EQ(Printed(L"k.multiplier"), L"2.0");
+  EXPECT_EQ(key->GetNodeTM(0).GetTrans(), Point3(0.0f, 0.0f, 50.0f));
+  Printed(L"freeSpot(); directionalLight()");
+  ASSERT_NE(ip->GetINodeByName(L"Spot001"), nullptr);
+  EXPECT_EQ(LightOf(ip->GetINodeByName(L"Spot001"))->Type(), FSPOT_LIGHT);
+  EXPECT_EQ(LightOf(ip->GetINodeByName(L"Direct001"))->Type(), DIR_LIGHT);
+
+  EXPECT_EQ(Printed(L"k.excludeList"), L"#()");
+  EXPECT_EQ(Printed(L"k.includeList"), L"undefined");
+  Printed(L"k.excludeList = #(a, b)");
+  EXPECT_EQ(Printed(L"k.excludeList"), L"#($A, $B)");
+  EXPECT_EQ(Printed(L"k.baseObject.excludeList"), L"#($A, $B)");
+  EXPECT_FALSE(ListOf(key).TestFlag(EXCL_INCLUDE));
+
+  // Switching to an include list, undoably.
+  Printed(L"undo on (k.includeList = #(b))");
+  EXPECT_EQ(Printed(L"k.includeList"), L"#($B)");
+  EXPECT_EQ(Printed(L"k.excludeList"), L"undefined");
+  Printed(L"actionMan.executeAction 0 \"40015\"");
+  EXPECT_EQ(Printed(L"k.excludeList"), L"#($A, $B)");
+
+  EXPECT_THROW(Printed(L"k.excludeList = #(a, 3)"), ScriptError);
+  EXPECT_EQ(Printed(L"k.excludeList"), L"#($A, $B)") << "a refused value changes nothing";
+
+  // A deleted node drops out of what scripts see; the list survives a file.
+  ip->DeleteNode(ip->GetINodeByName(L"A"));
+  EXPECT_EQ(Printed(L"$Key.excludeList"), L"#($B)");
+  const std::wstring path = file.wstring();
+  EXPECT_EQ(Printed((L"saveMaxFile @\"" + path + L"\"").c_str()), L"true");
+  EXPECT_EQ(Printed((L"loadMaxFile @\"" + path + L"\"").c_str()), L"true");
+  EXPECT_EQ(Printed(L"$Key.excludeList"), L"#($B)");
+  Printed(L"$Key.excludeList = undefined");
+  EXPECT_EQ(ListOf(ip->GetINodeByName(L"Key")).Count(), 0);
+}
+
+TEST_F(LightTest, TheTrackerReferencesEveryLightNode) {
+  INode* box = Box(L"Box");
+  INode* lamp = Light(L"Lamp");
+  LightTracker* tracker = GetLightTracker();
+  EXPECT_EQ(tracker->ClassID(), LIGHT_TRACKER_CLASS_ID);
+  EXPECT_TRUE(DependsOn(lamp, tracker)) << "found as a dependent of a new light node";
+  EXPECT_FALSE(DependsOn(box, tracker));
+  EXPECT_TRUE(IsLightNode(lamp));
+  EXPECT_FALSE(IsLightNode(box));
+
+  // A deletion empties its slot; undo fills it again.
+  theHold.Begin();
+  ip->DeleteNode(lamp);
+  theHold.Accept(L"Delete");
+  EXPECT_FALSE(tracker->IsTracked(lamp));
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_TRUE(tracker->IsTracked(lamp));
+
+  // Light nodes of an opened or merged scene are tracked too.
+  SaveAndReopen();
+  INode* opened = ip->GetINodeByName(L"Lamp");
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(DependsOn(opened, tracker));
+  ip->MergeFromFile(file.wstring().c_str());
+  int tracked = 0;
+  ip->EnumerateNodes([&](INode* node) {
+    tracked += tracker->IsTracked(node) ? 1 : 0;
+    return true;
+  });
+  EXPECT_EQ(tracked, 2);
+}
+
+} // namespace
