@@ -1,13 +1,15 @@
 // Scene built-ins of the script language: the scene-file commands
 // (resetMaxFile, saveMaxFile, loadMaxFile), node look-up and deletion, the
 // live `objects` and `selection` collections, select, deselect and
-// clearSelection, $paths, node names, positions and selection state, the
+// clearSelection, $paths, node names, positions and selection state (the
+// other node properties: NodeBuiltins.cpp), the
 // `undo` context, the action manager's undo, and the host's idle step
 // between the top-level expressions the script runner runs. Installed when
 // the host library loads, through the script engine's extension points.
 #include "INode.h"
 #include "ISceneEventManager.h"
 #include "Interface.h"
+#include "NodeBuiltins.h"
 #include "core/MaxException.h"
 #include "notify/Notify.h"
 #include "script/FPInterface.h"
@@ -122,7 +124,7 @@ public:
     if (SameName(name, L"name")) return ScriptValue(std::wstring(node->GetName()));
     if (SameName(name, L"pos")) return ScriptValue(node->GetNodeTM(GetCOREInterface()->GetTime()).GetTrans());
     if (SameName(name, L"isSelected")) return ScriptValue(node->Selected() != 0);
-    return std::nullopt;
+    return GetNodeProperty(node, name);
   }
 
   bool SetProperty(const HostObject& obj, std::wstring_view name, const ScriptValue& value) override {
@@ -139,7 +141,7 @@ public:
       node->SetNodeTM(t, tm);
       return true;
     }
-    return false;
+    return SetNodeProperty(node, name, value);
   }
 
   std::optional<std::wstring> Describe(const HostObject& obj) override {

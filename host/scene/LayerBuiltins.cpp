@@ -1,0 +1,40 @@
+// Layer built-ins of the script language: the core interface `LayerManager`
+// with newLayerFromName and getLayerFromName, which answer a layer's
+// published LayerProperties interface (`layer.name`, `layer.addNode node`).
+// Installed when the host library loads.
+#include "LayerManager.h"
+
+namespace {
+
+class LayerManagerInterface : public FPStaticInterface {
+public:
+  enum : FunctionID { kNewLayerFromName = 0, kGetLayerFromName = 1 };
+
+  LayerManagerInterface()
+      : FPStaticInterface(Interface_ID(0x4B560A03, 0x1), L"LayerManager", 0, nullptr, FP_CORE) {
+    for (auto [id, name] : {std::pair{kNewLayerFromName, L"newLayerFromName"}, std::pair{kGetLayerFromName, L"getLayerFromName"}}) {
+      FPFunctionDef def;
+      def.ID = id;
+      def.internal_name = name;
+      def.result_type = TYPE_INTERFACE;
+      def.params = {FPParamDef::Positional(L"name", TYPE_STRING)};
+      AppendFunction(std::move(def));
+    }
+  }
+
+protected:
+  // A new layer of that name (undefined when the name is empty or taken), or
+  // the scene layer of that name (undefined when none).
+  FPStatus _dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) override {
+    if (fid != kNewLayerFromName && fid != kGetLayerFromName) return FPS_NO_SUCH_FUNCTION;
+    const MCHAR* name = p->params.at(0).s;
+    ILayerManager* manager = GetCOREInterface13()->GetLayerManager();
+    ILayer* layer = fid == kNewLayerFromName ? manager->CreateLayer(name) : manager->GetLayer(name);
+    result.LoadInterface(layer ? static_cast<FPInterface*>(layer) : nullptr);
+    return FPS_OK;
+  }
+};
+
+LayerManagerInterface theLayerManagerInterface;
+
+} // namespace
