@@ -2,6 +2,9 @@
 // nothing, and the one-shot IK guard for code 0xE0034.
 #include "records/RecordFactory.h"
 
+#include "RefBaseFixture.h"
+#include "host/support/TestAnimatables.h"
+
 #include "entry/PluginEntry.h"
 #include "objects/BoxObject.h"
 #include "records/IKCreationGuard.h"
@@ -35,7 +38,7 @@ protected:
     // Leave no guard armed for the next test.
     SetOperationState(Idle);
     UIService::Get().SetQuietMode(true);
-    if (IsIKCreationGuardArmed()) SelectionChangesAndHostIdles();
+    if (IsIKCreationGuardArmed()) DeliverSceneEvents();
     UIService::Get().SetQuietMode(false);
     GetCOREInterface()->ResetScene();
     theHold.ClearUndoBuffer();
@@ -58,8 +61,7 @@ protected:
     return made;
   }
 
-  // Makes the scene event manager deliver a selection change, as re-selecting
-  // the selection does once the host is idle.
+  // The user selects another node; the host delivers the event when idle.
   static void SelectionChangesAndHostIdles() {
     INode* node = GetCOREInterface()->CreateObjectNode(new BoxObject);
     GetCOREInterface()->SelectNode(node);
@@ -133,8 +135,10 @@ TEST_F(RecordFactoryTest, IKGuardArmsOnceWarnsUndoesAndDisarms) {
   theHold.Accept(L"Assign Controller");
   EXPECT_EQ(ScriptTexts(), std::vector<std::wstring>{L"undo off select selection"});
 
+  // The guard's own re-selection makes the event; the host delivers it
+  // when it is idle.
   ClearScriptRuns();
-  SelectionChangesAndHostIdles();
+  DeliverSceneEvents();
   EXPECT_FALSE(IsIKCreationGuardArmed());
   ASSERT_EQ(UIService::Get().Records().size(), 1u);
   const UIRecord& box = UIService::Get().Records()[0];
@@ -157,9 +161,50 @@ TEST_F(RecordFactoryTest, IKGuardArmsOnceWarnsUndoesAndDisarms) {
 TEST_F(RecordFactoryTest, IKGuardShowsNoBoxInQuietMode) {
   UIService::Get().SetQuietMode(true);
   AssignIKSolver();
-  SelectionChangesAndHostIdles();
+  DeliverSceneEvents();
   EXPECT_FALSE(IsIKCreationGuardArmed());
   EXPECT_TRUE(UIService::Get().Records().empty());
+}
+
+class IKGuardSceneTest : public RefBaseFixture {};
+
+// The whole road: a user assigns an IK solver to a node that has a record;
+// the record's tree comparison meets the IK code, the guard re-selects, and
+// once the host is idle the user is told and the assignment is undone.
+TEST_F(IKGuardSceneTest, AnIKSolverAssignedToARecordedNodeIsUndone) {
+  ClearScriptRuns();
+  UIService::Get().ResetPolicies();
+  UIService::Get().ClearRecords();
+  INode* node = GetCOREInterface()->CreateObjectNode(new BoxObject);
+  GetCOREInterface()->SelectNode(node);
+  DeliverSceneEvents();
+  Control* original = node->GetTMController();
+  RefBase* record = KeepRecord(new RefBase);
+  ASSERT_EQ(record->ReplaceReference(0, node), REF_SUCCEED);
+  record->RebuildTreeAndRefAnims();
+
+  auto* solver = new TestControl;
+  solver->SetReplaceable(FALSE).SetSuperClass(CTRL_MATRIX3_CLASS_ID).SetClass(Class_ID(0x0E6F5815, 0x717F99A4));
+  theHold.Begin();
+  ASSERT_TRUE(node->SetTMController(solver));
+  theHold.Accept(L"Assign Controller");
+  EXPECT_TRUE(IsIKCreationGuardArmed());
+  EXPECT_EQ(node->GetTMController(), solver);
+
+  DeliverSceneEvents();
+  EXPECT_FALSE(IsIKCreationGuardArmed());
+  EXPECT_EQ(node->GetTMController(), original);
+  ASSERT_EQ(UIService::Get().Records().size(), 1u);
+  EXPECT_EQ(UIService::Get().Records()[0].caption, L"Reference Error");
+  std::vector<std::wstring> texts;
+  for (const ScriptRun& run : GetScriptRuns()) {
+    texts.push_back(run.text.str());
+    EXPECT_TRUE(run.succeeded) << run.error.ToUTF8();
+  }
+  EXPECT_EQ(texts, (std::vector<std::wstring>{L"undo off select selection",
+                                              L"actionMan.executeAction 0 \"40015\";undo on select selection"}));
+  // The selection is as it was.
+  EXPECT_EQ(node->Selected(), 1);
 }
 
 } // namespace
