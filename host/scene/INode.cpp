@@ -62,6 +62,7 @@ void INode::SetName(const MCHAR* s) {
   const MSTR newName(s);
   if (newName == name_) return;
   const MSTR oldName = name_;
+  if (theHold.Holding()) theHold.Put(new NodeNameRestore(this, oldName));
   name_ = newName;
   NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE);
   if (inScene_) {

@@ -57,8 +57,8 @@ public:
   void GetClassName(MSTR& s, bool localized = true) override;
 
   const MCHAR* GetName() const { return name_.data(); }
-  // Renames the node; dependents get REFMSG_NODE_NAMECHANGE and the host
-  // broadcasts NOTIFY_NODE_RENAMED with a NameChange record.
+  // Renames the node (undoable); dependents get REFMSG_NODE_NAMECHANGE and
+  // the host broadcasts NOTIFY_NODE_RENAMED with a NameChange record.
   void SetName(const MCHAR* s);
 
   // A number that names this node for the whole process; never reused.
@@ -320,6 +320,7 @@ private:
   friend class Interface;
   friend class NodeDeleteRestore;
   friend class NodeLinkRestore;
+  friend class NodeNameRestore;
   friend class NodeInterfaces;
   friend class NodePropertiesRestore;
 

@@ -67,3 +67,22 @@ void NodeDeleteRestore::Redo() {
   node_->inScene_ = false;
   deleted_ = true;
 }
+
+NodeNameRestore::NodeNameRestore(INode* node, MSTR before)
+    : node_(Animatable::GetHandleByAnim(node)), before_(std::move(before)) {}
+
+void NodeNameRestore::Restore(int isUndo) {
+  INode* node = NodeOf(node_);
+  if (!node) return;
+  if (isUndo) after_ = node->name_;
+  Put(before_);
+}
+
+void NodeNameRestore::Redo() { Put(after_); }
+
+void NodeNameRestore::Put(const MSTR& name) {
+  INode* node = NodeOf(node_);
+  if (!node) return;
+  node->name_ = name;
+  node->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE);
+}

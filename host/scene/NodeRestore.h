@@ -48,3 +48,21 @@ private:
   // Whether the deletion stands (the node is out of the scene).
   bool deleted_ = true;
 };
+
+// A node's rename: undo and redo put the names back and forth and tell the
+// node's dependents REFMSG_NODE_NAMECHANGE again (nothing is broadcast).
+class NodeNameRestore : public RestoreObj {
+public:
+  NodeNameRestore(INode* node, MSTR before);
+
+  void Restore(int isUndo) override;
+  void Redo() override;
+  MSTR Description() override { return MSTR(L"Node name"); }
+
+private:
+  void Put(const MSTR& name);
+
+  AnimHandle node_;
+  MSTR before_;
+  MSTR after_;
+};

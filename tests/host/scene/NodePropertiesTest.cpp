@@ -238,6 +238,19 @@ TEST_F(NodePropertiesTest, EveryValueSurvivesSavingLoadingAndMerging) {
   check(Root()->GetChildNode(1));
 }
 
+TEST_F(NodePropertiesTest, ARenameUndoesAndRedoesTellingTheDependentsAgain) {
+  broadcasts.clear();
+  theHold.Begin();
+  node->SetName(L"Barrel");
+  theHold.Accept(L"Rename");
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_STREQ(node->GetName(), L"Crate");
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_STREQ(node->GetName(), L"Barrel");
+  EXPECT_EQ(watcher->heard, (std::vector<MessageWatcher::Heard>(3, {REFMSG_NODE_NAMECHANGE, PART_ALL})));
+  EXPECT_EQ(Codes(), (std::vector<int>{NOTIFY_NODE_RENAMED})) << "undo and redo broadcast nothing";
+}
+
 TEST_F(NodePropertiesTest, AnimatedRenderValuesFollowTheirControllers) {
   Control* vis = NewDefaultFloatController();
   ASSERT_TRUE(node->SetVisController(vis));
