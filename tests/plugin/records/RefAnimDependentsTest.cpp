@@ -9,6 +9,7 @@
 #include "objects/ExtraDataAttrib.h"
 #include "objects/ICustAttribContainer.h"
 #include "records/LocDepFlag.h"
+#include "records/RefBase.h"
 #include "records/RefHolder.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
@@ -20,6 +21,13 @@
 namespace {
 
 constexpr Class_ID kKeptClass(0x7E570030, 0);
+
+// The record of a merged node, as the local-dependency test knows it (by its
+// Class_ID), with nothing but the base record's behaviour.
+class MergedNodeRecord : public RefBase {
+public:
+  Class_ID ClassID() override { return REFNODE_CLASS_ID; }
+};
 
 // A kind whose reset re-makes it instead of keeping it.
 class RemadeKind : public RefAnim {
@@ -43,7 +51,7 @@ protected:
     SetOperationState(Idle);
     theHold.ClearUndoBuffer();
     owner_->DeleteThis();
-    for (RefNode* r : nodeRecords_) r->DeleteThis();
+    for (RefBase* r : nodeRecords_) r->DeleteThis();
     GetCOREInterface()->ResetScene();
     helper_->DeleteThis();
   }
@@ -61,7 +69,7 @@ protected:
   // The same, marked as merged: it carries a RefNode record.
   INode* MergedNode(Object* object) {
     INode* node = LocalNode(object);
-    auto* record = new RefNode;
+    auto* record = new MergedNodeRecord;
     record->ReplaceReference(0, node);
     nodeRecords_.push_back(record);
     return node;
@@ -69,7 +77,7 @@ protected:
 
   TestHelper* helper_ = nullptr;
   TestOwner* owner_ = nullptr;
-  std::vector<RefNode*> nodeRecords_;
+  std::vector<RefBase*> nodeRecords_;
 };
 
 TEST_F(RefAnimDependents, LocalNodesCountMergedNodesDoNot) {

@@ -5,11 +5,17 @@
 #include "RefBaseFixture.h"
 
 #include "handlers/rigs/RefAnimLocDep.h"
-#include "noderef/RefNode.h"
 #include "objects/BoxObject.h"
 #include "objects/PointHelper.h"
 
 namespace {
+
+// The scene-object record of a merged node, as the local-dependency test
+// knows it (by its Class_ID), with nothing but the base record's behaviour.
+class MergedNodeRecord : public RefBase {
+public:
+  Class_ID ClassID() override { return REFNODE_CLASS_ID; }
+};
 
 class RefAnimLocDepWalk : public RefBaseFixture {
 protected:
@@ -31,8 +37,8 @@ protected:
     return Node(L"Dummy");
   }
   // A node record for node, with its records made by the walk.
-  RefNode* MakeNodeRecord(INode* node) {
-    auto* record = static_cast<RefNode*>(KeepRecord(new RefNode));
+  RefBase* MakeNodeRecord(INode* node) {
+    RefBase* record = KeepRecord(new MergedNodeRecord);
     record->ReplaceReference(0, node);
     record->RebuildTreeAndRefAnims();
     return record;
@@ -48,7 +54,7 @@ TEST_F(RefAnimLocDepWalk, LocalUserFollowsTheHelperThroughAReload) {
   const std::wstring file = WriteSource();
   INode* merged = Merge(file);
   ASSERT_NE(merged, nullptr);
-  RefNode* nodeRecord = MakeNodeRecord(merged);
+  RefBase* nodeRecord = MakeNodeRecord(merged);
   RefAnim* record = LocDepRecordOf(nodeRecord);
   ASSERT_NE(record, nullptr) << "the walk made no local-dependency record for the helper";
   Object* helper = merged->GetObjectRef();
@@ -65,7 +71,7 @@ TEST_F(RefAnimLocDepWalk, LocalUserFollowsTheHelperThroughAReload) {
   EXPECT_EQ(record->GetFlags(), 0);
 
   // A local object uses the merged helper; the collect before an unload
-  // notices it.
+  // notices it (the merged node itself does not count).
   auto* user = new RefHolder(1);
   user->ReplaceReference(0, helper);
   INode* local = GetCOREInterface()->CreateObjectNode(user);
@@ -102,7 +108,7 @@ TEST_F(RefAnimLocDepWalk, LocalUserFollowsTheHelperThroughAReload) {
 TEST_F(RefAnimLocDepWalk, WithoutLocalUsersTheRebindMovesNothing) {
   const std::wstring file = WriteSource();
   INode* merged = Merge(file);
-  RefNode* nodeRecord = MakeNodeRecord(merged);
+  RefBase* nodeRecord = MakeNodeRecord(merged);
   RefAnim* record = LocDepRecordOf(nodeRecord);
   ASSERT_NE(record, nullptr);
   SetOperationState(Unloading);
