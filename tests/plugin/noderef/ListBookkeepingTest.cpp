@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -199,6 +200,70 @@ TEST_F(ListBookkeepingTest, TheStashMergesIntoTheSetsWhenTheBatchCloses) {
   EXPECT_EQ(Members(1), (Nodes{n4}));
   ResetSelectionSetStash();
   EXPECT_TRUE(StashSelectionSetMember(n1, 2));
+}
+
+// A reload's node swap as the node record drives it: before the merged node
+// goes, the lists and sets that name it are noted (the scans hand the lights
+// and holders to the record, the batch opening pushes the sets); the node is
+// deleted and the host drops it everywhere; the file is merged again; the
+// record re-applies onto the fresh node and the batch closing merges the
+// stash into the sets.
+TEST_F(ListBookkeepingTest, ListsAndSetsFollowTheMergedNodeAcrossASwap) {
+  INode* crate = Box(L"Crate");
+  ip->SaveToFile(file.wstring().c_str());
+  INode* other = Box(L"Other");
+  INode* lamp = Light(L"Lamp");
+  ListOf(lamp).AddNode(crate);
+  ListOf(lamp).AddNode(other);
+  auto* a = AddHolder<RenderElementHolderA>();
+  auto* c = AddHolder<RenderElementHolderC>();
+  a->GetNodeList(2)->SetNodes({crate});
+  c->GetNodeList(0)->SetNodes({other, crate});
+  sets->AddNewNamedSelSet({other}, L"Left");
+  sets->AddNewNamedSelSet({crate, other}, L"Right");
+
+  // What the record learns before its node goes.
+  std::vector<ExclList*> lights;
+  if (ListOf(lamp).FindNode(crate) >= 0) lights.push_back(&ListOf(lamp));
+  std::vector<std::pair<ReferenceTarget*, int>> holders;
+  for (RenderElementHolder* holder : {static_cast<RenderElementHolder*>(a), static_cast<RenderElementHolder*>(c)})
+    for (int list = 0; list < holder->NumNodeLists(); ++list) {
+      const Nodes nodes = HolderList(holder, list);
+      if (std::find(nodes.begin(), nodes.end(), crate) != nodes.end()) holders.emplace_back(holder, list);
+    }
+  std::vector<int> memberOf;
+  for (int i = 0; i < sets->GetNumNamedSelSets(); ++i) {
+    const Nodes members = Members(i);
+    if (std::find(members.begin(), members.end(), crate) != members.end()) memberOf.push_back(i);
+  }
+  ASSERT_EQ(lights.size(), 1u);
+  ASSERT_EQ(holders, (std::vector<std::pair<ReferenceTarget*, int>>{{a, 2}, {c, 0}}));
+  ASSERT_EQ(memberOf, std::vector<int>{1});
+  ResetSelectionSetStash();
+
+  // The unload deletes the node: the host drops it from every list.
+  ip->DeleteNode(crate);
+  EXPECT_EQ(Entries(ListOf(lamp)), (Nodes{nullptr, other}));
+  EXPECT_EQ(HolderList(c, 0), (Nodes{other, nullptr}));
+  EXPECT_EQ(Members(1), (Nodes{other}));
+  RecordLightExclusions(nullptr);
+  EXPECT_EQ(Entries(ListOf(lamp)), (Nodes{other}));
+
+  // The load merges the file again and the record re-applies onto the fresh
+  // node; the batch closes.
+  ip->MergeFromFile(file.wstring().c_str());
+  INode* fresh = ip->GetINodeByName(L"Crate");
+  ASSERT_NE(fresh, nullptr);
+  for (ExclList* list : lights) list->AddNode(fresh);
+  for (const auto& [holder, list] : holders) EXPECT_TRUE(AddNodeToHolderList(holder, list, fresh));
+  for (int set : memberOf) EXPECT_TRUE(StashSelectionSetMember(fresh, set));
+  RestoreSelectionSetMembers();
+
+  EXPECT_EQ(Entries(ListOf(lamp)), (Nodes{other, fresh}));
+  EXPECT_EQ(HolderList(a, 2), (Nodes{fresh}));
+  EXPECT_EQ(HolderList(c, 0), (Nodes{other, fresh}));
+  EXPECT_EQ(Members(0), (Nodes{other}));
+  EXPECT_EQ(Members(1), (Nodes{other, fresh}));
 }
 
 } // namespace
