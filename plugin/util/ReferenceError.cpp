@@ -1,7 +1,9 @@
 #include "util/ReferenceError.h"
 
 #include "entry/Resources.h"
+#include "mtl/MtlBase.h"
 #include "records/RefAnim.h"
+#include "records/RefMaterial.h"
 
 #include <utility>
 
@@ -41,6 +43,31 @@ void ThrowRefAnimError(RefAnim* record, MSTR message, const MAXException* inner)
       }
     }
     message += info;
+  }
+  ThrowReferenceError(std::move(message), inner);
+}
+
+void ThrowRefMaterialError(RefMaterial* record, Mtl* material, MSTR message, const MAXException* inner) {
+  message.Append(L"\n");
+  MSTR info;
+  try {
+    if (record) info = record->GetInfo();
+  } catch (...) {
+    info = MSTR(L"Unknown Name");
+    try {
+      if (material) info = material->GetName();
+    } catch (...) {
+      info = MSTR(L"Unknown Name");
+    }
+  }
+  message += info;
+  if (record) {
+    // The record keeps nothing of a failed operation; what goes wrong while
+    // it lets go must not hide the failure being reported.
+    try {
+      record->DeleteReference(0);
+    } catch (...) {
+    }
   }
   ThrowReferenceError(std::move(message), inner);
 }
