@@ -286,6 +286,12 @@ public:
   ULONG scratch = 0;
 };
 
+// A kind that keeps the base chunks inside the wrapper chunk.
+class WrapperOnlyKind : public RefAnim {
+public:
+  IOResult Save(ISave* isave) override { return SaveBaseChunksWrapped(isave); }
+};
+
 TEST_F(RefAnimSceneFile, SaveWritesTheBaseChunksInOrderWithoutAVersion) {
   auto* record = new RefAnim;
   record->SetPath(PathOf({L"TM", L"Rotation"}));
@@ -308,8 +314,14 @@ TEST_F(RefAnimSceneFile, SaveWritesTheBaseChunksInOrderWithoutAVersion) {
   EXPECT_EQ(emptySave.Ids(), (std::vector<USHORT>{0x23, 0x25, 0x27, 0x28}));
   EXPECT_EQ(emptySave.IntOf(0), 0);
   EXPECT_EQ(emptySave.IntOf(1), 0);
+  auto* wrapped = new WrapperOnlyKind;
+  RecordingSave wrappedSave;
+  EXPECT_EQ(wrapped->Save(&wrappedSave), IO_OK);
+  EXPECT_EQ(wrappedSave.depth, 0);
+  EXPECT_EQ(wrappedSave.Ids(), (std::vector<USHORT>{0x29, 0x23, 0x25, 0x27, 0x28}));
   record->DeleteThis();
   empty->DeleteThis();
+  wrapped->DeleteThis();
 }
 
 } // namespace
