@@ -3,6 +3,8 @@
 
 #include "Point3.h"
 
+#include <cmath>
+
 class Quat {
 public:
   float x = 0, y = 0, z = 0, w = 1;
@@ -19,5 +21,10 @@ public:
             w * q.z + x * q.y - y * q.x + z * q.w, w * q.w - x * q.x - y * q.y - z * q.z};
   }
   bool IsIdentity() const { return x == 0 && y == 0 && z == 0 && (w == 1 || w == -1); }
+  // Component by component within epsilon (q and -q, the same rotation, differ).
+  bool Equals(const Quat& q, float epsilon = 1e-6f) const {
+    return std::fabs(x - q.x) <= epsilon && std::fabs(y - q.y) <= epsilon && std::fabs(z - q.z) <= epsilon &&
+           std::fabs(w - q.w) <= epsilon;
+  }
   Quat Normalize() const;
 };

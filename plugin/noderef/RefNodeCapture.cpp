@@ -1,0 +1,358 @@
+// How a RefNode reads its node: the baseline capture when it gets a node, the
+// single captures the live learning re-reads, and the collect that compares
+// what no message reports before an unload, a save or a duplicate (and its
+// undoing after the save).
+#include "noderef/RefNode.h"
+
+#include "anim/RotationValue.h"
+#include "mtl/MtlBase.h"
+#include "noderef/RefNodeError.h"
+#include "noderef/RefNodeProperties.h"
+#include "objects/Object.h"
+#include "records/EmptyBaseObject.h"
+#include "records/EmptyController.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "util/OperationState.h"
+#include "util/ReferenceTransfer.h"
+#include "util/SceneQueries.h"
+#include "util/StepLabels.h"
+
+namespace {
+
+// Tolerance of the rotation comparisons of the object offset.
+constexpr float kRotationTolerance = 1e-6f;
+// The class of a look-at target object, and the particle-system interface.
+constexpr Class_ID kTargetObjectClassID{0x1020, 0};
+constexpr ULONG kParticleInterfaceID = 0x10D0;
+// The animatable work flag that marks lights while the exclusion lists are
+// compared.
+constexpr DWORD kExclMark = 0x400000;
+
+// The skin-pose rotation as XYZ Euler angles: code 0 holds them already.
+Point3 EulerAnglesOf(const SkinPoseRotation& rot) {
+  if (rot.order == 0) return Point3(rot.values[0], rot.values[1], rot.values[2]);
+  const RotationValue value =
+      rot.order == RotationValue::kQuat
+          ? RotationValue(Quat(rot.values[0], rot.values[1], rot.values[2], rot.values[3]))
+          : RotationValue(Point3(rot.values[0], rot.values[1], rot.values[2]), rot.order);
+  return value.ToEulerAngles(RotationValue::kXYZ);
+}
+
+DWORD FlagIf(bool on, DWORD bit) { return on ? bit : 0; }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Baseline capture.
+
+void RefNode::CaptureProperties() {
+  INode* node = GetNode();
+  if (!node) return;
+  if (!TestOverrideFlag(OverrideMaterial)) material_ = node->GetMtl();
+  if (!TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset();
+  if (!TestOverrideFlag(OverrideWireColor)) CaptureWireColor();
+  if (!TestOverrideFlag(OverrideHidden)) CaptureHidden();
+  if (!TestOverrideFlag(OverrideFrozen)) CaptureFrozen();
+  if (!TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay();
+  if (!TestOverrideFlag(OverridePropsRender)) CapturePropsRender();
+  if (!TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose();
+  if (!TestOverrideFlag(OverridePropsUser)) CapturePropsUser();
+  if (!TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks();
+}
+
+// ---------------------------------------------------------------------------
+// Single captures.
+
+void RefNode::CaptureObjectOffset() {
+  INode* node = GetNode();
+  if (!node) return;
+  objectOffsetPos_ = node->GetObjOffsetPos();
+  objectOffsetRot_ = node->GetObjOffsetRot();
+  objectOffsetScale_ = node->GetObjOffsetScale();
+}
+
+void RefNode::CaptureSkinPose() {
+  INode* node = GetNode();
+  ISkinPose* pose = node ? GetSkinPose(node) : nullptr;
+  if (!pose) return;
+  skinPosePos_ = pose->SkinPos();
+  const RotationValue rot = pose->SkinRot();
+  for (int i = 0; i < 4; ++i) skinPoseRot_.values[i] = rot[i];
+  skinPoseRot_.order = static_cast<USHORT>(rot.Flag());
+  skinPoseScale_ = pose->SkinScale();
+}
+
+void RefNode::CapturePropsDisplay() {
+  INode* node = GetNode();
+  if (!node) return;
+  DWORD flags = displayFlags_ & (kDisplayHidden | kDisplayFrozen);
+  for (const NodeSwitch& s : kDisplaySwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
+  if (INodeDisplayExtras* extras = GetDisplayExtras(node))
+    flags |= FlagIf(extras->GetNeverDegrade() != 0, kDisplayNeverDegradeBit);
+  else
+    flags |= displayFlags_ & kDisplayNeverDegradeBit;
+  displayFlags_ = static_cast<USHORT>(flags | (displayFlags_ & kDisplayByLayerBit));
+  CaptureDisplayInterfaceBit();
+  for (int i = 0; i < 2; ++i) displayValues_[i] = static_cast<BYTE>((node->*kDisplayValues[i].get)());
+}
+
+void RefNode::CaptureDisplayInterfaceBit() {
+  INode* node = GetNode();
+  INodeDisplayControl* control = node ? GetDisplayControl(node) : nullptr;
+  if (!control) return;
+  displayFlags_ = static_cast<USHORT>((displayFlags_ & ~kDisplayByLayerBit) |
+                                      FlagIf(control->GetDisplayByLayer() != 0, kDisplayByLayerBit));
+}
+
+void RefNode::CapturePropsRender() {
+  INode* node = GetNode();
+  if (!node) return;
+  DWORD flags = 0;
+  for (const NodeSwitch& s : kRenderSwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
+  flags |= FlagIf(node->GetMotBlurOnOff(0) != 0, kRenderMotBlurOnOffBit);
+  renderInts_[kRenderIntMotBlur] = node->MotBlur();
+  renderInts_[kRenderIntGBufID] = node->GetGBufID();
+  renderFloats_[kRenderFloatVisibility] = node->GetVisibility(0);
+  renderFloats_[kRenderFloatImageBlurMultiplier] = node->GetImageBlurMultiplier(0);
+  if (INodeGIProperties* gi = GetGIProperties(node)) {
+    for (int i = 0; i < INodeGIProperties::kNumSwitches; ++i)
+      flags |= FlagIf(gi->GetGISwitch(i) != 0, kRenderGIFirstBit << i);
+    renderInts_[kRenderIntGIRefineSteps] = gi->GetGINbRefineSteps();
+    for (int i = 0; i < INodeGIProperties::kNumValues; ++i)
+      renderFloats_[kRenderFloatFirstGIValue + i] = gi->GetGIValue(i);
+  } else {
+    flags |= renderFlags_ & kRenderGIBits;
+  }
+  renderInts_[3] = renderInts_[4] = 0;
+  renderFloats_[7] = renderFloats_[8] = 0.0f;
+  renderFlags_ = flags | (renderFlags_ & kRenderDisplayControlBits);
+  CaptureRenderInterfaceBits();
+}
+
+void RefNode::CaptureRenderInterfaceBits() {
+  INode* node = GetNode();
+  INodeDisplayControl* control = node ? GetDisplayControl(node) : nullptr;
+  if (!control) return;
+  DWORD bits = 0;
+  for (const DisplayControlSwitch& s : kRenderDisplayControlSwitches) bits |= FlagIf((control->*s.get)() != 0, s.bit);
+  renderFlags_ = (renderFlags_ & ~kRenderDisplayControlBits) | bits;
+}
+
+void RefNode::CapturePropsUser() {
+  if (INode* node = GetNode()) node->GetUserPropBuffer(userProps_);
+}
+
+void RefNode::CaptureTMLocks() {
+  INode* node = GetNode();
+  if (!node) return;
+  USHORT locks = 0;
+  for (int kind = INODE_LOCKPOS; kind <= INODE_LOCKSCL; ++kind)
+    for (int axis = INODE_LOCK_X; axis <= INODE_LOCK_Z; ++axis)
+      if (node->GetTransformLock(kind, axis)) locks = static_cast<USHORT>(locks | (1u << (3 * kind + axis)));
+  tmLocks_ = locks;
+}
+
+void RefNode::CaptureWireColor() {
+  if (INode* node = GetNode()) wireColor_ = node->GetWireColor();
+}
+
+void RefNode::CaptureHidden() {
+  if (INode* node = GetNode())
+    displayFlags_ = static_cast<USHORT>((displayFlags_ & ~kDisplayHidden) | (node->IsHidden() ? kDisplayHidden : 0));
+}
+
+void RefNode::CaptureFrozen() {
+  if (INode* node = GetNode())
+    displayFlags_ = static_cast<USHORT>((displayFlags_ & ~kDisplayFrozen) | (node->IsFrozen() ? kDisplayFrozen : 0));
+}
+
+void RefNode::CapturePropsBone() {
+  INode* node = GetNode();
+  if (!node) return;
+  DWORD flags = FlagIf(node->GetBoneNodeOnOff() != 0, kBoneOn);
+  for (const NodeSwitch& s : kBoneSwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
+  boneFlags_ = static_cast<BYTE>(flags);
+  for (int i = 0; i < 2; ++i) boneValues_[i] = static_cast<BYTE>((node->*kBoneValues[i].get)());
+}
+
+void RefNode::CaptureGroupFlags() {
+  INode* node = GetNode();
+  if (!node) return;
+  groupFlags_ = static_cast<BYTE>(FlagIf(node->IsGroupHead(), kGroupHead) | FlagIf(node->IsGroupMember(), kGroupMember) |
+                                  FlagIf(node->IsOpenGroupHead(), kGroupHeadOpen) |
+                                  FlagIf(node->IsOpenGroupMember(), kGroupMemberOpen));
+}
+
+void RefNode::CaptureCategory() {
+  INode* node = GetNode();
+  Object* base = node ? GetBaseObject(node) : nullptr;
+  if (!base) return;
+  category_ = static_cast<int>(base->SuperClassID());
+  if (node->GetBoneNodeOnOff()) category_ = kCategoryBone;
+  if (base->ClassID() == kTargetObjectClassID) {
+    // A look-at target counts as what looks at it.
+    INode* looker = FindLookAtNode(node);
+    Object* lookerBase = looker ? GetBaseObject(looker) : nullptr;
+    const SClass_ID sc = lookerBase ? lookerBase->SuperClassID() : 0;
+    if (sc == LIGHT_CLASS_ID || sc == CAMERA_CLASS_ID) category_ = static_cast<int>(sc);
+  }
+  if (base->GetInterface(kParticleInterfaceID)) category_ = kCategoryParticles;
+}
+
+// ---------------------------------------------------------------------------
+// Collect.
+
+void RefNode::Remember() { Collect(); }
+
+void RefNode::Collect() {
+  try {
+    loadedRemembered_ = loaded_;
+    if (!loaded_) return;
+    // A persistent reference keeps its content through a save: its messages
+    // stay real changes.
+    if (!(IsPersistReference() && GetOperationState() == PreSave)) loaded_ = FALSE;
+    if (!GetNode()) return;
+    if (TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset();
+    else CollectObjectOffset();
+    if (TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose();
+    else CollectSkinPose();
+    if (TestOverrideFlag(OverridePropsUser)) CapturePropsUser();
+    else CollectPropsUser();
+    if (TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks();
+    else CollectTMLocks();
+    CollectExclLights();
+    CollectExclHolders();
+    CaptureCategory();
+    RefBase::Collect();
+  } catch (const MAXException& e) {
+    ThrowRefNodeError(this, nullptr, MSTR(L"Error Collecting RefNode"), StepNone, &e);
+  } catch (...) {
+    ThrowRefNodeError(this, nullptr, MSTR(L"Unknown Error Collecting RefNode"), StepNone, nullptr);
+  }
+}
+
+void RefNode::CollectObjectOffset() {
+  const Point3 pos = objectOffsetPos_;
+  const Quat rot = objectOffsetRot_;
+  const ScaleValue scale = objectOffsetScale_;
+  CaptureObjectOffset();
+  const bool changed = !(objectOffsetPos_ == pos) || !objectOffsetRot_.Equals(rot, kRotationTolerance) ||
+                       !(objectOffsetScale_.s == scale.s) ||
+                       !objectOffsetScale_.q.Equals(scale.q, kRotationTolerance);
+  if (changed) SetOverrideFlag(OverrideObjectOffsetTM, TRUE, TRUE);
+}
+
+void RefNode::CollectSkinPose() {
+  const Point3 pos = skinPosePos_;
+  const Point3 angles = EulerAnglesOf(skinPoseRot_);
+  const Point3 factors = skinPoseScale_.s;
+  CaptureSkinPose();
+  // The scale orientation is left out on purpose: rigs rewrite it freely.
+  const bool changed = !(skinPosePos_ == pos) || !(EulerAnglesOf(skinPoseRot_) == angles) ||
+                       !(skinPoseScale_.s == factors);
+  if (changed) SetOverrideFlag(OverrideSkinPose, TRUE, TRUE);
+}
+
+void RefNode::CollectPropsUser() {
+  const MSTR before = userProps_;
+  CapturePropsUser();
+  if (!(userProps_ == before)) SetOverrideFlag(OverridePropsUser, TRUE, TRUE);
+}
+
+void RefNode::CollectTMLocks() {
+  const USHORT before = tmLocks_;
+  CaptureTMLocks();
+  if (tmLocks_ != before) SetOverrideFlag(OverrideTMLocksFlags, TRUE, TRUE);
+}
+
+void RefNode::CollectExclLights() {
+  // An empty entry holds no reference: removing it only renumbers the slots
+  // after it.
+  for (int i = exclLights_.Count() - 1; i >= 0; --i)
+    if (!exclLights_[i]) exclLights_.Delete(i, 1);
+  // Found but not recorded yet: recorded, once each.
+  for (ReferenceTarget* light : foundExclLights_) light->SetAFlag(kExclMark);
+  for (ReferenceTarget* light : exclLights_) light->ClearAFlag(kExclMark);
+  for (int i = 0; i < foundExclLights_.Count(); ++i) {
+    ReferenceTarget* light = foundExclLights_[i];
+    if (!light->TestAFlag(kExclMark)) continue;
+    light->ClearAFlag(kExclMark);
+    const int slot = ObjLocDepRef();
+    exclLights_.Append(nullptr);
+    ReplaceReference(slot, light);
+  }
+  // Recorded but no longer found: dropped.
+  for (ReferenceTarget* light : exclLights_) light->SetAFlag(kExclMark);
+  for (ReferenceTarget* light : foundExclLights_) light->ClearAFlag(kExclMark);
+  for (int i = exclLights_.Count() - 1; i >= 0; --i) {
+    ReferenceTarget* light = exclLights_[i];
+    if (!light->TestAFlag(kExclMark)) continue;
+    light->ClearAFlag(kExclMark);
+    DeleteReference(FirstExclLightRef() + i);
+    exclLights_.Delete(i, 1);
+  }
+  foundExclLights_.SetCount(0);
+  SetOverrideFlag(OverrideExclList, exclLights_.Count() > 0, FALSE);
+}
+
+void RefNode::CollectExclHolders() {
+  while (exclHolderLists_.Count() < exclHolders_.Count()) exclHolderLists_.Append(0);
+  while (foundExclHolderLists_.Count() < foundExclHolders_.Count()) foundExclHolderLists_.Append(0);
+  for (int i = exclHolders_.Count() - 1; i >= 0; --i) {
+    if (exclHolders_[i]) continue;
+    exclHolders_.Delete(i, 1);
+    exclHolderLists_.Delete(i, 1);
+  }
+  // The holders are always exactly those of the latest scan.
+  for (int i = exclHolders_.Count() - 1; i >= 0; --i) {
+    DeleteReference(FirstExclHolderRef() + i);
+    exclHolders_.Delete(i, 1);
+    exclHolderLists_.Delete(i, 1);
+  }
+  for (int i = 0; i < foundExclHolders_.Count(); ++i) {
+    const int slot = FirstExclHolderRef() + exclHolders_.Count();
+    exclHolders_.Append(nullptr);
+    exclHolderLists_.Append(foundExclHolderLists_[i]);
+    ReplaceReference(slot, foundExclHolders_[i]);
+  }
+  foundExclHolders_.SetCount(0);
+  foundExclHolderLists_.SetCount(0);
+  SetOverrideFlag(OverrideExclListMisc, exclHolders_.Count() > 0, FALSE);
+}
+
+// ---------------------------------------------------------------------------
+// Placeholders for a duplicate, and the restore after a save.
+
+void RefNode::CollectLocalDependentNode(Tab<INode*>& nodes) {
+  INode* node = GetNode();
+  if (!HasLocalDependents() || !node) return;
+  Control* tm = node->GetTMController();
+  if (GetOperationState() == Duplicating && !(tm && tm->IsReplaceable())) {
+    // The duplicate copies what local objects use: a node whose controller
+    // cannot be exchanged stays aside behind a neutral placeholder.
+    INode* placeholder = GetCOREInterface()->CreateObjectNode(new EmptyBaseObject);
+    placeholder->SetName(node->GetName());
+    placeholder->SetTMController(new EmptyController(node->GetNodeTM(0)));
+    setAsideNode_ = node;
+    TransferNodeReferences(node, placeholder, FALSE);
+    node = placeholder;
+  }
+  if (nodes.Find(node) < 0) nodes.Append(node);
+}
+
+void RefNode::RestoreAfterSave() {
+  loaded_ = loadedRemembered_;
+  INode* node = GetNode();
+  if (!node) return;
+  if (setAsideNode_) {
+    INode* aside = setAsideNode_;
+    setAsideNode_ = nullptr;
+    TransferNodeReferences(node, aside, FALSE);
+    GetCOREInterface()->DeleteNode(node);
+  }
+  if (loaded_ && TestOverrideFlag(OverrideSelectionSets)) {
+    selectionSets_.SetCount(0);
+    SetOverrideFlag(OverrideSelectionSets, FALSE, TRUE);
+  }
+}
