@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include <stdexcept>
+
 namespace {
 
 class RefNodeLearningTest : public RefNodeLearningFixture, public ::testing::WithParamInterface<LearningRow> {};
@@ -240,6 +242,89 @@ TEST_F(RefNodeMessageTest, AnUnloadedRecordLearnsNothingUntilItIsRestored) {
   EXPECT_TRUE(scene_.record->IsLoaded());
   scene_.node->Freeze(TRUE);
   EXPECT_EQ(Flags(), static_cast<DWORD>(OverrideFrozen));
+}
+
+TEST_F(RefNodeMessageTest, WhileLoadingOnlyTheParentRecordsCallIsAnswered) {
+  INode* shelf = GetCOREInterface()->CreateObjectNode(new BoxObject);
+  RefNode* shelfRecord = KeepRecord(shelf);
+  shelf->AttachChild(scene_.node);
+  Tell(scene_.node, REFMSG_KV_NODE_LINKED);
+  ASSERT_TRUE(scene_.record->TestOverrideFlag(OverrideParent));
+
+  // A load moves the node away; the parent record's re-applied children call
+  // the child records back to their recorded parent.
+  SetOperationState(Loading);
+  scene_.node->Detach(0);
+  scene_.node->Hide(TRUE);
+  Tell(scene_.node, REFMSG_KV_NODE_LINKED);
+  ASSERT_TRUE(scene_.node->GetParentNode()->IsRootNode());
+  shelfRecord->NotifyDependents(FOREVER, 0, REFMSG_KV_CHILDREN_APPLIED, 0, FALSE);
+  SetOperationState(Idle);
+  EXPECT_EQ(scene_.node->GetParentNode(), shelf);
+  EXPECT_EQ(Flags(), static_cast<DWORD>(OverrideParent));
+
+  // Outside a load the call is nobody's change.
+  scene_.node->Detach(0);
+  shelfRecord->NotifyDependents(FOREVER, 0, REFMSG_KV_CHILDREN_APPLIED, 0, FALSE);
+  EXPECT_TRUE(scene_.node->GetParentNode()->IsRootNode());
+}
+
+// A box whose sub-animatables cannot be read while broken.
+class BrokenBox : public BoxObject {
+public:
+  int NumSubs() override {
+    if (broken) {
+      if (hostError) throw MAXException(L"object unreadable", 0);
+      throw std::runtime_error("not a host error");
+    }
+    return BoxObject::NumSubs();
+  }
+  bool broken = false;
+  bool hostError = true;
+};
+
+TEST_F(RefNodeMessageTest, AFailureWhileLearningGoesToTheListenerNotTheHost) {
+  for (bool hostError : {true, false}) {
+    the_listener->ClearText();
+    auto* box = new BrokenBox;
+    box->hostError = hostError;
+    INode* node = GetCOREInterface()->CreateObjectNode(box);
+    RefNode* record = KeepRecord(node);
+    box->broken = true;
+    EXPECT_NO_THROW(Tell(node, REFMSG_CONTROLREF_CHANGE, PART_ALL));
+    EXPECT_EQ(Listener(), hostError ? "\nError Handling Change In RefNode: object unreadable"
+                                    : "\nError Handling Change In RefNode: Unknown Error");
+    PartID part = PART_ALL;
+    EXPECT_EQ(record->NotifyRefChanged(FOREVER, node, part, REFMSG_CONTROLREF_CHANGE, TRUE), REF_STOP);
+    box->broken = false;
+  }
+}
+
+TEST_F(RefNodeMessageTest, AFailureWhileCollectingLeavesTheRecordUnloadedWithoutNode) {
+  for (bool hostError : {true, false}) {
+    auto* box = new BrokenBox;
+    box->hostError = hostError;
+    INode* node = GetCOREInterface()->CreateObjectNode(box);
+    node->SetName(L"Fragile");
+    RefNode* record = KeepRecord(node);
+    // Compared at the next collect, when the object can no longer be read.
+    Tell(node, REFMSG_KV_HOST_EVENT, 214);
+    box->broken = true;
+    std::string thrown = "(nothing thrown)";
+    try {
+      record->Collect();
+    } catch (const MAXException& e) {
+      thrown = WStr(e.ErrorMessage()).ToUTF8();
+    }
+    EXPECT_THAT(thrown, ::testing::StartsWith(std::string(hostError ? "" : "Unknown ") +
+                                              "Error Collecting RefNode\nNode: Fragile"));
+    if (hostError) {
+      EXPECT_THAT(thrown, ::testing::EndsWith("\n\nobject unreadable"));
+    }
+    EXPECT_EQ(record->GetNode(), nullptr);
+    EXPECT_FALSE(record->IsLoaded());
+    box->broken = false;
+  }
 }
 
 } // namespace
