@@ -148,8 +148,43 @@ public:
   // locks, exclusion data, category, selection sets); a parent RefNode is
   // replaced by its clone once the whole clone is done.
   ReferenceTarget* Clone(RemapDir& remap) override;
+  // Learns the node's local changes while Idle (outside undo and redo) and,
+  // restricted, while Loading (RefNodeLearning.cpp). A failure never reaches
+  // the host's dispatch: it goes to the listener on a line beginning
+  // "\nError". Always answers REF_STOP.
+  RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
+                             BOOL propagate) override;
 
   // Record operations (RefBase).
+  // Captures every property whose override bit is clear; runs whenever
+  // reference 0 is set to a node (RefNodeCapture.cpp).
+  void CaptureProperties() override;
+  // Before an unload, a save or a duplicate: compares what no message reports
+  // and leaves the record unloaded, except for the pre-save of a persistent
+  // reference. A failure is thrown as "Error Collecting RefNode".
+  void Collect() override;
+  void Remember() override;
+  // After a save or a duplicate: puts back what Collect and
+  // CollectLocalDependentNode changed.
+  void RestoreAfterSave() override;
+  // Which RefAnims a reset of these flags resets: by the first number of the
+  // record's path (base object, modifiers, transform, object properties).
+  BOOL ShouldResetRefAnim(RefAnim* record, int flags) override;
+  // Re-applies the node overrides in their fixed order onto the current
+  // node, then the RefAnims, the recorded children last. A failure is thrown
+  // as "Error Overriding RefNode" with the step label of the failing
+  // override. Nothing without a node.
+  void Override() override;
+  // Re-targets the record to a freshly merged node (never null): moves every
+  // transferable reference from the old node to the new one, tells the new
+  // node's dependents REFMSG_KV_NODE_RETARGETED, re-applies, rebuilds the
+  // RefAnims and deletes the old node. A failure is thrown as "Error Updating
+  // RefNode" with the step reached.
+  void Update(ReferenceTarget* newTarget) override;
+  // Advanced Reset: unless flags has kResetSelectedNode, nothing unless
+  // flags has the bit of the record's category; then clears the overrides
+  // the parameter bits choose (undoably) and resets the chosen RefAnims.
+  void Reset(int flags) override;
   // Node name := prefix + "_" + the base name (the overridden name with
   // OverrideName, else the record name); nothing with NameUnprefixed.
   void ApplyNamePrefix(const MCHAR* prefix) override;
@@ -298,6 +333,18 @@ private:
   void MoveReplacedStack(INode* oldNode, INode* newNode);
   // Brings exclHolderLists to the length of exclHolders (new entries 0).
   void PadExclHolderLists();
+
+  // Live learning (RefNodeLearning.cpp): the gate by operation state, and
+  // the rows of the node-message table.
+  void LearnMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
+  // Sets mask when it is clear.
+  void SetOverrideOnce(DWORD mask, BOOL undoable);
+  void LearnStructureChange(PartID partID);
+  void LearnMaterialChange(INode* node);
+  void LearnRenderChange();
+  void LearnDisplayChange(PartID partID);
+  void LearnParentChange(INode* node);
+  void LearnChildAdded(INode* child);
 
   MSTR recordName_;
   BOOL loaded_ = FALSE;

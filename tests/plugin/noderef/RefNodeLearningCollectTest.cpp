@@ -6,9 +6,13 @@
 #include "RefNodeLearningFixture.h"
 
 #include "anim/MatrixControl.h"
+#include "objects/CircleShape.h"
+#include "objects/PointHelper.h"
 #include "scene/RenderElementHolders.h"
 
 #include <gmock/gmock.h>
+
+#include <functional>
 
 namespace {
 
@@ -141,6 +145,36 @@ TEST_F(RefNodeCollectTest, CollectLeavesTheRecordUnloadedAndTheRestoreBringsItBa
   // The sets are pushed to the records again before every save.
   EXPECT_FALSE(scene_.record->TestOverrideFlag(OverrideSelectionSets));
   EXPECT_EQ(scene_.record->GetSelectionSets().Count(), 0);
+}
+
+// The object category decides which Advanced Reset categories reach the
+// record; a bone counts as a bone whatever its object.
+TEST_F(RefNodeCollectTest, TheCategoryFollowsTheBaseObjectAndTheBoneSwitch) {
+  struct Case {
+    const char* what;
+    std::function<Object*()> make;
+    bool bone;
+    int categoryBit;
+  };
+  const Case cases[] = {
+      {"box", [] { return new BoxObject; }, false, 0x8},
+      {"circle", [] { return new CircleShape; }, false, 0x10},
+      {"light", [] { return new GenLight(OMNI_LIGHT); }, false, 0x20},
+      {"point", [] { return new PointHelper; }, false, 0x80},
+      {"bone", [] { return new BoxObject; }, true, 0x400},
+  };
+  constexpr int kAllCategories = 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x200 | 0x400;
+  for (const Case& c : cases) {
+    INode* node = GetCOREInterface()->CreateObjectNode(c.make());
+    if (c.bone) node->SetBoneNodeOnOff(TRUE, 0);
+    RefNode* record = KeepRecord(node);
+    node->SetWireColor(0x0000FF00);
+    ASSERT_TRUE(record->TestOverrideFlag(OverrideWireColor)) << c.what;
+    record->Reset(RefNode::kResetObjectProperties | (kAllCategories & ~c.categoryBit));
+    EXPECT_TRUE(record->TestOverrideFlag(OverrideWireColor)) << c.what;
+    record->Reset(RefNode::kResetObjectProperties | c.categoryBit);
+    EXPECT_FALSE(record->TestOverrideFlag(OverrideWireColor)) << c.what;
+  }
 }
 
 // A transform controller the duplicate cannot exchange.

@@ -12,6 +12,8 @@
 #include "objects/LightObject.h"
 #include "scene/LayerManager.h"
 #include "scene/NamedSelSetManager.h"
+#include "scene/RenderElementHolders.h"
+#include "util/ExclusionBookkeeping.h"
 
 #include <functional>
 #include <ostream>
@@ -164,26 +166,42 @@ inline std::vector<LearningRow> LearningRows() {
        [](LearningScene& s) { return s.node->GetTransformLock(INODE_LOCKROT, INODE_LOCK_Z) != 0; }},
       {"UserPropsCompared", [](LearningScene& s) { s.node->SetUserPropString(MSTR(L"tag"), MSTR(L"local")); },
        OverridePropsUser, true, false, [](LearningScene& s) { return s.node->UserPropExists(MSTR(L"tag")) != 0; }},
-      // The exclusion scan reports the light; the collect records it.
+      // The unload's exclusion scan reports the light; the collect records it.
       {"ExclusionList",
        [](LearningScene& s) {
          auto* light = new GenLight(OMNI_LIGHT);
          GetCOREInterface()->CreateObjectNode(light)->SetName(L"Lamp");
          light->GetExclList()->AddNode(s.node);
-         s.record->AddFoundExclLight(light);
+         RecordLightExclusions(nullptr);
        },
        OverrideExclList, false, false, [](LearningScene& s) {
          auto* light = dynamic_cast<GenLight*>(SceneNode(L"Lamp")->GetObjectRef());
          return light->GetExclList()->FindNode(s.node) >= 0;
        }},
+      {"ExclusionHolder",
+       [](LearningScene& s) {
+         auto* holder = new RenderElementHolderA;
+         GetCOREInterface()->GetCurRenderElementMgr()->AddRenderElement(holder);
+         holder->GetNodeList(1)->AddNode(s.node);
+         RecordHolderExclusions(nullptr);
+       },
+       OverrideExclListMisc, false, false, [](LearningScene& s) {
+         auto* holder =
+             dynamic_cast<RenderElementHolder*>(GetCOREInterface()->GetCurRenderElementMgr()->GetRenderElement(0));
+         return holder->GetNodeList(1)->FindNode(s.node) >= 0 && holder->GetNodeList(0)->Count() == 0;
+       }},
   };
 }
 
-// The source file's "Crate" with its record, and a local node "Shelf".
+// The source file's "Crate" with its record, and a local node "Shelf", in a
+// scene without named selection sets and render elements.
 class RefNodeLearningFixture : public RefNodeFixture {
 protected:
   void SetUp() override {
     RefNodeFixture::SetUp();
+    // The scene's sets and render elements outlive a plain scene reset.
+    INamedSelectionSetManager::GetInstance()->ResetNamedSelSets();
+    GetCOREInterface()->GetCurRenderElementMgr()->RemoveAllRenderElements();
     scene_.node = WriteSource();
     scene_.record = KeepRecord(scene_.node);
     scene_.shelf = GetCOREInterface()->CreateObjectNode(new BoxObject);
