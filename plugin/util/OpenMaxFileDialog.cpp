@@ -135,9 +135,9 @@ bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 // "+": the typed name numbered one up (two digits at least), then OK.
 void OnPlus(HWND child) {
   const HWND dialog = GetParent(child);
-  wchar_t spec[kSpecBufferSize] = {};
-  const LRESULT got = SendMessageW(dialog, CDM_GETSPEC, kSpecBufferSize, reinterpret_cast<LPARAM>(spec));
-  std::wstring name = got < 1 ? std::wstring() : std::wstring(spec);
+  wchar_t typedName[kSpecBufferSize] = {};
+  const LRESULT got = SendMessageW(dialog, CDM_GETSPEC, kSpecBufferSize, reinterpret_cast<LPARAM>(typedName));
+  std::wstring name = got < 1 ? std::wstring() : std::wstring(typedName);
   const auto len = static_cast<long>(name.size());
 
   std::wstring extension;

@@ -86,7 +86,7 @@ TEST_F(OpenFileDialogTest, WithoutAPolicyTheDialogIsCancelled) {
 
 TEST_F(OpenFileDialogTest, ATypedFolderIsOpenedAndTheHookMayRefuseAFile) {
   gRefuseFileOk = true;
-  std::wstring spec;
+  std::wstring typedName;
   LRESULT needed = 0;
   Do({OpenFileStep::TypeFileName(L"sub"), OpenFileStep::Press(IDOK), OpenFileStep::TypeFileName(L"a.max"),
       OpenFileStep::Inspect([&](HWND dialog, HWND) {
@@ -95,11 +95,11 @@ TEST_F(OpenFileDialogTest, ATypedFolderIsOpenedAndTheHookMayRefuseAFile) {
         EXPECT_EQ(small[0], L'x') << "nothing is copied into a buffer that is too small";
         wchar_t text[64] = {};
         SendMessageW(dialog, CDM_GETSPEC, 64, reinterpret_cast<LPARAM>(text));
-        spec = text;
+        typedName = text;
       }),
       OpenFileStep::Press(IDOK)});
   EXPECT_FALSE(GetOpenFileNameW(&ofn_)) << "the hook refused the file, then the dialog was cancelled";
-  EXPECT_EQ(spec, L"a.max");
+  EXPECT_EQ(typedName, L"a.max");
   EXPECT_EQ(needed, 6);
   std::vector<std::wstring> folders;
   for (const Heard& h : gHeard)
