@@ -6,6 +6,7 @@
 #include "helper/KelvaronsHelper.h"
 #include "mtl/StdMtl.h"
 #include "objects/PointHelper.h"
+#include "records/RefHolder.h"
 #include "records/RefBaseHelperLink.h"
 #include "scene/LayerManager.h"
 #include "notify/Notify.h"
@@ -221,6 +222,41 @@ TEST_F(RefNodeRecordTest, ARecordedLayerThatLeftTheSceneGivesWayToOneOfItsNameOr
     EXPECT_EQ(record->GetReference(layerSlot), sameNameLayer ? stand : recorded)
         << "the record references the node's layer from now on";
   }
+}
+
+TEST_F(RefNodeRecordTest, AClonePointsAtTheCloneOfItsParentRecordAndCarriesTheOverrides) {
+  INode* crate = WriteSource();
+  INode* shelf = GetCOREInterface()->CreateObjectNode(new BoxObject);
+  shelf->SetName(L"Shelf");
+  RefNode* crateRecord = KeepRecord(crate);
+  RefNode* shelfRecord = KeepRecord(shelf);
+  shelf->AttachChild(crate);
+  Tell(crate, REFMSG_KV_NODE_LINKED);
+  crate->SetWireColor(0x00010203);
+  INode* knob = GetCOREInterface()->CreateObjectNode(new PointHelper);
+  crate->AttachChild(knob);
+  Tell(crate, REFMSG_KV_CHILD_LINKED, PartOf(knob));
+  const int parentSlot = 1 + crateRecord->NumRefAnims() + 1;
+  ASSERT_EQ(crateRecord->GetReference(parentSlot), shelfRecord);
+
+  auto* holder = new RefHolder(2);
+  GetCOREInterface()->CreateObjectNode(holder);
+  {
+    // The child record is cloned before its parent record: its parent is
+    // patched once the whole clone is done.
+    DefaultRemapDir remap;
+    holder->ReplaceReference(0, remap.CloneRef(crateRecord));
+    holder->ReplaceReference(1, remap.CloneRef(shelfRecord));
+  }
+  auto* crateCopy = dynamic_cast<RefNode*>(holder->GetReference(0));
+  auto* shelfCopy = dynamic_cast<RefNode*>(holder->GetReference(1));
+  ASSERT_NE(crateCopy, nullptr);
+  ASSERT_NE(shelfCopy, nullptr);
+  EXPECT_EQ(crateCopy->GetReference(1 + crateCopy->NumRefAnims() + 1), shelfCopy);
+  EXPECT_EQ(crateCopy->GetOverrideFlags(), crateRecord->GetOverrideFlags());
+  EXPECT_EQ(crateCopy->GetRecordName(), L"Crate");
+  EXPECT_EQ(crateCopy->GetNode(), nullptr) << "a record without local dependents leaves the node to its source";
+  EXPECT_EQ(crateCopy->NumRefs(), 1 + crateCopy->NumRefAnims() + 4) << "no children are copied";
 }
 
 TEST_F(RefNodeRecordTest, AFailureLeavesTheRecordUnloadedWithoutNodeAndNamesTheStep) {
