@@ -259,6 +259,43 @@ TEST_F(RefNodeRecordTest, AClonePointsAtTheCloneOfItsParentRecordAndCarriesTheOv
   EXPECT_EQ(crateCopy->NumRefs(), 1 + crateCopy->NumRefAnims() + 4) << "no children are copied";
 }
 
+TEST_F(RefNodeRecordTest, AChildReloadedBeforeItsParentRecordEndsUnderTheParentsFreshCopy) {
+  INode* shelf = GetCOREInterface()->CreateObjectNode(new BoxObject);
+  shelf->SetName(L"Shelf");
+  INode* crate = WriteSource(); // the file holds both, unlinked
+  RefNode* shelfRecord = KeepRecord(shelf);
+  RefNode* crateRecord = KeepRecord(crate);
+  shelf->AttachChild(crate);
+  // The node-linked handler tells the child and its new parent.
+  Tell(crate, REFMSG_KV_NODE_LINKED);
+  Tell(shelf, REFMSG_KV_CHILD_LINKED, PartOf(crate));
+  ASSERT_NE(crateRecord->TestOverrideFlag(OverrideParent), 0);
+  ASSERT_NE(shelfRecord->TestOverrideFlag(OverrideChildren), 0);
+
+  crateRecord->Remember();
+  shelfRecord->Remember();
+  SetOperationState(Loading);
+  GetCOREInterface()->MergeFromFile(source_.c_str());
+  INode* freshCrate = nullptr;
+  INode* freshShelf = nullptr;
+  GetCOREInterface()->EnumerateNodes([&](INode* n) {
+    if (n != crate && WStr(n->GetName()) == L"Crate") freshCrate = n;
+    if (n != shelf && WStr(n->GetName()) == L"Shelf") freshShelf = n;
+    return true;
+  });
+  ASSERT_NE(freshCrate, nullptr);
+  ASSERT_NE(freshShelf, nullptr);
+  // The child first: its parent record still stands on the old shelf.
+  crateRecord->Update(freshCrate);
+  EXPECT_EQ(freshCrate->GetParentNode(), shelf);
+  // The parent record's re-apply tells its children's records to follow.
+  shelfRecord->Update(freshShelf);
+  SetOperationState(Idle);
+  EXPECT_EQ(freshCrate->GetParentNode(), freshShelf);
+  EXPECT_EQ(shelfRecord->GetOverrideFlags(), static_cast<DWORD>(OverrideChildren))
+      << "a child with a record of its own is not the parent record's to keep";
+}
+
 TEST_F(RefNodeRecordTest, AFailureLeavesTheRecordUnloadedWithoutNodeAndNamesTheStep) {
   INode* crate = WriteSource();
   RefNode* record = KeepRecord(crate);
