@@ -31,15 +31,6 @@ HolderClassDesc<RenderElementHolderA> holderADesc(L"RenderElementHolderA", RENDE
 HolderClassDesc<RenderElementHolderB> holderBDesc(L"RenderElementHolderB", RENDER_ELEMENT_HOLDER_B_CLASS_ID);
 HolderClassDesc<RenderElementHolderC> holderCDesc(L"RenderElementHolderC", RENDER_ELEMENT_HOLDER_C_CLASS_ID);
 
-FPFunctionDef Function(FunctionID id, const MCHAR* name, ParamType2 result, std::vector<FPParamDef> params) {
-  FPFunctionDef def;
-  def.ID = id;
-  def.internal_name = name;
-  def.result_type = result;
-  def.params = std::move(params);
-  return def;
-}
-
 // The getter and setter of each list; names number the lists from 1 when
 // there are several.
 FPInterfaceDesc& MakeDesc(Interface_ID id, const MCHAR* name, ClassDesc* cd, int numLists) {
@@ -47,8 +38,8 @@ FPInterfaceDesc& MakeDesc(Interface_ID id, const MCHAR* name, ClassDesc* cd, int
   for (int list = 0; list < numLists; ++list) {
     const std::wstring suffix = numLists > 1 ? std::to_wstring(list + 1) : std::wstring();
     const auto getter = static_cast<FunctionID>(kIdsPerList * list);
-    desc->AppendFunction(Function(getter, (L"getNodeList" + suffix).c_str(), TYPE_INODE_TAB, {}))
-        .AppendFunction(Function(static_cast<FunctionID>(getter + 1), (L"setNodeList" + suffix).c_str(), TYPE_VOID,
+    desc->AppendFunction(FPFunctionDef::Make(getter, (L"getNodeList" + suffix).c_str(), TYPE_INODE_TAB, {}))
+        .AppendFunction(FPFunctionDef::Make(static_cast<FunctionID>(getter + 1), (L"setNodeList" + suffix).c_str(), TYPE_VOID,
                                  {FPParamDef::Positional(L"nodes", TYPE_INODE_TAB)}));
   }
   return *desc;

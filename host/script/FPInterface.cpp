@@ -54,6 +54,16 @@ FPParamDef FPParamDef::Keyword(const MCHAR* name, ParamType2 type, FPValue defau
   return def;
 }
 
+FPFunctionDef FPFunctionDef::Make(FunctionID id, const MCHAR* name, ParamType2 result,
+                                  std::vector<FPParamDef> params) {
+  FPFunctionDef def;
+  def.ID = id;
+  def.internal_name = name;
+  def.result_type = result;
+  def.params = std::move(params);
+  return def;
+}
+
 int FPFunctionDef::PositionalCount() const {
   return static_cast<int>(std::count_if(params.begin(), params.end(), [](const FPParamDef& p) { return !p.keyword; }));
 }

@@ -58,6 +58,9 @@ struct FPFunctionDef {
   ParamType2 result_type = TYPE_VOID;
   std::vector<FPParamDef> params;
 
+  // A function entry without a description string.
+  static FPFunctionDef Make(FunctionID id, const MCHAR* name, ParamType2 result, std::vector<FPParamDef> params = {});
+
   int PositionalCount() const;
 };
 

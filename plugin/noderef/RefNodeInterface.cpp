@@ -5,23 +5,14 @@
 
 namespace {
 
-FPFunctionDef Function(FunctionID id, const MCHAR* name, ParamType2 result, std::vector<FPParamDef> params) {
-  FPFunctionDef def;
-  def.ID = id;
-  def.internal_name = name;
-  def.result_type = result;
-  def.params = std::move(params);
-  return def;
-}
-
 FPInterfaceDesc& MakeDesc() {
   using F = RefNodeInterface;
   static FPInterfaceDesc desc(REFNODE_INTERFACE_ID, L"RefNode", 0, GetRefNodeDesc(), FP_MIXIN);
-  desc.AppendFunction(Function(F::kNumRefAnims, L"NumRefAnims", TYPE_INT, {}))
+  desc.AppendFunction(FPFunctionDef::Make(F::kNumRefAnims, L"NumRefAnims", TYPE_INT, {}))
       .AppendFunction(
-          Function(F::kGetRefAnim, L"GetRefAnim", TYPE_REFTARG, {FPParamDef::Positional(L"Index", TYPE_INDEX)}))
-      .AppendFunction(Function(F::kGetName, L"GetName", TYPE_STRING, {}))
-      .AppendFunction(Function(F::kSetName, L"SetName", TYPE_VOID, {FPParamDef::Positional(L"Name", TYPE_STRING)}));
+          FPFunctionDef::Make(F::kGetRefAnim, L"GetRefAnim", TYPE_REFTARG, {FPParamDef::Positional(L"Index", TYPE_INDEX)}))
+      .AppendFunction(FPFunctionDef::Make(F::kGetName, L"GetName", TYPE_STRING, {}))
+      .AppendFunction(FPFunctionDef::Make(F::kSetName, L"SetName", TYPE_VOID, {FPParamDef::Positional(L"Name", TYPE_STRING)}));
   return desc;
 }
 

@@ -4,28 +4,19 @@
 
 namespace {
 
-FPFunctionDef Function(FunctionID id, const MCHAR* name, ParamType2 result, std::vector<FPParamDef> params) {
-  FPFunctionDef def;
-  def.ID = id;
-  def.internal_name = name;
-  def.result_type = result;
-  def.params = std::move(params);
-  return def;
-}
-
 FPInterfaceDesc& MakeDesc() {
   using F = RefAnimInterface;
   static FPInterfaceDesc desc(REFANIM_INTERFACE_ID, L"RefAnim", 0, GetRefAnimDesc(), FP_MIXIN);
-  desc.AppendFunction(Function(F::kGetPathSize, L"GetPathSize", TYPE_INT, {}))
-      .AppendFunction(Function(F::kSetPathSize, L"SetPathSize", TYPE_VOID, {FPParamDef::Positional(L"Size", TYPE_INT)}))
+  desc.AppendFunction(FPFunctionDef::Make(F::kGetPathSize, L"GetPathSize", TYPE_INT, {}))
+      .AppendFunction(FPFunctionDef::Make(F::kSetPathSize, L"SetPathSize", TYPE_VOID, {FPParamDef::Positional(L"Size", TYPE_INT)}))
       .AppendFunction(
-          Function(F::kGetPathItem, L"GetPathItem", TYPE_STRING, {FPParamDef::Positional(L"Index", TYPE_INDEX)}))
-      .AppendFunction(Function(F::kSetPathItem, L"SetPathItem", TYPE_VOID,
+          FPFunctionDef::Make(F::kGetPathItem, L"GetPathItem", TYPE_STRING, {FPParamDef::Positional(L"Index", TYPE_INDEX)}))
+      .AppendFunction(FPFunctionDef::Make(F::kSetPathItem, L"SetPathItem", TYPE_VOID,
                                {FPParamDef::Positional(L"Index", TYPE_INDEX),
                                 FPParamDef::Positional(L"PathItem", TYPE_STRING)}))
-      .AppendFunction(Function(F::kGetPathByNumberItem, L"GetPathByNumberItem", TYPE_INT,
+      .AppendFunction(FPFunctionDef::Make(F::kGetPathByNumberItem, L"GetPathByNumberItem", TYPE_INT,
                                {FPParamDef::Positional(L"Index", TYPE_INDEX)}))
-      .AppendFunction(Function(F::kSetPathByNumberItem, L"SetPathByNumberItem", TYPE_VOID,
+      .AppendFunction(FPFunctionDef::Make(F::kSetPathByNumberItem, L"SetPathByNumberItem", TYPE_VOID,
                                {FPParamDef::Positional(L"Index", TYPE_INDEX),
                                 FPParamDef::Positional(L"PathItem", TYPE_INT)}));
   return desc;

@@ -5,21 +5,12 @@
 
 namespace {
 
-FPFunctionDef Function(FunctionID id, const MCHAR* name, ParamType2 result, std::vector<FPParamDef> params) {
-  FPFunctionDef def;
-  def.ID = id;
-  def.internal_name = name;
-  def.result_type = result;
-  def.params = std::move(params);
-  return def;
-}
-
 FPInterfaceDesc& MakeDesc() {
   using F = RefBaseInterface;
   static FPInterfaceDesc desc(REFBASE_INTERFACE_ID, L"RefBase", 0, GetRefBaseDesc(), FP_MIXIN);
-  desc.AppendFunction(Function(F::kNumRefAnims, L"NumRefAnims", TYPE_INT, {}))
+  desc.AppendFunction(FPFunctionDef::Make(F::kNumRefAnims, L"NumRefAnims", TYPE_INT, {}))
       .AppendFunction(
-          Function(F::kGetRefAnim, L"GetRefAnim", TYPE_REFTARG, {FPParamDef::Positional(L"index", TYPE_INT)}));
+          FPFunctionDef::Make(F::kGetRefAnim, L"GetRefAnim", TYPE_REFTARG, {FPParamDef::Positional(L"index", TYPE_INT)}));
   return desc;
 }
 
