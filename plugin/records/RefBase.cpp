@@ -66,12 +66,27 @@ void RefBase::SetReference(int i, RefTargetHandle rtarg) {
     target_ = rtarg;
     if (target_) {
       AddAnimProperty(target_, this);
-      if (GetOperationState() == Idle) RebuildSubAnimTree();
+      if (GetOperationState() == Idle) RebuildTreeForNewTarget();
     }
     return;
   }
   if (i < 1 || i > refAnims_.Count()) return;
   SetRefAnimSlot(i - 1, dynamic_cast<RefAnim*>(rtarg));
+}
+
+void RefBase::RebuildTreeForNewTarget() {
+  // The host is half way through storing the reference: a failure here must
+  // not stop it from telling the new target of its dependent. Without a tree
+  // the next rebuild starts from nothing.
+  try {
+    RebuildSubAnimTree();
+  } catch (const MAXException& e) {
+    FreeSubAnimTree();
+    WriteNotifyError(&e);
+  } catch (...) {
+    FreeSubAnimTree();
+    WriteNotifyError(nullptr);
+  }
 }
 
 void RefBase::SetRefAnimSlot(int index, RefAnim* record) {

@@ -245,6 +245,8 @@ private:
   // that number set to to (undoably).
   void RenumberRecords(const PathNumbers& prefix, int from, int to);
   void FreeSubAnimTree();
+  // The rebuild that follows a new target in slot 0; never throws.
+  void RebuildTreeForNewTarget();
   // Slot i + 1 of the table: releases the old record and points at record.
   void SetRefAnimSlot(int index, RefAnim* record);
 

@@ -408,3 +408,20 @@ TEST_F(SubAnimTreeTest, StructureChangesWhileLoadingRebuildTheTreeOnceWhenTheBat
 }
 
 } // namespace
+
+// A target whose sub-animatables cannot be walked.
+class UnwalkableAnim : public TestAnim {
+public:
+  int NumSubs() override { throw MAXException(L"cannot count", 0); }
+};
+
+TEST_F(SubAnimTreeTest, AFailedWalkOfANewTargetStillLetsTheReferenceBeStored) {
+  auto* target = new UnwalkableAnim;
+  RefBase* record = KeepRecord(new RefBase);
+  ASSERT_EQ(record->ReplaceReference(0, target), REF_SUCCEED);
+  EXPECT_EQ(record->GetReference(0), target);
+  EXPECT_TRUE(target->HasDependents());
+  EXPECT_EQ(record->GetSubAnimTree(), nullptr);
+  EXPECT_THAT(the_listener->Text(), ::testing::HasSubstr(L"\nError Handling Change In"));
+  EXPECT_THAT(the_listener->Text(), ::testing::HasSubstr(L"cannot count"));
+}
