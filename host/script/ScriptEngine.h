@@ -13,4 +13,12 @@ public:
   // idleBetween (the script runner's runs) the host goes idle after each
   // top-level expression (SetScriptIdleHandler).
   static ScriptValue Run(std::wstring_view text, bool idleBetween = false);
+
+  // The step budget: how many expressions one outermost Run (with the runs
+  // it starts from inside) may evaluate before it stops with a runtime
+  // error that no try in the script can swallow. 0, the default, sets no
+  // limit. A host setting for running text nobody vetted: it turns an
+  // endless loop into an error.
+  static void SetStepBudget(unsigned long long steps);
+  static unsigned long long GetStepBudget();
 };

@@ -24,6 +24,11 @@ struct ReturnSignal {
 };
 
 int callDepth = 0;
+// The step budget (0: none), the steps the outermost run has taken, and how
+// many runs are open (a script may start another through a host call).
+unsigned long long stepBudget = 0;
+unsigned long long stepsTaken = 0;
+int openRuns = 0;
 std::vector<std::wstring> handledErrors;
 
 std::wstring Lower(std::wstring_view name) {
@@ -568,6 +573,10 @@ std::wstring Widen(const char* s) {
 
 ScriptValue Eval(const AstNode& n, const ScopePtr& scope) {
   try {
+    // Counted before the node runs, so that a try's handler spends a step
+    // too and cannot catch the budget's error for good.
+    if (stepBudget && ++stepsTaken > stepBudget)
+      ThrowScriptError(FormatWide(L"Script stopped: it took more than %llu steps", stepBudget));
     return EvalNode(n, scope);
   } catch (ScriptError& e) {
     e.SetLineIfUnknown(n.line);
@@ -616,6 +625,12 @@ ScriptValue Run(const std::shared_ptr<ScriptProgram>& program, bool idleBetween)
     ~ProgramGuard() { currentProgram = saved; }
   } guard;
   currentProgram = program;
+  struct RunGuard {
+    RunGuard() {
+      if (openRuns++ == 0) stepsTaken = 0;
+    }
+    ~RunGuard() { --openRuns; }
+  } runGuard;
   ScriptValue last;
   try {
     for (const auto& e : program->body) {
@@ -627,6 +642,10 @@ ScriptValue Run(const std::shared_ptr<ScriptProgram>& program, bool idleBetween)
   }
   return last;
 }
+
+void SetStepBudget(unsigned long long steps) { stepBudget = steps; }
+
+unsigned long long GetStepBudget() { return stepBudget; }
 
 std::optional<std::wstring> CurrentException() {
   if (handledErrors.empty()) return std::nullopt;

@@ -23,6 +23,10 @@ namespace ScriptInterp {
 // With idleBetween the host's idle handler runs after each of them.
 ScriptValue Run(const std::shared_ptr<ScriptProgram>& program, bool idleBetween = false);
 
+// See ScriptEngine::SetStepBudget.
+void SetStepBudget(unsigned long long steps);
+unsigned long long GetStepBudget();
+
 // The message of the error the innermost running catch handles, if any.
 std::optional<std::wstring> CurrentException();
 
