@@ -43,6 +43,11 @@ public:
   // Appends mtl unless it is there already; answers its position (-1 for
   // null).
   int Add(MtlBase* mtl);
+  // As Add, but a material whose name another entry has is renamed first
+  // (undoable, as every SetName): its trailing digits give way to the lowest
+  // number of at least three digits that no entry has ("Brick" and
+  // "Brick001" taken: "Brick002"). The merge adds merged materials so.
+  int AddUnderFreeName(MtlBase* mtl);
   // Removes every entry that is mtl; answers whether there was one.
   BOOL Remove(MtlBase* mtl);
   // Puts mtl at position i in place of what is there (null empties it).

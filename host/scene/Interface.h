@@ -93,6 +93,23 @@ public:
   // as for a load with file type 1 (a merge), then NOTIFY_FILE_POST_MERGE;
   // each added node is announced with NOTIFY_SCENE_ADDED_NODE.
   virtual void MergeFromFile(const MCHAR* name);
+  // The merge command (host/io/InterfaceMerge.cpp): the merge above, with the
+  // choices the host's merge offers. The stand-in carries out the whole-file
+  // merge only: mergeAll TRUE, no name list, merged nodes keeping their
+  // names next to same-named scene nodes (dupAction MERGE_DUPS_KEEP_NAMES),
+  // merged materials joining the scene material library, each once, renamed
+  // when an entry has the same name (dupMtlAction MERGE_MTLS_RENAME_INTO_LIBRARY,
+  // MtlBaseLib::AddUnderFreeName), no re-parenting (reparentAction 0), and
+  // null and 0 for the last two. Other choices merge nothing. selMerged
+  // selects the merged nodes; includeFullGroup matters only with a name
+  // list; refresh has nothing to redraw. Answers FALSE, having changed
+  // nothing, when the file is missing, cannot be read or is no whole scene
+  // file, or when its objects fail to load (the reason goes to the host log);
+  // the pre-open and post-open notifications come as for the first form.
+  // Throws only what a notification handler throws once nodes were added.
+  virtual BOOL MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, BOOL refresh, int dupAction,
+                             const Tab<MSTR>* mrgList, int dupMtlAction, int reparentAction, BOOL includeFullGroup,
+                             void* reserved, int reservedFlags);
 
   // The scene material library: the scene's materials under their names
   // (MtlBaseLib.h). It is emptied by a scene reset or new scene and, after a
@@ -165,6 +182,10 @@ private:
   TimeValue time_ = 0;
   std::vector<INode*> selection_;
 };
+
+// Choices of the merge command (Interface::MergeFromFile, second form).
+constexpr int MERGE_DUPS_KEEP_NAMES = 1;
+constexpr int MERGE_MTLS_RENAME_INTO_LIBRARY = 1000;
 
 // The call parameter of the modifier notifications.
 struct NotifyModAddDelParam {

@@ -1,6 +1,9 @@
 // Layer built-ins of the script language: the core interface `LayerManager`
 // with newLayerFromName and getLayerFromName, which answer a layer's
-// published LayerProperties interface (`layer.name`, `layer.addNode node`).
+// published LayerProperties interface (`layer.name`, `layer.addNode node`),
+// and the duplicate-layer option of merges
+// (GetDuplicateLayerWithoutSameHierarchyOnMerge,
+// setDuplicateLayerWithoutSameHierarchyOnMerge on [persist:bool]).
 // Installed when the host library loads.
 #include "LayerManager.h"
 
@@ -8,7 +11,12 @@ namespace {
 
 class LayerManagerInterface : public FPStaticInterface {
 public:
-  enum : FunctionID { kNewLayerFromName = 0, kGetLayerFromName = 1 };
+  enum : FunctionID {
+    kNewLayerFromName = 0,
+    kGetLayerFromName = 1,
+    kGetDuplicateOnMerge = 2,
+    kSetDuplicateOnMerge = 3,
+  };
 
   LayerManagerInterface()
       : FPStaticInterface(Interface_ID(0x4B560A03, 0x1), L"LayerManager", 0, nullptr, FP_CORE) {
@@ -20,15 +28,27 @@ public:
       def.params = {FPParamDef::Positional(L"name", TYPE_STRING)};
       AppendFunction(std::move(def));
     }
+    AppendFunction(FPFunctionDef::Make(kGetDuplicateOnMerge, L"GetDuplicateLayerWithoutSameHierarchyOnMerge", TYPE_BOOL));
+    AppendFunction(FPFunctionDef::Make(kSetDuplicateOnMerge, L"setDuplicateLayerWithoutSameHierarchyOnMerge", TYPE_VOID,
+                                       {FPParamDef::Positional(L"onOff", TYPE_BOOL),
+                                        FPParamDef::Keyword(L"persist", TYPE_BOOL, FPValue(TYPE_BOOL, 0))}));
   }
 
 protected:
   // A new layer of that name (undefined when the name is empty or taken), or
   // the scene layer of that name (undefined when none).
   FPStatus _dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) override {
+    ILayerManager* manager = GetCOREInterface13()->GetLayerManager();
+    if (fid == kGetDuplicateOnMerge) {
+      result.LoadBool(manager->GetDuplicateLayerWithoutSameHierarchyOnMerge());
+      return FPS_OK;
+    }
+    if (fid == kSetDuplicateOnMerge) {
+      manager->SetDuplicateLayerWithoutSameHierarchyOnMerge(p->params.at(0).i, p->params.at(1).i);
+      return FPS_OK;
+    }
     if (fid != kNewLayerFromName && fid != kGetLayerFromName) return FPS_NO_SUCH_FUNCTION;
     const MCHAR* name = p->params.at(0).s;
-    ILayerManager* manager = GetCOREInterface13()->GetLayerManager();
     ILayer* layer = fid == kNewLayerFromName ? manager->CreateLayer(name) : manager->GetLayer(name);
     result.LoadInterface(layer ? static_cast<FPInterface*>(layer) : nullptr);
     return FPS_OK;

@@ -2,6 +2,7 @@
 
 #include "INode.h"
 #include "Interface.h"
+#include "LayerMergeOption.h"
 #include "core/MaxException.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
@@ -331,7 +332,13 @@ void ILayerManager::JoinLoadedLayer(ILayer* layer) {
   if (SlotOf(layer) >= 0) return;
   // Reading a file makes no undo records.
   theHold.Suspend();
-  if (ILayer* existing = GetLayer(layer->GetName().data())) existing->TransferReferences(layer, FALSE);
+  ILayer* existing = GetLayer(layer->GetName().data());
+  if (existing && existing != GetLayer(0) && GetDuplicateLayerWithoutSameHierarchyOnMerge() &&
+      !SameLayerHierarchy(existing, layer)) {
+    layer->name_ = FreeLayerName(layer->GetName());
+    existing = nullptr;
+  }
+  if (existing) existing->TransferReferences(layer, FALSE);
   else Hold(layer);
   theHold.Resume();
 }

@@ -94,6 +94,8 @@ public:
 
 private:
   friend class LayerNameRestore;
+  // Names a layer read from a file that must not take a scene layer's name.
+  friend class ILayerManager;
 
   MSTR name_;
   RefTargetHandle parent_ = nullptr;
@@ -141,8 +143,19 @@ public:
   void Reset();
   // Makes a layer read from a scene file a scene layer: a scene layer of the
   // same name takes over its nodes and child layers (every reference to it
-  // that allows a transfer), or else it joins the scene as it is.
+  // that allows a transfer), or else it joins the scene as it is. With the
+  // duplicate-layer option on, a scene layer of the same name whose parents
+  // (their names, up to the top) differ from the read layer's takes nothing:
+  // the read layer joins under a free name instead (trailing digits give way
+  // to the lowest free number of at least three digits: "Walls001"). The
+  // default layer always takes over.
   void JoinLoadedLayer(ILayer* layer);
+
+  // The duplicate-layer option of merges (on at start). Setting it with
+  // persist also writes it to the host's INI file, from which a later
+  // session starts; without persist it lasts for this session only.
+  BOOL GetDuplicateLayerWithoutSameHierarchyOnMerge();
+  void SetDuplicateLayerWithoutSameHierarchyOnMerge(BOOL on, BOOL persist);
 
   int NumRefs() override { return static_cast<int>(layers_.size()); }
   RefTargetHandle GetReference(int i) override;
@@ -161,6 +174,9 @@ private:
   // The current layer by handle; the default layer whenever that one is not
   // in the scene.
   AnimHandle current_ = 0;
+  // The duplicate-layer option; unknown until first asked (then read from
+  // the INI file).
+  int duplicateOnMerge_ = -1;
 };
 
 // The call parameter of NOTIFY_NODE_LAYER_CHANGED.

@@ -1,0 +1,103 @@
+// The core interface's merge command: a whole scene file merged into the
+// scene, its materials added to the scene material library. The declaration
+// is in scene/Interface.h.
+#include "FileBytes.h"
+#include "HostLog.h"
+#include "SceneFileFormat.h"
+#include "SceneReader.h"
+#include "mtl/MtlBaseLib.h"
+#include "notify/Notify.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "undo/Hold.h"
+
+#include <memory>
+
+namespace {
+
+BOOL Refuse(const std::wstring& path, const std::wstring& why) {
+  GetHostLog().Warning(WStr(L"Merge of \"" + path + L"\" failed: " + why));
+  return FALSE;
+}
+
+// A merge makes no undo records.
+class HoldSuspended {
+public:
+  HoldSuspended() { theHold.Suspend(); }
+  ~HoldSuspended() { theHold.Resume(); }
+  HoldSuspended(const HoldSuspended&) = delete;
+  HoldSuspended& operator=(const HoldSuspended&) = delete;
+};
+
+// The added node behind handle while it is still in the scene: handlers of
+// the node-added notification may delete nodes that the merge added.
+INode* AliveNode(AnimHandle handle) {
+  auto* node = dynamic_cast<INode*>(Animatable::GetAnimByHandle(handle));
+  return node && node->IsInScene() ? node : nullptr;
+}
+
+} // namespace
+
+BOOL Interface::MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, BOOL /*refresh*/, int dupAction,
+                              const Tab<MSTR>* mrgList, int dupMtlAction, int reparentAction,
+                              BOOL /*includeFullGroup*/, void* reserved, int reservedFlags) {
+  const std::wstring path = name ? name : L"";
+  if (!mergeAll || mrgList) return Refuse(path, L"only whole files are merged");
+  if (dupAction != MERGE_DUPS_KEEP_NAMES) return Refuse(path, FormatWide(L"duplicate-node action %d is not offered", dupAction));
+  if (dupMtlAction != MERGE_MTLS_RENAME_INTO_LIBRARY)
+    return Refuse(path, FormatWide(L"duplicate-material action %d is not offered", dupMtlAction));
+  if (reparentAction != 0) return Refuse(path, FormatWide(L"re-parent action %d is not offered", reparentAction));
+  if (reserved || reservedFlags) return Refuse(path, L"the last two arguments must be null and 0");
+
+  std::vector<BYTE> bytes;
+  std::unique_ptr<SceneReader> reader;
+  try {
+    bytes = ReadFileBytes(path);
+    reader = std::make_unique<SceneReader>(bytes, path);
+    reader->Parse();
+  } catch (const MAXException& e) {
+    return Refuse(path, e.ErrorMessage().str());
+  }
+
+  int fileType = SceneFileFormat::kFileTypeMerge;
+  BroadcastNotification(NOTIFY_FILE_PRE_OPEN, &fileType);
+  auto closing = [&] {
+    BroadcastNotification(NOTIFY_FILE_POST_OPEN, &fileType);
+    BroadcastNotification(NOTIFY_FILE_POST_MERGE, nullptr);
+  };
+  try {
+    reader->Build();
+  } catch (const MAXException& e) {
+    // Build leaves nothing behind: the scene is as it was.
+    closing();
+    return Refuse(path, e.ErrorMessage().str());
+  }
+  try {
+    std::vector<AnimHandle> added;
+    for (INode* node : reader->Attach(false)) added.push_back(Animatable::GetHandleByAnim(node));
+    for (AnimHandle handle : added)
+      if (INode* node = AliveNode(handle)) BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
+    // The materials of the merged nodes, each once, in node order; shared
+    // instances stay shared.
+    MtlBaseLib* lib = GetSceneMtls();
+    INodeTab merged;
+    {
+      HoldSuspended suspended;
+      for (AnimHandle handle : added) {
+        INode* node = AliveNode(handle);
+        if (!node) continue;
+        merged.Append(1, &node);
+        if (Mtl* mtl = node->GetMtl()) lib->AddUnderFreeName(mtl);
+      }
+    }
+    if (selMerged) {
+      ClearNodeSelection(FALSE);
+      SelectNodeTab(merged, TRUE, FALSE);
+    }
+  } catch (...) {
+    closing();
+    throw;
+  }
+  closing();
+  return TRUE;
+}
