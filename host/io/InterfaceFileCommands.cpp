@@ -48,7 +48,7 @@ void Interface::SaveToFile(const MCHAR* fname) {
 void Interface::LoadFromFile(const MCHAR* name) {
   const std::wstring path = name ? name : L"";
   const std::vector<BYTE> bytes = ReadFileBytes(path);
-  SceneReader reader(bytes, path);
+  SceneReader reader(bytes, path, SceneReader::Content::WholeScene);
   reader.Parse();
   int fileType = SceneFileFormat::kFileTypeScene;
   BroadcastNotification(NOTIFY_FILE_PRE_OPEN, &fileType);

@@ -1,7 +1,9 @@
 // The layout of the host's scene files (see host/README.md, "Persistence").
 //
 // A file is the 8-byte magic, the 32-bit little-endian format version, then
-// top-level chunks: the object table and the node tree, each exactly once.
+// top-level chunks: the object table and the node tree, each exactly once,
+// and between them at most one scene chunk (files written before it existed
+// have none and read as they always did).
 // An object's index is its position in the object table; references and the
 // node tree name objects by index, -1 for none.
 #pragma once
@@ -17,6 +19,14 @@ constexpr ULONG kPreambleSize = sizeof(kMagic) + 4;
 // Top-level chunks.
 constexpr USHORT kObjectTable = 0x0010; // sub-chunks: one kObject per object
 constexpr USHORT kNodeTree = 0x0020;    // u32 count, then per node: i32 object, i32 parent object (-1: scene root)
+// What belongs to the scene rather than to any node: its layers (empty ones
+// too), named selection sets and render elements. Optional; sub-chunks below.
+constexpr USHORT kSceneData = 0x0030;
+
+// Sub-chunks of kSceneData, each optional.
+constexpr USHORT kSceneLayers = 0x0031;         // u32 count, then i32 layer object per layer, in the layer manager's order
+constexpr USHORT kSceneNamedSelSet = 0x0032;    // one per set, in order: set name (wide), u32 count, i32 node object per member
+constexpr USHORT kSceneRenderElements = 0x0033; // u32 count, then i32 render-element object per element, in order
 
 // Sub-chunks of kObject.
 constexpr USHORT kObject = 0x0011;

@@ -2,6 +2,8 @@
 
 #include "ChunkReader.h"
 #include "SceneFileFormat.h"
+#include "refs/RefTypes.h"
+#include "scene/RenderElementMgr.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +34,10 @@ private:
   void ReadObjectTable(SceneFileImage& image);
   SceneFileObject ReadObject();
   void ReadNodeTree(SceneFileImage& image);
+  void ReadSceneData(SceneFileImage& image);
+  // Reads a u32 count and that many object indices of the given superclass
+  // (what the entries must be, for the error text).
+  std::vector<int> ReadObjectList(const SceneFileImage& image, SClass_ID superClassId, const wchar_t* what);
   // Walks the chunks inside the open chunk, checking every header.
   void CheckChunkTree();
   int ReadIndex(int count, const wchar_t* what);
@@ -72,6 +78,14 @@ SceneFileImage Parser::Run() {
         haveNodes = true;
         ReadNodeTree(image);
         break;
+      case kSceneData:
+        if (!haveObjects) Fail(L"the scene chunk comes before the object table");
+        // Before the node tree, so that a file cut short after its scene
+        // chunk still lacks the node tree and is refused.
+        if (haveNodes) Fail(L"the scene chunk comes after the node tree");
+        if (image.scene.present) Fail(L"a second scene chunk");
+        ReadSceneData(image);
+        break;
       default: // chunks this version does not know are skipped
         break;
     }
@@ -90,6 +104,16 @@ SceneFileImage Parser::Run() {
     if (obj.custAttribs < -1 || obj.custAttribs >= static_cast<int>(image.objects.size())) {
       Throw(FormatWide(L"object at offset %zu has custom-attribute container %d, but the table holds %zu objects",
                        obj.offset, obj.custAttribs, image.objects.size()));
+    }
+  }
+  // Named selection sets hold nodes of the tree only.
+  std::vector<char> inTree(image.objects.size(), 0);
+  for (const SceneFileNode& node : image.nodes) inTree[static_cast<std::size_t>(node.object)] = 1;
+  for (const SceneFileNamedSelSet& set : image.scene.namedSelSets) {
+    for (int member : set.members) {
+      if (!inTree[static_cast<std::size_t>(member)])
+        Throw(FormatWide(L"named selection set \"%ls\" holds object %d, which is not in the node tree",
+                         set.name.c_str(), member));
     }
   }
   return image;
@@ -189,6 +213,52 @@ void Parser::ReadNodeTree(SceneFileImage& image) {
     isNode[object] = 1;
     image.nodes.push_back({object, parent});
   }
+}
+
+void Parser::ReadSceneData(SceneFileImage& image) {
+  image.scene.present = true;
+  if (!r_.CurChunkHoldsChunks() && r_.CurChunkLength() != 0) Fail(L"the scene chunk holds raw bytes");
+  for (;;) {
+    const IOResult res = r_.OpenChunk();
+    if (res == IO_END) return;
+    Check(res);
+    switch (r_.CurChunkID()) {
+      case kSceneLayers:
+        image.scene.layers = ReadObjectList(image, LAYER_CLASS_ID, L"a layer");
+        break;
+      case kSceneNamedSelSet: {
+        SceneFileNamedSelSet set;
+        Check(r_.GetWString(set.name));
+        set.members = ReadObjectList(image, BASENODE_CLASS_ID, L"a node");
+        image.scene.namedSelSets.push_back(std::move(set));
+        break;
+      }
+      case kSceneRenderElements:
+        image.scene.renderElements = ReadObjectList(image, RENDER_ELEMENT_CLASS_ID, L"a render element");
+        break;
+      default:
+        break;
+    }
+    Check(r_.CloseChunk());
+  }
+}
+
+std::vector<int> Parser::ReadObjectList(const SceneFileImage& image, SClass_ID superClassId, const wchar_t* what) {
+  ULONG count = 0;
+  Check(r_.GetU32(count));
+  if (count > r_.Remaining() / 4) Fail(FormatWide(L"%u entries do not fit in the chunk", count));
+  const int objectCount = static_cast<int>(image.objects.size());
+  std::vector<int> list;
+  for (ULONG i = 0; i < count; ++i) {
+    LONG v = 0;
+    Check(r_.GetI32(v));
+    if (v < 0 || v >= objectCount)
+      Fail(FormatWide(L"entry %u is object %d, but the table holds %d objects", i, v, objectCount));
+    if (image.objects[static_cast<std::size_t>(v)].superClassId != superClassId)
+      Fail(FormatWide(L"entry %u is object %d, which is not %ls", i, v, what));
+    list.push_back(v);
+  }
+  return list;
 }
 
 } // namespace

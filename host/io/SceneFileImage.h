@@ -29,11 +29,26 @@ struct SceneFileNode {
   int parent; // object index of the parent node, -1 for the scene root
 };
 
+// A named selection set as the file holds it.
+struct SceneFileNamedSelSet {
+  std::wstring name;
+  std::vector<int> members; // node objects, in order
+};
+
+// The scene chunk: what belongs to the scene rather than to a node.
+struct SceneFileSceneData {
+  bool present = false;              // false for files written before it existed
+  std::vector<int> layers;           // layer objects, in the layer manager's order
+  std::vector<SceneFileNamedSelSet> namedSelSets;
+  std::vector<int> renderElements;   // render-element objects, in order
+};
+
 struct SceneFileImage {
   ULONG version = 0;
   std::vector<SceneFileObject> objects;
   // Parents come before their children; children in their order.
   std::vector<SceneFileNode> nodes;
+  SceneFileSceneData scene;
 
   // Takes bytes apart; throws MAXException saying what is wrong and where
   // (fileName, chunk ids, offset) when they are not a whole scene file this

@@ -6,6 +6,9 @@
 #include "plugins/ClassDirectory.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
+#include "scene/NamedSelSetManager.h"
+#include "scene/RenderElementMgr.h"
+#include "scene/SceneReplaced.h"
 #include "undo/Hold.h"
 
 namespace {
@@ -25,8 +28,8 @@ public:
 
 } // namespace
 
-SceneReader::SceneReader(std::span<const BYTE> bytes, std::wstring fileName)
-    : bytes_(bytes), fileName_(std::move(fileName)) {}
+SceneReader::SceneReader(std::span<const BYTE> bytes, std::wstring fileName, Content content)
+    : bytes_(bytes), fileName_(std::move(fileName)), content_(content) {}
 
 SceneReader::~SceneReader() { Discard(); }
 
@@ -55,8 +58,11 @@ void SceneReader::Build() {
   HoldSuspended suspended;
   try {
     objects_.assign(image_.objects.size(), nullptr);
+    const std::vector<char> sceneOnly =
+        content_ == Content::Nodes ? SceneOnlyObjects() : std::vector<char>(image_.objects.size(), 0);
     for (std::size_t i = 0; i < image_.objects.size(); ++i) {
       const SceneFileObject& entry = image_.objects[i];
+      if (sceneOnly[i]) continue; // the scene's own, which only an open takes
       ClassDesc* desc = GetClassDirectory().FindClass(entry.superClassId, entry.classId);
       if (!desc) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: no such class is registered",
@@ -144,11 +150,20 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
       }
     }
     Interface* ip = GetCOREInterface();
-    if (replaceScene) ip->ResetScene();
+    if (replaceScene) {
+      ip->ResetScene();
+      // Services that keep scene-wide state let go of the old scene's now,
+      // before the file gives them its own.
+      SceneReplacedByFile();
+    }
     for (std::size_t n = 0; n < nodes_.size(); ++n)
       ip->AddDetachedNode(nodes_[n], parents_[n] ? parents_[n] : ip->GetRootNode());
   }
-  // From here on the scene owns what was built.
+  // From here on the scene owns what was built; the objects are known by
+  // handle from now on (a post-load callback may free one).
+  std::vector<AnimHandle> handleOf(objects_.size(), 0);
+  for (std::size_t i = 0; i < objects_.size(); ++i)
+    if (objects_[i]) handleOf[i] = Animatable::GetHandleByAnim(objects_[i]);
   objects_.clear();
   std::vector<INode*> added = std::move(nodes_);
   nodes_.clear();
@@ -157,6 +172,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   std::vector<std::function<void()>> callbacks = std::move(postLoad_);
   postLoad_.clear();
   for (auto& callback : callbacks) callback();
+  if (content_ == Content::WholeScene) RestoreSceneData(handleOf);
 
   // What only a skipped object referenced has no maker left: free it.
   for (AnimHandle handle : handles) {
@@ -170,4 +186,47 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
     if (target && !dynamic_cast<INode*>(target) && !target->HasDependents()) target->MaybeAutoDelete();
   }
   return added;
+}
+
+std::vector<char> SceneReader::SceneOnlyObjects() const {
+  std::vector<char> sceneOnly(image_.objects.size(), 0);
+  // Files without a scene chunk hold nothing but what the nodes reach.
+  if (!image_.scene.present) return sceneOnly;
+  std::vector<char> reached(image_.objects.size(), 0);
+  std::vector<int> todo;
+  auto reach = [&](int i) {
+    if (i >= 0 && !reached[static_cast<std::size_t>(i)]) {
+      reached[static_cast<std::size_t>(i)] = 1;
+      todo.push_back(i);
+    }
+  };
+  for (const SceneFileNode& node : image_.nodes) reach(node.object);
+  while (!todo.empty()) {
+    const SceneFileObject& obj = image_.objects[static_cast<std::size_t>(todo.back())];
+    todo.pop_back();
+    for (int ref : obj.refs) reach(ref);
+    reach(obj.custAttribs);
+  }
+  for (std::size_t i = 0; i < sceneOnly.size(); ++i) sceneOnly[i] = !reached[i];
+  return sceneOnly;
+}
+
+void SceneReader::RestoreSceneData(const std::vector<AnimHandle>& handles) {
+  auto made = [&](int index) { return Animatable::GetAnimByHandle(handles[static_cast<std::size_t>(index)]); };
+  // Layers joined the scene through their own post-load callbacks, in file
+  // order, which is the manager's order they were saved in.
+  INamedSelectionSetManager* sets = INamedSelectionSetManager::GetInstance();
+  for (const SceneFileNamedSelSet& set : image_.scene.namedSelSets) {
+    Tab<INode*> members;
+    for (int index : set.members)
+      if (auto* node = dynamic_cast<INode*>(made(index)); node && node->IsInScene()) members.Append(node);
+    if (!sets->AddLoadedNamedSelSet(members, set.name.c_str()))
+      GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": named selection set \"%ls\" skipped: its name is empty or taken",
+                                           fileName_.c_str(), set.name.c_str())));
+  }
+  IRenderElementMgr* elements = GetCOREInterface()->GetCurRenderElementMgr();
+  for (int index : image_.scene.renderElements) {
+    auto* element = dynamic_cast<IRenderElement*>(made(index));
+    if (element) elements->AddRenderElement(element);
+  }
 }

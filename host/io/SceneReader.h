@@ -13,9 +13,14 @@
 // targets know their dependents), adds the nodes to the scene, runs the
 // post-load callbacks the objects registered, and frees objects that nothing
 // references (those only a skipped object held).
+//
+// What the file holds for the scene itself (its layers, empty ones too, named
+// selection sets and render elements) is read only for Content::WholeScene,
+// as a scene open does; a merge takes the nodes and what they reference.
 #pragma once
 
 #include "SceneFileImage.h"
+#include "refs/RefTypes.h"
 
 #include <deque>
 #include <functional>
@@ -30,8 +35,13 @@ class SceneLoad;
 
 class SceneReader {
 public:
+  enum class Content {
+    Nodes,      // the nodes and everything they reference
+    WholeScene, // that, and the scene's own layers, named selection sets and render elements
+  };
+
   // The bytes must outlive the reader.
-  SceneReader(std::span<const BYTE> bytes, std::wstring fileName);
+  SceneReader(std::span<const BYTE> bytes, std::wstring fileName, Content content = Content::Nodes);
   // Frees what was built and not attached.
   ~SceneReader();
   SceneReader(const SceneReader&) = delete;
@@ -49,10 +59,16 @@ public:
 
 private:
   void Discard();
+  // Objects that no node reaches (the scene's own objects), by file index.
+  std::vector<char> SceneOnlyObjects() const;
+  // Gives the scene the file's named selection sets and render elements;
+  // handles: the made objects by file index (0 for none).
+  void RestoreSceneData(const std::vector<AnimHandle>& handles);
   [[noreturn]] void Throw(const std::wstring& what) const;
 
   std::span<const BYTE> bytes_;
   std::wstring fileName_;
+  Content content_;
   SceneFileImage image_;
   bool parsed_ = false;
   std::vector<ReferenceTarget*> objects_; // per file index; null when skipped

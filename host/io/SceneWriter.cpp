@@ -6,6 +6,10 @@
 #include "core/MaxException.h"
 #include "objects/ICustAttribContainer.h"
 #include "scene/INode.h"
+#include "scene/Interface.h"
+#include "scene/LayerManager.h"
+#include "scene/NamedSelSetManager.h"
+#include "scene/RenderElementMgr.h"
 
 #include <unordered_map>
 
@@ -21,6 +25,36 @@ void CollectNodes(INode* parent, std::vector<INode*>& nodes) {
   }
 }
 
+void PutObjectList(ChunkWriter& w, const std::unordered_map<const void*, int>& ids,
+                   const std::vector<ReferenceTarget*>& list) {
+  w.PutU32(static_cast<ULONG>(list.size()));
+  for (ReferenceTarget* obj : list) w.PutI32(ids.at(obj));
+}
+
+// The scene chunk. Set members that the file does not hold (nodes outside
+// the written tree) are left out of their set.
+void WriteSceneData(ChunkWriter& w, const std::unordered_map<const void*, int>& ids,
+                    const std::vector<ReferenceTarget*>& layers, const std::vector<ReferenceTarget*>& elements) {
+  w.BeginChunk(kSceneData);
+  w.BeginChunk(kSceneLayers);
+  PutObjectList(w, ids, layers);
+  w.EndChunk();
+  INamedSelectionSetManager* sets = INamedSelectionSetManager::GetInstance();
+  for (int s = 0; s < sets->GetNumNamedSelSets(); ++s) {
+    std::vector<ReferenceTarget*> members;
+    for (int i = 0; i < sets->GetNamedSelSetItemCount(s); ++i)
+      if (INode* node = sets->GetNamedSelSetItem(s, i); ids.count(node)) members.push_back(node);
+    w.BeginChunk(kSceneNamedSelSet);
+    w.PutWString(sets->GetNamedSelSetName(s));
+    PutObjectList(w, ids, members);
+    w.EndChunk();
+  }
+  w.BeginChunk(kSceneRenderElements);
+  PutObjectList(w, ids, elements);
+  w.EndChunk();
+  w.EndChunk();
+}
+
 } // namespace
 
 std::vector<BYTE> SceneWriter::Write(INode* root) {
@@ -30,6 +64,18 @@ std::vector<BYTE> SceneWriter::Write(INode* root) {
   std::vector<ReferenceTarget*> objects(nodes.begin(), nodes.end());
   std::unordered_map<const void*, int> ids;
   for (std::size_t i = 0; i < objects.size(); ++i) ids.emplace(objects[i], static_cast<int>(i));
+  // The scene's own objects come right after the nodes, the layers in the
+  // manager's order: the reader makes them in file order, so the layers join
+  // the scene in the order they had.
+  std::vector<ReferenceTarget*> layers, elements;
+  ILayerManager* layerManager = GetCOREInterface13()->GetLayerManager();
+  for (int i = 0; i < layerManager->GetLayerCount(); ++i) layers.push_back(layerManager->GetLayer(i));
+  IRenderElementMgr* elementManager = GetCOREInterface()->GetCurRenderElementMgr();
+  for (int i = 0; i < elementManager->NumRenderElements(); ++i) elements.push_back(elementManager->GetRenderElement(i));
+  for (const auto* list : {&layers, &elements}) {
+    for (ReferenceTarget* obj : *list)
+      if (ids.emplace(obj, static_cast<int>(objects.size())).second) objects.push_back(obj);
+  }
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* maker = objects[i];
     // An object's custom attributes go with it.
@@ -91,6 +137,8 @@ std::vector<BYTE> SceneWriter::Write(INode* root) {
     w.EndChunk();
   }
   w.EndChunk();
+
+  WriteSceneData(w, ids, layers, elements);
 
   w.BeginChunk(kNodeTree);
   w.PutU32(static_cast<ULONG>(nodes.size()));

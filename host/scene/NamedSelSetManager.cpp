@@ -91,6 +91,12 @@ BOOL INamedSelectionSetManager::AddNewNamedSelSet(const Tab<INode*>& nodes, cons
   return TRUE;
 }
 
+BOOL INamedSelectionSetManager::AddLoadedNamedSelSet(const Tab<INode*>& nodes, const MCHAR* name) {
+  if (!Valid(name) || FindNamedSelSet(name) >= 0) return FALSE;
+  sets_.push_back(NamedSet{MSTR(name), Members(nodes)});
+  return TRUE;
+}
+
 BOOL INamedSelectionSetManager::ReplaceNamedSelSet(const Tab<INode*>& nodes, int setNum) {
   if (!ValidIndex(setNum)) return FALSE;
   NamedSet& set = sets_[static_cast<std::size_t>(setNum)];

@@ -53,6 +53,9 @@ public:
   BOOL RemoveNamedSelSet(int setNum);
   // FALSE for a bad setNum, an empty name or one another set has.
   BOOL SetNamedSelSetName(int setNum, const MCHAR* name);
+  // AddNewNamedSelSet for a set read from a scene file: nothing is broadcast
+  // (reading a file tells no one of each thing it makes).
+  BOOL AddLoadedNamedSelSet(const Tab<INode*>& nodes, const MCHAR* name);
   // Empties the manager without broadcasts (the scene went).
   void ResetNamedSelSets() { sets_.clear(); }
 

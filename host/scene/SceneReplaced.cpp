@@ -6,6 +6,7 @@
 #include "notify/Notify.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -18,6 +19,8 @@ std::vector<void (*)()>& Handlers() {
 // The highest node handle when an open began: after an open that replaced
 // the scene every node is newer (handles are never reused).
 ULONG handleBeforeOpen = 0;
+// Set when the reader replaced the scene during the open under way.
+bool replacedByFile = false;
 
 bool IsSceneFile(NotifyInfo* info) {
   return info && info->callParam && *static_cast<int*>(info->callParam) == SceneFileFormat::kFileTypeScene;
@@ -31,6 +34,7 @@ void Replaced(void*, NotifyInfo*) { RunHandlers(); }
 
 void BeforeOpen(void*, NotifyInfo* info) {
   if (!IsSceneFile(info)) return;
+  replacedByFile = false;
   handleBeforeOpen = 0;
   GetCOREInterface()->EnumerateNodes([](INode* node) {
     handleBeforeOpen = std::max(handleBeforeOpen, node->GetHandle());
@@ -40,6 +44,7 @@ void BeforeOpen(void*, NotifyInfo* info) {
 
 void AfterOpen(void*, NotifyInfo* info) {
   if (!IsSceneFile(info)) return;
+  if (std::exchange(replacedByFile, false)) return;
   bool replaced = true;
   GetCOREInterface()->EnumerateNodes([&](INode* node) {
     replaced = node->GetHandle() > handleBeforeOpen;
@@ -49,6 +54,11 @@ void AfterOpen(void*, NotifyInfo* info) {
 }
 
 } // namespace
+
+void SceneReplacedByFile() {
+  replacedByFile = true;
+  RunHandlers();
+}
 
 void OnSceneReplaced(void (*fn)()) {
   static const bool registered = [] {

@@ -9,3 +9,9 @@
 // Registers fn (once per fn); it runs after the scene was replaced, in
 // registration order.
 void OnSceneReplaced(void (*fn)());
+
+// For the scene reader, when a scene file's content is about to replace the
+// scene (the old scene is gone, the file's is not in yet): runs the handlers
+// now, so that the services can take what the file holds for them; the
+// post-open that follows does not run them again.
+void SceneReplacedByFile();

@@ -134,7 +134,7 @@ TEST_F(SceneFileErrors, BrokenFilesSayWhatAndWhere) {
   std::vector<BYTE> newer = good;
   newer[8] = 2;
   std::vector<BYTE> longTable = good;
-  longTable[kPreambleSize + 2] += 40; // the object table's length now runs past the file
+  longTable[kPreambleSize + 4] += 1; // the object table's length now runs past the file
   std::vector<BYTE> trailing = good;
   trailing.push_back(0x20);
 

@@ -133,8 +133,12 @@ TEST_F(SceneSetsTest, SetsGoWithTheScene) {
   EXPECT_THROW(ip->LoadFromFile(broken.wstring().c_str()), MAXException);
   std::filesystem::remove(broken);
   EXPECT_EQ(sets->GetNumNamedSelSets(), 1);
+  // The file's own sets replace the scene's.
   ip->LoadFromFile(file.wstring().c_str());
-  EXPECT_EQ(sets->GetNumNamedSelSets(), 0) << "sets are not kept in scene files";
+  ASSERT_EQ(sets->GetNumNamedSelSets(), 1);
+  EXPECT_STREQ(sets->GetNamedSelSetName(0), L"One");
+  ASSERT_EQ(sets->GetNamedSelSetItemCount(0), 1);
+  EXPECT_STREQ(sets->GetNamedSelSetItem(0, 0)->GetName(), L"A");
 }
 
 TEST_F(SceneSetsTest, ScriptsReadAndWriteSelectionSets) {

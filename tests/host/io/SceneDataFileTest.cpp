@@ -1,0 +1,230 @@
+// What a scene file keeps for the scene itself besides its nodes: layers
+// (empty ones too, in the manager's order, with their parents), named
+// selection sets and render elements. An open brings them back in place of
+// the scene's own; a merge takes only the nodes and what they reference.
+#include "SceneFileFixture.h"
+#include "io/ChunkWriter.h"
+#include "io/SceneFileFormat.h"
+#include "scene/LayerManager.h"
+#include "scene/NamedSelSetManager.h"
+#include "scene/RenderElementHolders.h"
+
+#include <gmock/gmock.h>
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace {
+
+class SceneDataFile : public SceneFileFixture {
+protected:
+  void SetUp() override {
+    SceneFileFixture::SetUp();
+    ReplaceScene();
+  }
+  void TearDown() override {
+    ReplaceScene();
+    SceneFileFixture::TearDown();
+  }
+
+  // A reset as the user's command makes it: the scene-wide services empty
+  // themselves after it.
+  static void ReplaceScene() {
+    BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
+    GetCOREInterface()->ResetScene();
+    BroadcastNotification(NOTIFY_SYSTEM_POST_RESET);
+  }
+
+  static std::vector<std::wstring> LayerNames() {
+    std::vector<std::wstring> names;
+    ILayerManager* mgr = GetCOREInterface13()->GetLayerManager();
+    for (int i = 0; i < mgr->GetLayerCount(); ++i) names.push_back(mgr->GetLayer(i)->GetName().str());
+    return names;
+  }
+  static std::vector<std::wstring> SetMembers(int set) {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < Sets()->GetNamedSelSetItemCount(set); ++i) names.push_back(Sets()->GetNamedSelSetItem(set, i)->GetName());
+    return names;
+  }
+  static INamedSelectionSetManager* Sets() { return INamedSelectionSetManager::GetInstance(); }
+  static IRenderElementMgr* Elements() { return GetCOREInterface()->GetCurRenderElementMgr(); }
+
+  // A scene with an empty layer, an empty nested pair of layers, a layer
+  // with a node, two named sets and a render element listing a node.
+  void BuildScene() {
+    ILayerManager* mgr = GetCOREInterface13()->GetLayerManager();
+    mgr->CreateLayer(L"Empty");
+    ILayer* parent = mgr->CreateLayer(L"Parent");
+    mgr->CreateLayer(L"Child")->SetParentLayer(parent);
+    INode* a = MakeNode(L"A");
+    INode* b = MakeNode(L"B");
+    mgr->CreateLayer(L"Used")->AddToLayer(a);
+    Sets()->AddNewNamedSelSet(Tab<INode*>{b, a}, L"Pair");
+    Sets()->AddNewNamedSelSet(Tab<INode*>{}, L"None");
+    auto* holder = new RenderElementHolderB();
+    holder->GetNodeList(0)->AddNode(b);
+    Elements()->AddRenderElement(holder);
+  }
+};
+
+TEST_F(SceneDataFile, AnOpenBringsBackLayersSetsAndRenderElements) {
+  BuildScene();
+  GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
+  ReplaceScene();
+  // What the scene has before the open goes.
+  GetCOREInterface13()->GetLayerManager()->CreateLayer(L"Stale");
+  Sets()->AddNewNamedSelSet(Tab<INode*>{MakeNode(L"Old")}, L"Stale");
+  Elements()->AddRenderElement(new RenderElementHolderC());
+
+  GetCOREInterface()->LoadFromFile(Path("scene.kvs").c_str());
+  EXPECT_THAT(LayerNames(), ElementsAre(L"0", L"Empty", L"Parent", L"Child", L"Used"));
+  ILayerManager* mgr = GetCOREInterface13()->GetLayerManager();
+  EXPECT_EQ(mgr->GetLayer(L"Child")->GetParentLayer(), mgr->GetLayer(L"Parent"));
+  INode* a = GetCOREInterface()->GetINodeByName(L"A");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->GetLayer(), mgr->GetLayer(L"Used"));
+
+  ASSERT_EQ(Sets()->GetNumNamedSelSets(), 2);
+  EXPECT_STREQ(Sets()->GetNamedSelSetName(0), L"Pair");
+  EXPECT_THAT(SetMembers(0), ElementsAre(L"B", L"A"));
+  EXPECT_STREQ(Sets()->GetNamedSelSetName(1), L"None");
+  EXPECT_EQ(Sets()->GetNamedSelSetItemCount(1), 0);
+
+  ASSERT_EQ(Elements()->NumRenderElements(), 1);
+  auto* holder = dynamic_cast<RenderElementHolderB*>(Elements()->GetRenderElement(0));
+  ASSERT_NE(holder, nullptr);
+  ASSERT_EQ(holder->GetNodeList(0)->Count(), 1);
+  EXPECT_EQ((*holder->GetNodeList(0))[0], GetCOREInterface()->GetINodeByName(L"B"));
+
+  // Saving the opened scene again writes the same file.
+  GetCOREInterface()->SaveToFile(Path("again.kvs").c_str());
+  EXPECT_EQ(ReadBytes(Path("again.kvs")), ReadBytes(Path("scene.kvs")));
+}
+
+TEST_F(SceneDataFile, AMergeTakesOnlyTheNodesAndWhatTheyReference) {
+  BuildScene();
+  GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
+  ReplaceScene();
+  Sets()->AddNewNamedSelSet(Tab<INode*>{MakeNode(L"Mine")}, L"Mine");
+
+  GetCOREInterface()->MergeFromFile(Path("scene.kvs").c_str());
+  EXPECT_THAT(TopLevelNames(), ElementsAre(L"Mine", L"A", L"B"));
+  EXPECT_THAT(LayerNames(), ElementsAre(L"0", L"Used"));
+  ASSERT_EQ(Sets()->GetNumNamedSelSets(), 1);
+  EXPECT_STREQ(Sets()->GetNamedSelSetName(0), L"Mine");
+  EXPECT_EQ(Elements()->NumRenderElements(), 0);
+}
+
+// A file with no scene chunk (as every file was before it existed) opens as
+// before: the layers its nodes use, no sets, no render elements.
+TEST_F(SceneDataFile, AFileWithoutTheSceneChunkOpensAsBefore) {
+  INode* a = MakeNode(L"A");
+  MakeNode(L"B");
+  GetCOREInterface13()->GetLayerManager()->CreateLayer(L"Used")->AddToLayer(a);
+  Sets()->AddNewNamedSelSet(Tab<INode*>{a}, L"Set");
+  GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
+  std::vector<BYTE> bytes = ReadBytes(Path("scene.kvs"));
+  // Cut the scene chunk out: its header id is the first top-level id after
+  // the object table, whose length the header after the preamble gives.
+  const std::size_t tableAt = SceneFileFormat::kPreambleSize;
+  auto u32 = [&](std::size_t at) {
+    return ULONG(bytes[at]) | ULONG(bytes[at + 1]) << 8 | ULONG(bytes[at + 2]) << 16 | ULONG(bytes[at + 3]) << 24;
+  };
+  const std::size_t sceneAt = tableAt + 6 + (u32(tableAt + 2) & 0x7FFFFFFF);
+  ASSERT_EQ(bytes[sceneAt] | bytes[sceneAt + 1] << 8, SceneFileFormat::kSceneData);
+  const std::size_t sceneEnd = sceneAt + 6 + (u32(sceneAt + 2) & 0x7FFFFFFF);
+  bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(sceneAt), bytes.begin() + static_cast<std::ptrdiff_t>(sceneEnd));
+  WriteBytes(Path("old.kvs"), bytes);
+  ReplaceScene();
+
+  GetCOREInterface()->LoadFromFile(Path("old.kvs").c_str());
+  EXPECT_THAT(TopLevelNames(), ElementsAre(L"A", L"B"));
+  EXPECT_THAT(LayerNames(), ElementsAre(L"0", L"Used"));
+  EXPECT_EQ(Sets()->GetNumNamedSelSets(), 0);
+  EXPECT_EQ(Elements()->NumRenderElements(), 0);
+  EXPECT_TRUE(GetHostLog().Entries().empty());
+}
+
+TEST_F(SceneDataFile, ABrokenSceneChunkIsRefusedBeforeTheSceneHearsOfIt) {
+  using namespace SceneFileFormat;
+  // One node (object 0) with nothing else.
+  auto craft = [](const std::function<void(ChunkWriter&)>& sceneData) {
+    ChunkWriter w;
+    w.BeginChunk(kObjectTable);
+    w.BeginChunk(kObject);
+    w.BeginChunk(kObjectClass);
+    w.PutU32(BASENODE_CLASS_ID);
+    w.PutU32(NODE_CLASS_ID.PartA());
+    w.PutU32(NODE_CLASS_ID.PartB());
+    w.PutWString(L"Node");
+    w.EndChunk();
+    w.EndChunk();
+    w.EndChunk();
+    w.BeginChunk(kSceneData);
+    sceneData(w);
+    w.EndChunk();
+    w.BeginChunk(kNodeTree);
+    w.PutU32(1);
+    w.PutI32(0);
+    w.PutI32(-1);
+    w.EndChunk();
+    std::vector<BYTE> bytes(std::begin(kMagic), std::end(kMagic));
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(kVersion >> (8 * i)));
+    bytes.insert(bytes.end(), w.Bytes().begin(), w.Bytes().end());
+    return bytes;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(ChunkWriter&)> sceneData;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"layer out of range",
+       [](ChunkWriter& w) {
+         w.BeginChunk(kSceneLayers);
+         w.PutU32(1);
+         w.PutI32(3);
+         w.EndChunk();
+       },
+       "entry 0 is object 3, but the table holds 1 objects"},
+      {"a node listed as a layer",
+       [](ChunkWriter& w) {
+         w.BeginChunk(kSceneLayers);
+         w.PutU32(1);
+         w.PutI32(0);
+         w.EndChunk();
+       },
+       "entry 0 is object 0, which is not a layer"},
+      {"a count past the chunk",
+       [](ChunkWriter& w) {
+         w.BeginChunk(kSceneRenderElements);
+         w.PutU32(1000);
+         w.EndChunk();
+       },
+       "1000 entries do not fit in the chunk"},
+      {"a set member out of range",
+       [](ChunkWriter& w) {
+         w.BeginChunk(kSceneNamedSelSet);
+         w.PutWString(L"Set");
+         w.PutU32(1);
+         w.PutI32(-1);
+         w.EndChunk();
+       },
+       "entry 0 is object -1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path("bad.kvs"), craft(c.sceneData));
+    broadcasts.clear();
+    try {
+      GetCOREInterface()->LoadFromFile(Path("bad.kvs").c_str());
+      ADD_FAILURE() << "a broken scene chunk was read";
+    } catch (const MAXException& e) {
+      EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr(c.expected));
+      EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("chunk 0x0030"));
+    }
+    EXPECT_TRUE(broadcasts.empty());
+  }
+}
+
+} // namespace
