@@ -7,7 +7,7 @@
 #include "MtlBase.h"
 #include "objects/ParamBlockOwner.h"
 
-constexpr Class_ID STD_MTL_CLASS_ID{0x48535601, 0x00000001};
+constexpr Class_ID STD_MTL_CLASS_ID{0x00000002, 0x00000000};
 
 class StdMtl : public ParamBlockOwner<Mtl> {
 public:

@@ -17,6 +17,8 @@ class Modifier;
 class MtlBaseLib;
 class GenLight;
 class IRenderElementMgr;
+class MtlBase;
+class BaseObject;
 
 // Node tables, as scene queries answer and node operations take them.
 using INodeTab = Tab<INode*>;
@@ -123,6 +125,32 @@ public:
   // The scene's render-element manager (never null). Defined with the render
   // elements (scene/RenderElementMgr.h).
   virtual IRenderElementMgr* GetCurRenderElementMgr();
+
+  // The material editor's slots (defined in host/mtl/MtlEditorSlots.cpp):
+  // NUM_MTL_EDITOR_SLOTS numbered slots, each showing one material or map or
+  // nothing. The editor references what it shows, so a shown material stays
+  // alive; a deleted one leaves its slot empty. GetMtlSlot answers null for
+  // an empty slot or a slot number out of range; PutMtlToMtlEditor shows mb
+  // (null empties the slot) and ignores a slot out of range. Not undoable.
+  virtual MtlBase* GetMtlSlot(int slot);
+  virtual void PutMtlToMtlEditor(MtlBase* mb, int slot);
+
+  // The prompt line (defined in host/win/PromptLine.cpp): a stack of prompts
+  // whose top is shown, and a temporary prompt that covers it until the next
+  // prompt call. Headless nothing is timed: msec is recorded only.
+  // PopPrompt on an empty stack does nothing.
+  virtual void PushPrompt(const MCHAR* msg);
+  virtual void PopPrompt();
+  virtual void DisplayTempPrompt(const MCHAR* msg, int msec = 1000);
+  virtual void RemoveTempPrompt();
+
+  // The command panel (defined in host/win/CommandPanel.cpp): its task mode
+  // (TASK_MODE_CREATE, TASK_MODE_MODIFY, ...; create at start) and the
+  // object the modify panel edits: with the modify panel up and exactly one
+  // node selected, that node's object (the top of its stack), else null.
+  virtual int GetCommandPanelTaskMode();
+  virtual void SetCommandPanelTaskMode(int mode);
+  virtual BaseObject* GetCurEditObject();
 
   // For the scene reader, which builds a file's nodes off to the side: a new
   // node outside the scene (no parent, IsInScene false), that the reader
