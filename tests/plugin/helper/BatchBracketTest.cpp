@@ -5,6 +5,7 @@
 // state and stamp are put back; nested operations leave the bracket to the
 // outermost one; and a failing step of the closing does not keep the others
 // from running.
+#include "anim/Control.h"
 #include "entry/ClassIds.h"
 #include "entry/PluginEntry.h"
 #include "entry/Resources.h"
@@ -12,6 +13,7 @@
 #include "mtl/MtlEditorSlots.h"
 #include "mtl/NodeViewEditor.h"
 #include "mtl/StdMtl.h"
+#include "noderef/RefNode.h"
 #include "notify/Notify.h"
 #include "objects/BoxObject.h"
 #include "objects/HelperObject.h"
@@ -20,14 +22,15 @@
 #include "records/RefBase.h"
 #include "records/RefHolder.h"
 #include "scene/INode.h"
+#include "scene/NamedSelSetManager.h"
 #include "scene/Interface.h"
 #include "undo/Hold.h"
 #include "util/OperationState.h"
+#include "util/SelectionSetBookkeeping.h"
 #include "win/CommandPanel.h"
 #include "win/Interface7.h"
 #include "win/SaveRequired.h"
 #include "win/UIService.h"
-#include "anim/Control.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,13 @@ public:
   }
 };
 
+template <class T>
+std::vector<T> Items(const Tab<T>& tab) {
+  std::vector<T> items;
+  for (int i = 0; i < tab.Count(); ++i) items.push_back(tab[i]);
+  return items;
+}
+
 int preProcessBroadcasts = 0;
 int postProcessBroadcasts = 0;
 void CountPre(void*, NotifyInfo*) { ++preProcessBroadcasts; }
@@ -109,6 +119,12 @@ protected:
     std::wstring whyNot;
     if (!GetClassDirectory().FindClass(kTestCtrlSuperClass, kTestCtrlClass)) {
       ASSERT_TRUE(GetClassDirectory().AddClass(&testCtrlDesc, whyNot));
+    }
+    for (int i = 0; i < LibNumberClasses(); ++i) {
+      ClassDesc* cd = LibClassDesc(i);
+      if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID())) {
+        ASSERT_TRUE(GetClassDirectory().AddClass(cd, whyNot));
+      }
     }
     Clean();
     RegisterNotification(CountPre, nullptr, NOTIFY_KV_PRE_PROCESS);
@@ -133,6 +149,7 @@ protected:
     SetCompactMtlEditorMode(TRUE);
     UIService::Get().SetQuietMode(false);
     UIService::Get().ClearRecords();
+    INamedSelectionSetManager::GetInstance()->ResetNamedSelSets();
     ip->ResetScene();
     theHold.ClearUndoBuffer();
   }
@@ -366,6 +383,29 @@ TEST_F(BatchBracketTest, NodesOfTrackedObjectsStrandedFarAwayComeBackNearTheOrig
   EXPECT_EQ(Shown(1, farther)->GetPosition().x, 100.0f);
   EXPECT_EQ(Shown(1, farther)->GetPosition().y, 100.0f);
   EXPECT_EQ(Shown(0, untracked)->GetPosition().x, 5.0e6f) << "only tracked objects' nodes move";
+}
+
+// The opening tells node records which named selection sets hold their
+// nodes; members that come back during the batch are stashed and join their
+// sets again when it closes.
+TEST_F(BatchBracketTest, SelectionSetsReachTheNodeRecordsAndTheStashRejoinsThem) {
+  INode* merged = ip->CreateObjectNode(new BoxObject());
+  INode* local = ip->CreateObjectNode(new BoxObject());
+  auto* record = new RefNode(merged, nullptr);
+  Keep(record);
+  INamedSelectionSetManager* sets = INamedSelectionSetManager::GetInstance();
+  sets->AddNewNamedSelSet({local}, L"Locals");
+  sets->AddNewNamedSelSet({local, merged}, L"Both");
+
+  BatchBracket::PreProcess();
+  EXPECT_EQ(Items(record->GetSelectionSets()), std::vector<int>{1});
+  sets->ReplaceNamedSelSet({local}, 1);
+  EXPECT_TRUE(StashSelectionSetMember(merged, 1));
+  BatchBracket::PostProcess();
+
+  Tab<INode*> members;
+  sets->GetNamedSelSetList(members, 1);
+  EXPECT_EQ(Items(members), (std::vector<INode*>{local, merged}));
 }
 
 void ThrowHostError(void*, NotifyInfo*) { throw MAXException(L"deferred rebuild failed", 0); }
