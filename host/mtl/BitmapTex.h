@@ -18,4 +18,8 @@ public:
   Class_ID ClassID() override { return BITMAP_TEX_CLASS_ID; }
   void GetClassName(MSTR& s, bool localized = true) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
+  // Its image file is an input asset of kBitmapAsset (none while fileName is
+  // empty); by accessors, one that reads and sets fileName. Defined in
+  // assets/BitmapTexAssets.cpp.
+  void EnumAuxFiles(AssetEnumCallback& callback, DWORD flags) override;
 };

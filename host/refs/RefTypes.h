@@ -72,3 +72,4 @@ constexpr SClass_ID LAYER_CLASS_ID = 0x10F0;
 // Animatable flag bits (Animatable::SetAFlag).
 constexpr DWORD A_LOCK_TARGET = 0x08000000; // keeps a target alive while its references move
 constexpr DWORD A_IS_DELETED = 0x00000008;  // set once DeleteThis has been decided
+constexpr DWORD A_WORK1 = 0x10000000;       // a walk's own mark (the asset enumeration's, FILE_ENUM_CHECK_AWORK1)

@@ -20,6 +20,8 @@ constexpr IOResult IO_OK = 0;
 constexpr IOResult IO_END = 1;
 constexpr IOResult IO_ERROR = 2;
 
+class AssetEnumCallback;
+
 class ReferenceMaker : public Animatable {
 public:
   ReferenceMaker() = default;
@@ -79,6 +81,14 @@ public:
   // by the scene writer, never in chunks.
   virtual IOResult Save(ISave* /*isave*/) { return IO_OK; }
   virtual IOResult Load(ILoad* /*iload*/) { return IO_OK; }
+
+  // The asset enumeration (assets/AssetEnumCallback.h; defined in
+  // assets/SceneAssets.cpp): an object reports the files it depends on to
+  // callback. The default does nothing itself and passes the enumeration on
+  // to its custom attributes and references; with FILE_ENUM_CHECK_AWORK1 in
+  // flags an object whose A_WORK1 is set is skipped, else the flag is set.
+  // An override that reports files calls this after, as its own end.
+  virtual void EnumAuxFiles(AssetEnumCallback& callback, DWORD flags);
 
   // Called by the reference system: the raw slot store. It must not send
   // messages. It does not make this maker a dependent of rtarg: everyone else

@@ -27,6 +27,12 @@ class IDerivedObject;
 class Mtl;
 class ILayer;
 class NodeInterfaces;
+namespace MaxSDK::AssetManagement {
+class AssetUser;
+}
+
+// GetXRefFlags: the entry is hidden from the host's external-reference list.
+constexpr DWORD XREF_HIDDEN = 0x00000001;
 
 // Transform lock kinds and axes (INode::GetTransformLock).
 constexpr int INODE_LOCKPOS = 0;
@@ -311,6 +317,32 @@ public:
                              RefMessage message, BOOL propagate) override;
   BOOL CanAutoDelete() override { return FALSE; }
 
+  // ---- Scene external-reference entries: the scene root keeps a list of
+  // them (other nodes have none: counts 0, nothing added). Each entry stands
+  // for a scene file (an asset of kXRefAsset) and has a tree root of its own,
+  // a root node outside the scene's tree: nodes attached under it stay in the
+  // scene (IsInScene) but are no part of the scene's tree, so the scene
+  // writer does not write them and scene walks do not visit them. The
+  // stand-in never loads an entry's file into its tree. Entries are not
+  // saved in scene files and go with the scene (reset, open). Defined in
+  // SceneXRefs.cpp; none of it is undoable.
+  int GetXRefFileCount();
+  // The entry's file; the empty asset for a bad index.
+  MaxSDK::AssetManagement::AssetUser GetXRefFile(int i);
+  // The entry's tree root, or null for a bad index.
+  INode* GetXRefTree(int i);
+  // XREF_HIDDEN for an entry hidden from the host's external-reference list;
+  // 0 for a bad index.
+  DWORD GetXRefFlags(int i);
+  // Appends an entry for file. loadNow must be FALSE (the stand-in loads no
+  // entry's file); hideInManagerUI hides it from the external-reference
+  // list. FALSE, adding nothing, for a node that is not the scene root, an
+  // empty asset or loadNow.
+  BOOL AddNewXRefFile(const MaxSDK::AssetManagement::AssetUser& file, BOOL loadNow = TRUE, BOOL hideInManagerUI = FALSE);
+  // Removes entry i; the nodes of its tree are deleted (Interface::DeleteNode,
+  // deepest first). FALSE for a bad index.
+  BOOL DeleteXRefFile(int i);
+
   // The node's own values (its name and properties) in chunks; the tree and
   // references are saved by the scene writer.
   IOResult Save(ISave* isave) override;
@@ -323,6 +355,7 @@ private:
   friend class NodeNameRestore;
   friend class NodeInterfaces;
   friend class NodePropertiesRestore;
+  friend class SceneXRefs;
 
   explicit INode(bool isRoot);
   // Unlinks this node from its parent's children (the parent stays set).

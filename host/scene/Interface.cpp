@@ -4,6 +4,7 @@
 #include "LayerManager.h"
 #include "NodeRestore.h"
 #include "SceneEventManager.h"
+#include "SceneXRefs.h"
 #include "SelectionRestore.h"
 #include "anim/MatrixControl.h"
 #include "core/MaxException.h"
@@ -173,6 +174,7 @@ void Interface::ResetScene() {
   theHold.Suspend();
   for (INode* node : selection_) node->selected_ = false;
   selection_.clear();
+  SceneXRefs::Get().Clear();
   std::vector<INode*> doomed;
   Walk(root_, [&](INode* node) {
     doomed.push_back(node);

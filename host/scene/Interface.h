@@ -17,6 +17,7 @@ class Modifier;
 class MtlBaseLib;
 class GenLight;
 class IRenderElementMgr;
+class AssetEnumCallback;
 class MtlBase;
 class BaseObject;
 
@@ -191,6 +192,13 @@ public:
   // NOTIFY_POST_MODIFIER_DELETED. FALSE when the node does not hold it.
   virtual BOOL DeleteModifier(INode& node, Modifier& mod);
 
+  // The asset enumeration of the scene (assets/SceneAssets.cpp): the scene
+  // root's external-reference files, then every node of the scene's tree with
+  // what it references, each object once (FILE_ENUM_CHECK_AWORK1 is added to
+  // flags after every object's A_WORK1 is cleared). With
+  // FILE_ENUM_ACCESSOR_INTERFACE callback must be an IEnumAuxAssetsCallback.
+  virtual void EnumAuxFiles(AssetEnumCallback& callback, DWORD flags);
+
   // The scene's current time (0 at start).
   virtual TimeValue GetTime() { return time_; }
   virtual void SetTime(TimeValue t) { time_ = t; }
@@ -205,6 +213,7 @@ private:
   // Makes next the selection (undoable) and reports the touched nodes.
   void SetSelection(const std::vector<INode*>& next, const std::vector<INode*>& touched);
   friend class SelectionRestore;
+  friend class SceneXRefs;
 
   INode* root_;
   TimeValue time_ = 0;
