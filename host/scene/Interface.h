@@ -57,6 +57,12 @@ public:
   // Deleting the root node, or a node no longer in the scene, throws
   // MAXException.
   virtual void DeleteNode(INode* node, BOOL keepChildTM = TRUE);
+  // Deletes the nodes in table order, each as DeleteNode does (defined in
+  // InterfaceDeleteNodes.cpp). The handles are taken first: a node that an
+  // earlier deletion's handlers already deleted, and a null entry, are
+  // skipped. redraw and overrideSlaveTM change nothing headless.
+  virtual void DeleteNodes(INodeTab& nodes, BOOL keepChildTM = TRUE, BOOL redraw = TRUE,
+                           BOOL overrideSlaveTM = FALSE);
 
   // The first node, depth first from the root, whose name is name (exact,
   // case-sensitive); the root itself is never found. Null when none.
