@@ -8,6 +8,7 @@
 #include "notify/Notify.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
+#include "win/SaveRequired.h"
 
 namespace {
 
@@ -41,8 +42,13 @@ void Interface::AddDetachedNode(INode* node, INode* parent) {
 void Interface::SaveToFile(const MCHAR* fname) {
   std::wstring path = fname ? fname : L"";
   BroadcastNotification(NOTIFY_FILE_PRE_SAVE, path.data());
-  ThenBroadcast([&] { WriteFileBytes(path, SceneWriter(path).Write(GetRootNode())); },
-                {{NOTIFY_FILE_POST_SAVE, path.data()}});
+  ThenBroadcast(
+      [&] {
+        WriteFileBytes(path, SceneWriter(path).Write(GetRootNode()));
+        // The file now holds the scene as it is.
+        SetSaveRequiredFlag(FALSE);
+      },
+      {{NOTIFY_FILE_POST_SAVE, path.data()}});
 }
 
 void Interface::LoadFromFile(const MCHAR* name) {

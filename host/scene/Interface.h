@@ -198,6 +198,16 @@ public:
   // NOTIFY_POST_MODIFIER_DELETED. FALSE when the node does not hold it.
   virtual BOOL DeleteModifier(INode& node, Modifier& mod);
 
+  // The user's scene commands (SceneCommands.cpp). FileReset empties the
+  // scene between NOTIFY_SYSTEM_PRE_RESET and NOTIFY_SYSTEM_POST_RESET,
+  // FileNew between NOTIFY_SYSTEM_PRE_NEW and NOTIFY_SYSTEM_POST_NEW (nothing
+  // is asked: noPrompt changes nothing headless). QuickRender renders frame t
+  // of the scene: NOTIFY_PRE_RENDER, then NOTIFY_POST_RENDER (no call
+  // parameter); the stand-in draws nothing. Answers TRUE.
+  virtual void FileReset(BOOL noPrompt = FALSE);
+  virtual void FileNew();
+  virtual BOOL QuickRender(TimeValue t = TIME_PosInfinity);
+
   // The asset enumeration of the scene (assets/SceneAssets.cpp): the scene
   // root's external-reference files, then every node of the scene's tree with
   // what it references, each object once (FILE_ENUM_CHECK_AWORK1 is added to

@@ -180,9 +180,7 @@ protected:
 void InstallFileCommands() {
   RegisterScriptFunction(L"resetMaxFile", [](ScriptArgs& args) {
     args.CheckCount(L"resetMaxFile", 0, 1);
-    BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
-    GetCOREInterface()->ResetScene();
-    BroadcastNotification(NOTIFY_SYSTEM_POST_RESET);
+    GetCOREInterface()->FileReset(TRUE);
     return ScriptValue::Ok();
   });
   // quiet: is accepted for the scripts that pass it; the stand-in asks
