@@ -12,6 +12,7 @@
 #include "scene/RenderElementMgr.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -58,9 +59,28 @@ void WriteSceneData(ChunkWriter& w, const std::unordered_map<const void*, int>& 
 } // namespace
 
 std::vector<BYTE> SceneWriter::Write(INode* root) {
-  // Nodes first (parents before children), then what they keep, breadth first.
   std::vector<INode*> nodes;
   CollectNodes(root, nodes);
+  return WriteFile(nodes, true);
+}
+
+std::vector<BYTE> SceneWriter::WriteNodes(const std::vector<INode*>& chosen) {
+  // In scene-tree order, so that parents come before their children.
+  std::unordered_set<INode*> wanted;
+  for (INode* node : chosen)
+    if (node && !node->IsRootNode() && node->IsInScene()) wanted.insert(node);
+  std::vector<INode*> nodes;
+  std::vector<INode*> all;
+  CollectNodes(GetCOREInterface()->GetRootNode(), all);
+  for (int i = 0; i < GetCOREInterface()->GetRootNode()->GetXRefFileCount(); ++i)
+    CollectNodes(GetCOREInterface()->GetRootNode()->GetXRefTree(i), all);
+  for (INode* node : all)
+    if (wanted.count(node)) nodes.push_back(node);
+  return WriteFile(nodes, false);
+}
+
+std::vector<BYTE> SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData) {
+  // Nodes first (parents before children), then what they keep, breadth first.
   std::vector<ReferenceTarget*> objects(nodes.begin(), nodes.end());
   std::unordered_map<const void*, int> ids;
   for (std::size_t i = 0; i < objects.size(); ++i) ids.emplace(objects[i], static_cast<int>(i));
@@ -68,10 +88,12 @@ std::vector<BYTE> SceneWriter::Write(INode* root) {
   // manager's order: the reader makes them in file order, so the layers join
   // the scene in the order they had.
   std::vector<ReferenceTarget*> layers, elements;
-  ILayerManager* layerManager = GetCOREInterface13()->GetLayerManager();
-  for (int i = 0; i < layerManager->GetLayerCount(); ++i) layers.push_back(layerManager->GetLayer(i));
-  IRenderElementMgr* elementManager = GetCOREInterface()->GetCurRenderElementMgr();
-  for (int i = 0; i < elementManager->NumRenderElements(); ++i) elements.push_back(elementManager->GetRenderElement(i));
+  if (withSceneData) {
+    ILayerManager* layerManager = GetCOREInterface13()->GetLayerManager();
+    for (int i = 0; i < layerManager->GetLayerCount(); ++i) layers.push_back(layerManager->GetLayer(i));
+    IRenderElementMgr* elementManager = GetCOREInterface()->GetCurRenderElementMgr();
+    for (int i = 0; i < elementManager->NumRenderElements(); ++i) elements.push_back(elementManager->GetRenderElement(i));
+  }
   for (const auto* list : {&layers, &elements}) {
     for (ReferenceTarget* obj : *list)
       if (ids.emplace(obj, static_cast<int>(objects.size())).second) objects.push_back(obj);
@@ -138,14 +160,16 @@ std::vector<BYTE> SceneWriter::Write(INode* root) {
   }
   w.EndChunk();
 
-  WriteSceneData(w, ids, layers, elements);
+  if (withSceneData) WriteSceneData(w, ids, layers, elements);
 
   w.BeginChunk(kNodeTree);
   w.PutU32(static_cast<ULONG>(nodes.size()));
   for (INode* node : nodes) {
-    INode* parent = node->GetParentNode();
+    // A parent the file does not hold (the scene root, a node left out)
+    // makes the node a top-level one.
+    const auto parent = ids.find(node->GetParentNode());
     w.PutI32(ids.at(node));
-    w.PutI32(parent == root ? -1 : ids.at(parent));
+    w.PutI32(parent == ids.end() ? -1 : parent->second);
   }
   w.EndChunk();
 

@@ -21,10 +21,20 @@ public:
   // fileName is what objects see through ISave::FileName and what errors name.
   explicit SceneWriter(std::wstring fileName) : fileName_(std::move(fileName)) {}
 
-  // The whole file for the scene below root. Throws MAXException naming the
+  // The whole file for the scene below root, with the scene's own layers,
+  // named selection sets and render elements. Throws MAXException naming the
   // object when an object's Save fails or misuses the chunk stream.
   std::vector<BYTE> Write(INode* root);
+  // A file of the chosen nodes alone (Interface::SaveNodes): each once, in
+  // scene-tree order, with what they reference; a node whose parent is not
+  // chosen is a top-level node of the file. Nothing of the scene's own
+  // (layers no chosen node uses, sets, render elements) goes in. Null
+  // entries, the root and nodes out of the scene are left out. Throws as
+  // Write does.
+  std::vector<BYTE> WriteNodes(const std::vector<INode*>& nodes);
 
 private:
+  std::vector<BYTE> WriteFile(const std::vector<INode*>& nodes, bool withSceneData);
+
   std::wstring fileName_;
 };

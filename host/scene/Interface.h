@@ -198,6 +198,16 @@ public:
   // NOTIFY_POST_MODIFIER_DELETED. FALSE when the node does not hold it.
   virtual BOOL DeleteModifier(INode& node, Modifier& mod);
 
+  // Writes the given nodes, with what they reference, to fname as a scene
+  // file (io/InterfaceSaveNodes.cpp, SceneWriter::WriteNodes: a node whose
+  // parent is not given is a top-level node of the file; null entries, the
+  // root and nodes out of the scene are left out). As SaveToFile: the file
+  // is written beside fname and renamed into place, so a failed save leaves
+  // the old file as it was; NOTIFY_FILE_PRE_SAVE and NOTIFY_FILE_POST_SAVE
+  // (call parameter: the file name) come around it, the post-save also when
+  // it fails, which throws MAXException. The save-required mark stays.
+  virtual void SaveNodes(const INodeTab* nodes, const MCHAR* fname);
+
   // The user's scene commands (SceneCommands.cpp). FileReset empties the
   // scene between NOTIFY_SYSTEM_PRE_RESET and NOTIFY_SYSTEM_POST_RESET,
   // FileNew between NOTIFY_SYSTEM_PRE_NEW and NOTIFY_SYSTEM_POST_NEW (nothing

@@ -144,4 +144,48 @@ TEST_F(SceneSave, EntriesBelongToTheSceneRootAndGoWithTheScene) {
   EXPECT_EQ(root->GetXRefFileCount(), 0);
 }
 
+// Saving chosen nodes: the same notifications as a scene save, the chosen
+// nodes alone (with what they reference), and a failed save that leaves the
+// file from before.
+TEST_F(SceneSave, ChosenNodesAreSavedAloneAndAFailedSaveKeepsTheOldFile) {
+  UnRegisterNotification(&Parker::PreSave, &parker, NOTIFY_FILE_PRE_SAVE);
+  UnRegisterNotification(&Parker::PostSave, &parker, NOTIFY_FILE_POST_SAVE);
+  INode* a = MakeNode(L"A", new BoxObject(Point3(1.0f, 2.0f, 3.0f)));
+  INode* b = MakeNode(L"B", new BoxObject(Point3(4.0f, 5.0f, 6.0f)), a);
+  INode* c = MakeNode(L"C");
+  MakeNode(L"D", nullptr, c);
+  auto* thing = new TestThing(5);
+  c->ReplaceReference(INode::MTL_REF, thing);
+  const std::vector<std::wstring> before = Snapshot();
+
+  INodeTab chosen{c, nullptr, b, GetCOREInterface()->GetRootNode(), b};
+  broadcasts.clear();
+  GetCOREInterface()->SaveNodes(&chosen, Path("nodes.kvs").c_str());
+  ASSERT_EQ(broadcasts.size(), 2u);
+  EXPECT_EQ(broadcasts[0].code, NOTIFY_FILE_PRE_SAVE);
+  EXPECT_EQ(broadcasts[1].code, NOTIFY_FILE_POST_SAVE);
+  EXPECT_EQ(Snapshot(), before);
+  const std::vector<BYTE> good = ReadBytes(Path("nodes.kvs"));
+
+  // A save that fails while writing keeps the earlier file and still closes
+  // with the post-save.
+  thing->writeOutsideChunk = true;
+  broadcasts.clear();
+  INodeTab again{c};
+  EXPECT_THROW(GetCOREInterface()->SaveNodes(&again, Path("nodes.kvs").c_str()), MAXException);
+  ASSERT_EQ(broadcasts.size(), 2u);
+  EXPECT_EQ(broadcasts[1].code, NOTIFY_FILE_POST_SAVE);
+  EXPECT_EQ(ReadBytes(Path("nodes.kvs")), good);
+  thing->writeOutsideChunk = false;
+
+  // The file holds B (its parent was not chosen: top level) and C, not D.
+  GetCOREInterface()->ResetScene();
+  GetCOREInterface()->LoadFromFile(Path("nodes.kvs").c_str());
+  EXPECT_THAT(TopLevelNames(), ElementsAre(L"B", L"C"));
+  EXPECT_EQ(dynamic_cast<BoxObject*>(TopLevel(0)->GetObjectRef())->GetSize(), Point3(4.0f, 5.0f, 6.0f));
+  EXPECT_EQ(TopLevel(1)->NumberOfChildren(), 0);
+  ASSERT_NE(ThingOf(TopLevel(1)), nullptr);
+  EXPECT_EQ(ThingOf(TopLevel(1))->value, 5);
+}
+
 } // namespace
