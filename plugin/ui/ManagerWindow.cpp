@@ -9,8 +9,13 @@ constexpr wchar_t kOpenManagerName[] = L"OpenKelvaronsManager";
 } // namespace
 
 // The window is created only by OpenKelvaronsManager, which cannot show one
-// in a headless host, so there is never a window to refresh.
+// in a headless host, so there is never a window to refresh, find shown
+// or close.
 void RefreshManagerIfVisible() {}
+
+bool IsManagerVisible() { return false; }
+
+void CloseManagerWindows() {}
 
 ScriptValue OpenKelvaronsManager(ScriptArgs& args) {
   // Keyword arguments count as arguments too.

@@ -1,5 +1,6 @@
 // The reference manager window as the rest of the plug-in reaches it: the
-// script function that opens it and the refresh that follows scene changes.
+// script function that opens it, the refresh that follows scene changes, and
+// the queries and closing of the core interface.
 #pragma once
 
 #include "script/ScriptValue.h"
@@ -12,3 +13,10 @@ void RefreshManagerIfVisible();
 // argument raises the argument-count error naming it. The window needs a user
 // interface; in a headless host the call fails with a script error saying so.
 ScriptValue OpenKelvaronsManager(ScriptArgs& args);
+
+// Whether the manager window exists and is shown. The window is never created
+// in a headless host, so the answer there is false.
+bool IsManagerVisible();
+// Closes the Advanced Reset dialog, then the manager window, each when it
+// exists and is shown; nothing happens for windows that were never created.
+void CloseManagerWindows();
