@@ -7,6 +7,7 @@
 #include "core/HostTypes.h"
 #include "core/Tab.h"
 #include "core/WStr.h"
+#include "NodeClone.h"
 
 #include <functional>
 #include <vector>
@@ -18,6 +19,7 @@ class MtlBaseLib;
 class GenLight;
 class IRenderElementMgr;
 class AssetEnumCallback;
+class Point3;
 class MtlBase;
 class BaseObject;
 
@@ -197,6 +199,26 @@ public:
   // world space first), between NOTIFY_PRE_MODIFIER_DELETED and
   // NOTIFY_POST_MODIFIER_DELETED. FALSE when the node does not hold it.
   virtual BOOL DeleteModifier(INode& node, Modifier& mod);
+
+  // Copies nodes (NodeClone.cpp): the given ones (null entries, the root and
+  // nodes out of the scene left out) and, with expandHierarchies, everything
+  // below them, each once. All copies go through one RemapDir, into which
+  // every copy is entered before anything is cloned: an object cloned with a
+  // copy (a record, a list) finds the copies of the nodes it references, and
+  // the remap's post-patch procedures run once all is cloned. A copy gets
+  // the original's name made unique, its properties, a clone of its
+  // transform and other controllers, a clone of its object (NODE_COPY) or
+  // the object itself (NODE_INSTANCE), the same material and layer (what
+  // cannot be cloned is shared); its parent is the parent's copy, else the
+  // original's parent; its world transform is the original's moved by
+  // offset. Then, per copy, NOTIFY_NODE_CREATED and NOTIFY_SCENE_ADDED_NODE,
+  // and NOTIFY_POST_NODES_CLONED with a NodesClonedInfo. resultSource and
+  // resultTarget get the originals and the copies, entry by entry (scene-tree
+  // order). Not undoable. Answers false, copying nothing, when no node is
+  // left or for NODE_REFERENCE and NODE_NONE.
+  virtual bool CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHierarchies = true,
+                          CloneType cloneType = NODE_COPY, INodeTab* resultSource = nullptr,
+                          INodeTab* resultTarget = nullptr);
 
   // Writes the given nodes, with what they reference, to fname as a scene
   // file (io/InterfaceSaveNodes.cpp, SceneWriter::WriteNodes: a node whose
