@@ -7,7 +7,7 @@
 // gets the events that happened while it was registered, one call per kind of
 // event with the keys of the nodes concerned, in the order they happened.
 // Kinds are delivered in the order Added, Deleted, SelectionChanged,
-// GroupChanged.
+// GroupChanged, LinkChanged, LayerChanged, NameChanged.
 #pragma once
 
 #include "core/Tab.h"
@@ -42,6 +42,12 @@ public:
   // Nodes whose group flags changed (grouped, ungrouped, attached to a group,
   // opened or closed).
   virtual void GroupChanged(NodeKeyTab& /*nodes*/) {}
+  // Nodes linked to another parent (NOTIFY_NODE_LINKED).
+  virtual void LinkChanged(NodeKeyTab& /*nodes*/) {}
+  // Nodes put on another layer (NOTIFY_NODE_LAYER_CHANGED).
+  virtual void LayerChanged(NodeKeyTab& /*nodes*/) {}
+  // Nodes renamed (NOTIFY_NODE_RENAMED).
+  virtual void NameChanged(NodeKeyTab& /*nodes*/) {}
 };
 
 class ISceneEventManager {

@@ -1,6 +1,7 @@
 #include "SceneEventManager.h"
 
 #include "INode.h"
+#include "LayerManager.h"
 #include "notify/Notify.h"
 #include "undo/Hold.h"
 
@@ -47,6 +48,18 @@ void SceneEventManager::Listen() {
   RegisterNotification(
       [](void*, NotifyInfo* info) { Get().NodeDeleted(static_cast<INode*>(info->callParam)); }, nullptr,
       NOTIFY_SCENE_PRE_DELETED_NODE);
+  RegisterNotification([](void*, NotifyInfo* info) { Get().NodeEvent(kLink, static_cast<INode*>(info->callParam)); },
+                       nullptr, NOTIFY_NODE_LINKED);
+  RegisterNotification(
+      [](void*, NotifyInfo* info) {
+        if (info->callParam) Get().NodeEvent(kLayer, static_cast<NodeLayerChange*>(info->callParam)->node);
+      },
+      nullptr, NOTIFY_NODE_LAYER_CHANGED);
+  RegisterNotification(
+      [](void*, NotifyInfo* info) {
+        if (info->callParam) Get().NodeEvent(kName, static_cast<NameChange*>(info->callParam)->node);
+      },
+      nullptr, NOTIFY_NODE_RENAMED);
 }
 
 ISceneEventManager* GetISceneEventManager() { return &SceneEventManager::Get(); }
@@ -85,37 +98,29 @@ void SceneEventManager::Free(Registration& r) {
   r.cb = nullptr;
 }
 
-void SceneEventManager::NodeAdded(INode* node) {
-  if (!node) return;
-  Record(Kind::Added, {NodeEventNamespace::GetKeyByNode(node)});
+void SceneEventManager::NodeEvent(Kind kind, INode* node) {
+  if (node) Record(kind, {NodeEventNamespace::GetKeyByNode(node)});
 }
 
-void SceneEventManager::NodeDeleted(INode* node) {
-  if (!node) return;
-  Record(Kind::Deleted, {NodeEventNamespace::GetKeyByNode(node)});
-}
+void SceneEventManager::NodeAdded(INode* node) { NodeEvent(kAdded, node); }
+
+void SceneEventManager::NodeDeleted(INode* node) { NodeEvent(kDeleted, node); }
 
 void SceneEventManager::SelectionSet(const std::vector<INode*>& touched) {
   std::vector<NodeEventNamespace::NodeKey> keys;
   for (INode* node : touched) keys.push_back(NodeEventNamespace::GetKeyByNode(node));
-  Record(Kind::Selection, keys);
+  Record(kSelection, keys);
 }
 
-void SceneEventManager::GroupChanged(INode* node) {
-  if (!node) return;
-  Record(Kind::Group, {NodeEventNamespace::GetKeyByNode(node)});
-}
+void SceneEventManager::GroupChanged(INode* node) { NodeEvent(kGroup, node); }
 
 void SceneEventManager::Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys) {
   for (auto& reg : regs_) {
     if (reg->removed) continue;
-    auto& list = kind == Kind::Added     ? reg->added
-                 : kind == Kind::Deleted ? reg->deleted
-                 : kind == Kind::Group   ? reg->grouped
-                                         : reg->selected;
+    auto& list = reg->pending[kind];
     for (auto key : keys)
       if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
-    if (kind == Kind::Selection) reg->selectionPending = true;
+    if (kind == kSelection) reg->selectionPending = true;
   }
 }
 
@@ -144,28 +149,29 @@ void SceneEventManager::Deliver() {
     // By index: callbacks may register others while being called.
     for (std::size_t i = 0; i < regs_.size(); ++i) {
       Registration* r = regs_[i].get();
-      if (!r->removed && !r->added.empty()) {
+      for (int kind = 0; kind < kKinds; ++kind) {
+        // A selection event may name no node; the others always name some.
+        const bool due = kind == kSelection ? r->selectionPending : !r->pending[kind].empty();
+        if (r->removed || !due) continue;
         delivered = true;
-        auto tab = ToTab(r->added);
-        r->cb->Added(tab);
-      }
-      if (!r->removed && !r->deleted.empty()) {
-        delivered = true;
-        auto tab = ToTab(r->deleted);
-        r->cb->Deleted(tab);
-      }
-      if (!r->removed && r->selectionPending) {
-        delivered = true;
-        r->selectionPending = false;
-        auto tab = ToTab(r->selected);
-        r->cb->SelectionChanged(tab);
-      }
-      if (!r->removed && !r->grouped.empty()) {
-        delivered = true;
-        auto tab = ToTab(r->grouped);
-        r->cb->GroupChanged(tab);
+        if (kind == kSelection) r->selectionPending = false;
+        auto tab = ToTab(r->pending[kind]);
+        Call(*r->cb, static_cast<Kind>(kind), tab);
       }
     }
     if (!delivered) return;
+  }
+}
+
+void SceneEventManager::Call(INodeEventCallback& cb, Kind kind, NodeEventNamespace::NodeKeyTab& keys) {
+  switch (kind) {
+    case kAdded: cb.Added(keys); break;
+    case kDeleted: cb.Deleted(keys); break;
+    case kSelection: cb.SelectionChanged(keys); break;
+    case kGroup: cb.GroupChanged(keys); break;
+    case kLink: cb.LinkChanged(keys); break;
+    case kLayer: cb.LayerChanged(keys); break;
+    case kName: cb.NameChanged(keys); break;
+    case kKinds: break;
   }
 }

@@ -23,16 +23,21 @@ public:
   void Deliver();
 
 private:
-  enum class Kind { Added, Deleted, Selection, Group };
+  // In the order of delivery.
+  enum Kind { kAdded, kDeleted, kSelection, kGroup, kLink, kLayer, kName, kKinds };
   struct Registration {
     CallbackKey key;
     INodeEventCallback* cb;
     bool owner;
     bool removed = false;
     // Pending events of each kind; a selection event may name no node.
-    std::vector<NodeEventNamespace::NodeKey> added, deleted, selected, grouped;
+    std::vector<NodeEventNamespace::NodeKey> pending[kKinds];
     bool selectionPending = false;
   };
+  // Records an event of kind for node, when there is a node.
+  void NodeEvent(Kind kind, INode* node);
+  // Calls the callback's handler of kind.
+  static void Call(INodeEventCallback& cb, Kind kind, NodeEventNamespace::NodeKeyTab& keys);
   void Listen();
   void Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys);
   static void Free(Registration& r);

@@ -5,6 +5,7 @@
 // assignment does.
 #include "SceneFixture.h"
 #include "scene/ISceneEventManager.h"
+#include "scene/LayerManager.h"
 #include "script/ExecuteMAXScript.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptGlobals.h"
@@ -27,6 +28,10 @@ public:
     Note(L"SelectionChanged", nodes);
     if (onSelection) onSelection();
   }
+  void GroupChanged(NodeKeyTab& nodes) override { Note(L"GroupChanged", nodes); }
+  void LinkChanged(NodeKeyTab& nodes) override { Note(L"LinkChanged", nodes); }
+  void LayerChanged(NodeKeyTab& nodes) override { Note(L"LayerChanged", nodes); }
+  void NameChanged(NodeKeyTab& nodes) override { Note(L"NameChanged", nodes); }
   std::function<void()> onSelection;
 
 private:
@@ -61,11 +66,13 @@ TEST_F(SceneEventsTest, EventsWaitForTheIdleStepAndComeInBatches) {
   EXPECT_TRUE(log.empty()) << "nothing is delivered before the host is idle";
 
   DeliverSceneEvents();
-  ASSERT_EQ(log.size(), 2u);
+  // The nodes were named after they were made.
+  ASSERT_EQ(log.size(), 3u);
   EXPECT_EQ(log[0].kind, L"Added");
   EXPECT_EQ(log[0].keys, (std::vector<NodeKey>{Key(a), Key(b)}));
   EXPECT_EQ(log[1].kind, L"SelectionChanged");
   EXPECT_EQ(log[1].keys, (std::vector<NodeKey>{Key(a), Key(b)}));
+  EXPECT_EQ(log[2].kind, L"NameChanged");
   EXPECT_EQ(NodeEventNamespace::GetNodeByKey(Key(a)), a);
 
   // Inside a hold nothing is delivered, whoever asks.
@@ -95,6 +102,33 @@ TEST_F(SceneEventsTest, EventsWaitForTheIdleStepAndComeInBatches) {
 
   RecordingCallback polling(log);
   EXPECT_EQ(GetISceneEventManager()->RegisterCallback(&polling, TRUE), 0u) << "polling callbacks are not offered";
+}
+
+// Links, layers and names: one batch per kind, each node once, in the order
+// of delivery; a node's later rename within the batch names it once.
+TEST_F(SceneEventsTest, LinksLayersAndNamesComeAsTheirOwnKinds) {
+  INode* a = MakeNode(L"A");
+  INode* b = MakeNode(L"B");
+  INode* c = MakeNode(L"C");
+  DeliverSceneEvents();
+  Register();
+  a->AttachChild(b);
+  ILayer* layer = GetCOREInterface13()->GetLayerManager()->CreateLayer(L"L");
+  layer->AddToLayer(c);
+  c->SetName(L"C2");
+  c->SetName(L"C3");
+  b->SetName(L"B2");
+  c->SetGroupMember(TRUE);
+  ASSERT_TRUE(log.empty());
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[0].kind, L"GroupChanged");
+  EXPECT_EQ(log[1].kind, L"LinkChanged");
+  EXPECT_EQ(log[1].keys, std::vector<NodeKey>{Key(b)});
+  EXPECT_EQ(log[2].kind, L"LayerChanged");
+  EXPECT_EQ(log[2].keys, std::vector<NodeKey>{Key(c)});
+  EXPECT_EQ(log[3].kind, L"NameChanged");
+  EXPECT_EQ(log[3].keys, (std::vector<NodeKey>{Key(c), Key(b)}));
 }
 
 TEST_F(SceneEventsTest, TheScriptRunnerGoesIdleBetweenExpressions) {
