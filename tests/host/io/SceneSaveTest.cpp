@@ -5,6 +5,8 @@
 #include "SceneFileFixture.h"
 #include "assets/IAssetManager.h"
 #include "objects/BoxObject.h"
+#include "script/ScriptEngine.h"
+#include "script/ScriptError.h"
 
 #include <gmock/gmock.h>
 
@@ -118,6 +120,12 @@ TEST_F(SceneSave, EntriesBelongToTheSceneRootAndGoWithTheScene) {
   EXPECT_EQ(root->GetXRefFlags(0), 0u);
   EXPECT_EQ(root->GetXRefFlags(1), XREF_HIDDEN);
   EXPECT_EQ(root->GetXRefTree(2), nullptr);
+  // Scripts list every entry, hidden ones too.
+  EXPECT_EQ(ScriptEngine::Run(L"xrefs.getXRefFileCount()").Repr(), L"2");
+  EXPECT_EQ(ScriptEngine::Run(L"xrefs.getXRefFileName 2").Repr(), L"\"other.kvs\"");
+  EXPECT_EQ(ScriptEngine::Run(L"xrefs.isXRefHidden 2").Repr(), L"true");
+  EXPECT_EQ(ScriptEngine::Run(L"xrefs.isXRefHidden 1").Repr(), L"false");
+  EXPECT_THROW(ScriptEngine::Run(L"xrefs.getXRefFileName 3"), ScriptError);
 
   // A node under an entry's tree is in the scene but not in its tree.
   INode* tree = root->GetXRefTree(0);
