@@ -1,6 +1,7 @@
 // The core interface's scene-file commands and the detached nodes the scene
 // reader builds with. They live with the file format; the declarations are
 // in scene/Interface.h.
+#include "CurrentFilePath.h"
 #include "FileBytes.h"
 #include "SceneFileFormat.h"
 #include "SceneReader.h"
@@ -45,6 +46,7 @@ void Interface::SaveToFile(const MCHAR* fname) {
   ThenBroadcast(
       [&] {
         WriteFileBytes(path, SceneWriter(path).Write(GetRootNode()));
+        SetCurFilePath(path);
         // The file now holds the scene as it is.
         SetSaveRequiredFlag(FALSE);
       },
@@ -62,6 +64,7 @@ void Interface::LoadFromFile(const MCHAR* name) {
       [&] {
         reader.Build();
         reader.Attach(true);
+        SetCurFilePath(path);
       },
       {{NOTIFY_FILE_POST_OPEN, &fileType}});
 }

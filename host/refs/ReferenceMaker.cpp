@@ -5,6 +5,8 @@
 #include "ReplaceRefRestore.h"
 #include "undo/Hold.h"
 
+#include <algorithm>
+
 namespace {
 
 // The target behind a handle, or null once it is gone or being deleted.
@@ -71,7 +73,13 @@ RefResult ReferenceMaker::DeleteReference(int which) { return ReplaceReference(w
 RefResult ReferenceMaker::DeleteAllRefsFromMe() {
   const AnimHandle self = GetHandleByAnim(this);
   for (int i = 0; i < NumRefs(); ++i) {
-    if (GetReference(i)) ReplaceReference(i, nullptr);
+    RefTargetHandle target = GetReference(i);
+    if (!target) continue;
+    // A target deleted while this maker is being taken apart (released by
+    // an earlier slot) left this slot behind: the link is gone, so the slot
+    // is only emptied and the freed target never read.
+    if (std::find(targets_.begin(), targets_.end(), target) == targets_.end()) SetReference(i, nullptr);
+    else ReplaceReference(i, nullptr);
     if (GetAnimByHandle(self) != this) break;
   }
   return REF_SUCCEED;

@@ -128,6 +128,11 @@ public:
   // saved in scene files. Defined with the materials in host/mtl.
   virtual MtlBaseLib* GetSceneMtls();
 
+  // The full path of the scene file that is open (host/io/CurrentFilePath.h):
+  // set by LoadFromFile and SaveToFile when they succeed, absolute and normal;
+  // empty at start and after a reset or new scene.
+  virtual MSTR GetCurFilePath();
+
   // A new standard light of that type (OMNI_LIGHT, ...) with no node yet.
   // Defined with the lights in host/objects.
   virtual GenLight* CreateLightObject(int type);
