@@ -4,7 +4,6 @@
 
 #include "assets/AssetEnumCallback.h"
 #include "assets/IAssetAccessor.h"
-#include "assets/IAssetManager.h"
 #include "assets/IPathConfigMgr.h"
 #include "params/IParamBlock2.h"
 
@@ -15,13 +14,8 @@ using namespace MaxSDK::AssetManagement;
 class BitmapTexAccessor : public IAssetAccessor {
 public:
   explicit BitmapTexAccessor(IParamBlock2* pblock) : pblock_(pblock) {}
-  AssetUser GetAsset() const override {
-    const MCHAR* name = pblock_->GetStr(BitmapTex::kFileName);
-    return IAssetManager::GetInstance()->GetAsset(name, kBitmapAsset);
-  }
-  bool SetAsset(const AssetUser& asset) override {
-    return pblock_->SetValue(BitmapTex::kFileName, 0, asset.GetFileName().data()) != FALSE;
-  }
+  AssetUser GetAsset() const override { return pblock_->GetAssetUser(BitmapTex::kFileName); }
+  bool SetAsset(const AssetUser& asset) override { return pblock_->SetValue(BitmapTex::kFileName, 0, asset) != FALSE; }
   AssetType GetAssetType() const override { return kBitmapAsset; }
 
 private:

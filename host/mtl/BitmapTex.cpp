@@ -1,5 +1,6 @@
 #include "BitmapTex.h"
 
+#include "assets/AssetUser.h"
 #include "plugins/ClassDirectory.h"
 
 namespace {
@@ -19,7 +20,9 @@ public:
 BitmapTexClassDesc bitmapTexDesc;
 ParamBlockDesc2 bitmapTexParams(0, L"BitmapParameters", 0, &bitmapTexDesc, P_AUTO_CONSTRUCT, 0,
                                 {
-                                    ParamDef(BitmapTex::kFileName, L"fileName", TYPE_FILENAME, 0).Default(L""),
+                                    ParamDef(BitmapTex::kFileName, L"fileName", TYPE_FILENAME, 0)
+                                        .Default(L"")
+                                        .AssetTypeID(MaxSDK::AssetManagement::kBitmapAsset),
                                 });
 
 [[maybe_unused]] const bool kRegistered = [] {

@@ -37,6 +37,10 @@ class INode;
 
 constexpr Class_ID PARAM_BLOCK2_CLASS_ID_HOST{0x48535501, 0x00000001};
 
+namespace MaxSDK::AssetManagement {
+class AssetUser;
+}
+
 class IParamBlock2 : public ReferenceTarget {
 public:
   SClass_ID SuperClassID() override { return PARAMETER_BLOCK2_CLASS_ID; }
@@ -91,6 +95,14 @@ public:
   const MCHAR* GetStr(ParamID id, TimeValue t = 0, int tabIndex = 0);
   ReferenceTarget* GetReferenceTarget(ParamID id, TimeValue t = 0, int tabIndex = 0);
   INode* GetINode(ParamID id, TimeValue t = 0, int tabIndex = 0);
+
+  // File-name parameters as assets (defined in assets/ParamBlockAssets.cpp):
+  // the asset of the parameter's file name, of the type its definition
+  // declares (ParamDef::assetTypeID); the empty asset for an empty name or a
+  // parameter that holds no text. Setting an asset sets the file name it
+  // stands for (FALSE on a misfit, as for a text).
+  MaxSDK::AssetManagement::AssetUser GetAssetUser(ParamID id, TimeValue t = 0, int tabIndex = 0);
+  BOOL SetValue(ParamID id, TimeValue t, const MaxSDK::AssetManagement::AssetUser& v, int tabIndex = 0);
 
   // Tables. Count is 0 for a parameter that is not a table (or unknown).
   virtual int Count(ParamID id) = 0;

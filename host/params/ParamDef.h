@@ -30,6 +30,10 @@ public:
   int refno = -1;
   // Table parameters: the number of entries a new block starts with.
   int tab_size = 0;
+  // File-name parameters: the kind of asset the file is
+  // (MaxSDK::AssetManagement::AssetType; kOtherAsset 0 by default), which
+  // IParamBlock2::GetAssetUser hands out.
+  int assetTypeID = 0;
 
   // Builders. A number sets both the float and the int member, so either
   // form suits int, bool and float parameters alike.
@@ -47,4 +51,6 @@ public:
   ParamDef& TabSize(int n);
   // Makes the value one of the owner's references (P_OWNERS_REF).
   ParamDef& OwnersRef(int refNum);
+  // The asset type of a file-name parameter (defined in assets/ParamBlockAssets.cpp).
+  ParamDef& AssetTypeID(int type);
 };

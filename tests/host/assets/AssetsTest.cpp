@@ -109,4 +109,18 @@ TEST_F(AssetsTest, TheSceneReportsEachFileOnceAndAccessorsRetargetThem) {
   EXPECT_EQ(ScriptEngine::Run(L"getSceneAssets missing:true").Repr(), L"#(\"other.scene\", \"found.png\")");
 }
 
+TEST_F(AssetsTest, FileNameParametersAreAssetsOfTheirDeclaredType) {
+  BitmapTex* map = NodeWithMap(L"A", L"maps/stone.png");
+  IParamBlock2* pblock = map->GetParamBlock(0);
+  const AssetUser asset = pblock->GetAssetUser(BitmapTex::kFileName);
+  EXPECT_EQ(asset, IAssetManager::GetInstance()->GetAsset(L"maps/stone.png", kBitmapAsset));
+  EXPECT_TRUE(pblock->SetValue(BitmapTex::kFileName, 0, IAssetManager::GetInstance()->GetAsset(L"b.png", kBitmapAsset)));
+  EXPECT_STREQ(pblock->GetStr(BitmapTex::kFileName), L"b.png");
+  EXPECT_TRUE(pblock->SetValue(BitmapTex::kFileName, 0, AssetUser()));
+  EXPECT_EQ(pblock->GetAssetUser(BitmapTex::kFileName).GetId(), kInvalidId) << "an empty name is no asset";
+  IParamBlock2* mtlBlock = GetCOREInterface()->GetINodeByName(L"A")->GetMtl()->GetParamBlock(0);
+  EXPECT_EQ(mtlBlock->GetAssetUser(StdMtl::kDiffuse).GetId(), kInvalidId) << "a colour is no file";
+  EXPECT_EQ(mtlBlock->GetAssetUser(999).GetId(), kInvalidId) << "nor is an unknown parameter";
+}
+
 } // namespace
