@@ -2,7 +2,26 @@
 
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
-#include "script/FPInterface.h"
+#include "helper/HelperLists.h"
+#include "helper/KelvaronsHelperCreateCallBack.h"
+#include "helper/NodeCallback.h"
+#include "helper/ReferenceLayers.h"
+#include "helper/RefLayer.h"
+#include "helper/RenamedLayer.h"
+#include "mtl/MtlBaseLib.h"
+#include "noderef/RefNode.h"
+#include "noderef/RefNodeMessages.h"
+#include "notify/Notify.h"
+#include "notify/NotifyCodes.h"
+#include "params/IParamBlock2.h"
+#include "records/RefMaterial.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "scene/LayerManager.h"
+#include "script/ScriptError.h"
+#include "ui/ManagerWindow.h"
+#include "util/OperationState.h"
+#include "util/SceneQueries.h"
 
 #include <new>
 
@@ -12,22 +31,237 @@ class KelvaronsHelperClassDesc : public KelvaronsClassDesc {
 public:
   KelvaronsHelperClassDesc()
       : KelvaronsClassDesc(IDS_CLASS_KELVARONS_HELPER, L"KelvaronsHelper", HELPER_CLASS_ID, KELVARONS_HELPER_CLASS_ID) {}
-  void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) KelvaronsHelper); }
+  void* Create(BOOL loading) override { return static_cast<Animatable*>(new (std::nothrow) KelvaronsHelper(loading)); }
 };
 
 } // namespace
 
-RefResult KelvaronsHelper::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) { return REF_STOP; }
-
 ClassDesc2* GetKelvaronsHelperDesc() {
   static KelvaronsHelperClassDesc desc;
+  // The block and mixin descriptors enter the class descriptor's lists when
+  // made, so they are made right after it, whoever asks first.
+  static const bool described = (MakeKelvaronsHelperParamDesc(&desc), MakeKelvaronsHelperInterfaceDesc(&desc), true);
+  (void)described;
   return &desc;
+}
+
+KelvaronsHelper::KelvaronsHelper(BOOL loading) {
+  if (loading) JoinLoadingHelperList(this);
+  else GetKelvaronsHelperDesc()->MakeAutoParamBlocks(this);
+  if (ISceneEventManager* manager = GetISceneEventManager()) {
+    nodeCallback_ = new NodeCallback(this);
+    nodeCallbackKey = manager->RegisterCallback(nodeCallback_, FALSE, 0, FALSE);
+  }
+  RegisterNotification(LayerDeletedCallback, this, NOTIFY_LAYER_DELETED);
+  JoinHelperList(this);
+}
+
+KelvaronsHelper::~KelvaronsHelper() {
+  DeleteAllRefsFromMe();
+  LeaveHelperLists(this);
+  if (nodeCallback_) {
+    if (ISceneEventManager* manager = GetISceneEventManager()) manager->UnRegisterCallback(nodeCallbackKey);
+    delete nodeCallback_;
+  }
+  UnRegisterNotification(LayerDeletedCallback, this, NOTIFY_LAYER_DELETED);
+  ReleaseKelvaronsHelperCreateCallBack(this);
+  FreeOwnedTables();
+}
+
+void KelvaronsHelper::FreeOwnedTables() {
+  for (int i = 0; i < NodesToDelete.Count(); ++i) delete NodesToDelete[i];
+  NodesToDelete.ZeroCount();
+  for (int i = 0; i < refLayers.Count(); ++i) delete refLayers[i];
+  refLayers.ZeroCount();
+  for (int i = 0; i < renamedLayers.Count(); ++i) delete renamedLayers[i];
+  renamedLayers.ZeroCount();
+}
+
+void KelvaronsHelper::GetClassName(MSTR& s, bool) { s = L"KelvaronsHelper"; }
+
+BaseInterface* KelvaronsHelper::GetInterface(Interface_ID id) {
+  if (id == KELVARONS_HELPER_INTERFACE_ID) return static_cast<KelvaronsHelperInterface*>(this);
+  return HelperObject::GetInterface(id);
+}
+
+void KelvaronsHelper::DeleteThis() { HelperObject::DeleteThis(); }
+
+Animatable* KelvaronsHelper::SubAnim(int) { return pblock; }
+
+MSTR KelvaronsHelper::SubAnimName(int, bool) { return MSTR(L"pblock"); }
+
+IParamBlock2* KelvaronsHelper::GetParamBlock(int) { return pblock; }
+
+IParamBlock2* KelvaronsHelper::GetParamBlockByID(short id) { return pblock && pblock->ID() == id ? pblock : nullptr; }
+
+int KelvaronsHelper::NumRefs() { return FIRST_RECORD_REF + refNodes.Count() + refMaterials.Count() + refLayers.Count(); }
+
+RefTargetHandle KelvaronsHelper::GetReference(int i) {
+  if (i == PBLOCK_REF) return pblock;
+  if (i == SCENE_MTL_REF) return sceneMtlHolder;
+  int k = i - FIRST_RECORD_REF;
+  if (k < 0) return nullptr;
+  if (k < refNodes.Count()) return refNodes[k];
+  k -= refNodes.Count();
+  if (k < refMaterials.Count()) return refMaterials[k];
+  k -= refMaterials.Count();
+  if (k < refLayers.Count()) return refLayers[k] ? refLayers[k]->layer : nullptr;
+  return nullptr;
 }
 
 namespace {
 
-// The "KelvaronsHelper" script mixin of the class. No function is published on it:
-// a call answers FPS_NO_SUCH_FUNCTION.
-FPInterfaceDesc kelvaronsHelperInterfaceDesc(KELVARONS_HELPER_INTERFACE_ID, L"KelvaronsHelper", 0, GetKelvaronsHelperDesc(), FP_MIXIN);
+// Moves the owner link of a record slot from the record leaving it to the
+// one arriving.
+template <typename Record> void StoreRecord(Record*& slot, RefTargetHandle target, KelvaronsHelper* helper) {
+  if (slot) slot->SetOwner(nullptr);
+  slot = dynamic_cast<Record*>(target);
+  if (slot) slot->SetOwner(helper);
+}
 
 } // namespace
+
+void KelvaronsHelper::SetReference(int i, RefTargetHandle rtarg) {
+  if (i < 0) return;
+  if (i == PBLOCK_REF) {
+    pblock = dynamic_cast<IParamBlock2*>(rtarg);
+    if (pblock) {
+      namePrefixCache = GetParamInt(PB_USE_NAME_PREFIX);
+      ApplyReloadSettingRule();
+    }
+    return;
+  }
+  if (i == SCENE_MTL_REF) {
+    sceneMtlHolder = rtarg;
+    return;
+  }
+  int k = i - FIRST_RECORD_REF;
+  if (k < refNodes.Count()) return StoreRecord(refNodes[k], rtarg, this);
+  k -= refNodes.Count();
+  if (k < refMaterials.Count()) return StoreRecord(refMaterials[k], rtarg, this);
+  k -= refMaterials.Count();
+  if (k < refLayers.Count() && refLayers[k]) refLayers[k]->layer = dynamic_cast<ILayer*>(rtarg);
+}
+
+void KelvaronsHelper::ApplyReloadSettingRule() {
+  const int reloadIfChanged = GetParamInt(PB_RELOAD_IF_CHANGED) ? 1 : 0;
+  const int reloadType = GetParamInt(PB_PERSIST_RELOAD_TYPE);
+  if ((reloadType == RELOAD_WHEN_FILE_EXISTS || reloadType == RELOAD_WHEN_FILE_CHANGED) && reloadType != reloadIfChanged) {
+    const int was = accessorEnabled;
+    accessorEnabled = 0;
+    pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, reloadIfChanged);
+    accessorEnabled = was;
+  }
+}
+
+BOOL KelvaronsHelper::IsRealDependency(ReferenceTarget* target) {
+  if (!GetPersistRef() && IsStrippingOperation() && target && target->SuperClassID() == REFRECORD_SUPER_CLASS_ID) {
+    if (auto* record = dynamic_cast<RefBase*>(target)) return record->IsOverridden();
+  }
+  return TRUE;
+}
+
+RefResult KelvaronsHelper::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message,
+                                            BOOL) {
+  if (hTarget && hTarget == pblock) {
+    if (pblock->LastNotifyParamID() >= 0 && accessorEnabled == 1) RefreshManagerIfVisible();
+  } else if (hTarget && hTarget == sceneMtlHolder && message == REFMSG_SUBANIM_STRUCTURE_CHANGED) {
+    // The load keeps the scene material library empty while its merge runs.
+    if (auto* library = dynamic_cast<MtlBaseLib*>(sceneMtlHolder)) library->SetCount(0);
+  }
+  return REF_STOP;
+}
+
+void KelvaronsHelper::InitNodeName(MSTR& s) { s = GetString(IDS_CLASS_KELVARONS_HELPER); }
+
+ObjectState KelvaronsHelper::Eval(TimeValue) { return ObjectState(this); }
+
+RefNode* KelvaronsHelper::AddRefNode(INode* node) {
+  auto* record = new RefNode(node, this);
+  refNodes.Append(static_cast<RefNode*>(nullptr));
+  ReplaceReferenceQuiet(this, RefNodeRefIndex(refNodes.Count() - 1), record);
+  return record;
+}
+
+RefMaterial* KelvaronsHelper::AddRefMaterial(Mtl* mtl) {
+  auto* record = new RefMaterial(mtl, this);
+  refMaterials.Append(static_cast<RefMaterial*>(nullptr));
+  ReplaceReferenceQuiet(this, RefMaterialRefIndex(refMaterials.Count() - 1), record);
+  return record;
+}
+
+BOOL KelvaronsHelper::AppendUniqueHelper(Tab<KelvaronsHelper*>& table, KelvaronsHelper* helper) {
+  for (int i = 0; i < table.Count(); ++i)
+    if (table[i] == helper) return FALSE;
+  table.Append(1, &helper);
+  return TRUE;
+}
+
+RefNode* KelvaronsHelper::AddNodeToReference(INode* node, const MCHAR* name) {
+  if (!node || FindRefNode(node)) return nullptr;
+  RefNode* record = AddRefNode(node);
+  MSTR key;
+  if (name) {
+    record->SetOverrideFlag(RefNodeOverride::OverrideName, FALSE, TRUE);
+    record->SetName(MSTR(name));
+    key = name;
+  } else {
+    key = node->GetName();
+  }
+  RemoveNameToDelete(key.data());
+  node->NotifyDependents(FOREVER, PART_ALL, REFMSG_KV_NODE_RECORD_ADDED, NOTIFY_ALL, TRUE);
+  return record;
+}
+
+void KelvaronsHelper::RemoveNameToDelete(const MCHAR* name) {
+  if (!name) return;
+  for (int i = NodesToDelete.Count() - 1; i >= 0; --i) {
+    if (NodesToDelete[i] && *NodesToDelete[i] == name) {
+      delete NodesToDelete[i];
+      NodesToDelete.Delete(i, 1);
+    }
+  }
+}
+
+void KelvaronsHelper::RegisterRefAnim(RefAnim* record) { postLoadRefAnims.Append(1, &record); }
+
+MSTR KelvaronsHelper::GetNamePrefix() {
+  return GetParamInt(PB_USE_NAME_PREFIX) ? GetHelperNodeName(this) : MSTR();
+}
+
+BOOL KelvaronsHelper::IsNested() {
+  INode* node = FindOwnerNode(this);
+  if (!node) return TRUE;
+  while (node->GetParentNode()) node = node->GetParentNode();
+  return node != GetCOREInterface()->GetRootNode();
+}
+
+BOOL KelvaronsHelper::GetPersistRef() { return GetParamInt(PB_PERSIST_REF) ? TRUE : FALSE; }
+
+MSTR KelvaronsHelper::GetHelperNodeName(KelvaronsHelper* helper) {
+  INode* node = helper ? FindOwnerNode(helper) : nullptr;
+  return node ? MSTR(node->GetName()) : MSTR();
+}
+
+int KelvaronsHelper::GetParamInt(ParamID id) { return pblock ? pblock->GetInt(id) : 0; }
+
+MSTR KelvaronsHelper::GetParamString(ParamID id) {
+  const MCHAR* text = pblock ? pblock->GetStr(id) : nullptr;
+  return text ? MSTR(text) : MSTR();
+}
+
+void KelvaronsHelper::SetParamInt(ParamID id, int value) {
+  if (pblock) pblock->SetValue(id, 0, value);
+}
+
+void KelvaronsHelper::Reload() { ThrowScriptError(L"Reload is not available"); }
+
+void KelvaronsHelper::Unload() { ThrowScriptError(L"Unload is not available"); }
+
+void KelvaronsHelper::UseNamePrefixChanged() {
+  if (refNodes.Count() || refMaterials.Count() || refLayers.Count())
+    ThrowScriptError(L"UseNamePrefixChanged is not available");
+  namePrefixCache = GetParamInt(PB_USE_NAME_PREFIX);
+}
+
+CreateMouseCallBack* KelvaronsHelper::GetCreateMouseCallBack() { return GetKelvaronsHelperCreateCallBack(this); }

@@ -62,6 +62,13 @@ protected:
     return node;
   }
   KelvaronsHelper* Helper() { return helpers.emplace_back(new KelvaronsHelper()); }
+  // A helper on a node of the scene, as a reference of the scene itself has
+  // (one without node counts as nested); the scene owns it.
+  KelvaronsHelper* SceneHelper() {
+    auto* helper = new KelvaronsHelper();
+    ip->CreateObjectNode(helper);
+    return helper;
+  }
   // A record of node owned by helper, kept in the scene by a holder node as a
   // helper keeps its records.
   RefNode* Record(INode* node, KelvaronsHelper* helper) {
@@ -125,7 +132,7 @@ TEST_F(ExclusionScanTest, OnlyTheRecordsOfTheHelperGivenAreTold) {
 }
 
 TEST_F(ExclusionScanTest, AReloadPutsTheMergedNodeBackIntoListsAndSets) {
-  KelvaronsHelper* helper = Helper();
+  KelvaronsHelper* helper = SceneHelper();
   INode* crate = Box(L"Crate");
   ip->SaveToFile(file.wstring().c_str());
   INode* other = Box(L"Other");

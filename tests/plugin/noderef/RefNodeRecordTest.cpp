@@ -21,7 +21,7 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 // A helper that answers a name prefix, as a reference with one does.
-class PrefixHelper : public KelvaronsHelper, public RefBaseHelperLink {
+class PrefixHelper : public KelvaronsHelper {
 public:
   explicit PrefixHelper(const MCHAR* prefix) : prefix_(prefix) {}
   MSTR GetNamePrefix() override { return prefix_; }

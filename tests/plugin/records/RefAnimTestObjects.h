@@ -96,7 +96,7 @@ private:
 };
 
 // A helper of a reference, as records see it.
-class TestHelper : public KelvaronsHelper, public RefAnimHelperLink {
+class TestHelper : public KelvaronsHelper {
 public:
   RefNode* AddNodeToReference(INode* node, const MCHAR* name) override {
     added.emplace_back(node, name ? name : L"");

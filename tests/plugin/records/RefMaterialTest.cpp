@@ -33,7 +33,7 @@ using ::testing::StartsWith;
 
 // A reference helper as far as a record asks it: the name prefix and the
 // PersistRef switch.
-class PrefixHelper : public KelvaronsHelper, public RefBaseHelperLink {
+class PrefixHelper : public KelvaronsHelper {
 public:
   MSTR GetNamePrefix() override { return prefix; }
   BOOL IsNested() override { return FALSE; }

@@ -1,0 +1,74 @@
+#include "helper/HelperLists.h"
+
+#include "helper/KelvaronsHelper.h"
+#include "notify/Notify.h"
+#include "notify/NotifyCodes.h"
+
+namespace {
+
+Tab<KelvaronsHelper*>& Helpers() {
+  static Tab<KelvaronsHelper*> helpers;
+  return helpers;
+}
+
+Tab<KelvaronsHelper*>& LoadingHelpers() {
+  static Tab<KelvaronsHelper*> helpers;
+  return helpers;
+}
+
+BOOL gNotificationsRegistered = FALSE;
+void (*gRegistrar)() = nullptr;
+void (*gLoadedHelpersHandler)(const Tab<KelvaronsHelper*>&) = nullptr;
+
+void Remove(Tab<KelvaronsHelper*>& list, KelvaronsHelper* helper) {
+  for (int i = list.Count() - 1; i >= 0; --i)
+    if (list[i] == helper) list.Delete(i, 1);
+}
+
+} // namespace
+
+const Tab<KelvaronsHelper*>& GetHelperList() { return Helpers(); }
+
+const Tab<KelvaronsHelper*>& GetLoadingHelperList() { return LoadingHelpers(); }
+
+BOOL AreSceneNotificationsRegistered() { return gNotificationsRegistered; }
+
+void SetSceneNotificationsRegistered(BOOL on) { gNotificationsRegistered = on; }
+
+void SetSceneNotificationRegistrar(void (*registrar)()) { gRegistrar = registrar; }
+
+void SetLoadedHelpersHandler(void (*handler)(const Tab<KelvaronsHelper*>& helpers)) {
+  gLoadedHelpersHandler = handler;
+}
+
+void PostFileOpenCallback(void*, NotifyInfo*) {
+  // Whichever of the two codes comes first ends both registrations.
+  UnRegisterNotification(PostFileOpenCallback, nullptr, NOTIFY_FILE_POST_OPEN);
+  UnRegisterNotification(PostFileOpenCallback, nullptr, NOTIFY_FILE_POST_MERGE);
+  // The list is emptied before the helpers are handed on: what the handler
+  // does may read more files and make new loading helpers.
+  Tab<KelvaronsHelper*> helpers = LoadingHelpers();
+  LoadingHelpers().ZeroCount();
+  if (gLoadedHelpersHandler && helpers.Count()) gLoadedHelpersHandler(helpers);
+}
+
+void JoinLoadingHelperList(KelvaronsHelper* helper) {
+  if (LoadingHelpers().Count() == 0) {
+    RegisterNotification(PostFileOpenCallback, nullptr, NOTIFY_FILE_POST_OPEN);
+    RegisterNotification(PostFileOpenCallback, nullptr, NOTIFY_FILE_POST_MERGE);
+  }
+  LoadingHelpers().Append(1, &helper);
+}
+
+void JoinHelperList(KelvaronsHelper* helper) {
+  if (!gNotificationsRegistered) {
+    gNotificationsRegistered = TRUE;
+    if (gRegistrar) gRegistrar();
+  }
+  Helpers().Append(1, &helper);
+}
+
+void LeaveHelperLists(KelvaronsHelper* helper) {
+  Remove(Helpers(), helper);
+  Remove(LoadingHelpers(), helper);
+}

@@ -1,0 +1,17 @@
+// NodeCallback: the node-event callback of one helper, registered with the
+// scene event manager while the helper lives (its key is the helper's
+// nodeCallbackKey).
+#pragma once
+
+#include "scene/ISceneEventManager.h"
+
+class KelvaronsHelper;
+
+class NodeCallback : public INodeEventCallback {
+public:
+  explicit NodeCallback(KelvaronsHelper* helper) : helper_(helper) {}
+  KelvaronsHelper* GetHelper() const { return helper_; }
+
+private:
+  KelvaronsHelper* helper_;
+};
