@@ -199,8 +199,11 @@ void DerivedObject::PutStack(const Stack& next) {
 }
 
 void DerivedObject::NotifyStackChanged() {
-  NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+  // What changed first, then that the structure changed: a dependent that
+  // follows the stack modifier by modifier has done so before it checks the
+  // structure as a whole.
   NotifyDependents(FOREVER, PART_ALL, REFMSG_MODIFIER_ADDED);
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
 }
 
 ObjectState DerivedObject::Eval(TimeValue t) { return obj_ ? obj_->Eval(t) : ObjectState(this); }
@@ -240,7 +243,18 @@ int DerivedObject::SubNumToRefNum(int subNum) {
   return subNum == NumModifiers() ? 0 : subNum + 1;
 }
 
-RefResult DerivedObject::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
+RefResult DerivedObject::NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID,
+                                          RefMessage message, BOOL propagate) {
+  // A modifier's change is passed on as this stack's own, in a broadcast of
+  // its own: the modifier's other dependents (those that also depend on the
+  // node) then still hear it from the modifier itself.
+  if (propagate && hTarget && hTarget != obj_) {
+    for (const Entry& e : stack_) {
+      if (e.mod != hTarget) continue;
+      NotifyDependents(changeInt, partID, message);
+      return REF_STOP;
+    }
+  }
   return REF_SUCCEED;
 }
 

@@ -7,8 +7,10 @@
 //
 // Every change of the stack is one undoable step while the hold is on, and
 // the derived object then tells its dependents (the node, and through it the
-// node's dependents) REFMSG_SUBANIM_STRUCTURE_CHANGED followed by
-// REFMSG_MODIFIER_ADDED, for additions, deletions and replacements alike.
+// node's dependents) REFMSG_MODIFIER_ADDED followed by
+// REFMSG_SUBANIM_STRUCTURE_CHANGED, for additions, deletions and replacements
+// alike. A modifier's own messages reach the node's dependents as the derived
+// object's (passed on in a broadcast of the derived object's own).
 #pragma once
 
 #include "Object.h"

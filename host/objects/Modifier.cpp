@@ -27,9 +27,11 @@ private:
   void Swap() {
     auto* mod = dynamic_cast<Modifier*>(Animatable::GetAnimByHandle(mod_));
     if (!mod) return;
+    const bool renamed = !(mod->name_ == name_);
     std::swap(mod->name_, name_);
     const bool switched = mod->switches_ != switches_;
     std::swap(mod->switches_, switches_);
+    if (renamed) mod->NotifyNameChanged();
     if (switched) mod->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
   }
   AnimHandle mod_;
@@ -48,6 +50,13 @@ void Modifier::SetName(const MSTR& name) {
   if (name == name_) return;
   if (theHold.Holding()) theHold.Put(new ModifierStateRestore(this));
   name_ = name;
+  NotifyNameChanged();
+}
+
+void Modifier::NotifyNameChanged() {
+  // The rename concerns the modifier's own dependents only (its stack, the
+  // records that follow it), not the node's.
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE, NOTIFY_ALL, FALSE);
 }
 
 void Modifier::SetSwitch(DWORD bit, bool off) {

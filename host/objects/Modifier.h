@@ -5,8 +5,10 @@
 // switches: on, on in the viewports, on in renders. Derived objects, the
 // scene's modifier commands and the plug-in's modifier records use it.
 //
-// Turning a switch sends REFMSG_CHANGE to the dependents; switches and
-// renames are undoable while the hold is on. Modifier::Save and Load keep the
+// Turning a switch sends REFMSG_CHANGE to the dependents, a rename
+// REFMSG_NODE_NAMECHANGE to the direct dependents (not passed on); switches
+// and renames are undoable while the hold is on (and tell again on undo and
+// redo). Modifier::Save and Load keep the
 // name and the switches; a class that keeps values of its own in chunks calls
 // them first and reads its own chunks in LoadOwnChunk.
 #pragma once
@@ -58,6 +60,7 @@ private:
   static constexpr DWORD kOffInViews = 2;
   static constexpr DWORD kOffInRender = 4;
   void SetSwitch(DWORD bit, bool off);
+  void NotifyNameChanged();
 
   MSTR name_;
   DWORD switches_ = 0;

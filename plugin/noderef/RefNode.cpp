@@ -67,6 +67,7 @@ RefNode::RefNode(INode* node, KelvaronsHelper* owner) {
   try {
     ReplaceReference(0, node);
     recordName_ = MSTR(node->GetName());
+    MonitorModifiers();
     RebuildTreeAndRefAnims();
   } catch (const MAXException& e) {
     // The destructor does not run for a constructor that throws: nothing may
@@ -81,7 +82,13 @@ RefNode::RefNode(INode* node, KelvaronsHelper* owner) {
 
 RefNode::~RefNode() {
   for (int code : kSceneResetCodes) UnRegisterNotification(SceneResetProc, this, code);
+  // The entries' modifiers go first: dropping a RefAnim may free a modifier
+  // it tracks, and the host does not empty the slots of a record that is
+  // being deleted.
+  ClearRefModifiers(true);
+  ClearRefModifiers(false);
   DeleteAllRefsFromMe();
+  FreeModifierRecords();
 }
 
 void RefNode::RegisterSceneReset() {
@@ -124,6 +131,14 @@ RefTargetHandle RefNode::GetReference(int i) {
   if (i == ParentRef()) return parent_;
   if (i < LayerRef()) return children_[i - FirstChildRef()];
   if (i == LayerRef()) return layer_;
+  if (i < FirstOSModRef()) {
+    RefModifier* entry = wsRefMods_[i - FirstWSModRef()];
+    return entry ? entry->mod : nullptr;
+  }
+  if (i < FirstExclLightRef()) {
+    RefModifier* entry = osRefMods_[i - FirstOSModRef()];
+    return entry ? entry->mod : nullptr;
+  }
   if (i < ObjLocDepRef()) return exclLights_[i - FirstExclLightRef()];
   if (i == ObjLocDepRef()) return objLocDepObject_;
   if (i < NumRefs()) return exclHolders_[i - FirstExclHolderRef()];
@@ -145,6 +160,10 @@ void RefNode::SetReference(int i, RefTargetHandle rtarg) {
     children_[i - FirstChildRef()] = dynamic_cast<INode*>(rtarg);
   } else if (i == LayerRef()) {
     layer_ = dynamic_cast<ILayer*>(rtarg);
+  } else if (i < FirstOSModRef()) {
+    if (RefModifier* entry = wsRefMods_[i - FirstWSModRef()]) entry->mod = rtarg;
+  } else if (i < FirstExclLightRef()) {
+    if (RefModifier* entry = osRefMods_[i - FirstOSModRef()]) entry->mod = rtarg;
   } else if (i < ObjLocDepRef()) {
     exclLights_[i - FirstExclLightRef()] = rtarg;
   } else if (i == ObjLocDepRef()) {
@@ -165,6 +184,14 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
   if (sc == REFANIM_SUPER_CLASS_ID) {
     auto* record = dynamic_cast<RefAnim*>(target);
     return record && record->GetFlags() != 0 ? TRUE : FALSE;
+  }
+  // A modifier the reference brought may go with the reference; one added
+  // locally (or the recorded whole local stack) stays.
+  if (sc == WSM_CLASS_ID || sc == OSM_CLASS_ID) {
+    const Tab<RefModifier*>& list = sc == WSM_CLASS_ID ? wsRefMods_ : osRefMods_;
+    for (RefModifier* entry : list)
+      if (entry && entry->mod == target)
+        return entry->state == ModStateLocal || entry->state == ModStateFullStack ? TRUE : FALSE;
   }
   if (sc == LIGHT_CLASS_ID) return FALSE;
   if (target == objLocDepObject_) return TRUE;

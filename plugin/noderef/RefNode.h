@@ -17,8 +17,16 @@
 // C = children, L = exclusion lights, H = exclusion holders:
 //   0 .. B-1 the RefBase references; B material (only while OverrideMaterial
 //   is set, otherwise the slot reads null and a store is ignored); B+1
-//   parent; B+2 .. B+1+C children; B+2+C layer; B+3+C .. B+2+C+L lights;
-//   B+3+C+L the kept object reference; B+4+C+L .. the holders.
+//   parent; B+2 .. B+1+C children; B+2+C layer; then one slot per
+//   world-space modifier entry (W) and per object-space entry (O), the
+//   modifier or carrier of the entry (a null entry reads null and ignores a
+//   store); then L lights; the kept object reference; the holders.
+//
+// Modifier records (RefModifier.h; RefNodeMods*.cpp): the entries follow the
+// node's live stacks (monitoring), remember deletions, renames and switch
+// changes of the file's modifiers, and are re-applied onto the fresh node
+// after a reload (OverrideModifiers). Records of nodes that share derived
+// objects agree on the shared part (MergeInstanceModRecords).
 //
 // Persistence: chunk 0 the float version 10701.0, then the record's chunks
 // (RefNodeChunks.cpp); chunk 0x22 the RefAnim count; unknown chunks are
@@ -36,14 +44,22 @@
 #include "core/Quat.h"
 #include "core/Tab.h"
 #include "core/WStr.h"
+#include "noderef/RefModifier.h"
 #include "noderef/RefNodeError.h"
 #include "noderef/RefNodeInterface.h"
 #include "noderef/RefNodeOverride.h"
 #include "records/RefBase.h"
 
+#include <vector>
+
+class IDerivedObject;
 class ILayer;
 class INode;
+class ModContext;
+class Modifier;
 class Mtl;
+class RefModsRestore;
+struct RefModsRestoreLists;
 struct NotifyInfo;
 
 // A rotation as the skin pose holds it: four floats and the rotation-order
@@ -76,6 +92,24 @@ public:
   static constexpr USHORT kCategoryChunk = 0x2A;
   static constexpr USHORT kSelectionSetsChunk = 0x2B;
   static constexpr USHORT kExclHoldersChunk = 0x2C;
+  // Modifier-record chunks (RefNodeModsChunks.cpp).
+  static constexpr USHORT kWSRefModsChunk = 0x15;
+  static constexpr USHORT kOSRefModsChunk = 0x16;
+  static constexpr USHORT kWSRefModChunk = 0x17;
+  static constexpr USHORT kOSRefModChunk = 0x18;
+  static constexpr USHORT kWSNullRefModChunk = 0x19;
+  static constexpr USHORT kOSNullRefModChunk = 0x1A;
+  static constexpr USHORT kDeletedModsChunk = 0x1C;
+  static constexpr USHORT kDeletedModChunk = 0x1D;
+  static constexpr USHORT kRenamedModsChunk = 0x1E;
+  static constexpr USHORT kRenamedModChunk = 0x1F;
+  static constexpr USHORT kToggledModsChunk = 0x20;
+  static constexpr USHORT kToggledModChunk = 0x21;
+  static constexpr USHORT kModCountsChunk = 0x24;
+
+  // The animatable flag that marks a record whose modifier lists are already
+  // snapshot for the current hold (HoldModRecords).
+  static constexpr DWORD kModsHeldFlag = 0x1000;
 
   // Files written before this version may list a selection set twice.
   static constexpr float kUniqueSelectionSetsVersion = 10318.0f;
@@ -120,7 +154,8 @@ public:
   // RefAnims. A null node leaves an unloaded empty record. A failure is
   // thrown as "Error Creating RefNode" through ThrowRefNodeError.
   RefNode(INode* node, KelvaronsHelper* owner);
-  // Unregisters the callback, drops every reference.
+  // Unregisters the callback, drops every reference, frees the modifier
+  // records.
   ~RefNode() override;
 
   // Host operations.
@@ -192,6 +227,79 @@ public:
   void PrintInfo(int mode) override;
   MSTR GetInfo() override;
   MSTR GetTypeName() override;
+
+  // ---- Modifier records (RefNodeMods.cpp): the lists and their slots.
+  // Append or insert (at the end when pos is at or past the count) the entry
+  // CreateRefModifier makes, and reference mod through its slot.
+  void AddWSRefModifier(ReferenceTarget* mod, int index, BYTE state, const MCHAR* name);
+  void AddOSRefModifier(ReferenceTarget* mod, int index, BYTE state, const MCHAR* name);
+  void InsertWSRefModifier(int pos, ReferenceTarget* mod, int index, BYTE state, const MCHAR* name);
+  void InsertOSRefModifier(int pos, ReferenceTarget* mod, int index, BYTE state, const MCHAR* name);
+  // The entry at pos (when there is one) gives way to a new one in the same
+  // slot.
+  void ReplaceWSModifier(int pos, ReferenceTarget* mod, int index, BYTE state, const MCHAR* name);
+  void ReplaceOSModifier(int pos, ReferenceTarget* mod, int index, BYTE state, const MCHAR* name);
+  // Entry pos references target instead.
+  void SetWSModifierReference(int pos, ReferenceTarget* target);
+  void SetOSModifierReference(int pos, ReferenceTarget* target);
+  // The modifier and ModContext an entry stands for: a carrier's modifier 0
+  // with its ModContext 0, a modifier with the entry's copy; else false.
+  static bool GetModifierAndContext(RefModifier* entry, Modifier*& mod, ModContext*& mc);
+  // The state of the entry that holds mod (world-space modifiers in
+  // WSRefMods, others in OSRefMods); 0 when none does.
+  int GetModifierState(Modifier* mod);
+  // One undo snapshot of the lists per hold (RefModsRestore).
+  void HoldModRecords();
+
+  const Tab<RefModifier*>& GetWSRefMods() const { return wsRefMods_; }
+  const Tab<RefModifier*>& GetOSRefMods() const { return osRefMods_; }
+  const Tab<ModDeleted*>& GetDeletedMods() const { return deletedMods_; }
+  const Tab<ModChangedName*>& GetRenamedMods() const { return renamedMods_; }
+  const Tab<ModChangedToggles*>& GetToggledMods() const { return toggledMods_; }
+  int GetWSModCount() const { return wsModCount_; }
+  int GetOSModCount() const { return osModCount_; }
+
+  // ---- Monitoring (RefNodeModsMonitor.cpp).
+  // Builds both lists from the live stacks (the constructor). Failures are
+  // reported as "Error Monitoring Modifiers in RefNode".
+  void MonitorModifiers();
+  // A switch change or a rename of the modifier of entry i of the world-space
+  // (worldSpace) or object-space list.
+  void RecordModToggles(bool worldSpace, int i);
+  void RecordModRename(bool worldSpace, int i);
+  // REFMSG_MODIFIER_ADDED from the node: an added, deleted or replaced
+  // modifier.
+  void OnModifierStackChanged();
+  // The object-space structure check of the node's structure messages.
+  void CompareOSModifiers();
+  void RetargetBaseObjectRefAnims();
+  // The Cloth kind's hook: the local stack replaces the referenced one.
+  void MarkModsReplaced();
+  // Before an unload: local modifiers with local data go into carriers.
+  // Failures are reported as "Error Collecting Modifiers in RefNode".
+  void CollectModifiers();
+  // After a save: the entries reference their modifiers again.
+  void FixModifierReferences();
+  void MarkModsFullStack();
+  void RemonitorModifiers();
+
+  // ---- Re-apply and reset (RefNodeModsOverride.cpp).
+  // Puts the recorded modifier changes onto the current node. Failures are
+  // reported as "Error Overriding Modifiers in RefNode". The
+  // overriding-modifiers flag and notOverridingMods are put back whatever
+  // happens.
+  void OverrideModifiers();
+  void ResetModifiers();
+  void RestoreModifiers();
+  // Whether a record's modifier re-apply runs now (process-wide).
+  static BOOL IsOverridingModifiers();
+  BOOL IsNotOverridingMods() const { return notOverridingMods_; }
+
+  // ---- Shared stacks (RefNodeModsShared.cpp).
+  // Takes over the change records of a record that shares a level of this
+  // node's object-space stack: this node's own levels above the shared one,
+  // or -1 when no sharing record (with ModsModified) was found.
+  int MergeInstanceModRecords();
 
   // The "RefNode" mixin (one descriptor serves both mixin parts).
   FPInterfaceDesc* GetDesc() override;
@@ -305,6 +413,7 @@ protected:
 
 private:
   friend class PostPatchParent;
+  friend class RefModsRestore;
   friend void ThrowRefNodeError(RefNode* record, INode* node, MSTR message, int step, const MAXException* inner);
 
   // The state ThrowRefNodeError leaves a failed record in: unloaded and
@@ -322,7 +431,9 @@ private:
   int ParentRef() { return RefBaseCount() + 1; }
   int FirstChildRef() { return RefBaseCount() + 2; }
   int LayerRef() { return FirstChildRef() + children_.Count(); }
-  int FirstExclLightRef() { return LayerRef() + 1; }
+  int FirstWSModRef() { return LayerRef() + 1; }
+  int FirstOSModRef() { return FirstWSModRef() + wsRefMods_.Count(); }
+  int FirstExclLightRef() { return FirstOSModRef() + osRefMods_.Count(); }
   int ObjLocDepRef() { return FirstExclLightRef() + exclLights_.Count(); }
   int FirstExclHolderRef() { return ObjLocDepRef() + 1; }
 
@@ -345,6 +456,63 @@ private:
   void LearnDisplayChange(PartID partID);
   void LearnParentChange(INode* node);
   void LearnChildAdded(INode* child);
+  // The rows of the other-target table for modifiers of the entries.
+  void LearnModifierMessage(RefTargetHandle hTarget, RefMessage message);
+
+  // Modifier records (RefNodeMods*.cpp).
+  Tab<RefModifier*>& ModList(bool worldSpace) { return worldSpace ? wsRefMods_ : osRefMods_; }
+  int ModSlot(bool worldSpace, int pos) { return (worldSpace ? FirstWSModRef() : FirstOSModRef()) + pos; }
+  // References target through an entry's slot. The hold does not record
+  // it: slots move as entries come and go, so the snapshot of the lists
+  // (RefModsRestore) gives the references back with the lists.
+  void SetModSlot(bool worldSpace, int pos, ReferenceTarget* target);
+  void InsertRefModifier(bool worldSpace, int pos, ReferenceTarget* mod, int index, BYTE state, const MCHAR* name);
+  void ReplaceRefModifier(bool worldSpace, int pos, ReferenceTarget* mod, int index, BYTE state, const MCHAR* name);
+  void InsertSeparator(int pos);
+  // Drops the entry's reference, deletes it and removes it from its list.
+  void RemoveRefModifier(bool worldSpace, int pos);
+  // Drops every entry of a list.
+  void ClearRefModifiers(bool worldSpace);
+  void FreeModifierRecords();
+  // Undo and redo of the lists: every entry's slot references its modifier
+  // again (one that no longer exists leaves the entry without one).
+  void PutModRecords(const RefModsRestoreLists& lists);
+  // The modifier-record chunks (RefNodeModsChunks.cpp), written between the
+  // transform locks and the light count.
+  IOResult SaveModChunks(ISave* isave);
+  IOResult LoadModChunk(ILoad* iload, USHORT id);
+  static bool IsModChunk(USHORT id);
+  // Advanced Reset of modifiers over levels shared with other nodes of the
+  // same reference: each level once per operation (ModsResetFlag).
+  void PropagateModifierReset();
+  // The first path number of the "Mods" and "BO" records.
+  static constexpr int kModsPathNumber = 2;
+  static constexpr int kBaseObjectPathNumber = 4;
+  // The position of entry i's modifier among the modifiers of the whole
+  // stack, from 1 at the bottom.
+  int ModPosition(bool worldSpace, int i);
+  void CompareModStacks();
+  void RemonitorAfterStackChange();
+  void RemonitorModsFull();
+  void RemonitorModsPartial();
+  // Drops the "Mods" records of every object-space entry with a modifier.
+  void DropOSModRefAnims();
+  // Makes and adds one "Mods" record for mod at position.
+  RefAnim* GetModRefAnim(Modifier* mod, int position);
+  // Moves the "Mods" records of entry's modifier from position by delta;
+  // FALSE when the entry stands for no modifier.
+  BOOL RenumberModRefAnim(RefModifier* entry, int position, int delta);
+  void CallClothHooks(const Tab<RefAnim*>& records);
+  // Entry pos's local modifier, modifier i of level: into a carrier with its
+  // ModContext when that has local data, else a copy of the ModContext.
+  void ParkLocalModifier(bool worldSpace, IDerivedObject* level, int i, int pos);
+  // The object-space and world-space parts of OverrideModifiers.
+  void OverrideModifierSteps();
+  void OverrideWorldSpace(const std::vector<MSTR>& names, const std::vector<int>& order, int osTotal);
+  void OverrideObjectSpace(const std::vector<MSTR>& names, const std::vector<int>& order, int merge);
+  // A local modifier of an entry put back on the node's stack: at the top of
+  // level (made over the base object when null) or before index before.
+  void PutLocalModifier(bool worldSpace, int pos, IDerivedObject*& level, int before);
 
   MSTR recordName_;
   BOOL loaded_ = FALSE;
@@ -382,6 +550,15 @@ private:
   Tab<int> exclHolderLists_;
   Tab<int> foundExclHolderLists_;
   INode* setAsideNode_ = nullptr;
+  Tab<RefModifier*> osRefMods_;
+  Tab<RefModifier*> wsRefMods_;
+  Tab<ModDeleted*> deletedMods_;
+  Tab<ModChangedName*> renamedMods_;
+  Tab<ModChangedToggles*> toggledMods_;
+  int wsModCount_ = 0;
+  int osModCount_ = 0;
+  BOOL notOverridingMods_ = TRUE;
+  BOOL baseObjectMayChange_ = FALSE;
 };
 
 // The record that stands for anim when it is a RefNode, else null.

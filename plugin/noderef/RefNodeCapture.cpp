@@ -223,8 +223,11 @@ void RefNode::Collect() {
     else CollectTMLocks();
     CollectExclLights();
     CollectExclHolders();
+    if (TestOverrideFlag(ModsModified)) CollectModifiers();
+    CollectObjLocDep();
     CaptureCategory();
     RefBase::Collect();
+    UpdateLocalDependents();
   } catch (const MAXException& e) {
     ThrowRefNodeError(this, nullptr, MSTR(L"Error Collecting RefNode"), StepNone, &e);
   } catch (...) {
@@ -351,6 +354,7 @@ void RefNode::RestoreAfterSave() {
     TransferNodeReferences(node, aside, FALSE);
     GetCOREInterface()->DeleteNode(node);
   }
+  if (loaded_) FixModifierReferences();
   if (loaded_ && TestOverrideFlag(OverrideSelectionSets)) {
     selectionSets_.SetCount(0);
     SetOverrideFlag(OverrideSelectionSets, FALSE, TRUE);

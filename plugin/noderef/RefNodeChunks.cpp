@@ -139,6 +139,7 @@ IOResult RefNode::Save(ISave* isave) {
   if (TestOverrideFlag(OverridePropsBone))
     next(ChunkBytes().Put(boneFlags_).Put(boneValues_[0]).Put(boneValues_[1]).Write(isave, kBoneChunk));
   if (TestOverrideFlag(OverrideTMLocksFlags)) next(ChunkBytes().Put(tmLocks_).Write(isave, kTMLocksChunk));
+  next(SaveModChunks(isave));
   next(WriteInt(isave, kExclLightCountChunk, exclLights_.Count()));
   next(SaveRefAnimCountChunk(isave));
   next(WriteInt(isave, kCategoryChunk, category_));
@@ -243,6 +244,7 @@ IOResult RefNode::Load(ILoad* iload) {
       for (int i = 0; res == IO_OK && i < count; ++i) res = ChunkReadout(iload).Get(exclHolderLists_[i]).Result();
       break;
     default:
+      if (IsModChunk(id)) res = LoadModChunk(iload, id);
       break;
     }
     const IOResult closed = iload->CloseChunk();
@@ -254,6 +256,7 @@ IOResult RefNode::Load(ILoad* iload) {
     // restored before the file's objects are all loaded, so every entry is
     // still null and dropping the unchanged ones empties the table.
     DropUnchangedRefAnims();
+    FreeModifierRecords();
     return res == IO_OK ? IO_ERROR : res;
   }
   // References are restored object by object: when reference 0 arrives, the

@@ -87,6 +87,30 @@ ReferenceTarget* RefNode::Clone(RemapDir& remap) {
     }
   }
 
+  // The modifier records: a local addition references the clone of its
+  // modifier, the file's modifiers are left to the copy's next re-apply.
+  auto copyList = [&](bool worldSpace) {
+    for (RefModifier* entry : ModList(worldSpace)) {
+      RefModifier* twin = nullptr;
+      if (entry) {
+        twin = new RefModifier(*entry);
+        twin->mod = nullptr;
+      }
+      Tab<RefModifier*>& list = copy->ModList(worldSpace);
+      const int pos = list.Count();
+      list.Append(twin);
+      if (twin && entry->state == ModStateLocal && entry->mod)
+        copy->SetModSlot(worldSpace, pos, remap.CloneRef(entry->mod));
+    }
+  };
+  copyList(true);
+  copyList(false);
+  copy->deletedMods_ = CopyModRecords(deletedMods_);
+  copy->renamedMods_ = CopyModRecords(renamedMods_);
+  copy->toggledMods_ = CopyModRecords(toggledMods_);
+  copy->wsModCount_ = wsModCount_;
+  copy->osModCount_ = osModCount_;
+
   if (HasLocalDependents()) copy->ReplaceReference(0, GetTarget());
   return copy;
 }

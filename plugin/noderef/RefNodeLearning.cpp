@@ -20,6 +20,10 @@ namespace {
 // second asks for a comparison at the next collect instead of one now.
 constexpr PartID kIgnoredPart = 0x20000000;
 constexpr PartID kLaterComparePart = 214;
+// The part id of a node change after which the base object may be another.
+constexpr PartID kAllPartsButDisplay = 0x800037FF;
+// The host's other message of a renamed modifier.
+constexpr RefMessage kModifierRenamed = 0x285;
 
 // REFMSG_KV_CHILD_LINKED carries the child node in its part id.
 INode* NodeFromPart(PartID partID) { return reinterpret_cast<INode*>(static_cast<std::uintptr_t>(partID)); }
@@ -56,7 +60,10 @@ void RefNode::LearnMessage(RefTargetHandle hTarget, PartID partID, RefMessage me
     if (fromNode && message == REFMSG_SUBANIM_STRUCTURE_CHANGED) DeferRebuild();
     else if (hTarget == parent_ && message == REFMSG_KV_CHILDREN_APPLIED && TestOverrideFlag(OverrideParent))
       ApplyOverrideParent();
-    return;
+    // Another record's modifier re-apply may change a stack this record
+    // shares: those changes are learned.
+    if (!IsOverridingModifiers() || !notOverridingMods_) return;
+    break;
   default:
     return;
   }
@@ -68,6 +75,16 @@ void RefNode::LearnNodeMessage(PartID partID, RefMessage message) {
   INode* node = GetNode();
   if (!node) return;
   switch (message) {
+  case REFMSG_CHANGE:
+    if (partID == kAllPartsButDisplay && baseObjectMayChange_) {
+      baseObjectMayChange_ = FALSE;
+      RetargetBaseObjectRefAnims();
+      OnModifierStackChanged();
+    }
+    break;
+  case REFMSG_MODIFIER_ADDED:
+    OnModifierStackChanged();
+    break;
   case REFMSG_CONTROLREF_CHANGE:
   case REFMSG_SUBANIM_STRUCTURE_CHANGED:
   case REFMSG_KV_HOST_EVENT:
@@ -131,6 +148,10 @@ void RefNode::LearnNodeMessage(PartID partID, RefMessage message) {
 
 void RefNode::LearnOtherMessage(RefTargetHandle hTarget, PartID, RefMessage message) {
   if (hTarget == parent_) return;
+  if (message == REFMSG_CHANGE || message == REFMSG_NODE_NAMECHANGE || message == kModifierRenamed) {
+    LearnModifierMessage(hTarget, message);
+    return;
+  }
   auto* node = dynamic_cast<INode*>(hTarget);
   // Dropped children leave null entries: only a node can be one of them.
   const int child = node ? children_.Find(node) : -1;
@@ -162,6 +183,7 @@ void RefNode::LearnStructureChange(PartID partID) {
     SetDirty();
     return;
   }
+  CompareOSModifiers();
   Refresh();
   // The display interface's switches can change without a message of their
   // own; a structure change of the node is when they are compared.
@@ -246,4 +268,24 @@ void RefNode::LearnChildAdded(INode* child) {
   const int slot = FirstChildRef() + children_.Count();
   children_.Append(nullptr);
   ReplaceReference(slot, child);
+}
+
+void RefNode::LearnModifierMessage(RefTargetHandle hTarget, RefMessage message) {
+  const bool rename = message != REFMSG_CHANGE;
+  // In whole-stack mode the object-space modifiers are the local stack's:
+  // nothing of theirs is learned one by one.
+  const bool fullStack = TestOverrideFlag(ModsFullStack) != 0;
+  if (fullStack && hTarget->SuperClassID() == OSM_CLASS_ID) return;
+  if (!fullStack) {
+    for (int i = 0; i < osRefMods_.Count(); ++i) {
+      if (!osRefMods_[i] || osRefMods_[i]->mod != hTarget) continue;
+      rename ? RecordModRename(false, i) : RecordModToggles(false, i);
+      return;
+    }
+  }
+  for (int i = 0; i < wsRefMods_.Count(); ++i) {
+    if (!wsRefMods_[i] || wsRefMods_[i]->mod != hTarget) continue;
+    rename ? RecordModRename(true, i) : RecordModToggles(true, i);
+    return;
+  }
 }

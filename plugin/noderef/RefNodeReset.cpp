@@ -33,8 +33,14 @@ void RefNode::Reset(int flags) {
     const int bit = CategoryResetBit(category_);
     if (!bit || !(flags & bit)) return;
   }
-  // The modifier choices (kResetBaseObject, kResetModifiers) belong to the
-  // modifier records of the node.
+  if ((flags & kResetBaseObject) && TestOverrideFlag(ModsFullStack)) RestoreModifiers();
+  if (flags & kResetModifiers) {
+    const bool wasFullStack = TestOverrideFlag(ModsFullStack) != 0;
+    ResetModifiers();
+    // Nodes of the same reference that share a level have the same
+    // changes of it: they are reset with this one.
+    if (GetNode() && !wasFullStack) PropagateModifierReset();
+  }
   if (flags & kResetTransform) {
     SetOverrideFlag(OverrideObjectOffsetTM, FALSE, TRUE);
     SetOverrideFlag(OverrideSkinPose, FALSE, TRUE);

@@ -66,9 +66,10 @@ void RefNode::OverrideSteps(int& step) {
     step = row.step;
     if (TestOverrideFlag(row.bit)) (this->*row.apply)();
   }
-  // The RefAnims re-apply under the kept-object label; the modifier records
-  // of the node re-apply before them, under the same label.
+  // The modifier records and then the RefAnims re-apply under the
+  // kept-object label.
   step = StepOverrideObjLocDep;
+  OverrideModifiers();
   RefBase::Override();
   step = StepOverrideChildren;
   if (TestOverrideFlag(OverrideChildren)) ApplyOverrideChildren();

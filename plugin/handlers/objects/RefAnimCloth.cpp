@@ -2,6 +2,7 @@
 
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
+#include "noderef/RefNode.h"
 
 #include <new>
 
@@ -18,6 +19,10 @@ public:
 } // namespace
 
 MSTR& RefAnimCloth::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM_CLOTH); }
+
+void RefAnimCloth::ClothHook() {
+  if (RefNode* record = GetRefNode()) record->MarkModsReplaced();
+}
 
 ClassDesc2* GetRefAnimClothDesc() {
   static RefAnimClothClassDesc desc;

@@ -63,8 +63,8 @@ TEST_F(ModifierStackTest, AddedModifiersStackFromTheTopAndTellTheNodesDependents
   EXPECT_TRUE(mc->box->IsEmpty());
   EXPECT_EQ(mc->localData, nullptr);
 
-  // Each change: structure changed, then modifier added, through the node.
-  const std::vector<RefMessage> perChange = {REFMSG_SUBANIM_STRUCTURE_CHANGED, REFMSG_MODIFIER_ADDED};
+  // Each change: modifier added, then structure changed, through the node.
+  const std::vector<RefMessage> perChange = {REFMSG_MODIFIER_ADDED, REFMSG_SUBANIM_STRUCTURE_CHANGED};
   watcher.messages.clear();
   dobj->DeleteModifier(2);
   EXPECT_EQ(watcher.messages, perChange);
@@ -133,7 +133,7 @@ TEST_F(ModifierStackTest, ReplacingAModifierKeepsItsModContext) {
   EXPECT_EQ(StackOf(node), dobj);
 }
 
-TEST_F(ModifierStackTest, ModifierSwitchesAndNamesAreUndoableAndToldOnlyForSwitches) {
+TEST_F(ModifierStackTest, ModifierSwitchesAndNamesAreUndoableAndTold) {
   auto* bend = new BendModifier();
   Watcher watcher(bend);
   EXPECT_EQ(bend->GetName(), MSTR(L"Bend"));
@@ -149,9 +149,12 @@ TEST_F(ModifierStackTest, ModifierSwitchesAndNamesAreUndoableAndToldOnlyForSwitc
   EXPECT_FALSE(bend->IsEnabled());
   EXPECT_TRUE(bend->IsEnabledInViews());
   EXPECT_FALSE(bend->IsEnabledInRender());
-  EXPECT_EQ(watcher.messages, (std::vector<RefMessage>{REFMSG_CHANGE, REFMSG_CHANGE}));
+  EXPECT_EQ(watcher.messages, (std::vector<RefMessage>{REFMSG_NODE_NAMECHANGE, REFMSG_CHANGE, REFMSG_CHANGE}));
 
+  watcher.messages.clear();
   ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(watcher.messages, (std::vector<RefMessage>{REFMSG_CHANGE, REFMSG_CHANGE, REFMSG_NODE_NAMECHANGE}))
+      << "undo tells again, the last change first";
   EXPECT_EQ(bend->GetName(), MSTR(L"Bend"));
   EXPECT_TRUE(bend->IsEnabled());
   EXPECT_TRUE(bend->IsEnabledInRender());

@@ -167,6 +167,8 @@ inline std::vector<LearningRow> LearningRows() {
       {"UserPropsCompared", [](LearningScene& s) { s.node->SetUserPropString(MSTR(L"tag"), MSTR(L"local")); },
        OverridePropsUser, true, false, [](LearningScene& s) { return s.node->UserPropExists(MSTR(L"tag")) != 0; }},
       // The unload's exclusion scan reports the light; the collect records it.
+      // The light is a local object that uses the node: the node has local
+      // dependents.
       {"ExclusionList",
        [](LearningScene& s) {
          auto* light = new GenLight(OMNI_LIGHT);
@@ -174,7 +176,7 @@ inline std::vector<LearningRow> LearningRows() {
          light->GetExclList()->AddNode(s.node);
          RecordLightExclusions(nullptr);
        },
-       OverrideExclList, false, false, [](LearningScene& s) {
+       OverrideExclList | HasLocalDependents, false, false, [](LearningScene& s) {
          auto* light = dynamic_cast<GenLight*>(SceneNode(L"Lamp")->GetObjectRef());
          return light->GetExclList()->FindNode(s.node) >= 0;
        }},

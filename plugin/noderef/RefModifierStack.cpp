@@ -1,0 +1,48 @@
+#include "noderef/RefModifierStack.h"
+
+#include "objects/IDerivedObject.h"
+#include "objects/Modifier.h"
+#include "records/EmptyBaseObject.h"
+#include "scene/INode.h"
+
+IDerivedObject* AsDerivedObject(ReferenceTarget* obj) {
+  return obj && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID ? dynamic_cast<IDerivedObject*>(obj) : nullptr;
+}
+
+std::vector<IDerivedObject*> DerivedLevelsFrom(Object* obj) {
+  std::vector<IDerivedObject*> levels;
+  for (IDerivedObject* d = AsDerivedObject(obj); d; d = AsDerivedObject(d->GetObjRef())) levels.push_back(d);
+  return levels;
+}
+
+std::vector<IDerivedObject*> ObjectSpaceLevels(INode* node) {
+  return node ? DerivedLevelsFrom(node->GetObjectRef()) : std::vector<IDerivedObject*>{};
+}
+
+int CountStackModifiers(Object* obj) {
+  int count = 0;
+  for (IDerivedObject* level : DerivedLevelsFrom(obj)) count += level->NumModifiers();
+  return count;
+}
+
+int CountWorldSpaceModifiers(INode* node) {
+  IDerivedObject* ws = node ? node->GetWSMDerivedObject() : nullptr;
+  return ws ? ws->NumModifiers() : 0;
+}
+
+namespace {
+
+IDerivedObject* MakeCarrier(IDerivedObject* carrier, Modifier* mod, ModContext* mc) {
+  carrier->AddModifier(mod, mc, 0);
+  return carrier;
+}
+
+} // namespace
+
+IDerivedObject* CreateModifierCarrier(Modifier* mod, ModContext* mc) {
+  return MakeCarrier(CreateDerivedObject(new EmptyBaseObject), mod, mc);
+}
+
+IDerivedObject* CreateWSModifierCarrier(Modifier* mod, ModContext* mc) {
+  return MakeCarrier(CreateWSDerivedObject(new EmptyBaseObject), mod, mc);
+}

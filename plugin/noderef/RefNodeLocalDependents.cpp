@@ -1,0 +1,41 @@
+// What a RefNode learns at a collect about scene objects outside the
+// reference that use its node: a level of the node's object chain with
+// outside dependents (kept as the object reference for the re-apply), and
+// whether the node itself must survive an unload.
+#include "noderef/RefNode.h"
+
+#include "noderef/RefModifierStack.h"
+#include "noderef/SharedModStacks.h"
+#include "objects/IDerivedObject.h"
+#include "scene/INode.h"
+
+void RefNode::CollectObjLocDep() {
+  INode* node = GetNode();
+  if (!node || TestOverrideFlag(ModsFullStack)) return;
+  for (Object* level = node->GetObjectRef(); level;) {
+    if (HasOutsideDependents(this, level)) {
+      SetOverrideFlag(OverrideObjLocDep, TRUE, FALSE);
+      if (objLocDepObject_ != node->GetObjectRef()) ReplaceReference(ObjLocDepRef(), node->GetObjectRef());
+      return;
+    }
+    IDerivedObject* derived = AsDerivedObject(level);
+    level = derived ? derived->GetObjRef() : nullptr;
+  }
+  SetOverrideFlag(OverrideObjLocDep, FALSE, FALSE);
+  DeleteReference(ObjLocDepRef());
+}
+
+void RefNode::UpdateLocalDependents() {
+  if (TestOverrideFlag(ModsReplaced)) {
+    SetOverrideFlag(RefNodeOverride::HasLocalDependents, TRUE, FALSE);
+    return;
+  }
+  INode* node = GetNode();
+  bool local = false;
+  auto* parentNode = dynamic_cast<INode*>(parent_);
+  // A node grouped locally under a parent outside the reference stays with
+  // that group.
+  if (TestOverrideFlag(OverrideParent) && parentNode && parentNode->IsGroupMember()) local = true;
+  else local = node && HasOutsideDependents(this, node);
+  SetOverrideFlag(RefNodeOverride::HasLocalDependents, local ? TRUE : FALSE, FALSE);
+}

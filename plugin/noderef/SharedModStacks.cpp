@@ -1,0 +1,262 @@
+#include "noderef/SharedModStacks.h"
+
+#include "entry/ClassIds.h"
+#include "noderef/RefModifierStack.h"
+#include "noderef/RefNode.h"
+#include "objects/ICustAttribContainer.h"
+#include "objects/IDerivedObject.h"
+#include "scene/INode.h"
+
+#include <cstdlib>
+#include <unordered_set>
+
+namespace {
+
+// Dependents that pass the search on as the stack's own objects do (the
+// host's codes 12 and 13).
+constexpr SClass_ID kPassOnClassA = 12;
+constexpr SClass_ID kPassOnClassB = 13;
+// Reported by no class of the system; never a dependent that counts.
+constexpr SClass_ID kIgnoredRecordClass = 0x8663DFA7;
+// Plain reference makers the outside-dependents test knows by class.
+constexpr Class_ID kEffectMakerClass(0x2222, 0);
+constexpr Class_ID kPassedMakerClass(0x55293BB4, 0x4AD13DAD);
+// The objects for which kEffectMakerClass counts as outside.
+constexpr Class_ID kEffectObjectClasses[] = {
+    {0xC80, 0}, {0xEE448B23, 0}, {0x8D73B8AA, 0x90F2EE71}, {0x17356912, 0}};
+
+bool IsPassOn(SClass_ID sc) { return sc == kPassOnClassA || sc == kPassOnClassB; }
+
+// Whether the derived object is an object-space one (a level of a node's
+// object pipeline, not its world-space derived object).
+bool IsObjectSpaceLevel(ReferenceMaker* maker) {
+  auto* level = AsDerivedObject(dynamic_cast<ReferenceTarget*>(maker));
+  return level && !level->IsWorldSpace();
+}
+
+RefNode* FindSharing(RefNode* record, ReferenceTarget* object, ReferenceTarget* cameFrom, int& depth,
+                     std::unordered_set<ReferenceTarget*>& visited) {
+  depth = 0;
+  if (!object || !visited.insert(object).second) return nullptr;
+  DependentIterator it(object);
+  while (ReferenceMaker* d = it.Next()) {
+    const SClass_ID sc = d->SuperClassID();
+    if (sc == BASENODE_CLASS_ID) {
+      if (d == record->GetNode()) continue;
+      RefNode* other = FindRefNode(d);
+      if (other && other != record && other->TestOverrideFlag(ModsModified)) {
+        depth = 0;
+        return other;
+      }
+    } else if (sc == GEN_DERIVOB_CLASS_ID && d != cameFrom) {
+      int below = 0;
+      if (RefNode* other = FindSharing(record, dynamic_cast<ReferenceTarget*>(d), nullptr, below, visited)) {
+        depth = below + (IsObjectSpaceLevel(d) ? 1 : 0);
+        return other;
+      }
+    } else if (IsPassOn(sc)) {
+      int below = 0;
+      if (RefNode* other = FindSharing(record, dynamic_cast<ReferenceTarget*>(d), cameFrom, below, visited)) {
+        depth = below;
+        return other;
+      }
+    }
+  }
+  depth = 0;
+  return nullptr;
+}
+
+void Collect(RefNode* record, ReferenceTarget* object, ReferenceTarget* exclude, Tab<RefNode*>& list,
+             std::unordered_set<ReferenceTarget*>& visited) {
+  if (!object || !visited.insert(object).second) return;
+  DependentIterator it(object);
+  while (ReferenceMaker* d = it.Next()) {
+    if (d == exclude) continue;
+    const SClass_ID sc = d->SuperClassID();
+    if (sc == BASENODE_CLASS_ID) {
+      RefNode* other = d != record->GetNode() ? FindRefNode(d) : nullptr;
+      if (other && list.Find(other) < 0) list.Append(other);
+    } else if (sc == GEN_DERIVOB_CLASS_ID || IsPassOn(sc)) {
+      Collect(record, dynamic_cast<ReferenceTarget*>(d), nullptr, list, visited);
+    }
+  }
+}
+
+bool Outside(RefNode* record, ReferenceTarget* object, std::unordered_set<ReferenceTarget*>& visited);
+
+// The general rule: a target counts when something outside depends on it.
+bool OutsideThrough(RefNode* record, ReferenceMaker* d, std::unordered_set<ReferenceTarget*>& visited) {
+  if (!d->IsRefTarget()) return false;
+  auto* target = dynamic_cast<ReferenceTarget*>(d);
+  return target && Outside(record, target, visited);
+}
+
+bool Outside(RefNode* record, ReferenceTarget* object, std::unordered_set<ReferenceTarget*>& visited) {
+  if (!object || !visited.insert(object).second) return false;
+  DependentIterator it(object);
+  while (ReferenceMaker* d = it.Next()) {
+    const SClass_ID sc = d->SuperClassID();
+    if (sc == BASENODE_CLASS_ID) {
+      if (!FindRefNode(d)) return true;
+      continue;
+    }
+    if (sc == REF_MAKER_CLASS_ID) {
+      const Class_ID cid = d->ClassID();
+      if (cid == CUSTATTRIB_CONTAINER_CLASS_ID) {
+        // An attribute container stands for the object it is attached to.
+        auto* container = dynamic_cast<ICustAttribContainer*>(d);
+        auto* owner = container ? dynamic_cast<ReferenceTarget*>(container->GetOwner()) : nullptr;
+        if (owner && owner->IsRefTarget() && Outside(record, owner, visited)) return true;
+        continue;
+      }
+      if (cid == kEffectMakerClass) {
+        for (const Class_ID& id : kEffectObjectClasses)
+          if (object->ClassID() == id) return true;
+      } else if (cid == kPassedMakerClass) {
+        continue;
+      }
+      if (OutsideThrough(record, d, visited)) return true;
+      continue;
+    }
+    if (sc == REFRECORD_SUPER_CLASS_ID) {
+      if (d == record) continue;
+      if (d->IsRealDependency(object)) return true;
+      continue;
+    }
+    if (sc == REFANIM_SUPER_CLASS_ID) {
+      if (d->IsRealDependency(object)) return true;
+      continue;
+    }
+    if (sc == kIgnoredRecordClass) continue;
+    if (OutsideThrough(record, d, visited)) return true;
+  }
+  return false;
+}
+
+} // namespace
+
+RefNode* FindSharingRefNode(RefNode* record, ReferenceTarget* object, ReferenceTarget* cameFrom, int& depth) {
+  std::unordered_set<ReferenceTarget*> visited;
+  return FindSharing(record, object, cameFrom, depth, visited);
+}
+
+void CollectDependentRefNodes(RefNode* record, ReferenceTarget* object, ReferenceTarget* exclude,
+                              Tab<RefNode*>& list) {
+  std::unordered_set<ReferenceTarget*> visited;
+  Collect(record, object, exclude, list, visited);
+}
+
+bool HasOutsideDependents(RefNode* record, ReferenceTarget* object) {
+  std::unordered_set<ReferenceTarget*> visited;
+  return Outside(record, object, visited);
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// Among this record's change records with R's name not taken yet, the one
+// whose index is nearest R's previous index (the earlier on a tie).
+template <typename Record> Record* Nearest(Tab<Record*>& own, const Record& r, std::unordered_set<Record*>& taken) {
+  Record* best = nullptr;
+  for (Record* candidate : own) {
+    if (!candidate || taken.count(candidate) || !(candidate->name == r.name)) continue;
+    if (!best || std::abs(candidate->index - r.prevIndex) < std::abs(best->index - r.prevIndex)) best = candidate;
+  }
+  return best;
+}
+
+// Takes over every record of theirs in the shared part (indices below
+// shared); adopt copies what the chosen own record takes beyond the indices.
+template <typename Record, typename Adopt>
+void MergeRecords(Tab<Record*>& own, const Tab<Record*>& theirs, int shared, Adopt adopt) {
+  std::unordered_set<Record*> taken;
+  for (Record* r : theirs) {
+    if (!r || r->index < 0 || r->index >= shared) continue;
+    if (Record* chosen = Nearest(own, *r, taken)) {
+      chosen->index = r->index;
+      chosen->prevIndex = r->prevIndex;
+      chosen->merged = 1;
+      adopt(*chosen, *r);
+      taken.insert(chosen);
+    } else {
+      auto* copy = new Record(*r);
+      copy->merged = 1;
+      own.Append(copy);
+      taken.insert(copy);
+    }
+  }
+}
+
+// The position just behind the count-th separator of list, or -1.
+int BehindSeparator(const Tab<RefModifier*>& list, int count) {
+  int seen = 0;
+  for (int p = 0; p < list.Count(); ++p)
+    if (list[p] && list[p]->IsSeparator() && ++seen == count) return p + 1;
+  return -1;
+}
+
+} // namespace
+
+int RefNode::MergeInstanceModRecords() {
+  INode* node = GetNode();
+  if (!node || TestOverrideFlag(ModsFullStack)) return -1;
+  Object* level = node->GetObjectRef();
+  ReferenceTarget* cameFrom = node->GetWSMDerivedObject();
+  int own = 0;
+  int depth = 0;
+  RefNode* other = nullptr;
+  while (IDerivedObject* derived = AsDerivedObject(level)) {
+    other = FindSharingRefNode(this, level, cameFrom, depth);
+    if (other) break;
+    ++own;
+    cameFrom = level;
+    level = derived->GetObjRef();
+  }
+  if (!other) return -1;
+  const int shared = CountStackModifiers(level);
+
+  // The sharing record's changes of the shared part: the nearer of two
+  // same-named records of this one takes a record over, so that each
+  // change lands on the record that stood for the same modifier.
+  MergeRecords(deletedMods_, other->deletedMods_, shared, [](ModDeleted&, const ModDeleted&) {});
+  MergeRecords(renamedMods_, other->renamedMods_, shared,
+               [](ModChangedName& mine, const ModChangedName& theirs) { mine.newName = theirs.newName; });
+  MergeRecords(toggledMods_, other->toggledMods_, shared, [](ModChangedToggles&, const ModChangedToggles&) {});
+
+  int cut = 0;
+  if (own > 0) {
+    cut = BehindSeparator(osRefMods_, own);
+    if (cut < 0) {
+      int separators = 0;
+      for (RefModifier* entry : osRefMods_)
+        if (entry && entry->IsSeparator()) ++separators;
+      for (; separators < own; ++separators) InsertSeparator(osRefMods_.Count());
+      cut = osRefMods_.Count();
+    }
+  }
+  int start = 0;
+  if (depth > 0) {
+    start = BehindSeparator(other->osRefMods_, depth);
+    if (start < 0) {
+      MarkModsFullStack();
+      return -1;
+    }
+  }
+  for (int p = osRefMods_.Count() - 1; p >= cut; --p) RemoveRefModifier(false, p);
+  for (int p = start; p < other->osRefMods_.Count(); ++p) {
+    RefModifier* theirs = other->osRefMods_[p];
+    RefModifier* copy = nullptr;
+    if (theirs) {
+      copy = new RefModifier;
+      copy->state = theirs->state;
+      copy->name = theirs->name;
+      copy->index = theirs->index;
+      copy->toggles = theirs->toggles;
+    }
+    const int pos = osRefMods_.Count();
+    osRefMods_.Append(copy);
+    if (copy && theirs->mod) SetModSlot(false, pos, theirs->mod);
+  }
+  return own;
+}
