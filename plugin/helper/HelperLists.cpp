@@ -6,14 +6,16 @@
 
 namespace {
 
+// Both lists are kept for the process: helpers still in the scene are freed
+// by the host's own static destructor, after this library's statics.
 Tab<KelvaronsHelper*>& Helpers() {
-  static Tab<KelvaronsHelper*> helpers;
-  return helpers;
+  static auto* helpers = new Tab<KelvaronsHelper*>;
+  return *helpers;
 }
 
 Tab<KelvaronsHelper*>& LoadingHelpers() {
-  static Tab<KelvaronsHelper*> helpers;
-  return helpers;
+  static auto* helpers = new Tab<KelvaronsHelper*>;
+  return *helpers;
 }
 
 BOOL gNotificationsRegistered = FALSE;

@@ -1,0 +1,468 @@
+#include "helper/LoadReference.h"
+
+#include "helper/BatchBracket.h"
+#include "helper/KelvaronsHelper.h"
+#include "helper/LoadNotifications.h"
+#include "helper/LoadSeams.h"
+#include "helper/MergeReferenceFile.h"
+#include "helper/MergedLayer.h"
+#include "helper/ReferenceLayers.h"
+#include "noderef/RefNode.h"
+#include "records/RefAnim.h"
+#include "records/RefMaterial.h"
+#include "util/ErrorReport.h"
+#include "util/NameNumbering.h"
+#include "util/OperationState.h"
+#include "util/PhaseTimes.h"
+#include "util/SessionFlags.h"
+#include "util/Settings.h"
+#include "util/StepLabels.h"
+
+#include "entry/ClassIds.h"
+#include "mtl/MtlBaseLib.h"
+#include "notify/Notify.h"
+#include "assets/AssetUser.h"
+#include "params/IParamBlock2.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "scene/LayerManager.h"
+#include "scene/NetServer.h"
+#include "script/Listener.h"
+#include "undo/Hold.h"
+#include "undo/SystemSetting.h"
+#include "win/Cursor.h"
+#include "win/HostPaths.h"
+#include "win/Timer.h"
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+// The full path of the file a load merges: the proxy's asset while the proxy
+// stands in (in the render, or in the viewport), else the main file's.
+MSTR ChooseFile(KelvaronsHelper* helper) {
+  const bool rendering = IsRendering() || IsNetServer();
+  const bool proxy = helper->GetParamInt(rendering ? PB_USE_PROXY_IN_RENDER : PB_USE_PROXY_IN_VIEWPORT) != 0;
+  MSTR path;
+  helper->pblock->GetAssetUser(proxy ? PB_PROXY_FILE_NAME : PB_FILE_NAME, 0).GetFullFilePath(path);
+  return path;
+}
+
+// The file's last-write time; zero when it cannot be read.
+FILETIME ReadFileTime(const MSTR& path) {
+  FILETIME time;
+  std::error_code ec;
+  const auto written = std::filesystem::last_write_time(ToNativePath(NormalizeReferencePath(path).str()), ec);
+  if (ec) return time;
+  using namespace std::chrono;
+  // 100-nanosecond intervals between 1601-01-01 and 1970-01-01.
+  constexpr long long kEpochDelta = 116444736000000000LL;
+  const auto sinceUnix = duration_cast<nanoseconds>(file_clock::to_sys(written).time_since_epoch()).count();
+  const unsigned long long ticks = static_cast<unsigned long long>(sinceUnix / 100 + kEpochDelta);
+  time.dwLowDateTime = static_cast<DWORD>(ticks & 0xFFFFFFFFULL);
+  time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  return time;
+}
+
+// The load's tables and the notification handlers that keep them current;
+// every registration ends when the load does, whichever way it ends.
+class LoadTables {
+public:
+  explicit LoadTables(KelvaronsHelper* helper) : helper_(helper) {}
+  LoadTables(const LoadTables&) = delete;
+  LoadTables& operator=(const LoadTables&) = delete;
+  ~LoadTables() {
+    UnregisterNodeHandlers();
+    UnregisterLayerHandlers();
+    FreeLayers();
+  }
+
+  void RegisterLayerHandlers() {
+    RegisterNotification(LoadLayerDeletedCallback, &layers, NOTIFY_LAYER_DELETED);
+    RegisterNotification(LoadLayerNodeDeletedCallback, &layers, NOTIFY_SCENE_PRE_DELETED_NODE);
+    layerHandlers_ = true;
+  }
+  void UnregisterLayerHandlers() {
+    if (!layerHandlers_) return;
+    layerHandlers_ = false;
+    UnRegisterNotification(LoadLayerDeletedCallback, &layers, NOTIFY_LAYER_DELETED);
+    UnRegisterNotification(LoadLayerNodeDeletedCallback, &layers, NOTIFY_SCENE_PRE_DELETED_NODE);
+  }
+  void RegisterNodeHandlers() {
+    RegisterNotification(LoadNodeDeletedCallback, &nodesToDelete, NOTIFY_SCENE_PRE_DELETED_NODE);
+    RegisterNotification(LoadNodeDeletedCallback, &merged, NOTIFY_SCENE_PRE_DELETED_NODE);
+    RegisterNotification(LoadNodeAddedCallback, &merged, NOTIFY_SCENE_ADDED_NODE);
+    nodeHandlers_ = true;
+  }
+  void UnregisterNodeHandlers() {
+    if (!nodeHandlers_) return;
+    nodeHandlers_ = false;
+    UnRegisterNotification(LoadNodeDeletedCallback, &nodesToDelete, NOTIFY_SCENE_PRE_DELETED_NODE);
+    UnRegisterNotification(LoadNodeDeletedCallback, &merged, NOTIFY_SCENE_PRE_DELETED_NODE);
+    UnRegisterNotification(LoadNodeAddedCallback, &merged, NOTIFY_SCENE_ADDED_NODE);
+  }
+  void FreeLayers() {
+    for (int i = 0; i < layers.Count(); ++i) delete layers[i];
+    layers.SetCount(0);
+  }
+
+  // Resumes a suspended hold for the rest of the load.
+  void ResumeHold() {
+    if (!theHold.IsSuspended()) return;
+    theHold.Resume();
+    resumed_ = true;
+  }
+  void SuspendHoldAgain() {
+    if (!resumed_) return;
+    resumed_ = false;
+    theHold.Suspend();
+  }
+
+  LoadNodeList merged;
+  LoadNodeList nodesToDelete;
+  Tab<MergedLayer*> layers;
+  Tab<ILayer*> snapshot;
+  Tab<Mtl*> newMaterials;
+
+private:
+  KelvaronsHelper* helper_;
+  bool layerHandlers_ = false;
+  bool nodeHandlers_ = false;
+  bool resumed_ = false;
+};
+
+void TakeLayerSnapshot(Tab<ILayer*>& snapshot) {
+  ILayerManager* manager = GetCOREInterface13()->GetLayerManager();
+  for (int i = 1; i < manager->GetLayerCount(); ++i) {
+    ILayer* layer = manager->GetLayer(i);
+    snapshot.Append(1, &layer);
+  }
+}
+
+// Nested references that came with the file are merged for good; their
+// helper nodes leave the merged nodes.
+void FlattenNestedReferences(KelvaronsHelper* helper, LoadNodeList& merged) {
+  for (int i = merged.Count() - 1; i >= 0; --i) {
+    if (i >= merged.Count()) continue;
+    INode* node = merged[i];
+    auto* nested = dynamic_cast<KelvaronsHelper*>(node->GetObjectRef());
+    if (!nested) continue;
+    if (helper->nestedNeedsRenderSwap == 0 && NeedsRenderSwap(nested)) helper->nestedNeedsRenderSwap = 1;
+    MergeNestedReference(nested);
+    merged.Remove(node);
+  }
+}
+
+// The layers of the merged nodes (not the default layer "0"), one record
+// each; byLayer finds a layer's record.
+void CollectMergedLayers(LoadTables& tables, std::unordered_map<ILayer*, MergedLayer*>& byLayer) {
+  for (int i = 0; i < tables.merged.Count(); ++i) {
+    INode* node = tables.merged[i];
+    auto* layer = dynamic_cast<ILayer*>(node->GetReference(INode::LAYER_REF));
+    if (!layer || layer->GetName() == MSTR(L"0")) continue;
+    MergedLayer*& record = byLayer[layer];
+    if (!record) {
+      record = new MergedLayer(layer, tables.snapshot);
+      tables.layers.Append(1, &record);
+    }
+    record->nodes.Append(1, &node);
+  }
+}
+
+// The parents of the records, including those of the records this appends;
+// a layer that existed before keeps a parent the helper already holds out.
+void CollectParentLayers(KelvaronsHelper* helper, LoadTables& tables,
+                         std::unordered_map<ILayer*, MergedLayer*>& byLayer) {
+  for (int i = 0; i < tables.layers.Count(); ++i) {
+    MergedLayer* record = tables.layers[i];
+    ILayer* parent = record->layer ? record->layer->GetParentLayer() : nullptr;
+    if (!parent || byLayer.count(parent)) continue;
+    if (record->existedBefore && IsDependentOf(helper, parent)) continue;
+    MergedLayer* parentRecord = new MergedLayer(parent, tables.snapshot);
+    byLayer[parent] = parentRecord;
+    tables.layers.Append(1, &parentRecord);
+  }
+}
+
+// Each material of a merged node without a record: the first record of that
+// captured name is re-targeted to it, or it gets a new record.
+void MatchMaterials(KelvaronsHelper* helper, LoadTables& tables) {
+  std::unordered_map<std::wstring, int> firstByName;
+  auto index = [&](int i) {
+    if (RefMaterial* record = helper->refMaterials[i]) firstByName.emplace(record->GetName().str(), i);
+  };
+  for (int i = 0; i < helper->refMaterials.Count(); ++i) index(i);
+  for (int i = 0; i < tables.merged.Count(); ++i) {
+    Mtl* mtl = tables.merged[i]->GetMtl();
+    if (!mtl || FindRefBase(mtl)) continue;
+    tables.newMaterials.Append(1, &mtl);
+    const auto found = firstByName.find(mtl->GetName().str());
+    if (found != firstByName.end() && found->second < helper->refMaterials.Count() &&
+        helper->refMaterials[found->second]) {
+      helper->refMaterials[found->second]->Update(mtl);
+    } else {
+      helper->AddRefMaterial(mtl);
+      index(helper->refMaterials.Count() - 1);
+    }
+  }
+}
+
+// Merged nodes whose names the helper keeps as deleted move to the nodes to
+// delete (names stay listed).
+void CollectNodesToDelete(KelvaronsHelper* helper, LoadTables& tables) {
+  std::unordered_set<std::wstring> names;
+  for (int i = 0; i < helper->NodesToDelete.Count(); ++i)
+    if (helper->NodesToDelete[i]) names.insert(helper->NodesToDelete[i]->str());
+  if (names.empty()) return;
+  for (int i = tables.merged.Count() - 1; i >= 0; --i) {
+    INode* node = tables.merged[i];
+    if (!names.count(node->GetName())) continue;
+    if (node->IsGroupMember()) node->SetGroupMember(FALSE);
+    tables.nodesToDelete.Append(node);
+  }
+  for (int i = 0; i < tables.nodesToDelete.Count(); ++i) tables.merged.Remove(tables.nodesToDelete[i]);
+}
+
+// Matches each merged node to a record of its name: the first such record
+// among those that were there before this step that is not loaded. Passing a
+// loaded one of that name, or a record this load created with that name,
+// means two merged nodes share the name. Answers whether that happened.
+bool MatchNodes(KelvaronsHelper* helper, LoadNodeList& merged) {
+  struct Candidates {
+    std::vector<int> before; // entries below c, in order
+    std::size_t next = 0;    // entries before it are loaded
+    bool passedLoaded = false;
+    int created = 0;         // records this load created, loaded
+  };
+  std::unordered_map<std::wstring, Candidates> byName;
+  const int c = helper->refNodes.Count();
+  for (int i = 0; i < c; ++i)
+    if (RefNode* record = helper->refNodes[i]) byName[record->GetRecordName().str()].before.push_back(i);
+  int counted = c;
+  bool duplicateNames = false;
+  for (int i = 0; i < merged.Count(); ++i) {
+    INode* node = merged[i];
+    if (FindRefBase(node)) continue;
+    for (; counted < helper->refNodes.Count(); ++counted) {
+      RefNode* record = helper->refNodes[counted];
+      if (record && record->IsLoaded()) ++byName[record->GetRecordName().str()].created;
+    }
+    Candidates& candidates = byName[node->GetName()];
+    RefNode* match = nullptr;
+    while (candidates.next < candidates.before.size()) {
+      const int at = candidates.before[candidates.next];
+      RefNode* record = at < helper->refNodes.Count() ? helper->refNodes[at] : nullptr;
+      if (record && !record->IsLoaded()) {
+        match = record;
+        break;
+      }
+      if (record) candidates.passedLoaded = true;
+      ++candidates.next;
+    }
+    if (candidates.passedLoaded || candidates.created > 0) duplicateNames = true;
+    if (match) match->Update(node);
+    else helper->AddRefNode(node);
+  }
+  return duplicateNames;
+}
+
+void ApplyNamePrefixes(KelvaronsHelper* helper) {
+  if (!helper->GetParamInt(PB_USE_NAME_PREFIX)) return;
+  const MSTR prefix = KelvaronsHelper::GetHelperNodeName(helper);
+  for (int i = 0; i < helper->refNodes.Count(); ++i) {
+    RefNode* record = helper->refNodes[i];
+    if (record && record->GetTarget()) record->ApplyNamePrefix(prefix.data());
+  }
+  for (int i = 0; i < helper->refMaterials.Count(); ++i) {
+    RefMaterial* record = helper->refMaterials[i];
+    if (record && record->GetTarget()) record->ApplyNamePrefix(prefix.data());
+  }
+}
+
+// The new materials join the scene material library; one whose name an entry
+// has takes the next free number first, and its record learns the new name.
+void AddMaterialsToLibrary(const Tab<Mtl*>& materials) {
+  MtlBaseLib* lib = GetCOREInterface()->GetSceneMtls();
+  std::unordered_set<std::wstring> names;
+  std::unordered_set<MtlBase*> entries;
+  for (int i = 0; i < lib->Count(); ++i) {
+    if (MtlBase* entry = (*lib)[i]) {
+      names.insert(entry->GetName().str());
+      entries.insert(entry);
+    }
+  }
+  for (int i = 0; i < materials.Count(); ++i) {
+    Mtl* mtl = materials[i];
+    if (!mtl || entries.count(mtl)) continue;
+    WStr name = mtl->GetName();
+    bool renamed = false;
+    for (int tries = 0; tries < 100000 && names.count(name.str()); ++tries) {
+      IncrementNameNumber(name);
+      renamed = true;
+    }
+    if (renamed) {
+      mtl->SetName(name);
+      mtl->NotifyDependents(FOREVER, 0, REFMSG_KV_MATERIAL_RENAMED, REFRECORD_SUPER_CLASS_ID, FALSE);
+    }
+    lib->Add(mtl);
+    names.insert(mtl->GetName().str());
+    entries.insert(mtl);
+  }
+}
+
+} // namespace
+
+BOOL IsDependentOf(ReferenceMaker* maker, ReferenceTarget* target) {
+  if (!maker || !target) return FALSE;
+  for (ReferenceMaker* dependent : target->Dependents())
+    if (dependent == maker) return TRUE;
+  return FALSE;
+}
+
+void PruneRefNodes(KelvaronsHelper* helper) {
+  for (int i = helper->refNodes.Count() - 1; i >= 0; --i) {
+    RefNode* record = helper->refNodes[i];
+    if (record && record->IsOverridden()) continue;
+    if (record) helper->DeleteReference(helper->RefNodeRefIndex(i));
+    helper->refNodes.Delete(i, 1);
+  }
+}
+
+void PruneRefMaterials(KelvaronsHelper* helper) {
+  for (int i = helper->refMaterials.Count() - 1; i >= 0; --i) {
+    RefMaterial* record = helper->refMaterials[i];
+    if (record && record->IsOverridden()) continue;
+    if (record) helper->DeleteReference(helper->RefMaterialRefIndex(i));
+    helper->refMaterials.Delete(i, 1);
+  }
+}
+
+BOOL LoadReference(KelvaronsHelper* helper) {
+  if (!helper || helper->loaded || !helper->pblock) return FALSE;
+  BroadcastNotification(NOTIFY_KV_PRE_LOAD, helper);
+  if (!helper->GetParamInt(PB_ACTIVE)) {
+    BroadcastNotification(NOTIFY_KV_POST_LOAD, helper);
+    return FALSE;
+  }
+
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  const OperationState stateBefore = GetOperationState();
+  SetOperationState(Loading);
+  const BOOL ownBracket = !BatchBracket::IsOpen();
+  if (ownBracket) BatchBracket::PreProcess();
+  helper->nestedNeedsRenderSwap = 0;
+
+  int step = StepNone;
+  BOOL result = FALSE;
+  bool duplicateNames = false;
+  double mergeTime = 0.0;
+  double initializationTime = 0.0;
+  LoadTables tables(helper);
+  try {
+    PruneRefNodes(helper);
+    PruneRefMaterials(helper);
+    step = StepLoadCleaned;
+
+    const MSTR file = ChooseFile(helper);
+    TakeLayerSnapshot(tables.snapshot);
+    MaxSDK::PerformanceTools::Timer timer;
+    if (GetPrintTimes()) timer.StartTimer();
+
+    if (!MergeReferenceFile(helper, file, tables.merged.Nodes())) {
+      helper->fileTime = FILETIME();
+    } else {
+      tables.merged.Assign(Tab<INode*>(tables.merged.Nodes()));
+      step = StepLoadMerged;
+      if (GetPrintTimes()) {
+        mergeTime = timer.EndTimer();
+        timer.StartTimer();
+      }
+      helper->fileTime = ReadFileTime(file);
+
+      FlattenNestedReferences(helper, tables.merged);
+      tables.ResumeHold();
+
+      std::unordered_map<ILayer*, MergedLayer*> byLayer;
+      CollectMergedLayers(tables, byLayer);
+      step = StepLoadLayersCollected;
+      CollectParentLayers(helper, tables, byLayer);
+      tables.RegisterLayerHandlers();
+      step = StepLoadLayersParentCollected;
+
+      helper->postLoadRefAnims.SetCount(0);
+      MatchMaterials(helper, tables);
+      step = StepLoadMaterialsMonitored;
+
+      CollectNodesToDelete(helper, tables);
+      step = StepLoadNodesToDeleteCollected;
+
+      tables.RegisterNodeHandlers();
+      duplicateNames = MatchNodes(helper, tables.merged);
+      step = StepLoadNodesMonitored;
+
+      ApplyNamePrefixes(helper);
+      AddMaterialsToLibrary(tables.newMaterials);
+      step = StepLoadMaterialsAddedToScene;
+
+      tables.UnregisterNodeHandlers();
+      GetCOREInterface()->DeleteNodes(tables.nodesToDelete.Nodes(), TRUE, TRUE);
+      step = StepLoadNodesDeleted;
+
+      tables.UnregisterLayerHandlers();
+      OrganizeMergedLayers(helper, tables.layers);
+      tables.FreeLayers();
+
+      for (int i = 0; i < helper->postLoadRefAnims.Count(); ++i)
+        if (RefAnim* record = helper->postLoadRefAnims[i]) record->PostOverride();
+      tables.SuspendHoldAgain();
+      if (GetPrintTimes()) initializationTime = timer.EndTimer();
+      step = StepLoadPreLoaded;
+      result = TRUE;
+    }
+  } catch (const MAXException& e) {
+    tables.UnregisterNodeHandlers();
+    tables.UnregisterLayerHandlers();
+    tables.SuspendHoldAgain();
+    ReportMergeError(helper, L"Error Loading Reference", tables.merged.Nodes(), TRUE,
+                     ownBracket && BatchBracket::IsOpen(), step, &e);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return FALSE;
+  } catch (...) {
+    tables.UnregisterNodeHandlers();
+    tables.UnregisterLayerHandlers();
+    tables.SuspendHoldAgain();
+    ReportMergeError(helper, L"Error Loading Reference", tables.merged.Nodes(), TRUE,
+                     ownBracket && BatchBracket::IsOpen(), step);
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    return FALSE;
+  }
+
+  GetSystemSetting(SYSSET_CLEAR_UNDO);
+  step = StepLoadUndoCleared;
+  if (ownBracket) BatchBracket::PostProcess();
+  if (result) {
+    helper->loaded = 1;
+    if (GetPrintTimes()) PrintLoadTimes(mergeTime, initializationTime);
+    GetCOREInterface()->PushPrompt(L"Reference Loaded");
+  }
+  SetOperationState(stateBefore);
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  BroadcastNotification(NOTIFY_KV_POST_LOAD, helper);
+
+  if (duplicateNames && CanShowDialogs() && ShowDuplicatedNamesWarning()) {
+    try {
+      WarnDuplicatedNames(helper, tables.merged.Nodes());
+    } catch (const MAXException& e) {
+      // The reference is loaded; a warning that cannot be shown must not
+      // undo that, but it is not kept quiet either.
+      the_listener->printf(L"\n%s\n", e.ErrorMessage().data());
+      the_listener->flush();
+    }
+  }
+  return result;
+}

@@ -1,0 +1,11 @@
+#include "helper/LoadSeams.h"
+
+#include "script/ScriptError.h"
+
+BOOL NeedsRenderSwap(KelvaronsHelper*) { ThrowScriptError(L"NeedsRenderSwap is not available"); }
+
+void MergeNestedReference(KelvaronsHelper*) { ThrowScriptError(L"Merge is not available"); }
+
+void WarnDuplicatedNames(KelvaronsHelper*, const Tab<INode*>&) {
+  ThrowScriptError(L"WarnDuplicatedNames is not available");
+}
