@@ -5,6 +5,7 @@
 #include "SceneFileFixture.h"
 #include "assets/IAssetManager.h"
 #include "objects/BoxObject.h"
+#include "scene/NamedSelSetManager.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptError.h"
 
@@ -69,8 +70,9 @@ protected:
 TEST_F(SceneSave, ContentParkedUnderAnEntryIsNotWrittenAndComesBack) {
   INode* keep = MakeNode(L"Keep", new BoxObject(Point3(1.0f, 1.0f, 1.0f)));
   INode* parked = MakeNode(L"Parked", new BoxObject(Point3(2.0f, 2.0f, 2.0f)), keep);
-  MakeNode(L"ParkedChild", nullptr, parked);
+  INode* parkedChild = MakeNode(L"ParkedChild", nullptr, parked);
   parker.nodeName = L"Parked";
+  INamedSelectionSetManager::GetInstance()->AddNewNamedSelSet(Tab<INode*>{keep, parkedChild}, L"Both");
   const std::vector<std::wstring> before = Snapshot();
 
   GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
@@ -80,14 +82,19 @@ TEST_F(SceneSave, ContentParkedUnderAnEntryIsNotWrittenAndComesBack) {
   EXPECT_THAT(parker.seen, ElementsAre("pre:none", "post:" + written));
   EXPECT_EQ(Snapshot(), before) << "the scene after the save equals the scene before";
   EXPECT_EQ(GetCOREInterface()->GetRootNode()->GetXRefFileCount(), 0);
+  EXPECT_EQ(INamedSelectionSetManager::GetInstance()->GetNamedSelSetItemCount(0), 2);
 
-  // The file holds what was not parked, and nothing of the parked node.
+  // The file holds what was not parked, and nothing of the parked node: not
+  // even as a member of a set.
   UnRegisterNotification(&Parker::PreSave, &parker, NOTIFY_FILE_PRE_SAVE);
   GetCOREInterface()->ResetScene();
   GetCOREInterface()->LoadFromFile(Path("scene.kvs").c_str());
   EXPECT_THAT(TopLevelNames(), ElementsAre(L"Keep"));
   EXPECT_EQ(TopLevel(0)->NumberOfChildren(), 0);
   EXPECT_EQ(GetCOREInterface()->GetINodeByName(L"ParkedChild"), nullptr);
+  ASSERT_EQ(INamedSelectionSetManager::GetInstance()->GetNumNamedSelSets(), 1);
+  EXPECT_EQ(INamedSelectionSetManager::GetInstance()->GetNamedSelSetItemCount(0), 1);
+  INamedSelectionSetManager::GetInstance()->ResetNamedSelSets();
 }
 
 TEST_F(SceneSave, ThePostSaveComesAlsoWhenTheWriteFails) {
