@@ -4,6 +4,7 @@
 #include "entry/ClassTable.h"
 #include "entry/FileOpening.h"
 #include "entry/Resources.h"
+#include "helper/SceneNotifications.h"
 #include "notify/Notify.h"
 #include "script/FPInterface.h"
 #include "script/ScriptGlobals.h"
@@ -51,10 +52,17 @@ PLUGIN_EXPORT ULONG LibVersion() { return HOST_SDK_VERSION; }
 
 PLUGIN_EXPORT int LibInitialize() {
   RegisterNotification(OnSystemStartup, nullptr, NOTIFY_SYSTEM_STARTUP);
+  // From now on the first helper of a session registers the scene
+  // notification handlers.
+  InstallSceneNotifications();
   return TRUE;
 }
 
-PLUGIN_EXPORT int LibShutdown() { return TRUE; }
+PLUGIN_EXPORT int LibShutdown() {
+  // The host's notification table must not keep handlers of a closed library.
+  UnregisterSceneNotifications();
+  return TRUE;
+}
 
 PLUGIN_EXPORT int CanAutoDefer() { return 0; }
 

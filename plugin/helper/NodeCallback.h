@@ -11,6 +11,9 @@ class NodeCallback : public INodeEventCallback {
 public:
   explicit NodeCallback(KelvaronsHelper* helper) : helper_(helper) {}
   KelvaronsHelper* GetHelper() const { return helper_; }
+  // Each node of the event tells its dependents that its grouping changed
+  // (helper/SceneNotificationsNodes.cpp).
+  void GroupChanged(NodeKeyTab& nodes) override;
 
 private:
   KelvaronsHelper* helper_;

@@ -3,6 +3,7 @@
 // node, messages from the record's other targets).
 #include "noderef/RefNode.h"
 
+#include "helper/SceneNotifications.h"
 #include "mtl/MtlBase.h"
 #include "noderef/RefNodeMessages.h"
 #include "noderef/RefNodeProperties.h"
@@ -108,6 +109,12 @@ void RefNode::LearnNodeMessage(PartID partID, RefMessage message) {
     break;
   case REFMSG_NODE_DISPLAY_PROP_CHANGED:
     LearnDisplayChange(partID);
+    break;
+  case REFMSG_NODE_PRE_DELETE:
+    // The user deletes a merged node: its helper remembers the name, so the
+    // next load deletes it again, and drops this record, which may be freed
+    // by it (nothing of it is touched afterwards).
+    if (KelvaronsHelper* owner = GetOwner()) RemoveRefNodeRecord(owner, this);
     break;
   case REFMSG_KV_NODE_LINKED:
     LearnParentChange(node);

@@ -1,0 +1,11 @@
+#include "helper/SceneNotificationSeams.h"
+
+void PreSaveCallback(void*, NotifyInfo*) {}
+
+void PostSaveCallback(void*, NotifyInfo*) {}
+
+void ReloadRenderSwapped() {}
+
+void DismissHelper(KelvaronsHelper*) {}
+
+void RenameHelperPrefix(KelvaronsHelper*, const MSTR&, const MSTR&) {}
