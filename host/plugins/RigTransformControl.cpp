@@ -1,0 +1,66 @@
+#include "RigTransformControl.h"
+
+#include "ClassDirectory.h"
+#include "notify/Notify.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+
+#include <vector>
+
+namespace {
+
+class RigTransformControlClassDesc : public ClassDesc2 {
+public:
+  int IsPublic() override { return 0; }
+  void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(new RigTransformControl()); }
+  const MCHAR* ClassName() override { return L"Rig Transform"; }
+  const MCHAR* NonLocalizedClassName() override { return ClassName(); }
+  const MCHAR* InternalName() override { return L"RigTransform"; }
+  SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
+  Class_ID ClassID() override { return RIG_TRANSFORM_CONTROL_CLASS_ID; }
+  const MCHAR* Category() override { return L"Host"; }
+};
+
+// A node about to be deleted takes the rig nodes that name it as their root
+// along: each is deleted inside this deletion (with its own notifications),
+// and their own rig nodes follow them the same way.
+void TakeRigAlong(void*, NotifyInfo* info) {
+  auto* root = static_cast<INode*>(info->callParam);
+  if (!root) return;
+  std::vector<AnimHandle> along;
+  Interface* ip = GetCOREInterface();
+  ip->EnumerateNodes([&](INode* node) {
+    auto* ctrl = dynamic_cast<RigTransformControl*>(node->GetTMController());
+    if (node != root && ctrl && ctrl->GetRigRoot() == root) along.push_back(Animatable::GetHandleByAnim(node));
+    return true;
+  });
+  // By handle: each deletion may delete (and free) others.
+  for (AnimHandle handle : along) {
+    auto* node = dynamic_cast<INode*>(Animatable::GetAnimByHandle(handle));
+    if (node && node->IsInScene()) ip->DeleteNode(node, FALSE);
+  }
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  static RigTransformControlClassDesc desc;
+  std::wstring whyNot;
+  RegisterNotification(TakeRigAlong, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
+  return GetClassDirectory().AddClass(&desc, whyNot);
+}();
+
+} // namespace
+
+RigTransformControl::RigTransformControl(INode* root, const Matrix3& local) : MatrixControl(local) {
+  if (root) ReplaceReference(0, root);
+}
+
+void RigTransformControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Rig Transform"; }
+
+INode* RigTransformControl::GetRigRoot() { return dynamic_cast<INode*>(root_); }
+
+ReferenceTarget* RigTransformControl::Clone(RemapDir& remap) {
+  auto* rootCopy = dynamic_cast<INode*>(remap.FindMapping(root_));
+  auto* copy = new RigTransformControl(rootCopy ? rootCopy : GetRigRoot(), GetLocalTM());
+  BaseClone(this, copy, remap);
+  return copy;
+}
