@@ -7,7 +7,9 @@
 // must give the same stack again.
 #include "ModifierRecordsFixture.h"
 
+#include "host/support/TestAnimatables.h"
 #include "objects/ClothModifier.h"
+#include "objects/ModContext.h"
 #include "script/ExecuteMAXScript.h"
 
 namespace {
@@ -108,6 +110,32 @@ TEST_P(ModifierStackCasesTest, TheEditSurvivesAReloadOntoAFreshCopy) {
   INode* again = ReloadFrom(record, reloadPath);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(StackText(again), c.expected) << "a second reload gives the same stack";
+  EXPECT_EQ(Listener().find("Error"), std::string::npos) << Listener();
+}
+
+using ModifierLocalDataTest = ModifierRecordsFixture;
+
+// A local modifier whose ModContext holds local data travels in a carrier
+// while the node is away, and comes back with its data and placement.
+TEST_F(ModifierLocalDataTest, ALocalModifiersDataSurvivesTheReload) {
+  INode* crate = WriteStackFile("source.kvs", FileStack);
+  RefNode* record = KeepRecord(crate);
+  Add(crate, Named(new TestModifier, L"Painted"));
+  ModContext* mc = dynamic_cast<IDerivedObject*>(crate->GetObjectRef())->GetModContext(0);
+  mc->localData = new TestLocalModData(7);
+  mc->tm->SetTrans(Point3(1.0f, 2.0f, 3.0f));
+
+  INode* fresh = ReloadFrom(record, PathOf("source.kvs"));
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(StackText(fresh), L"/Painted,FileTop,FileBottom");
+  auto* level = dynamic_cast<IDerivedObject*>(fresh->GetObjectRef());
+  ModContext* back = level->GetModContext(0);
+  ASSERT_NE(back, nullptr);
+  auto* data = dynamic_cast<TestLocalModData*>(back->localData);
+  ASSERT_NE(data, nullptr);
+  EXPECT_EQ(data->value, 7);
+  EXPECT_EQ(back->tm->GetTrans(), Point3(1.0f, 2.0f, 3.0f));
+  EXPECT_EQ(record->GetOSRefMods()[0]->mod, level->GetModifier(0)) << "the entry holds the modifier again, not its carrier";
   EXPECT_EQ(Listener().find("Error"), std::string::npos) << Listener();
 }
 
