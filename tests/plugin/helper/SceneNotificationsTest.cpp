@@ -278,6 +278,14 @@ TEST_F(SceneNotificationsTest, DeletingMergedNodesDropsTheirRecordsAndRemembersT
   EXPECT_EQ(LiveRecords(helper), 3);
   EXPECT_EQ(NamesToDelete(helper), (Names{L"House"}));
 
+  // A name leaving the list (a node adopted under it) comes back on undo.
+  theHold.Begin();
+  helper->RemoveNameToDelete(L"House");
+  theHold.Accept(L"Adopt");
+  EXPECT_TRUE(NamesToDelete(helper).empty());
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(NamesToDelete(helper), (Names{L"House"}));
+
   // The plug-in's own deletions remember nothing.
   SetOperationState(Unloading);
   GetCOREInterface()->DeleteNode(Node(L"Ground"));
