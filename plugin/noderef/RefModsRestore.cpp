@@ -36,6 +36,10 @@ void RefModsRestore::Restore(int isUndo) {
   if (isUndo) {
     Take(node, redo_);
     hasRedo_ = true;
+  } else {
+    // A cancelled hold ends without EndHold: the next hold must snapshot
+    // again.
+    node->ClearAFlag(RefNode::kModsHeldFlag);
   }
   node->PutModRecords(undo_);
 }

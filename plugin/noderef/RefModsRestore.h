@@ -42,7 +42,7 @@ public:
   void Restore(int isUndo) override;
   void Redo() override;
   int Size() override { return 120; }
-  // Clears the record's held marker.
+  // Clears the record's held marker (a cancelled hold's Restore does too).
   void EndHold() override;
   MSTR Description() override { return MSTR(L"Modifier records"); }
 

@@ -56,6 +56,24 @@ TEST_F(ModifierRecordsUndoTest, UndoAndRedoOfAnAdditionTakeTheEntryBackAndForth)
   EXPECT_EQ(Listener().find("Error"), std::string::npos) << Listener();
 }
 
+TEST_F(ModifierRecordsUndoTest, ACancelledHoldLeavesTheNextHoldItsOwnSnapshot) {
+  INode* crate = WriteStackFile("source.kvs", FileStack);
+  RefNode* record = KeepRecord(crate);
+  theHold.Begin();
+  Add(crate, Named(new BendModifier, L"Dropped"));
+  theHold.Cancel();
+  EXPECT_EQ(StackText(crate), L"/FileTop,FileBottom");
+  EXPECT_EQ(RecordText(record), L"/FileTop,FileBottom");
+
+  theHold.Begin();
+  Add(crate, Named(new BendModifier, L"Kept"));
+  theHold.Accept(L"Add modifier");
+  ASSERT_EQ(RecordText(record), L"/Kept,FileTop,FileBottom");
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(RecordText(record), L"/FileTop,FileBottom");
+  ExpectLinked(record);
+}
+
 TEST_F(ModifierRecordsUndoTest, UndoAndRedoOfADeletionTakeTheRecordBackAndForth) {
   INode* crate = WriteStackFile("source.kvs", FileStack);
   RefNode* record = KeepRecord(crate);
