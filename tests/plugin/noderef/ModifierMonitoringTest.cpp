@@ -76,13 +76,21 @@ TEST_F(ModifierMonitoringTest, AModifierAddedInTheMiddleMovesTheRecordsAboveIt) 
   EXPECT_EQ(ModsNumbers(record, L"FileTop"), (std::vector<int>{2, 3}));
   EXPECT_EQ(ModsNumbers(record, L"FileBottom"), (std::vector<int>{2, 1}));
   EXPECT_EQ(View(record->GetOSRefMods())[1], (EntryView{L"Local", 0, ModStateLocal}));
+  // The state a modifier has in the records, as the skin handler asks it.
+  EXPECT_EQ(record->GetModifierState(Level(crate)->GetModifier(1)), ModStateLocal);
+  EXPECT_EQ(record->GetModifierState(Level(crate)->GetModifier(0)), ModStateSource);
+  auto* stranger = new BendModifier;
+  EXPECT_EQ(record->GetModifierState(stranger), 0) << "no entry holds it";
+  stranger->MaybeAutoDelete();
+  Add(crate, Named(new TestWSModifier, L"Wind"));
+  EXPECT_EQ(record->GetModifierState(crate->GetWSMDerivedObject()->GetModifier(0)), ModStateLocal);
 
   // Deleting a locally added modifier leaves no deletion record and moves
   // the records back.
   ASSERT_TRUE(GetCOREInterface()->DeleteModifier(*crate, *Level(crate)->GetModifier(1)));
   EXPECT_EQ(record->GetDeletedMods().Count(), 0);
   EXPECT_EQ(ModsNumbers(record, L"FileTop"), (std::vector<int>{2, 2}));
-  EXPECT_EQ(RecordText(record), L"/FileTop,FileBottom");
+  EXPECT_EQ(RecordText(record), L"Wind/FileTop,FileBottom");
 }
 
 TEST_F(ModifierMonitoringTest, ANewLevelBelowWithModifiersSwitchesToTheWholeStack) {
