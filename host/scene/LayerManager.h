@@ -6,9 +6,9 @@
 // undo record or another object) is not in the scene. Every scene has the
 // default layer "0", which cannot be deleted, renamed or nested.
 //
-// Layers reach scene files through their nodes (and child layers through
-// their parents): a loaded or merged layer joins the scene when the file is
-// read, and one whose name a scene layer has already gives its nodes and
+// Scene files keep every layer of the manager (a merge takes only those its
+// nodes and their layers reference): a loaded or merged layer joins the
+// scene when the file is read, and one whose name a scene layer has already gives its nodes and
 // child layers to that scene layer instead.
 #pragma once
 

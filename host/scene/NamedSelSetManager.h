@@ -11,9 +11,9 @@
 // removed, NOTIFY_NAMED_SEL_SET_RENAMED (188) after an existing set changed:
 // a new name or new members.
 //
-// The sets are not saved in scene files; they are emptied (without
-// broadcasts) when the scene is replaced: reset, new scene, scene open.
-// Changes are not undoable.
+// The sets are emptied (without broadcasts) when the scene is replaced:
+// reset, new scene, scene open; a scene file keeps them, and an open gives
+// the file's back (AddLoadedNamedSelSet). Changes are not undoable.
 #pragma once
 
 #include "core/Tab.h"

@@ -4,9 +4,9 @@
 // order. GetCOREInterface()->GetCurRenderElementMgr() hands out the manager.
 //
 // The manager references its elements (it keeps them alive; an element it
-// lets go that nothing else holds is deleted). It is not saved in scene files
-// and is emptied when the scene is replaced (reset, new scene, scene open).
-// Its changes are not undoable.
+// lets go that nothing else holds is deleted). It is emptied when the scene
+// is replaced (reset, new scene, scene open); scene files keep its elements,
+// which an open gives back. Its changes are not undoable.
 #pragma once
 
 #include "refs/ReferenceTarget.h"
