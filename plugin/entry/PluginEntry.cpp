@@ -4,6 +4,7 @@
 #include "entry/ClassTable.h"
 #include "entry/FileOpening.h"
 #include "entry/Resources.h"
+#include "helper/CoreInterface.h"
 #include "helper/SceneNotifications.h"
 #include "notify/Notify.h"
 #include "script/FPInterface.h"
@@ -32,9 +33,8 @@ private:
 // host attaches it (the class descriptors and the script mixins are made with
 // their classes).
 
-// The core interface "Kelvarons". No function is published on it: a call
-// answers FPS_NO_SUCH_FUNCTION.
-FPStaticInterface kelvaronsInterface(KELVARONS_INTERFACE_ID, L"Kelvarons", 0, nullptr, FP_CORE);
+// The core interface "Kelvarons" (helper/CoreInterface.h).
+[[maybe_unused]] KelvaronsInterface* const kelvaronsInterface = GetKelvaronsInterface();
 
 ScriptPrimitive openKelvaronsManager(L"OpenKelvaronsManager", OpenKelvaronsManager);
 

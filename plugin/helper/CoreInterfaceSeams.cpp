@@ -1,0 +1,17 @@
+#include "helper/CoreInterfaceSeams.h"
+
+#include "script/ScriptError.h"
+
+void ResetReference(KelvaronsHelper*) { ThrowScriptError(L"Reset is not available"); }
+
+void MergeReference(KelvaronsHelper*) { ThrowScriptError(L"Merge is not available"); }
+
+void DuplicateReferences(const Tab<int>&) { ThrowScriptError(L"DuplicateKelvarons is not available"); }
+
+void RunDeveloperAction(int, ReferenceTarget*, FPInterface*, int, int, float) {
+  ThrowScriptError(L"Action is not available");
+}
+
+void RunAdvancedReset(int, const BitArray*, const BitArray*, const Tab<int>*, const INodeTab*) {
+  ThrowScriptError(L"AdvancedReset is not available");
+}

@@ -1,0 +1,113 @@
+// A fresh session for the core interface's tests: the plug-in attached with
+// its classes in the class directory, an empty scene and undo buffer, a
+// temporary folder with the host's INI file, and empty records of dialogs,
+// script runs and listener output. Scripts run as a user's would.
+#pragma once
+
+#include "entry/PluginEntry.h"
+#include "helper/CoreInterface.h"
+#include "helper/KelvaronsHelper.h"
+#include "mtl/MtlBaseLib.h"
+#include "notify/Notify.h"
+#include "plugins/ClassDirectory.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "script/ExecuteMAXScript.h"
+#include "script/Listener.h"
+#include "script/ScriptEngine.h"
+#include "undo/Hold.h"
+#include "util/OperationState.h"
+#include "win/HostPaths.h"
+#include "win/OpenFileDialog.h"
+#include "win/UIService.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class CoreInterfaceFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
+    for (int i = 0; i < LibNumberClasses(); ++i) {
+      ClassDesc* cd = LibClassDesc(i);
+      std::wstring whyNot;
+      if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID())) {
+        ASSERT_TRUE(GetClassDirectory().AddClass(cd, whyNot)) << WStr(whyNot).ToUTF8();
+      }
+    }
+    // The interface registers itself when the library loads; asking for it
+    // also keeps it in a statically linked test.
+    ASSERT_NE(GetKelvaronsInterface(), nullptr);
+    SetOperationState(Idle);
+    ResetAll();
+    the_listener->ClearText();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("kv_core_") + info->test_suite_name() + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    SetMaxIniFilePath((dir_ / "host.ini").wstring());
+    ClearScriptRuns();
+    ClearScriptErrorLog();
+    UIService::Get().SetQuietMode(false);
+    UIService::Get().ResetPolicies();
+    UIService::Get().ClearRecords();
+  }
+
+  void TearDown() override {
+    SetOpenFileDialogPolicy(nullptr);
+    UIService::Get().SetQuietMode(false);
+    UIService::Get().ResetPolicies();
+    SetOperationState(Idle);
+    ResetAll();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  // As a user's reset of the scene.
+  static void ResetAll() {
+    BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET, nullptr);
+    GetCOREInterface()->ResetScene();
+    BroadcastNotification(NOTIFY_SYSTEM_POST_RESET, nullptr);
+    GetCOREInterface()->GetSceneMtls()->DeleteAll();
+    theHold.ClearUndoBuffer();
+  }
+
+  // The script's value as the listener prints it; a script error fails the
+  // test with its text.
+  static std::wstring Run(const std::wstring& script) {
+    try {
+      return ScriptEngine::Run(script).Repr();
+    } catch (const ScriptError& e) {
+      ADD_FAILURE() << WStr(e.Message().c_str()).ToUTF8();
+      return L"";
+    }
+  }
+
+  // The message of the error the script raises; empty when it raises none.
+  static std::wstring ErrorOf(const std::wstring& script) {
+    try {
+      ScriptEngine::Run(script);
+    } catch (const ScriptError& e) {
+      return e.Message();
+    }
+    return L"";
+  }
+
+  static std::string Listener() { return WStr(the_listener->Text().c_str()).ToUTF8(); }
+
+  static INode* Node(const wchar_t* name) { return GetCOREInterface()->GetINodeByName(name); }
+
+  static KelvaronsHelper* HelperOf(INode* node) {
+    return node ? dynamic_cast<KelvaronsHelper*>(node->GetObjectRef()) : nullptr;
+  }
+
+  // A path of the test folder in the host's file system.
+  std::wstring PathOf(const wchar_t* file) const { return (dir_ / file).wstring(); }
+
+  std::filesystem::path dir_;
+};
