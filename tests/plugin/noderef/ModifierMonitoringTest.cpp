@@ -76,6 +76,11 @@ TEST_F(ModifierMonitoringTest, AModifierAddedInTheMiddleMovesTheRecordsAboveIt) 
   EXPECT_EQ(ModsNumbers(record, L"FileTop"), (std::vector<int>{2, 3}));
   EXPECT_EQ(ModsNumbers(record, L"FileBottom"), (std::vector<int>{2, 1}));
   EXPECT_EQ(View(record->GetOSRefMods())[1], (EntryView{L"Local", 0, ModStateLocal}));
+  // A rename takes the modifier's records along.
+  Level(crate)->GetModifier(0)->SetName(L"Renamed");
+  EXPECT_EQ(ModsNumbers(record, L"Renamed"), (std::vector<int>{2, 3}));
+  Level(crate)->GetModifier(0)->SetName(L"FileTop");
+  EXPECT_EQ(ModsNumbers(record, L"FileTop"), (std::vector<int>{2, 3}));
   // The state a modifier has in the records, as the skin handler asks it.
   EXPECT_EQ(record->GetModifierState(Level(crate)->GetModifier(1)), ModStateLocal);
   EXPECT_EQ(record->GetModifierState(Level(crate)->GetModifier(0)), ModStateSource);

@@ -57,6 +57,12 @@ const StackCase kCases[] = {
      L"/FileBottom"},
     {"FileModifierRenamed", nullptr, [](INode* crate) { ModifierNamed(crate, L"FileBottom")->SetName(L"Renamed"); },
      L"/FileTop,Renamed"},
+    {"FileModifierRenamedAndBack", nullptr,
+     [](INode* crate) {
+       ModifierNamed(crate, L"FileBottom")->SetName(L"Other");
+       ModifierNamed(crate, L"Other")->SetName(L"FileBottom");
+     },
+     L"/FileTop,FileBottom"},
     {"FileModifierSwitchedOff", nullptr, [](INode* crate) { ModifierNamed(crate, L"FileTop")->DisableMod(); },
      L"/-FileTop,FileBottom"},
     {"WholeStackCollapsed", nullptr,
