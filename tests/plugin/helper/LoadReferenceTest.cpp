@@ -296,4 +296,21 @@ TEST_F(LoadReferenceTest, MergeInsideAMergeKeepsTheUsersLayerOption) {
   EXPECT_EQ(outerHelper->refNodes.Count(), 5) << "the outer merge's nodes and what merged inside it";
 }
 
+// Names the user deleted stay deleted: the merged nodes of those names go
+// again and get no record; the names stay listed for the next load.
+TEST_F(LoadReferenceTest, MergedNodesTheUserDeletedAreDeletedAgain) {
+  const std::wstring source = SaveSource();
+  KelvaronsHelper* helper = NewHelper(source);
+  for (const MCHAR* name : {L"Door", L"Ground"}) {
+    MSTR* kept = new MSTR(name);
+    helper->NodesToDelete.Append(1, &kept);
+  }
+
+  ASSERT_TRUE(LoadReference(helper));
+  EXPECT_EQ(NodeNames(), (Names{L"House_Ref", L"House", L"Wall"}));
+  EXPECT_EQ(helper->refNodes.Count(), 2);
+  EXPECT_EQ(helper->NodesToDelete.Count(), 2);
+  EXPECT_EQ(helper->refMaterials.Count(), 2) << "Door's material is Wall's too";
+}
+
 } // namespace
