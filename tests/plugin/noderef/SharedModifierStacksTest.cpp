@@ -103,6 +103,34 @@ TEST_F(SharedModifierStacksTest, AnEditThroughOneInstanceIsLearnedByBothAndAppli
   }
 }
 
+TEST_F(SharedModifierStacksTest, ALevelOfItsOwnAboveTheSharedOneKeepsItsOwnNamesAndIndices) {
+  // The twin has a level of its own over the level it shares with the crate.
+  INode* crate = WriteStackFile("shared.kvs", [](INode* node) {
+    Add(node, Named(new BendModifier, L"Shared"));
+    INode* twin = GetCOREInterface()->CreateObjectNode(node->GetObjectRef());
+    twin->SetName(L"Twin");
+    IDerivedObject* own = CreateDerivedObject(node->GetObjectRef());
+    twin->SetObjectRef(own);
+    own->AddModifier(Named(new TaperModifier, L"Own"));
+  });
+  crate_ = crate;
+  twin_ = Node(L"Twin");
+  crateRecord_ = KeepRecord(crate_);
+  twinRecord_ = KeepRecord(twin_);
+  ASSERT_EQ(RecordText(twinRecord_), L"/Own|Shared");
+  Level(crate_)->GetModifier(0)->DisableMod();
+  ASSERT_EQ(twinRecord_->GetToggledMods().Count(), 1);
+
+  ReloadBoth(crateRecord_, twinRecord_);
+  EXPECT_EQ(StackText(twin_), L"/Own|-Shared");
+  EXPECT_EQ(RecordText(twinRecord_), L"/Own|-Shared");
+  const Tab<RefModifier*>& os = twinRecord_->GetOSRefMods();
+  ASSERT_EQ(os.Count(), 3);
+  EXPECT_EQ(os[0]->name, MSTR(L"Own"));
+  EXPECT_EQ(os[0]->index, 1) << "counted over the shared modifier below it";
+  EXPECT_EQ(Listener().find("Error"), std::string::npos) << Listener();
+}
+
 TEST_F(SharedModifierStacksTest, SameNamedRecordsAreTakenOverByTheNearerOne) {
   // Two modifiers of one name; each gets other switches. Whichever record
   // re-applies, each switch record must stay with its own modifier.
