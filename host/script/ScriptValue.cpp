@@ -3,6 +3,7 @@
 #include "FPInterface.h"
 #include "HostObjectAccess.h"
 #include "ScriptError.h"
+#include "refs/Animatable.h"
 #include "core/WStr.h"
 
 #include <cmath>
@@ -77,11 +78,23 @@ ScriptValue::ScriptValue(const ::HostObject& v) {
   if (v.IsNull()) return;
   ::HostObject obj = v;
   HostObjectAccess::Complete(obj);
+  // Complete gives every view of the object, its Animatable among them.
+  obj.handle = Animatable::GetHandleByAnim(obj.anim);
   v_ = obj;
 }
 
 ScriptValue::ScriptValue(FPInterface* v) {
-  if (v) v_ = v;
+  if (v) v_ = InterfaceBox{v, Animatable::GetHandleByAnim(dynamic_cast<Animatable*>(v))};
+}
+
+bool ScriptValue::IsDeleted() const {
+  // Handles are never given out twice, so a live object under the handle is
+  // the same object.
+  if (auto* h = std::get_if<::HostObject>(&v_))
+    return h->handle && !Animatable::GetAnimByHandle(static_cast<AnimHandle>(h->handle));
+  if (auto* i = std::get_if<InterfaceBox>(&v_))
+    return i->owner && !Animatable::GetAnimByHandle(static_cast<AnimHandle>(i->owner));
+  return false;
 }
 
 ScriptValue ScriptValue::Ok() {
@@ -193,7 +206,10 @@ const ::BitArray& ScriptValue::AsBitArray() const {
 }
 
 const ::HostObject& ScriptValue::AsHostObject() const {
-  if (auto* h = std::get_if<::HostObject>(&v_)) return *h;
+  if (auto* h = std::get_if<::HostObject>(&v_)) {
+    if (IsDeleted()) ThrowScriptError(L"Attempt to access deleted scene object");
+    return *h;
+  }
   ConvertError(*this, L"MAXWrapper");
 }
 
@@ -203,7 +219,10 @@ std::shared_ptr<ScriptCallable> ScriptValue::AsFunction() const {
 }
 
 FPInterface* ScriptValue::AsInterface() const {
-  if (auto* i = std::get_if<FPInterface*>(&v_)) return *i;
+  if (auto* i = std::get_if<InterfaceBox>(&v_)) {
+    if (IsDeleted()) ThrowScriptError(L"Attempt to access deleted scene object");
+    return i->fpi;
+  }
   ConvertError(*this, L"Interface");
 }
 
@@ -245,9 +264,11 @@ std::wstring ScriptValue::ToText() const {
     return L"(color " + FormatComponent(c.r * 255.0f) + L" " + FormatComponent(c.g * 255.0f) + L" " +
            FormatComponent(c.b * 255.0f) + L")";
   }
-  case Kind::HostObject: return HostObjectAccess::Describe(AsHostObject());
+  case Kind::HostObject:
+    return IsDeleted() ? L"<Deleted scene object>" : HostObjectAccess::Describe(AsHostObject());
   case Kind::Function: return AsFunction()->Name() + L"()";
   case Kind::Interface: {
+    if (IsDeleted()) return L"<Deleted scene object>";
     FPInterfaceDesc* desc = AsInterface()->GetDesc();
     return L"<Interface:" + (desc ? desc->internal_name.str() : std::wstring(L"?")) + L">";
   }
@@ -279,9 +300,10 @@ bool ScriptValue::Equals(const ScriptValue& o) const {
   case Kind::BitArray: return AsBitArray() == o.AsBitArray();
   case Kind::Point3: return AsPoint3() == o.AsPoint3();
   case Kind::Color: return AsColor() == o.AsColor();
-  case Kind::HostObject: return AsHostObject() == o.AsHostObject();
+  // By identity, which needs no live object.
+  case Kind::HostObject: return std::get<::HostObject>(v_) == std::get<::HostObject>(o.v_);
   case Kind::Function: return AsFunction() == o.AsFunction();
-  case Kind::Interface: return AsInterface() == o.AsInterface();
+  case Kind::Interface: return std::get<InterfaceBox>(v_).fpi == std::get<InterfaceBox>(o.v_).fpi;
   default: return false;
   }
 }

@@ -9,6 +9,7 @@
 #include "core/Point3.h"
 
 #include <concepts>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,10 +26,15 @@ class ScriptValue;
 
 // A scene object seen by a script. The pointers are views of one object; the
 // registered HostObjectHooks fill in the views a value was not made with.
+// A script may keep the value after the object is gone (deleted, or a scene
+// reset): the value remembers the object's handle, and reading it then
+// raises "Attempt to access deleted scene object" instead of touching freed
+// memory.
 struct HostObject {
   Animatable* anim = nullptr;
   ReferenceTarget* ref = nullptr;
   INode* node = nullptr;
+  std::uintptr_t handle = 0; // the object's AnimHandle, set by ScriptValue
 
   bool IsNull() const { return !anim && !ref && !node; }
   bool operator==(const HostObject& o) const;
@@ -96,6 +102,8 @@ public:
   const ::BitArray& AsBitArray() const;
   ::Point3 AsPoint3() const;
   ::Color AsColor() const;
+  // These two raise "Attempt to access deleted scene object" for an object,
+  // or the mixin interface of one, that no longer exists.
   const ::HostObject& AsHostObject() const;
   std::shared_ptr<ScriptCallable> AsFunction() const;
   FPInterface* AsInterface() const;
@@ -116,9 +124,18 @@ private:
   struct OkTag {};
   struct StringBox { std::wstring s; };
   struct NameBox { std::wstring s; };
+  // An interface, with the handle of the animatable it is a mixin of (0 for
+  // an interface of its own, such as a core interface, which lives as long
+  // as the process).
+  struct InterfaceBox {
+    FPInterface* fpi;
+    std::uintptr_t owner;
+  };
+  // Whether the object behind a host object or mixin value is gone.
+  bool IsDeleted() const;
   using Storage = std::variant<UndefinedTag, OkTag, bool, int, float, StringBox, NameBox,
                                std::shared_ptr<ArrayData>, ::BitArray, ::Point3, ::Color, ::HostObject,
-                               std::shared_ptr<ScriptCallable>, FPInterface*>;
+                               std::shared_ptr<ScriptCallable>, InterfaceBox>;
   Storage v_;
 };
 

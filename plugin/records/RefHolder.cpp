@@ -86,8 +86,8 @@ IOResult RefHolder::Load(ILoad* iload) {
       ULONG read = 0;
       res = iload->Read(&count, sizeof(count), &read);
       if (res != IO_OK) return res;
-      // A negative count cannot come from Save: the file is damaged.
-      if (count < 0) return IO_ERROR;
+      // A negative or huge count cannot come from Save: the file is damaged.
+      if (count < 0 || count > kMaxLoadedSlots) return IO_ERROR;
       SetNumRefs(count);
     }
     res = iload->CloseChunk();

@@ -54,7 +54,10 @@ public:
   void SetReference(int i, RefTargetHandle rtarg) override;
 
   // Chunk 0: the slot count (32-bit int); the targets are the reference
-  // system's. Load answers IO_ERROR for a short or negative count.
+  // system's. Load answers IO_ERROR for a short or negative count, and for
+  // one above kMaxLoadedSlots, which no scene holds: a damaged count must
+  // not make the host allocate gigabytes.
+  static constexpr int kMaxLoadedSlots = 1 << 20;
   IOResult Save(ISave* isave) override;
   IOResult Load(ILoad* iload) override;
 

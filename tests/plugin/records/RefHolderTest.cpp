@@ -4,6 +4,8 @@
 #include "records/RefHolder.h"
 
 #include "entry/PluginEntry.h"
+#include "io/ChunkWriter.h"
+#include "io/SceneLoad.h"
 #include "objects/BoxObject.h"
 #include "plugins/ClassDirectory.h"
 #include "scene/INode.h"
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <span>
 #include <string>
 
 namespace {
@@ -200,6 +204,23 @@ TEST_F(RefHolderTest, MixinSizesTheTableAndRefusesBadCalls) {
   EXPECT_EQ(holder.NumRefs(), 1);
   EXPECT_TRUE(Alive(a));
   EXPECT_EQ(fpi->Invoke(1, &one), FPS_NO_SUCH_FUNCTION);
+}
+
+// A damaged slot count fails the load instead of sizing the table from it.
+TEST_F(RefHolderTest, DamagedSlotCountsFailTheLoad) {
+  for (int count : {-1, RefHolder::kMaxLoadedSlots + 1, 0x7FFFFFFF, RefHolder::kMaxLoadedSlots}) {
+    ChunkWriter w;
+    w.BeginChunk(0);
+    w.PutI32(count);
+    w.EndChunk();
+    std::vector<std::function<void()>> postLoad;
+    const std::wstring name = L"memory";
+    SceneLoad load(std::span<const BYTE>(w.Bytes().data(), w.Bytes().size()), 0, name, postLoad);
+    RefHolder holder;
+    const bool fits = count >= 0 && count <= RefHolder::kMaxLoadedSlots;
+    EXPECT_EQ(holder.Load(&load), fits ? IO_OK : IO_ERROR) << count;
+    EXPECT_EQ(holder.NumRefs(), fits ? count : 0) << count;
+  }
 }
 
 } // namespace

@@ -1,0 +1,150 @@
+// kvfuzz_seeds: writes the binary seeds of the fuzz corpora, the way the
+// tests make their files: scenes built and saved by the host (plain nodes
+// with a shared box, a modifier and a material; records of nodes and
+// materials kept by a holder, with local edits learned), and, for the chunk
+// target, the saved data of every plug-in object in those scenes and of a
+// fresh object of every plug-in class. Text seeds (scripts, INI files) are
+// written by hand. Run it again when a file format changes:
+//   kvfuzz_seeds fuzz/corpus
+#include "FuzzHost.h"
+
+#include "entry/PluginEntry.h"
+#include "io/ChunkWriter.h"
+#include "io/FileBytes.h"
+#include "io/SceneFileImage.h"
+#include "io/SceneSave.h"
+#include "mtl/StdMtl.h"
+#include "noderef/RefNode.h"
+#include "objects/BendModifier.h"
+#include "objects/BoxObject.h"
+#include "plugins/ClassDesc.h"
+#include "records/RefHolder.h"
+#include "records/RefMaterial.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "util/OperationState.h"
+#include "win/HostPaths.h"
+
+#include <cstdio>
+#include <fstream>
+#include <unordered_map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path root;
+
+void Write(const fs::path& file, const std::vector<BYTE>& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  if (!out) FuzzHost::Fault(L"cannot write " + FromNativePath(file));
+  std::printf("%s (%zu bytes)\n", file.string().c_str(), bytes.size());
+}
+
+// The chunk target's input for an object of the plug-in's class index.
+std::vector<BYTE> RecordSeed(int classIndex, const BYTE* data, std::size_t size) {
+  std::vector<BYTE> seed{static_cast<BYTE>(classIndex)};
+  seed.insert(seed.end(), data, data + size);
+  return seed;
+}
+
+int PluginClassIndex(SClass_ID sid, const Class_ID& cid) {
+  for (int i = 0; i < LibNumberClasses(); ++i)
+    if (LibClassDesc(i)->SuperClassID() == sid && LibClassDesc(i)->ClassID() == cid) return i;
+  return -1;
+}
+
+INode* MakeNode(const wchar_t* name, Object* obj, INode* parent = nullptr) {
+  INode* node = GetCOREInterface()->CreateObjectNode(obj);
+  node->SetName(name);
+  if (parent) parent->AttachChild(node, 0);
+  return node;
+}
+
+// Saves the scene as corpus/scenefile/name and the data of each of its
+// plug-in objects as a chunk seed.
+void SaveScene(const char* name) {
+  const fs::path file = root / "scenefile" / name;
+  fs::create_directories(file.parent_path());
+  GetCOREInterface()->SaveToFile(FromNativePath(file).c_str());
+  std::printf("%s\n", file.string().c_str());
+  const std::vector<BYTE> bytes = ReadFileBytes(FromNativePath(file));
+  const SceneFileImage image = SceneFileImage::Parse(bytes, FromNativePath(file));
+  for (std::size_t i = 0; i < image.objects.size(); ++i) {
+    const SceneFileObject& obj = image.objects[i];
+    const int index = PluginClassIndex(obj.superClassId, obj.classId);
+    if (index < 0) continue;
+    Write(root / "records" / (fs::path(name).stem().string() + "-object" + std::to_string(i)),
+          RecordSeed(index, bytes.data() + obj.dataOffset, obj.dataLength));
+  }
+}
+
+void WritePlainScene() {
+  GetCOREInterface()->ResetScene();
+  auto* box = new BoxObject(Point3(2.0f, 3.0f, 4.0f));
+  INode* base = MakeNode(L"Base", box);
+  INode* arm = MakeNode(L"Arm", box, base); // the box is shared
+  MakeNode(L"Hand", new BoxObject(), arm);
+  GetCOREInterface()->AddModifier(*arm, *new BendModifier());
+  base->SetMtl(new StdMtl());
+  SaveScene("plain.kvs");
+}
+
+// Records as a helper keeps them: a node record and a material record held
+// by a holder node, with local edits learned while idle.
+void WriteRecordScene() {
+  GetCOREInterface()->ResetScene();
+  SetOperationState(Idle);
+  INode* crate = MakeNode(L"Crate", new BoxObject());
+  INode* lid = MakeNode(L"Lid", new BoxObject(), crate);
+  auto* mtl = new StdMtl();
+  crate->SetMtl(mtl);
+  auto* holder = new RefHolder(3);
+  holder->ReplaceReference(0, new RefNode(crate, nullptr));
+  holder->ReplaceReference(1, new RefNode(lid, nullptr));
+  holder->ReplaceReference(2, new RefMaterial(mtl, nullptr));
+  MakeNode(L"RecordHolder", holder);
+  crate->Hide(TRUE);
+  lid->SetName(L"Lid renamed");
+  SaveScene("records.kvs");
+}
+
+// Every plug-in class, as a fresh object saves it.
+void WriteFreshObjects() {
+  GetCOREInterface()->ResetScene();
+  for (int i = 0; i < LibNumberClasses(); ++i) {
+    auto* anim = static_cast<Animatable*>(LibClassDesc(i)->Create(FALSE));
+    auto* target = dynamic_cast<ReferenceTarget*>(anim);
+    if (!target) {
+      if (anim) anim->DeleteThis();
+      continue;
+    }
+    ChunkWriter writer;
+    const std::unordered_map<const void*, int> ids;
+    SceneSave save(writer, ids, L"seed");
+    target->Save(&save);
+    save.FinishObject();
+    Write(root / "records" / ("fresh-class" + std::to_string(i)),
+          RecordSeed(i, writer.Bytes().data(), writer.Bytes().size()));
+    if (!target->HasDependents()) target->DeleteThis();
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: kvfuzz_seeds <corpus folder>\n");
+    return 2;
+  }
+  root = fs::absolute(argv[1]);
+  FuzzHost::Start();
+  FuzzHost::AttachPlugin();
+  WritePlainScene();
+  WriteRecordScene();
+  WriteFreshObjects();
+  FuzzHost::Tidy();
+  return 0;
+}
