@@ -4,6 +4,8 @@
 #include "entry/Resources.h"
 #include "helper/HelperLists.h"
 #include "helper/KelvaronsHelperCreateCallBack.h"
+#include "helper/BatchBracket.h"
+#include "helper/MergeReferenceFile.h"
 #include "helper/NodeCallback.h"
 #include "helper/ReferenceLayers.h"
 #include "helper/RefLayer.h"
@@ -15,13 +17,12 @@
 #include "notify/NotifyCodes.h"
 #include "params/IParamBlock2.h"
 #include "records/RefMaterial.h"
-#include "records/StringTabRestore.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "scene/LayerManager.h"
 #include "script/ScriptError.h"
 #include "ui/ManagerWindow.h"
-#include "undo/Hold.h"
+#include "util/ErrorReport.h"
 #include "util/OperationState.h"
 #include "util/SceneQueries.h"
 
@@ -36,6 +37,16 @@ public:
   void* Create(BOOL loading) override { return static_cast<Animatable*>(new (std::nothrow) KelvaronsHelper(loading)); }
 };
 
+// The figures of a helper that a reference error report prints.
+void DescribeReference(KelvaronsHelper* helper, ReferenceSummary& summary) {
+  summary.nodeName = KelvaronsHelper::GetHelperNodeName(helper);
+  summary.refNodes = helper->refNodes.Count();
+  summary.refMaterials = helper->refMaterials.Count();
+  summary.refLayers = helper->refLayers.Count();
+  summary.nodesToDelete = helper->NodesToDelete.Count();
+  summary.renamedLayers = helper->renamedLayers.Count();
+}
+
 } // namespace
 
 ClassDesc2* GetKelvaronsHelperDesc() {
@@ -44,6 +55,11 @@ ClassDesc2* GetKelvaronsHelperDesc() {
   // made, so they are made right after it, whoever asks first.
   static const bool described = (MakeKelvaronsHelperParamDesc(&desc), MakeKelvaronsHelperInterfaceDesc(&desc), true);
   (void)described;
+  // Reports of a failed reference operation describe the helper and close
+  // the batch the operation opened. Unloading after a failure comes with the
+  // unload operation.
+  static const bool reporting = (SetReferenceReportHooks({DescribeReference, nullptr, BatchBracket::PostProcess}), true);
+  (void)reporting;
   return &desc;
 }
 
@@ -217,8 +233,6 @@ RefNode* KelvaronsHelper::AddNodeToReference(INode* node, const MCHAR* name) {
 
 void KelvaronsHelper::RemoveNameToDelete(const MCHAR* name) {
   if (!name) return;
-  // An undone adoption or rename gives the name back to the list.
-  if (theHold.Holding()) theHold.Put(new StringTabRestore(&NodesToDelete));
   for (int i = NodesToDelete.Count() - 1; i >= 0; --i) {
     if (NodesToDelete[i] && *NodesToDelete[i] == name) {
       delete NodesToDelete[i];
@@ -234,6 +248,7 @@ MSTR KelvaronsHelper::GetNamePrefix() {
 }
 
 BOOL KelvaronsHelper::IsNested() {
+  if (GetMergeStack().Count() > 0) return TRUE;
   INode* node = FindOwnerNode(this);
   if (!node) return TRUE;
   while (node->GetParentNode()) node = node->GetParentNode();

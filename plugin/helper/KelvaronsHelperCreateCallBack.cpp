@@ -39,9 +39,11 @@ int KelvaronsHelperCreateCallBack::proc(ViewExp* vpt, int msg, int point, int, I
 
 namespace {
 
+// Kept for the process: helpers still in the scene go in the host's own
+// static destructor, after this library's statics, and unbind it then.
 KelvaronsHelperCreateCallBack& TheCallBack() {
-  static KelvaronsHelperCreateCallBack callback;
-  return callback;
+  static auto* callback = new KelvaronsHelperCreateCallBack;
+  return *callback;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "helper/KelvaronsPBAccessor.h"
 
 #include "helper/KelvaronsHelper.h"
+#include "helper/LoadReference.h"
 #include "params/IParamBlock2.h"
 
 namespace {
@@ -25,7 +26,8 @@ void KelvaronsPBAccessor::Set(PB2Value& v, ReferenceMaker* owner, ParamID id, in
   if (!helper || !helper->pblock || helper->accessorEnabled != 1) return;
   switch (id) {
   case PB_ACTIVE:
-    if (!v.i) helper->Unload();
+    if (v.i) LoadReference(helper);
+    else helper->Unload();
     break;
   case PB_FILE_NAME:
     WithAccessorQuiet(helper, [&] { helper->Reload(); });

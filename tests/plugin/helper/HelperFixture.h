@@ -1,0 +1,104 @@
+// A fresh session for the helper object's tests: the plug-in attached with its
+// classes in the class directory, an empty scene, library and undo buffer,
+// the Idle state, an empty listener, and a temporary folder for scene files.
+#pragma once
+
+#include "entry/PluginEntry.h"
+#include "helper/KelvaronsHelper.h"
+#include "helper/KelvaronsHelperParams.h"
+#include "helper/RefLayer.h"
+#include "helper/RenamedLayer.h"
+#include "mtl/MtlBaseLib.h"
+#include "mtl/StdMtl.h"
+#include "notify/Notify.h"
+#include "notify/NotifyCodes.h"
+#include "objects/BoxObject.h"
+#include "params/IParamBlock2.h"
+#include "plugins/ClassDirectory.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "scene/LayerManager.h"
+#include "script/Listener.h"
+#include "undo/Hold.h"
+#include "util/OperationState.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class HelperFixture : public ::testing::Test {
+protected:
+  void SetUp() override {
+    DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
+    for (int i = 0; i < LibNumberClasses(); ++i) {
+      ClassDesc* cd = LibClassDesc(i);
+      std::wstring whyNot;
+      if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID())) {
+        ASSERT_TRUE(GetClassDirectory().AddClass(cd, whyNot)) << WStr(whyNot).ToUTF8();
+      }
+    }
+    ResetAll();
+    the_listener->ClearText();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("kv_helper_") + info->test_suite_name() + "_" + info->name();
+    for (char& c : name)
+      if (c == '/') c = '_';
+    dir_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+  }
+
+  void TearDown() override {
+    ResetAll();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+  static void ResetAll() {
+    SetOperationState(Idle);
+    BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET, nullptr);
+    GetCOREInterface()->ResetScene();
+    BroadcastNotification(NOTIFY_SYSTEM_POST_RESET, nullptr);
+    GetCOREInterface()->GetSceneMtls()->DeleteAll();
+    theHold.ClearUndoBuffer();
+  }
+
+  std::wstring PathOf(const char* file) const { return (dir_ / file).wstring(); }
+
+  static ILayerManager* Layers() { return GetCOREInterface13()->GetLayerManager(); }
+
+  static INode* Box(const MCHAR* name, ILayer* layer = nullptr) {
+    INode* node = GetCOREInterface()->CreateObjectNode(new BoxObject);
+    node->SetName(name);
+    if (layer) layer->AddToLayer(node);
+    return node;
+  }
+
+  // A helper on its own node, as adding a reference makes it.
+  static KelvaronsHelper* NewHelper(const MCHAR* nodeName = L"House") {
+    auto* helper = new KelvaronsHelper(FALSE);
+    GetCOREInterface()->CreateObjectNode(helper)->SetName(nodeName);
+    return helper;
+  }
+
+  // Appends a reference layer entry holding layer (or none).
+  static void AddRefLayer(KelvaronsHelper* helper, const MCHAR* name, ILayer* layer) {
+    auto* entry = new RefLayer;
+    entry->name = name;
+    helper->refLayers.Append(1, &entry);
+    helper->ReplaceReference(helper->RefLayerRefIndex(helper->refLayers.Count() - 1), layer);
+  }
+
+  // The first helper among the scene nodes' objects, or null.
+  static KelvaronsHelper* FindSceneHelper() {
+    KelvaronsHelper* found = nullptr;
+    GetCOREInterface()->EnumerateNodes([&](INode* node) {
+      if (!found) found = dynamic_cast<KelvaronsHelper*>(node->GetObjectRef());
+      return true;
+    });
+    return found;
+  }
+
+  std::filesystem::path dir_;
+};
