@@ -454,3 +454,27 @@ TEST_F(KelvaronsHelperTest, CreatingInAViewportColoursTheNodeAndPlacesItOnTheSna
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KelvaronsHelperTest, PrintDataListsTheTablesOnTheListener) {
+  KelvaronsHelper* helper = NewHelper();
+  the_listener->ClearText();
+  helper->PrintData(0);
+  EXPECT_EQ(std::wstring(the_listener->Text()),
+            L"\nNum RefNodes: 0\nNum RefMaterials:0\nNum RefLayers:0\nNum NodesToDelete:0\n\n"
+            L"\nNodesToDelete:\nNone\n\nRenamedLayers:\nNone\n\n");
+
+  AddName(helper, L"Door");
+  AddRename(helper, L"Walls", L"Masonry", 1);
+  AddRefLayer(helper, L"Walls", Layers()->CreateLayer(L"House_Walls"));
+  AddRefLayer(helper, L"Yard", nullptr);
+  the_listener->ClearText();
+  helper->PrintData(0);
+  const std::wstring text = the_listener->Text();
+  EXPECT_NE(text.find(L"\nNodesToDelete:\nDoor,\n"), std::wstring::npos) << WStr(text).ToUTF8();
+  EXPECT_NE(text.find(L"\nRenamedLayers:\nWalls -> Masonry (Full)\n"), std::wstring::npos);
+  EXPECT_NE(text.find(L"\nRefLayer: House_Walls\n\n\nRefLayer: NULL\n\n"), std::wstring::npos);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "helper/MergedLayer.h"
 #include "helper/ReferenceLayers.h"
 #include "noderef/RefNode.h"
+#include "util/StepLabels.h"
 
 #include <vector>
 
@@ -231,6 +232,33 @@ TEST_F(ReferenceLayersTest, EmptyReferenceLayersAreRemovedChildrenFirstAndNeverL
   EXPECT_EQ(Layers()->GetLayer(L"Structure"), nullptr) << "its child went first";
   EXPECT_NE(Layers()->GetLayer(L"Yard"), nullptr) << "a layer with a local node stays";
   EXPECT_EQ(Layers()->GetCurrentLayer()->GetName(), MSTR(L"0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ReferenceLayersTest, ALayerErrorNamesTheLayerBeingRenamedAndTheLastStep) {
+  ILayer* walls = Layers()->CreateLayer(L"Walls");
+  Tab<ILayer*> snapshot;
+  snapshot.Append(1, &walls);
+  MergedLayer record(walls, snapshot);
+  INode* wall = Box(L"Wall", walls);
+  record.nodes.Append(1, &wall);
+  const MAXException inner(L"layer manager refused", 0);
+  try {
+    ThrowLayerError(L"Error Monitoring Layers", &record, StepLayersRenaming, &inner);
+  } catch (const MAXException& e) {
+    const std::wstring text = e.ErrorMessage().data();
+    EXPECT_EQ(text.rfind(L"Error Monitoring Layers\nLayer Crashed: Walls (", 0), 0u) << WStr(text).ToUTF8();
+    EXPECT_NE(text.find(L"), existed: 1, numNodes: 1\nLastOperation: "), std::wstring::npos);
+    EXPECT_NE(text.find(L"\n\nlayer manager refused"), std::wstring::npos);
+  }
+  try {
+    ThrowLayerError(L"Unknown Error Monitoring Layers", nullptr, StepLayersMonitored);
+  } catch (const MAXException& e) {
+    EXPECT_EQ(std::wstring(e.ErrorMessage().data()).find(L"Layer Crashed"), std::wstring::npos);
+  }
 }
 
 } // namespace
