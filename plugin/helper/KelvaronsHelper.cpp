@@ -1,5 +1,6 @@
 #include "helper/KelvaronsHelper.h"
 
+#include "assets/AssetUser.h"
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
 #include "helper/HelperLists.h"
@@ -256,6 +257,14 @@ BOOL KelvaronsHelper::IsNested() {
 }
 
 BOOL KelvaronsHelper::GetPersistRef() { return GetParamInt(PB_PERSIST_REF) ? TRUE : FALSE; }
+
+MSTR KelvaronsHelper::GetActiveFilePath() {
+  MSTR path;
+  if (!pblock) return path;
+  const ParamID id = GetParamInt(PB_USE_PROXY_IN_VIEWPORT) ? PB_PROXY_FILE_NAME : PB_FILE_NAME;
+  pblock->GetAssetUser(id).GetFullFilePath(path);
+  return path;
+}
 
 MSTR KelvaronsHelper::GetHelperNodeName(KelvaronsHelper* helper) {
   INode* node = helper ? FindOwnerNode(helper) : nullptr;

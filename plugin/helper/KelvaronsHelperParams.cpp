@@ -3,6 +3,7 @@
 #include "entry/Resources.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/KelvaronsPBAccessor.h"
+#include "assets/AssetUser.h"
 #include "params/ParamBlockDesc2.h"
 
 ParamBlockDesc2* MakeKelvaronsHelperParamDesc(ClassDesc2* cd) {
@@ -19,10 +20,12 @@ ParamBlockDesc2* MakeKelvaronsHelperParamDesc(ClassDesc2* cd) {
           ParamDef(PB_FILE_NAME, L"FileName", TYPE_FILENAME, kFlags)
               .LocalName(IDS_MAIN_FILE_PATH)
               .Default(L"")
+              .AssetTypeID(MaxSDK::AssetManagement::kExternalLink)
               .Accessor(accessor),
           ParamDef(PB_PROXY_FILE_NAME, L"ProxyFileName", TYPE_FILENAME, kFlags)
               .LocalName(IDS_PROXY_FILE_NAME)
               .Default(L"")
+              .AssetTypeID(MaxSDK::AssetManagement::kExternalLink)
               .Accessor(accessor),
           ParamDef(PB_USE_PROXY_IN_VIEWPORT, L"UseProxyInViewport", TYPE_BOOL, kFlags)
               .LocalName(IDS_USE_PROXY_IN_VIEWPORT)

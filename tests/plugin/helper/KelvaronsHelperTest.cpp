@@ -3,6 +3,7 @@
 // clone, its dependencies and the process-wide lists it joins and leaves.
 #include "HelperFixture.h"
 
+#include "assets/AssetUser.h"
 #include "helper/HelperLists.h"
 #include "helper/KelvaronsHelperCreateCallBack.h"
 #include "io/ChunkWriter.h"
@@ -475,6 +476,24 @@ TEST_F(KelvaronsHelperTest, PrintDataListsTheTablesOnTheListener) {
   EXPECT_NE(text.find(L"\nNodesToDelete:\nDoor,\n"), std::wstring::npos) << WStr(text).ToUTF8();
   EXPECT_NE(text.find(L"\nRenamedLayers:\nWalls -> Masonry (Full)\n"), std::wstring::npos);
   EXPECT_NE(text.find(L"\nRefLayer: House_Walls\n\n\nRefLayer: NULL\n\n"), std::wstring::npos);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KelvaronsHelperTest, TheActiveFileIsTheProxyWhileTheViewportShowsIt) {
+  KelvaronsHelper* helper = NewHelper();
+  const std::wstring main = PathOf("house.kvs");
+  const std::wstring proxy = PathOf("house_proxy.kvs");
+  helper->accessorEnabled = 0;
+  helper->pblock->SetValue(PB_FILE_NAME, 0, main.c_str());
+  helper->pblock->SetValue(PB_PROXY_FILE_NAME, 0, proxy.c_str());
+  EXPECT_EQ(helper->GetActiveFilePath(), MSTR(main.c_str()));
+  helper->pblock->SetValue(PB_USE_PROXY_IN_VIEWPORT, 0, TRUE);
+  EXPECT_EQ(helper->GetActiveFilePath(), MSTR(proxy.c_str()));
+  helper->accessorEnabled = 1;
+  EXPECT_EQ(helper->pblock->GetAssetUser(PB_FILE_NAME).GetType(), MaxSDK::AssetManagement::kExternalLink);
 }
 
 } // namespace
