@@ -133,7 +133,10 @@ TEST_F(EntryPoints, ScriptInterfacesAreRegisteredWithTheirIdsAndClasses) {
   ASSERT_NE(core, nullptr);
   EXPECT_EQ(GetCOREInterfaceByName(L"Kelvarons"), core);
   EXPECT_EQ(core->GetDesc()->flags & FP_CORE, FP_CORE);
-  EXPECT_EQ(core->Invoke(0), FPS_NO_SUCH_FUNCTION);
+  const FPFunctionDef* add = core->GetDesc()->FindFunction(FunctionID(0));
+  ASSERT_NE(add, nullptr);
+  EXPECT_EQ(WStr(add->internal_name), WStr(L"AddKelvaron"));
+  EXPECT_EQ(core->Invoke(99), FPS_NO_SUCH_FUNCTION);
 
   struct Mixin {
     ClassDesc2* cd;
