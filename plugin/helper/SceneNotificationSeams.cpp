@@ -1,9 +1,5 @@
 #include "helper/SceneNotificationSeams.h"
 
-void PreSaveCallback(void*, NotifyInfo*) {}
-
-void PostSaveCallback(void*, NotifyInfo*) {}
-
 void ReloadRenderSwapped() {}
 
 void DismissHelper(KelvaronsHelper*) {}

@@ -340,6 +340,8 @@ public:
 
   // Removes null entries of the children table, last to first.
   void PurgeNullChildren();
+  // The recorded parent: a parent RefNode, a local node, or null.
+  ReferenceTarget* GetRecordedParent() const { return parent_; }
   // References the node's current layer in the layer slot.
   void SetLayerReference();
 

@@ -1,0 +1,377 @@
+#include "helper/SceneSave.h"
+
+#include "entry/Resources.h"
+#include "helper/BatchSelectionSets.h"
+#include "helper/HelperLists.h"
+#include "helper/KelvaronsHelper.h"
+#include "helper/SceneNotificationSeams.h"
+#include "helper/UnloadReference.h"
+#include "noderef/RefNode.h"
+#include "noderef/RefNodeOverride.h"
+#include "records/EmptyController.h"
+#include "records/RefHolder.h"
+#include "util/ErrorReport.h"
+#include "util/ExclusionBookkeeping.h"
+#include "util/MaxScript.h"
+#include "util/OperationState.h"
+#include "util/PhaseTimes.h"
+#include "util/ReferenceTransfer.h"
+#include "util/SceneQueries.h"
+#include "util/SessionFlags.h"
+#include "util/Settings.h"
+#include "util/StandInObjects.h"
+#include "util/StepLabels.h"
+
+#include "anim/Control.h"
+#include "assets/IAssetManager.h"
+#include "mtl/MtlBase.h"
+#include "notify/Notify.h"
+#include "objects/Object.h"
+#include "refs/ReferenceTarget.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "win/Cursor.h"
+#include "win/SaveRequired.h"
+#include "win/Timer.h"
+#include "win/UIService.h"
+#include "win/WinUser.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// String-table entry of the hidden entry's asset name, "KVTXR".
+constexpr int kHiddenEntryName = 7;
+
+// A lightened node and the targets it had, kept alive by the save holder.
+struct NodeToRelink {
+  INode* node = nullptr;
+  Control* controller = nullptr;
+  ReferenceTarget* object = nullptr;
+  ReferenceTarget* material = nullptr;
+};
+
+// A node stood in for by a placeholder node while the file is written.
+struct NodeWithData {
+  INode* node = nullptr;
+  INode* placeholder = nullptr;
+};
+
+// A node attached elsewhere while the file is written.
+struct NodeWithAuxNode {
+  INode* node = nullptr;
+  INode* formerParent = nullptr;
+  INode* saveParent = nullptr;
+};
+
+// What one pre-save parked, until the matching post-save.
+struct SaveLists {
+  std::vector<NodeToRelink> relink;
+  std::vector<NodeWithData> withData;
+  std::vector<NodeWithAuxNode> auxNodes;
+  INode* holderNode = nullptr;
+  RefHolder* holder = nullptr;
+};
+
+SaveLists& Lists() {
+  static SaveLists lists;
+  return lists;
+}
+
+INodeTab& WorkbenchSelection() {
+  static INodeTab selection;
+  return selection;
+}
+
+MaxSDK::PerformanceTools::Timer& PhaseTimer() {
+  static MaxSDK::PerformanceTools::Timer timer;
+  return timer;
+}
+
+INode* TopRootOf(INode* node) {
+  while (node && node->GetParentNode()) node = node->GetParentNode();
+  return node;
+}
+
+// The helpers whose nodes stand in the main scene, in list order.
+std::vector<KelvaronsHelper*> HelpersUnderRoot(INode* root) {
+  std::vector<KelvaronsHelper*> helpers;
+  const Tab<KelvaronsHelper*>& all = GetHelperList();
+  for (int i = 0; i < all.Count(); ++i) {
+    INode* node = FindOwnerNode(all[i]);
+    if (node && TopRootOf(node) == root) helpers.push_back(all[i]);
+  }
+  return helpers;
+}
+
+void ClearAnimationWorkbench() {
+  INodeTab& remembered = WorkbenchSelection();
+  remembered.SetCount(0);
+  if (!FindWindowW(nullptr, L"Animation Workbench")) return;
+  Interface* ip = GetCOREInterface();
+  for (int i = 0; i < ip->GetSelNodeCount(); ++i) {
+    INode* node = ip->GetSelNode(i);
+    remembered.Append(1, &node);
+  }
+  RunMAXScript(L"wb=TrackViewNodes.selection_set_manager.MZWB_Track_Set;for i=wb.numsubs to 1 by -1 do "
+               L"deleteTrackViewController wb wb[i].controller;");
+  ip->ClearNodeSelection(FALSE);
+}
+
+void RestoreAnimationWorkbench() {
+  INodeTab& remembered = WorkbenchSelection();
+  if (remembered.Count() == 0) return;
+  GetCOREInterface()->SelectNodeTab(remembered, TRUE, FALSE);
+  remembered.SetCount(0);
+}
+
+// The hidden entry whose tree holds what is parked; answers its tree root.
+INode* AddHiddenEntry(INode* root) {
+  using namespace MaxSDK::AssetManagement;
+  const AssetUser asset = IAssetManager::GetInstance()->GetAsset(GetString(kHiddenEntryName), kXRefAsset, true);
+  if (!root->AddNewXRefFile(asset, FALSE, TRUE))
+    throw MAXException(L"The hidden external-reference entry for the save could not be added");
+  return root->GetXRefTree(root->GetXRefFileCount() - 1);
+}
+
+void RemoveHiddenEntry(INode* root) {
+  const MSTR name = GetString(kHiddenEntryName);
+  const int count = root->GetXRefFileCount();
+  if (count > 0 && root->GetXRefFile(count - 1).GetFileName() == name) {
+    root->DeleteXRefFile(count - 1);
+    return;
+  }
+  for (int i = count - 1; i >= 0; --i)
+    if (root->GetXRefFile(i).GetFileName() == name) root->DeleteXRefFile(i);
+}
+
+// The normal-mode collect for one record of a non-persistent reference.
+void CollectRecord(RefNode* record, INode* root, INode* parkRoot, TimeValue t,
+                   std::vector<std::pair<INode*, Matrix3>>& lighten) {
+  SaveLists& lists = Lists();
+  INode* node = record->GetNode();
+  INode* parent = node ? node->GetParentNode() : nullptr;
+  if (!parent) return;
+  // Local children are written, attached to the root.
+  if (record->TestOverrideFlag(OverrideChildren)) {
+    const Tab<INode*>& children = record->GetChildren();
+    for (int c = 0; c < children.Count(); ++c)
+      if (INode* child = children[c]) lists.auxNodes.push_back({child, node, root});
+  }
+  RefNode* parentRecord = FindRefNode(parent);
+  if (record->HasLocalDependents() && CanLightenTransform(node)) {
+    Matrix3 tm = node->GetNodeTM(t);
+    bool reparent = true;
+    ReferenceTarget* recordedParent = record->GetRecordedParent();
+    if (!(parentRecord && parentRecord->HasLocalDependents()) && recordedParent &&
+        recordedParent->SuperClassID() == BASENODE_CLASS_ID) {
+      // A local parent is written: the node stays under it.
+      tm = tm * Inverse(static_cast<INode*>(recordedParent)->GetNodeTM(t));
+      reparent = false;
+    }
+    if (!record->IsModsReplaced()) lighten.emplace_back(node, tm);
+    if (reparent) lists.auxNodes.push_back({node, parent, root});
+    return;
+  }
+  if (record->HasLocalDependents()) lists.withData.push_back({node, nullptr});
+  if (!parentRecord || (parentRecord->HasLocalDependents() && CanLightenTransform(parent)))
+    lists.auxNodes.push_back({node, parent, parkRoot});
+}
+
+void PreSaveSteps(NotifyInfo* info, int& step, double& collectTime) {
+  if (info && info->callParam) SetSavingFileName(MSTR(static_cast<const MCHAR*>(info->callParam)));
+  if (GetHelperList().Count() == 0) {
+    SetOperationState(Saved);
+    return;
+  }
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  ClearAnimationWorkbench();
+  Interface* ip = GetCOREInterface();
+  INode* root = ip->GetRootNode();
+  const TimeValue t = ip->GetTime();
+  const std::vector<KelvaronsHelper*> helpers = HelpersUnderRoot(root);
+  step = StepPreSaveCleaned;
+  SetOperationState(PreSave);
+
+  SaveLists& lists = Lists();
+  lists = SaveLists();
+  INode* parkRoot = AddHiddenEntry(root);
+  lists.holder = new RefHolder();
+  lists.holderNode = ip->CreateObjectNode(lists.holder);
+  lists.holderNode->SetName(L"KVHN");
+  parkRoot->AttachChild(lists.holderNode, 0);
+
+  for (KelvaronsHelper* helper : helpers) {
+    RecordLightExclusions(helper);
+    RecordHolderExclusions(helper);
+  }
+  PushSelectionSetsToRefNodes();
+  MaxSDK::PerformanceTools::Timer collectTimer;
+  collectTimer.StartTimer();
+  for (KelvaronsHelper* helper : helpers) RememberOverrides(helper);
+  collectTime = collectTimer.EndTimer();
+  step = StepPreSaveRemembered;
+
+  std::vector<std::pair<INode*, Matrix3>> lighten;
+  for (KelvaronsHelper* helper : helpers) {
+    if (helper->GetPersistRef()) continue;
+    for (int i = 0; i < helper->refNodes.Count(); ++i)
+      if (RefNode* record = helper->refNodes[i]) CollectRecord(record, root, parkRoot, t, lighten);
+  }
+
+  step = StepPreSaveLinking;
+  if (!lighten.empty()) {
+    const int first = lists.holder->NumRefs();
+    lists.holder->SetNumRefs(first + 3 * static_cast<int>(lighten.size()));
+    for (std::size_t j = 0; j < lighten.size(); ++j) {
+      INode* node = lighten[j].first;
+      NodeToRelink entry{node, node->GetTMController(), node->GetObjectRef(), node->GetMtl()};
+      const int base = first + 3 * static_cast<int>(j);
+      lists.holder->ReplaceReference(base, entry.controller);
+      lists.holder->ReplaceReference(base + 1, entry.object);
+      lists.holder->ReplaceReference(base + 2, entry.material);
+      lists.relink.push_back(entry);
+      LightenNode(node, lighten[j].second);
+    }
+  }
+
+  step = StepPreSaveLocDepCollect;
+  for (NodeWithData& entry : lists.withData) {
+    INode* placeholder = ip->CreateObjectNode(CreatePlaceholderForObject(GetBaseObject(entry.node)));
+    placeholder->SetName(entry.node->GetName());
+    placeholder->SetTMController(new EmptyController(entry.node->GetNodeTM(t)));
+    TransferNodeReferences(entry.node, placeholder, FALSE);
+    entry.placeholder = placeholder;
+  }
+
+  step = StepPreSaveLighting2;
+  for (const NodeWithAuxNode& entry : lists.auxNodes) entry.saveParent->AttachChild(entry.node, 0);
+  step = StepPreSaveLinking;
+}
+
+// Runs one restore step; a failure is reported and the next step runs.
+void RestoreStep(int step, const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const MAXException& e) {
+    ReportOperationError(L"Error Saving Reference in PostSave", step, &e);
+  } catch (...) {
+    ReportOperationError(L"Unknown Error Saving Reference in PostSave", step);
+  }
+}
+
+// Reference messages stay off for this object's life.
+class RefMsgsOff {
+public:
+  RefMsgsOff() { DisableRefMsgs(); }
+  ~RefMsgsOff() { EnableRefMsgs(); }
+  RefMsgsOff(const RefMsgsOff&) = delete;
+  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
+};
+
+void RelinkNodes() {
+  SaveLists& lists = Lists();
+  std::vector<NodeToRelink> relink;
+  relink.swap(lists.relink);
+  RefMsgsOff off;
+  for (const NodeToRelink& entry : relink) {
+    RestoreStep(StepPreSaveLinking, [&] {
+      if (entry.controller) entry.node->ReplaceReference(INode::TM_REF, entry.controller);
+      entry.node->ReplaceReference(INode::OBJ_REF, entry.object);
+      entry.node->ReplaceReference(INode::MTL_REF, entry.material);
+    });
+  }
+}
+
+void RestorePlaceholders() {
+  std::vector<NodeWithData> withData;
+  withData.swap(Lists().withData);
+  for (const NodeWithData& entry : withData) {
+    if (!entry.placeholder) continue;
+    RestoreStep(StepPostSaveLightingRestore, [&] {
+      TransferNodeReferences(entry.placeholder, entry.node, FALSE);
+      GetCOREInterface()->DeleteNode(entry.placeholder);
+    });
+  }
+}
+
+void ReattachNodes() {
+  std::vector<NodeWithAuxNode> auxNodes;
+  auxNodes.swap(Lists().auxNodes);
+  const bool quiet = UIService::Get().GetQuietMode();
+  UIService::Get().SetQuietMode(true);
+  for (const NodeWithAuxNode& entry : auxNodes)
+    RestoreStep(StepPostSaveLightingRestore2, [&] { entry.formerParent->AttachChild(entry.node, 0); });
+  UIService::Get().SetQuietMode(quiet);
+}
+
+} // namespace
+
+BOOL CanLightenTransform(INode* node) {
+  Control* controller = node ? node->GetTMController() : nullptr;
+  return controller && controller->IsReplaceable() && !node->GetBoneNodeOnOff();
+}
+
+void SceneSavePre(NotifyInfo* info) {
+  if (GetOperationState() == SavingAs) return;
+  MaxSDK::PerformanceTools::Timer totalTimer;
+  totalTimer.StartTimer();
+  int step = StepNone;
+  double collectTime = 0.0;
+  try {
+    PreSaveSteps(info, step, collectTime);
+  } catch (const MAXException& e) {
+    ReportOperationError(L"Error Saving Scene in PreSave", step, &e);
+  } catch (...) {
+    ReportOperationError(L"Unknown Error Saving Scene in PreSave", step);
+  }
+  // The host writes the file next: references to parked content must stay
+  // weak, failure or not.
+  SetOperationState(Saved);
+  if (GetPrintTimes()) {
+    PrintPreSaveTimes(collectTime, totalTimer.EndTimer());
+    PhaseTimer().StartTimer();
+  }
+}
+
+void SceneSavePost() {
+  if (GetOperationState() == SavingAs) return;
+  if (GetPrintTimes()) {
+    PrintSaveTime(PhaseTimer().EndTimer());
+    PhaseTimer().StartTimer();
+  }
+  if (GetHelperList().Count() == 0) {
+    SetOperationState(Idle);
+    return;
+  }
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  SetOperationState(PostSave);
+  Interface* ip = GetCOREInterface();
+  INode* root = ip->GetRootNode();
+  RelinkNodes();
+  RestorePlaceholders();
+  ReattachNodes();
+  RestoreStep(StepPostSaveLinkingRestore, [&] {
+    for (KelvaronsHelper* helper : HelpersUnderRoot(root))
+      for (int i = 0; i < helper->refNodes.Count(); ++i)
+        if (RefNode* record = helper->refNodes[i]) record->RestoreAfterSave();
+  });
+  RestoreStep(StepPostSaveRestore, [&] {
+    SaveLists& lists = Lists();
+    INode* holderNode = lists.holderNode;
+    lists.holderNode = nullptr;
+    lists.holder = nullptr;
+    if (holderNode) ip->DeleteNode(holderNode);
+  });
+  RestoreStep(StepPostSaveRestore, [&] { RemoveHiddenEntry(root); });
+  SetSaveRequiredFlag(FALSE);
+  if (GetPrintTimes()) PrintPostSaveTime(PhaseTimer().EndTimer());
+  SetOperationState(Idle);
+  RestoreAnimationWorkbench();
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+}
+
+void PreSaveCallback(void*, NotifyInfo* info) { SceneSavePre(info); }
+
+void PostSaveCallback(void*, NotifyInfo*) { SceneSavePost(); }

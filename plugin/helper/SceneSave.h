@@ -1,0 +1,31 @@
+// The scene save around the host's own file write. The merged content of a
+// reference that does not persist (PersistRef off) must not be written: the
+// file keeps the helper and its records, and the next open merges the
+// referenced file again. Before the write the merged nodes are parked under
+// a hidden scene external-reference entry (whose tree the writer skips),
+// nodes that local objects depend on are lightened or stood in for by
+// placeholder nodes, and local children of merged nodes are attached to the
+// scene root; after the write everything is put back and the scene counts
+// as unchanged.
+//
+// Hazards: both run inside host notifications and never let an error escape.
+// After a failed pre-save the state is Saved all the same, so the records'
+// references stay weak while the host writes. Each restore step of the
+// post-save runs on its own: one failing step does not keep the others from
+// putting back what they hold.
+#pragma once
+
+#include "core/HostTypes.h"
+
+class INode;
+struct NotifyInfo;
+
+// File pre-save (13): parks what must not be written; the call parameter
+// carries the name of the file being saved.
+void SceneSavePre(NotifyInfo* info);
+// File post-save (14): puts back what the pre-save parked.
+void SceneSavePost();
+
+// The node's transform controller may be replaced and the node is not in
+// bone mode.
+BOOL CanLightenTransform(INode* node);

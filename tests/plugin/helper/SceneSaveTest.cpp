@@ -1,0 +1,123 @@
+// The scene save end to end: a loaded reference is written to a real scene
+// file, which is then read back into an empty scene to see what the file
+// holds; the live scene must be as it was before the save.
+#include "LoadFixture.h"
+
+#include "noderef/RefNodeOverride.h"
+#include "win/SaveRequired.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+using Names = std::vector<std::wstring>;
+
+// What a save must leave as it found it: every node with its parent, and
+// every record of the helper with its node, loaded state and overrides.
+struct SceneState {
+  std::map<std::wstring, std::wstring> parentOf;
+  std::vector<std::tuple<INode*, BOOL, DWORD>> records;
+  bool operator==(const SceneState&) const = default;
+};
+
+class SceneSaveTest : public LoadFixture {
+protected:
+  // The plug-in initialised as the host does it, so the save handlers run.
+  void SetUp() override {
+    ASSERT_EQ(LibInitialize(), TRUE);
+    LoadFixture::SetUp();
+  }
+
+  // The reference to the fixture's source, loaded; the file is never
+  // reloaded on open, so reading a saved file back shows what it holds.
+  KelvaronsHelper* LoadedReference(BOOL persist) {
+    KelvaronsHelper* helper = NewHelper(SaveSource());
+    helper->accessorEnabled = 0;
+    helper->pblock->SetValue(PB_PERSIST_REF, 0, persist ? 1 : 0);
+    helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, static_cast<int>(RELOAD_NEVER));
+    helper->accessorEnabled = 1;
+    EXPECT_TRUE(LoadReference(helper));
+    return helper;
+  }
+
+  static SceneState Capture(KelvaronsHelper* helper) {
+    SceneState state;
+    GetCOREInterface()->EnumerateNodes([&](INode* node) {
+      INode* parent = node->GetParentNode();
+      state.parentOf[node->GetName()] = parent && !parent->IsRootNode() ? parent->GetName() : L"";
+      return true;
+    });
+    for (int i = 0; i < helper->refNodes.Count(); ++i) {
+      RefNode* record = helper->refNodes[i];
+      state.records.emplace_back(record->GetNode(), record->IsLoaded(), record->GetOverrideFlags());
+    }
+    return state;
+  }
+
+  // The node names of a saved file, read into an empty scene. The source
+  // file goes first: a reference that does not persist would merge it again
+  // on open and hide what the file holds.
+  Names NamesInFile(const std::wstring& path) {
+    std::filesystem::remove(PathOf("source.kvs"));
+    ResetAll();
+    GetCOREInterface()->LoadFromFile(path.c_str());
+    Names names = NodeNames();
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(SceneSaveTest, NonPersistentReferenceIsWrittenWithoutItsMergedNodes) {
+  KelvaronsHelper* helper = LoadedReference(FALSE);
+  // A local child of a merged node is written, attached to the root.
+  INode* lamp = Box(L"Lamp");
+  Node(L"Wall")->AttachChild(lamp, 0);
+  ASSERT_TRUE(FindRefNode(Node(L"Wall"))->TestOverrideFlag(OverrideChildren));
+  const SceneState before = Capture(helper);
+  SetSaveRequiredFlag(TRUE);
+
+  const std::wstring saved = PathOf("scene.kvs");
+  GetCOREInterface()->SaveToFile(saved.c_str());
+
+  EXPECT_EQ(GetOperationState(), Idle);
+  EXPECT_EQ(Capture(helper), before);
+  EXPECT_EQ(helper->loaded, 1);
+  EXPECT_EQ(lamp->GetParentNode(), Node(L"Wall"));
+  EXPECT_EQ(GetCOREInterface()->GetRootNode()->GetXRefFileCount(), 0) << "the hidden entry must go";
+  EXPECT_EQ(GetCOREInterface()->GetINodeByName(L"KVHN"), nullptr);
+  EXPECT_FALSE(IsSaveRequired());
+  EXPECT_TRUE(UIService::Get().Records().empty()) << "no error may be reported";
+
+  EXPECT_EQ(NamesInFile(saved), (Names{L"House_Ref", L"Lamp"}));
+  // The helper was written with the record that carries overrides; records
+  // without any are made again by the next load.
+  INode* helperNode = Node(L"House_Ref");
+  ASSERT_NE(helperNode, nullptr);
+  auto* readHelper = dynamic_cast<KelvaronsHelper*>(helperNode->GetObjectRef());
+  ASSERT_NE(readHelper, nullptr);
+  ASSERT_EQ(readHelper->refNodes.Count(), 1);
+  EXPECT_EQ(readHelper->refNodes[0]->GetRecordName(), MSTR(L"Wall"));
+}
+
+TEST_F(SceneSaveTest, PersistentReferenceIsWrittenWithItsMergedNodes) {
+  KelvaronsHelper* helper = LoadedReference(TRUE);
+  const SceneState before = Capture(helper);
+
+  const std::wstring saved = PathOf("scene.kvs");
+  GetCOREInterface()->SaveToFile(saved.c_str());
+
+  EXPECT_EQ(GetOperationState(), Idle);
+  EXPECT_EQ(Capture(helper), before);
+  EXPECT_EQ(NamesInFile(saved), (Names{L"Door", L"Ground", L"House", L"House_Ref", L"Wall"}));
+}
+
+TEST_F(SceneSaveTest, SceneWithoutReferencesSavesAsItIs) {
+  Box(L"Lonely");
+  const std::wstring saved = PathOf("plain.kvs");
+  GetCOREInterface()->SaveToFile(saved.c_str());
+  EXPECT_EQ(GetOperationState(), Idle);
+  EXPECT_EQ(NamesInFile(saved), (Names{L"Lonely"}));
+}
+
+} // namespace
