@@ -1,0 +1,54 @@
+#include "BenchSession.h"
+
+#include "entry/PluginEntry.h"
+#include "helper/CoreInterface.h"
+#include "mtl/MtlBaseLib.h"
+#include "notify/Notify.h"
+#include "plugins/ClassDirectory.h"
+#include "scene/Interface.h"
+#include "undo/Hold.h"
+#include "util/OperationState.h"
+#include "win/HostPaths.h"
+#include "win/UIService.h"
+
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+
+namespace BenchSession {
+
+namespace {
+std::filesystem::path folder;
+} // namespace
+
+void Start() {
+  if (!folder.empty()) return;
+  DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
+  for (int i = 0; i < LibNumberClasses(); ++i) {
+    ClassDesc* cd = LibClassDesc(i);
+    std::wstring whyNot;
+    if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID()) &&
+        !GetClassDirectory().AddClass(cd, whyNot))
+      throw std::runtime_error("the class directory refused a plug-in class: " + WStr(whyNot).ToUTF8());
+  }
+  if (!GetKelvaronsInterface()) throw std::runtime_error("the core interface is not registered");
+  folder = std::filesystem::temp_directory_path() / ("kv_bench_" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  SetMaxIniFilePath((folder / "host.ini").wstring());
+  UIService::Get().SetQuietMode(true);
+  SetOperationState(Idle);
+  ResetScene();
+}
+
+const std::filesystem::path& Folder() { return folder; }
+
+void ResetScene() {
+  BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET, nullptr);
+  GetCOREInterface()->ResetScene();
+  BroadcastNotification(NOTIFY_SYSTEM_POST_RESET, nullptr);
+  GetCOREInterface()->GetSceneMtls()->DeleteAll();
+  theHold.ClearUndoBuffer();
+}
+
+} // namespace BenchSession
