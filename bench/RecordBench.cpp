@@ -1,16 +1,17 @@
 // The records on their own: 100,000 RefBase records with 10 RefAnim records
-// each, created (kept by a holder, as a helper keeps its records) and
-// deleted with the holder. Reports the heap the records held at their peak,
-// per record.
+// each, all created, then each deleted (its RefAnim records go with it).
+// Reports the heap the records held at their peak, per record. The records
+// are kept in a plain list: a holder's slots would add the host's own
+// per-slot bookkeeping to what is measured.
 #include "BenchSession.h"
 
 #include "records/RefAnim.h"
 #include "records/RefBase.h"
-#include "records/RefHolder.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <vector>
 
 namespace {
 
@@ -22,15 +23,17 @@ void Records(benchmark::State& state) {
   double peakBytes = 0;
   for (auto _ : state) {
     const std::size_t before = mallinfo2().uordblks;
-    auto* holder = new RefHolder(kRecords);
+    std::vector<RefBase*> records;
+    records.reserve(kRecords);
     for (int i = 0; i < kRecords; ++i) {
       auto* record = new RefBase;
-      holder->ReplaceReference(i, record);
       for (int k = 0; k < kAnimsPerRecord; ++k) record->AddRefAnim(new RefAnim);
+      records.push_back(record);
     }
     const std::size_t peak = mallinfo2().uordblks;
-    holder->DeleteAllRefsFromMe();
-    holder->DeleteThis();
+    bool allDeleted = true;
+    for (RefBase* record : records) allDeleted = record->MaybeAutoDelete() && allDeleted;
+    if (!allDeleted) state.SkipWithError("a record was not deleted");
     peakBytes = static_cast<double>(peak - before);
   }
   state.counters["records"] = kRecords;
