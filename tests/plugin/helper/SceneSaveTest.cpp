@@ -4,6 +4,8 @@
 #include "LoadFixture.h"
 
 #include "noderef/RefNodeOverride.h"
+#include "plugins/RigTransformControl.h"
+#include "records/EmptyBaseObject.h"
 #include "win/SaveRequired.h"
 
 #include <algorithm>
@@ -20,6 +22,12 @@ struct SceneState {
   std::vector<std::tuple<INode*, BOOL, DWORD>> records;
   bool operator==(const SceneState&) const = default;
 };
+
+void PrintTo(const SceneState& state, std::ostream* os) {
+  for (const auto& [name, parent] : state.parentOf) *os << WStr(name).ToUTF8() << "<" << WStr(parent).ToUTF8() << " ";
+  for (const auto& [node, loaded, flags] : state.records)
+    *os << "[" << (node ? WStr(node->GetName()).ToUTF8() : "-") << " " << loaded << " " << std::hex << flags << std::dec << "]";
+}
 
 class SceneSaveTest : public LoadFixture {
 protected:
@@ -50,7 +58,10 @@ protected:
     });
     for (int i = 0; i < helper->refNodes.Count(); ++i) {
       RefNode* record = helper->refNodes[i];
-      state.records.emplace_back(record->GetNode(), record->IsLoaded(), record->GetOverrideFlags());
+      // HasLocalDependents is no edit: every remembering pass, the save's
+      // included, finds it afresh from the scene.
+      state.records.emplace_back(record->GetNode(), record->IsLoaded(),
+                                 record->GetOverrideFlags() & ~static_cast<DWORD>(HasLocalDependents));
     }
     return state;
   }
@@ -118,6 +129,51 @@ TEST_F(SceneSaveTest, SceneWithoutReferencesSavesAsItIs) {
   GetCOREInterface()->SaveToFile(saved.c_str());
   EXPECT_EQ(GetOperationState(), Idle);
   EXPECT_EQ(NamesInFile(saved), (Names{L"Lonely"}));
+}
+
+// Local nodes hang on the merged House: Lamp is its child and Arm's rig
+// controller names it. House is written as a stand-in (lightened in place,
+// or a placeholder node of its name when its own controller cannot be
+// replaced), Lamp attached to the root; after the save both hang on the
+// real House again.
+TEST_F(SceneSaveTest, MergedNodesThatLocalNodesNeedAreWrittenAsStandIns) {
+  for (const bool rig : {false, true}) {
+    SCOPED_TRACE(rig ? "rig controller" : "replaceable controller");
+    ResetAll();
+    const std::wstring source = SaveSource();
+    if (rig) {
+      GetCOREInterface()->LoadFromFile(source.c_str());
+      Node(L"House")->SetTMController(new RigTransformControl());
+      GetCOREInterface()->SaveToFile(source.c_str());
+      ResetAll();
+    }
+    KelvaronsHelper* helper = NewHelper(source);
+    helper->accessorEnabled = 0;
+    helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, static_cast<int>(RELOAD_NEVER));
+    helper->accessorEnabled = 1;
+    ASSERT_TRUE(LoadReference(helper));
+    INode* house = Node(L"House");
+    INode* lamp = Box(L"Lamp", house);
+    INode* arm = Box(L"Arm");
+    auto* armController = new RigTransformControl(house);
+    arm->SetTMController(armController);
+    Object* houseObject = house->GetObjectRef();
+    const SceneState before = Capture(helper);
+
+    const std::wstring saved = PathOf("scene.kvs");
+    GetCOREInterface()->SaveToFile(saved.c_str());
+
+    EXPECT_EQ(GetOperationState(), Idle);
+    EXPECT_EQ(Capture(helper), before);
+    EXPECT_EQ(Node(L"House"), house);
+    EXPECT_EQ(house->GetObjectRef(), houseObject);
+    EXPECT_EQ(lamp->GetParentNode(), house);
+    EXPECT_EQ(armController->GetRigRoot(), house);
+    EXPECT_TRUE(UIService::Get().Records().empty()) << "no error may be reported";
+
+    EXPECT_EQ(NamesInFile(saved), (Names{L"Arm", L"House", L"House_Ref", L"Lamp"}));
+    EXPECT_NE(dynamic_cast<EmptyBaseObject*>(Node(L"House")->GetObjectRef()), nullptr);
+  }
 }
 
 } // namespace
