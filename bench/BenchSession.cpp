@@ -31,6 +31,9 @@ void Start() {
         !GetClassDirectory().AddClass(cd, whyNot))
       throw std::runtime_error("the class directory refused a plug-in class: " + WStr(whyNot).ToUTF8());
   }
+  // Initialised as the host does it, so the records learn renames and links
+  // through the scene notifications.
+  LibInitialize();
   if (!GetKelvaronsInterface()) throw std::runtime_error("the core interface is not registered");
   folder = std::filesystem::temp_directory_path() / ("kv_bench_" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
