@@ -10,6 +10,7 @@
 #include "helper/NodeCallback.h"
 #include "helper/ReferenceLayers.h"
 #include "helper/RefLayer.h"
+#include "helper/ReloadReference.h"
 #include "helper/RenamedLayer.h"
 #include "mtl/MtlBaseLib.h"
 #include "noderef/RefNode.h"
@@ -30,6 +31,10 @@
 #include <new>
 
 namespace {
+
+// The helper whose destructor is letting its slots go (its records' owner
+// links are already cleared), or null.
+KelvaronsHelper* gDestroyingHelper = nullptr;
 
 class KelvaronsHelperClassDesc : public KelvaronsClassDesc {
 public:
@@ -56,10 +61,12 @@ ClassDesc2* GetKelvaronsHelperDesc() {
   // made, so they are made right after it, whoever asks first.
   static const bool described = (MakeKelvaronsHelperParamDesc(&desc), MakeKelvaronsHelperInterfaceDesc(&desc), true);
   (void)described;
-  // Reports of a failed reference operation describe the helper and close
-  // the batch the operation opened. Unloading after a failure comes with the
-  // unload operation.
-  static const bool reporting = (SetReferenceReportHooks({DescribeReference, nullptr, BatchBracket::PostProcess}), true);
+  // Reports of a failed reference operation describe the helper, unload it
+  // and close the batch the operation opened. The references a scene file
+  // brought are loaded or reloaded by their settings once it is open.
+  static const bool reporting =
+      (SetReferenceReportHooks({DescribeReference, UnloadAfterFailure, BatchBracket::PostProcess}),
+       SetLoadedHelpersHandler(ReloadLoadedHelpers), true);
   (void)reporting;
   return &desc;
 }
@@ -76,7 +83,17 @@ KelvaronsHelper::KelvaronsHelper(BOOL loading) {
 }
 
 KelvaronsHelper::~KelvaronsHelper() {
+  // Records that hold one another (a parent record) may free each other
+  // while the slots are let go, before their own slot is reached: the owner
+  // links go first, and the slots are then emptied without reading them.
+  for (int i = 0; i < refNodes.Count(); ++i)
+    if (refNodes[i]) refNodes[i]->SetOwner(nullptr);
+  for (int i = 0; i < refMaterials.Count(); ++i)
+    if (refMaterials[i]) refMaterials[i]->SetOwner(nullptr);
+  KelvaronsHelper* const outerDestroying = gDestroyingHelper;
+  gDestroyingHelper = this;
   DeleteAllRefsFromMe();
+  gDestroyingHelper = outerDestroying;
   LeaveHelperLists(this);
   if (nodeCallback_) {
     if (ISceneEventManager* manager = GetISceneEventManager()) manager->UnRegisterCallback(nodeCallbackKey);
@@ -133,7 +150,7 @@ namespace {
 // Moves the owner link of a record slot from the record leaving it to the
 // one arriving.
 template <typename Record> void StoreRecord(Record*& slot, RefTargetHandle target, KelvaronsHelper* helper) {
-  if (slot) slot->SetOwner(nullptr);
+  if (slot && helper != gDestroyingHelper) slot->SetOwner(nullptr);
   slot = dynamic_cast<Record*>(target);
   if (slot) slot->SetOwner(helper);
 }
@@ -281,10 +298,6 @@ MSTR KelvaronsHelper::GetParamString(ParamID id) {
 void KelvaronsHelper::SetParamInt(ParamID id, int value) {
   if (pblock) pblock->SetValue(id, 0, value);
 }
-
-void KelvaronsHelper::Reload() { ThrowScriptError(L"Reload is not available"); }
-
-void KelvaronsHelper::Unload() { ThrowScriptError(L"Unload is not available"); }
 
 void KelvaronsHelper::UseNamePrefixChanged() {
   if (refNodes.Count() || refMaterials.Count() || refLayers.Count())

@@ -150,11 +150,12 @@ public:
   // the records too.
   void PrintData(int mode);
 
-  // Whole-reference operations that come with the unload-and-reload
-  // operations. Until then each raises the script error "<name> is not
-  // available".
-  void Reload();
-  void Unload();
+  // Unload then load (ReloadReference.cpp): the load's result, 1 on
+  // success; 0, with the reference as it was, when the reference is loaded
+  // and its file cannot be read.
+  int Reload();
+  // Unloads the reference; answers the number of nodes deleted.
+  int Unload();
   // UseNamePrefix was switched: the reference's names follow the new
   // prefix. Until the prefix renames are built, a helper with records or
   // layers raises the script error "UseNamePrefixChanged is not available";

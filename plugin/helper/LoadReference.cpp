@@ -41,11 +41,9 @@
 #include <unordered_set>
 #include <vector>
 
-namespace {
-
-// The full path of the file a load merges: the proxy's asset while the proxy
-// stands in (in the render, or in the viewport), else the main file's.
-MSTR ChooseFile(KelvaronsHelper* helper) {
+// The proxy's asset while the proxy stands in (in the render, or in the
+// viewport), else the main file's.
+MSTR ChooseReferenceFile(KelvaronsHelper* helper) {
   const bool rendering = IsRendering() || IsNetServer();
   const bool proxy = helper->GetParamInt(rendering ? PB_USE_PROXY_IN_RENDER : PB_USE_PROXY_IN_VIEWPORT) != 0;
   MSTR path;
@@ -53,8 +51,7 @@ MSTR ChooseFile(KelvaronsHelper* helper) {
   return path;
 }
 
-// The file's last-write time; zero when it cannot be read.
-FILETIME ReadFileTime(const MSTR& path) {
+FILETIME ReadReferenceFileTime(const MSTR& path) {
   FILETIME time;
   std::error_code ec;
   const auto written = std::filesystem::last_write_time(ToNativePath(NormalizeReferencePath(path).str()), ec);
@@ -68,6 +65,8 @@ FILETIME ReadFileTime(const MSTR& path) {
   time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
   return time;
 }
+
+namespace {
 
 // The load's tables and the notification handlers that keep them current;
 // every registration ends when the load does, whichever way it ends.
@@ -368,7 +367,7 @@ BOOL LoadReference(KelvaronsHelper* helper) {
     PruneRefMaterials(helper);
     step = StepLoadCleaned;
 
-    const MSTR file = ChooseFile(helper);
+    const MSTR file = ChooseReferenceFile(helper);
     TakeLayerSnapshot(tables.snapshot);
     MaxSDK::PerformanceTools::Timer timer;
     if (GetPrintTimes()) timer.StartTimer();
@@ -382,7 +381,7 @@ BOOL LoadReference(KelvaronsHelper* helper) {
         mergeTime = timer.EndTimer();
         timer.StartTimer();
       }
-      helper->fileTime = ReadFileTime(file);
+      helper->fileTime = ReadReferenceFileTime(file);
 
       FlattenNestedReferences(helper, tables.merged);
       tables.ResumeHold();

@@ -17,6 +17,8 @@
 #pragma once
 
 #include "core/HostTypes.h"
+#include "core/WStr.h"
+#include "win/FileTime.h"
 
 class KelvaronsHelper;
 class ReferenceMaker;
@@ -32,6 +34,13 @@ constexpr int NOTIFY_KV_POST_LOAD = 0xDFA5;
 // helper unloaded and its records kept and fileTime cleared, when nothing was
 // merged (no path, a circular reference, a missing or unreadable file).
 BOOL LoadReference(KelvaronsHelper* helper);
+
+// The full path of the file a load of helper merges now: the proxy file's
+// while the proxy stands in (UseProxyInRender while rendering or on a network
+// render server, else UseProxyInViewport), else the main file's.
+MSTR ChooseReferenceFile(KelvaronsHelper* helper);
+// The file's last-write time; zero when it cannot be read.
+FILETIME ReadReferenceFileTime(const MSTR& path);
 
 // Drop the records that carry no override (and null entries), from the last
 // entry to the first.

@@ -2,8 +2,6 @@
 
 #include "script/ScriptError.h"
 
-BOOL NeedsRenderSwap(KelvaronsHelper*) { ThrowScriptError(L"NeedsRenderSwap is not available"); }
-
 void MergeNestedReference(KelvaronsHelper*) { ThrowScriptError(L"Merge is not available"); }
 
 void WarnDuplicatedNames(KelvaronsHelper*, const Tab<INode*>&) {

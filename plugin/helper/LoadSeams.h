@@ -12,7 +12,8 @@
 class INode;
 class KelvaronsHelper;
 
-// Whether the helper's reference needs its proxy swapped in at render time.
+// Whether the helper's reference needs its proxy swapped in at render time
+// (defined with the reload, ReloadReference.cpp).
 BOOL NeedsRenderSwap(KelvaronsHelper* helper);
 // The nested helper's Merge: its records let their objects go, which stay as
 // ordinary merged content, and its node is deleted.

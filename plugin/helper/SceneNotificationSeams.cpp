@@ -1,6 +1,8 @@
 #include "helper/SceneNotificationSeams.h"
 
-void ReloadRenderSwapped() {}
+void PreSaveCallback(void*, NotifyInfo*) {}
+
+void PostSaveCallback(void*, NotifyInfo*) {}
 
 void DismissHelper(KelvaronsHelper*) {}
 

@@ -17,12 +17,13 @@ struct NotifyInfo;
 
 // File pre-save (13) and post-save (14) (named apart from the operation
 // states PreSave and PostSave); the call parameter carries the name
-// of the file being saved. Defined with the scene save (SceneSave.cpp).
+// of the file being saved.
 void PreSaveCallback(void* param, NotifyInfo* info);
 void PostSaveCallback(void* param, NotifyInfo* info);
 
 // Reloads the references whose proxy choice differs between viewport and
-// render; called after the rendering flag was switched on or off.
+// render; called after the rendering flag was switched on or off. Defined
+// with the reload (ReloadReference.cpp); nothing on a network render server.
 void ReloadRenderSwapped();
 
 // The helper's node is about to be deleted: the reference goes with it.

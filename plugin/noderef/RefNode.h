@@ -340,8 +340,8 @@ public:
 
   // Removes null entries of the children table, last to first.
   void PurgeNullChildren();
-  // The recorded parent: a parent RefNode, a local node, or null.
-  ReferenceTarget* GetRecordedParent() const { return parent_; }
+  // The recorded local children (entries may be null).
+  const Tab<INode*>& GetChildren() const { return children_; }
   // References the node's current layer in the layer slot.
   void SetLayerReference();
 

@@ -47,12 +47,14 @@ IDerivedObject* NewLevelOverBase(INode* node) {
   Object* base = node->GetObjectRef();
   IDerivedObject* level = CreateDerivedObject();
   if (base) {
+    // The new level holds the base first: moving the node's reference away
+    // would otherwise free a base nothing else holds.
+    level->ReferenceObject(base);
     for (ReferenceMaker* maker : base->Dependents()) {
       if (maker == level || maker->SuperClassID() == REFANIM_SUPER_CLASS_ID) continue;
       for (int i = 0; i < maker->NumRefs(); ++i)
         if (maker->GetReference(i) == base && maker->CanTransferReference(i)) maker->ReplaceReference(i, level);
     }
-    level->ReferenceObject(base);
   }
   if (node->GetObjectRef() != level) node->SetObjectRef(level);
   return level;

@@ -69,7 +69,6 @@ TEST_F(CoreInterfaceTest, OperationsThatComeLaterRaiseTheirErrorAndChangeNothing
   Add(L"a", L"first.max");
   Add(L"b", L"second.max");
   const wchar_t* scripts[] = {
-      L"Kelvarons.ReloadKelvarons #(1)",
       L"Kelvarons.ResetKelvarons #(2, 1)",
       L"Kelvarons.MergeKelvarons #(1)",
       L"Kelvarons.DuplicateKelvarons #(2)",

@@ -6,6 +6,7 @@
 #include "assets/AssetUser.h"
 #include "helper/HelperLists.h"
 #include "helper/KelvaronsHelperCreateCallBack.h"
+#include "helper/ReloadReference.h"
 #include "io/ChunkWriter.h"
 #include "io/ISave.h"
 #include "io/SceneLoad.h"
@@ -118,23 +119,22 @@ TEST_F(KelvaronsHelperTest, ANewHelperHasTheBlockDefaultsWithTheReloadSettingsIn
   }
 }
 
-TEST_F(KelvaronsHelperTest, ParametersThatReloadRaiseNotAvailableAndTheAccessorStaysLive) {
+TEST_F(KelvaronsHelperTest, ParametersThatReloadLeaveTheAccessorLive) {
   KelvaronsHelper* helper = NewHelper();
-  try {
-    helper->pblock->SetValue(PB_FILE_NAME, 0, L"/scenes/house.kvs");
-    FAIL() << "a new file name must reload, which is not available yet";
-  } catch (const ScriptError& e) {
-    EXPECT_EQ(e.Message(), L"Reload is not available");
-  }
-  EXPECT_EQ(helper->accessorEnabled, 1) << "a failed reload must not leave the accessor quiet";
+  // No file is there: each reload leaves the helper unloaded.
+  EXPECT_NO_THROW(helper->pblock->SetValue(PB_FILE_NAME, 0, L"/scenes/house.kvs"));
+  EXPECT_EQ(helper->loaded, 0);
+  EXPECT_EQ(helper->accessorEnabled, 1) << "a reload must not leave the accessor quiet";
 
   // The proxy reloads only while it is shown in the viewport; the render
   // switch does nothing at once.
   helper->pblock->SetValue(PB_PROXY_FILE_NAME, 0, L"/scenes/house_proxy.kvs");
   helper->pblock->SetValue(PB_USE_PROXY_IN_RENDER, 0, TRUE);
-  EXPECT_THROW(helper->pblock->SetValue(PB_USE_PROXY_IN_VIEWPORT, 0, TRUE), ScriptError);
-  EXPECT_THROW(helper->pblock->SetValue(PB_PROXY_FILE_NAME, 0, L"/scenes/other.kvs"), ScriptError);
-  EXPECT_THROW(helper->pblock->SetValue(PB_ACTIVE, 0, FALSE), ScriptError);
+  EXPECT_NO_THROW(helper->pblock->SetValue(PB_USE_PROXY_IN_VIEWPORT, 0, TRUE));
+  EXPECT_NO_THROW(helper->pblock->SetValue(PB_PROXY_FILE_NAME, 0, L"/scenes/other.kvs"));
+  EXPECT_NO_THROW(helper->pblock->SetValue(PB_ACTIVE, 0, FALSE));
+  EXPECT_EQ(helper->loaded, 0);
+  EXPECT_EQ(helper->accessorEnabled, 1);
 
   // While the helper writes its own parameters nothing starts.
   helper->accessorEnabled = 0;
@@ -155,6 +155,17 @@ TEST_F(KelvaronsHelperTest, ParametersThatReloadRaiseNotAvailableAndTheAccessorS
 // the user deleted.
 class SavedHelperTest : public HelperFixture {
 protected:
+  // The tables as the file gives them: the load or reload that follows an
+  // open (which drops records without overrides) is kept out of these.
+  void SetUp() override {
+    HelperFixture::SetUp();
+    SetLoadedHelpersHandler(nullptr);
+  }
+  void TearDown() override {
+    SetLoadedHelpersHandler(ReloadLoadedHelpers);
+    HelperFixture::TearDown();
+  }
+
   KelvaronsHelper* BuildHelper() {
     KelvaronsHelper* helper = NewHelper(L"Ref");
     ILayer* a = Layers()->CreateLayer(L"Ref_A");

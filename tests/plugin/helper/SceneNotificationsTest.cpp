@@ -8,6 +8,7 @@
 #include "helper/BatchBracket.h"
 #include "helper/BatchSelectionSets.h"
 #include "helper/HelperLists.h"
+#include "helper/ReloadReference.h"
 #include "helper/SceneNotificationSeams.h"
 #include "helper/SceneNotifications.h"
 #include "noderef/RefNodeMessages.h"
@@ -387,7 +388,11 @@ TEST_F(SceneNotificationsTest, SetsOfAnOpenedSceneAreCachedAtTheOpen) {
   (void)helper;
   const std::wstring scene = PathOf("scene.kvs");
   GetCOREInterface()->SaveToFile(scene.c_str());
+  // The records as the file gives them, without the load that follows an
+  // open.
+  SetLoadedHelpersHandler(nullptr);
   GetCOREInterface()->LoadFromFile(scene.c_str());
+  SetLoadedHelpersHandler(ReloadLoadedHelpers);
   ASSERT_EQ(sets->GetNumNamedSelSets(), 2);
   const Tab<KelvaronsHelper*>& helpers = GetHelperList();
   ASSERT_EQ(helpers.Count(), 1);

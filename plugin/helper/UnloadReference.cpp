@@ -1,0 +1,268 @@
+#include "helper/UnloadReference.h"
+
+#include "helper/BatchBracket.h"
+#include "helper/KelvaronsHelper.h"
+#include "noderef/RefNode.h"
+#include "noderef/RefNodeOverride.h"
+#include "records/EmptyController.h"
+#include "records/RefMaterial.h"
+#include "util/ErrorReport.h"
+#include "util/ExclusionBookkeeping.h"
+#include "util/OperationState.h"
+#include "util/PhaseTimes.h"
+#include "util/ReferenceTransfer.h"
+#include "util/SceneQueries.h"
+#include "util/Settings.h"
+#include "util/StandInObjects.h"
+#include "util/StepLabels.h"
+
+#include "anim/Control.h"
+#include "notify/Notify.h"
+#include "notify/NotifyCodes.h"
+#include "objects/Object.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "undo/Hold.h"
+#include "undo/SystemSetting.h"
+#include "win/Cursor.h"
+#include "win/Timer.h"
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The part a new placeholder controller announces to its dependents.
+constexpr PartID kPlaceholderPart = 0x1000;
+// The geometry class whose objects a lightening keeps.
+constexpr ULONG kKeptGeometryClassA = 0x50320C9A;
+// The helper class whose objects a lightening keeps.
+constexpr ULONG kKeptHelperClassB = 0x1EB34300;
+
+// The kept nodes to lighten, each with its captured local transform. A node
+// that the host deletes along with another is taken out (its entry cleared)
+// and becomes a placeholder node instead. Also counts the nodes the host
+// deletes.
+struct LightenList {
+  std::vector<std::pair<INode*, Matrix3>> entries;
+  std::unordered_map<INode*, std::size_t> indexOf;
+  unsigned int deleted = 0;
+
+  void Add(INode* node, const Matrix3& tm) {
+    indexOf[node] = entries.size();
+    entries.emplace_back(node, tm);
+  }
+};
+
+// A new scene node of old's name with a placeholder object and a fixed
+// transform takes over every dependency of old. Its record follows it, so
+// the next load moves the dependents on to the fresh node and deletes the
+// placeholder node, as for a lightened node.
+void ReplaceByPlaceholderNode(INode* old, const Matrix3& tm) {
+  RefNode* record = FindRefNode(old);
+  const MSTR name = old->GetName();
+  Object* placeholder = CreatePlaceholderForObject(GetBaseObject(old));
+  INode* fresh = GetCOREInterface()->CreateObjectNode(placeholder);
+  fresh->SetName(name.data());
+  auto* controller = new EmptyController(tm);
+  fresh->SetTMController(controller);
+  controller->NotifyDependents(FOREVER, kPlaceholderPart, REFMSG_CHANGE, NOTIFY_ALL, TRUE);
+  TransferNodeReferences(old, fresh, FALSE);
+  if (record) record->ReplaceReference(0, fresh);
+}
+
+void UnloadNodeDeletedCallback(void* param, NotifyInfo* info) {
+  auto* list = static_cast<LightenList*>(param);
+  auto* node = info ? static_cast<INode*>(info->callParam) : nullptr;
+  if (!list || !node) return;
+  ++list->deleted;
+  const auto found = list->indexOf.find(node);
+  if (found == list->indexOf.end()) return;
+  list->entries[found->second].first = nullptr;
+  list->indexOf.erase(found);
+  // Its captured local transform no longer places it: its parent goes too.
+  ReplaceByPlaceholderNode(node, node->GetNodeTM(GetCOREInterface()->GetTime()));
+}
+
+// Ends the notification registration of the deletion step however it ends.
+class DeletionWatch {
+public:
+  explicit DeletionWatch(LightenList& list) : list_(list) {
+    RegisterNotification(UnloadNodeDeletedCallback, &list_, NOTIFY_SCENE_PRE_DELETED_NODE);
+  }
+  ~DeletionWatch() { UnRegisterNotification(UnloadNodeDeletedCallback, &list_, NOTIFY_SCENE_PRE_DELETED_NODE); }
+  DeletionWatch(const DeletionWatch&) = delete;
+  DeletionWatch& operator=(const DeletionWatch&) = delete;
+
+private:
+  LightenList& list_;
+};
+
+// The host's hold around the unload: a suspended hold is resumed, an active
+// one gets the nested hold "KVU". Close accepts it (never cancels: records
+// already remembered the nodes a cancel would bring back), suspends again
+// what was suspended and clears the undo buffer.
+class UnloadHold {
+public:
+  void Open() {
+    if (theHold.IsSuspended()) {
+      theHold.Resume();
+      resumed_ = true;
+    }
+    if (theHold.Holding()) {
+      theHold.Begin();
+      nested_ = true;
+    }
+  }
+  void Close() {
+    if (nested_) theHold.Accept(L"KVU");
+    nested_ = false;
+    if (resumed_) theHold.Suspend();
+    resumed_ = false;
+    GetSystemSetting(SYSSET_CLEAR_UNDO);
+  }
+
+private:
+  bool resumed_ = false;
+  bool nested_ = false;
+};
+
+} // namespace
+
+void RememberOverrides(KelvaronsHelper* helper) {
+  for (int i = 0; i < helper->refMaterials.Count(); ++i)
+    if (RefMaterial* record = helper->refMaterials[i]) record->Remember();
+  for (int i = 0; i < helper->refNodes.Count(); ++i)
+    if (RefNode* record = helper->refNodes[i]) record->Remember();
+  ++helper->locDepStamp;
+}
+
+BOOL CanLightenNode(INode* node) {
+  Object* object = node ? node->GetObjectRef() : nullptr;
+  if (!object) return FALSE;
+  const SClass_ID superClass = object->SuperClassID();
+  if (superClass == GEOMOBJECT_CLASS_ID) return object->ClassID().PartA() != kKeptGeometryClassA;
+  if (superClass == HELPER_CLASS_ID) return object->ClassID().PartB() != kKeptHelperClassB;
+  return TRUE;
+}
+
+void LightenNode(INode* node, const Matrix3& transform) {
+  DisableRefMsgs();
+  try {
+    if (CanLightenNode(node)) node->ReplaceReference(INode::OBJ_REF, CreatePlaceholderForObject(GetBaseObject(node)), FALSE);
+    node->ReplaceReference(INode::TM_REF, new EmptyController(transform), FALSE);
+    node->ReplaceReference(INode::MTL_REF, nullptr, FALSE);
+  } catch (...) {
+    EnableRefMsgs();
+    throw;
+  }
+  EnableRefMsgs();
+  // A placeholder draws nothing through a see-through material either.
+  if (node->HasXRayMtl()) node->XRayMtl(FALSE);
+}
+
+unsigned int UnloadReference(KelvaronsHelper* helper) {
+  BroadcastNotification(NOTIFY_KV_PRE_UNLOAD, helper);
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  MaxSDK::PerformanceTools::Timer totalTimer;
+  MaxSDK::PerformanceTools::Timer phaseTimer;
+  double collectTime = 0.0;
+  double deleteTime = 0.0;
+  if (GetPrintTimes()) totalTimer.StartTimer();
+
+  const BOOL ownBracket = !BatchBracket::IsOpen();
+  if (ownBracket) BatchBracket::PreProcess();
+
+  int step = StepNone;
+  unsigned int deleted = 0;
+  UnloadHold hold;
+  const OperationState stateBefore = GetOperationState();
+  try {
+    GetSystemSetting(SYSSET_CLEAR_UNDO);
+    step = StepUnloadUndoCleared;
+    SetOperationState(Unloading);
+    helper->nestedNeedsRenderSwap = 0;
+    const TimeValue t = GetCOREInterface()->GetTime();
+    hold.Open();
+    step = StepUnloadHoldChecked;
+
+    RecordLightExclusions(helper);
+    RecordHolderExclusions(helper);
+    if (GetPrintTimes()) phaseTimer.StartTimer();
+    RememberOverrides(helper);
+    if (GetPrintTimes()) collectTime = phaseTimer.EndTimer();
+    step = StepUnloadRemembered;
+
+    INodeTab toDelete;
+    LightenList lighten;
+    std::vector<std::pair<INode*, Matrix3>> placeholders;
+    for (int i = 0; i < helper->refNodes.Count(); ++i) {
+      RefNode* record = helper->refNodes[i];
+      INode* node = record ? record->GetNode() : nullptr;
+      if (!node) continue;
+      if (!record->HasLocalDependents()) {
+        toDelete.Append(1, &node);
+        continue;
+      }
+      // The next load moves a replaced stack onto the new node.
+      if (record->IsModsReplaced()) continue;
+      Control* controller = node->GetTMController();
+      if (!controller || controller->IsReplaceable()) {
+        INode* parent = node->GetParentNode();
+        const Matrix3 parentTM = parent ? parent->GetNodeTM(t) : Matrix3();
+        lighten.Add(node, node->GetNodeTM(t) * Inverse(parentTM));
+      } else {
+        placeholders.emplace_back(node, node->GetNodeTM(t));
+        toDelete.Append(1, &node);
+      }
+    }
+    step = StepUnloadLightened;
+
+    // Local children leave their merged parents, which may go now; the load
+    // attaches them again.
+    for (int i = 0; i < helper->refNodes.Count(); ++i) {
+      RefNode* record = helper->refNodes[i];
+      if (!record || !record->GetNode() || !record->TestOverrideFlag(OverrideChildren)) continue;
+      const Tab<INode*>& children = record->GetChildren();
+      for (int c = 0; c < children.Count(); ++c)
+        if (INode* child = children[c]) child->Detach(0, 0);
+    }
+
+    for (auto& [node, tm] : placeholders) ReplaceByPlaceholderNode(node, tm);
+    step = StepUnloadLighting2;
+
+    if (GetPrintTimes()) phaseTimer.StartTimer();
+    {
+      DeletionWatch watch(lighten);
+      GetCOREInterface()->DeleteNodes(toDelete, FALSE, FALSE, FALSE);
+      deleted = lighten.deleted;
+    }
+    step = StepUnloadNodesDeleted;
+    if (GetPrintTimes()) deleteTime = phaseTimer.EndTimer();
+
+    for (auto& [node, tm] : lighten.entries)
+      if (node) LightenNode(node, tm);
+    step = StepUnloadLightingNormal;
+
+    hold.Close();
+    step = StepUnloadUndoCleared;
+  } catch (const MAXException& e) {
+    hold.Close();
+    ReportReferenceError(helper, L"Error Unloading Reference", FALSE, ownBracket && BatchBracket::IsOpen(), step, &e);
+    return 0;
+  } catch (...) {
+    hold.Close();
+    ReportReferenceError(helper, L"Unknown Error Unloading Reference", FALSE, ownBracket && BatchBracket::IsOpen(),
+                         step);
+    return 0;
+  }
+
+  if (ownBracket) BatchBracket::PostProcess();
+  helper->loaded = 0;
+  SetOperationState(stateBefore);
+  if (GetPrintTimes()) PrintUnloadTimes(collectTime, deleteTime, totalTimer.EndTimer());
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  BroadcastNotification(NOTIFY_KV_POST_UNLOAD, helper);
+  return deleted;
+}

@@ -1,0 +1,324 @@
+// The reload end to end: a reference to a real scene file is loaded, edited
+// locally, its file is replaced by a changed version on disk, and the
+// reference is reloaded; every local edit must be back on the fresh nodes,
+// every change of the file must show where no local edit overrides it, and a
+// second reload must change nothing. Also the unload's stand-ins for merged
+// nodes that local nodes hang on, and the refusal of a reload whose file
+// cannot be read.
+#include "LoadFixture.h"
+
+#include "anim/Control.h"
+#include "helper/BatchBracket.h"
+#include "helper/UnloadReference.h"
+#include "objects/IDerivedObject.h"
+#include "plugins/RigTransformControl.h"
+#include "records/EmptyBaseObject.h"
+#include "records/EmptyController.h"
+
+#include <chrono>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+using Edit = std::function<void()>;
+using Names = std::vector<std::wstring>;
+
+int ModifierCount(INode* node) {
+  auto* derived = dynamic_cast<IDerivedObject*>(node->GetObjectRef());
+  return derived ? derived->NumModifiers() : 0;
+}
+
+// One line per scene node with what the rows edit.
+std::vector<std::string> Snapshot() {
+  std::vector<std::string> lines;
+  GetCOREInterface()->EnumerateNodes([&](INode* node) {
+    std::ostringstream line;
+    INode* parent = node->GetParentNode();
+    Mtl* mtl = node->GetMtl();
+    line << WStr(node->GetName()).ToUTF8() << " parent="
+         << (parent && parent != GetCOREInterface()->GetRootNode() ? WStr(parent->GetName()).ToUTF8() : "")
+         << " mtl=" << (mtl ? mtl->GetName().ToUTF8() : "") << " wire=" << node->GetWireColor()
+         << " hidden=" << node->IsHidden() << " frozen=" << node->IsFrozen() << " mods=" << ModifierCount(node);
+    lines.push_back(line.str());
+    return true;
+  });
+  return lines;
+}
+
+struct ReloadRow {
+  const char* name;
+  Edit local;  // on the loaded reference
+  Edit source; // on the source scene before it is saved again
+  Edit check;  // after each reload
+};
+
+// Counts the loads that start.
+struct LoadBroadcasts {
+  LoadBroadcasts() { RegisterNotification(Count, this, NOTIFY_KV_PRE_LOAD); }
+  ~LoadBroadcasts() { UnRegisterNotification(Count, this, NOTIFY_KV_PRE_LOAD); }
+  LoadBroadcasts(const LoadBroadcasts&) = delete;
+  LoadBroadcasts& operator=(const LoadBroadcasts&) = delete;
+  static void Count(void* param, NotifyInfo*) { ++static_cast<LoadBroadcasts*>(param)->count; }
+  int count = 0;
+};
+
+constexpr DWORD kRed = 0x0000FF;
+constexpr DWORD kGreen = 0x00FF00;
+constexpr DWORD kBlue = 0xFF0000;
+
+class ReloadReferenceTest : public LoadFixture {
+protected:
+  // The plug-in initialised as the host does it, so the records learn
+  // renames and links through the scene notifications.
+  void SetUp() override {
+    LoadFixture::SetUp();
+    LibInitialize();
+  }
+  void TearDown() override {
+    LoadFixture::TearDown();
+    LibShutdown();
+  }
+
+  // The source scene of the fixture, with edit applied before it is saved to
+  // file; the scene is empty afterwards.
+  std::wstring SaveEditedSource(const char* file, const Edit& edit) {
+    const std::wstring path = SaveSource(file);
+    GetCOREInterface()->LoadFromFile(path.c_str());
+    if (edit) edit();
+    GetCOREInterface()->SaveToFile(path.c_str());
+    ResetAll();
+    return path;
+  }
+  // The source file changes on disk: the edited version takes its place.
+  void ReplaceFile(const std::wstring& from, const std::wstring& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+  }
+};
+
+TEST_F(ReloadReferenceTest, LocalEditsSurviveAChangedSourceAndASecondReloadChangesNothing) {
+  const std::vector<ReloadRow> rows = {
+      {"rename",
+       [] { Node(L"Wall")->SetName(L"WallLocal"); },
+       [] { Node(L"Wall")->SetWireColor(kRed); },
+       [] {
+         ASSERT_NE(Node(L"WallLocal"), nullptr);
+         EXPECT_EQ(Node(L"Wall"), nullptr);
+         EXPECT_EQ(Node(L"WallLocal")->GetWireColor(), kRed);
+       }},
+      {"re-parent",
+       [] { Node(L"Ground")->AttachChild(Node(L"Door")); },
+       [] { Node(L"Door")->SetWireColor(kGreen); },
+       [] {
+         EXPECT_EQ(Node(L"Door")->GetParentNode(), Node(L"Ground"));
+         EXPECT_EQ(Node(L"Door")->GetWireColor(), kGreen);
+       }},
+      {"material",
+       [] { Node(L"House")->SetMtl(Material(L"Paint")); },
+       [] { Node(L"House")->SetWireColor(kBlue); },
+       [] {
+         ASSERT_NE(Node(L"House")->GetMtl(), nullptr);
+         EXPECT_EQ(Node(L"House")->GetMtl()->GetName(), MSTR(L"Paint"));
+         EXPECT_EQ(Node(L"House")->GetWireColor(), kBlue);
+       }},
+      {"wire colour",
+       [] { Node(L"Ground")->SetWireColor(kRed); },
+       [] {
+         Node(L"Ground")->SetWireColor(kGreen);
+         Node(L"Ground")->SetMtl(Material(L"Grass"));
+       },
+       [] {
+         EXPECT_EQ(Node(L"Ground")->GetWireColor(), kRed);
+         ASSERT_NE(Node(L"Ground")->GetMtl(), nullptr);
+         EXPECT_EQ(Node(L"Ground")->GetMtl()->GetName(), MSTR(L"Grass"));
+       }},
+      {"hide and freeze",
+       [] {
+         Node(L"Door")->Hide(TRUE);
+         Node(L"House")->Freeze(TRUE);
+       },
+       [] { Node(L"Door")->SetMtl(Material(L"Glass")); },
+       [] {
+         EXPECT_EQ(Node(L"Door")->IsHidden(), 1);
+         EXPECT_EQ(Node(L"House")->IsFrozen(), 1);
+         ASSERT_NE(Node(L"Door")->GetMtl(), nullptr);
+         EXPECT_EQ(Node(L"Door")->GetMtl()->GetName(), MSTR(L"Glass"));
+       }},
+      {"local modifier on top",
+       [] { GetCOREInterface()->AddModifier(*Node(L"Door"), *new BendModifier()); },
+       [] { Node(L"Door")->SetWireColor(kBlue); },
+       [] {
+         EXPECT_EQ(ModifierCount(Node(L"Door")), 1);
+         EXPECT_EQ(Node(L"Door")->GetWireColor(), kBlue);
+       }},
+      {"file modifier deleted",
+       [] { Node(L"House")->SetWireColor(kGreen); },
+       [] {
+         auto* derived = dynamic_cast<IDerivedObject*>(Node(L"Wall")->GetObjectRef());
+         GetCOREInterface()->DeleteModifier(*Node(L"Wall"), *derived->GetModifier(0));
+       },
+       [] {
+         EXPECT_EQ(ModifierCount(Node(L"Wall")), 0);
+         EXPECT_EQ(Node(L"House")->GetWireColor(), kGreen);
+       }},
+      {"node added and removed in the source",
+       [] { Node(L"Door")->SetWireColor(kRed); },
+       [] {
+         Box(L"Shed");
+         GetCOREInterface()->DeleteNode(Node(L"Ground"));
+       },
+       [] {
+         EXPECT_NE(Node(L"Shed"), nullptr);
+         EXPECT_EQ(Node(L"Ground"), nullptr);
+         EXPECT_EQ(Node(L"Door")->GetWireColor(), kRed);
+       }},
+  };
+  for (const ReloadRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetAll();
+    const std::wstring changed = SaveEditedSource("changed.kvs", row.source);
+    const std::wstring source = SaveSource();
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    row.local();
+
+    ReplaceFile(changed, source);
+    EXPECT_EQ(helper->Reload(), 1);
+    EXPECT_EQ(helper->loaded, 1);
+    EXPECT_EQ(GetOperationState(), Idle);
+    row.check();
+    const std::vector<std::string> first = Snapshot();
+
+    EXPECT_EQ(helper->Reload(), 1);
+    row.check();
+    EXPECT_EQ(Snapshot(), first);
+  }
+}
+
+// Local nodes hang on a merged node: Lamp is its child, and Arm's transform
+// controller names it (a local dependent, which keeps it in the scene). The
+// merged node's own transform controller can be replaced (the node is
+// lightened in place) or not (a new placeholder node of its name takes over).
+TEST_F(ReloadReferenceTest, UnloadKeepsMergedNodesLocalNodesHangOnAndReloadPutsThemBack) {
+  for (const bool rig : {false, true}) {
+    SCOPED_TRACE(rig ? "rig controller" : "replaceable controller");
+    ResetAll();
+    const std::wstring source = SaveEditedSource("source.kvs", [rig] {
+      if (rig) Node(L"House")->SetTMController(new RigTransformControl());
+    });
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    INode* mergedHouse = Node(L"House");
+    INode* lamp = Box(L"Lamp", mergedHouse);
+    INode* arm = Box(L"Arm");
+    auto* armController = new RigTransformControl(mergedHouse);
+    arm->SetTMController(armController);
+
+    const int deleted = helper->Unload();
+    EXPECT_EQ(helper->loaded, 0);
+    EXPECT_EQ(GetOperationState(), Idle);
+    // Wall, Door and Ground go, and the merged House when it is replaced.
+    EXPECT_EQ(deleted, rig ? 4 : 3);
+    INode* house = Node(L"House");
+    ASSERT_NE(house, nullptr);
+    EXPECT_EQ(house == mergedHouse, !rig);
+    EXPECT_NE(dynamic_cast<EmptyBaseObject*>(house->GetObjectRef()), nullptr);
+    EXPECT_NE(dynamic_cast<EmptyController*>(house->GetTMController()), nullptr);
+    EXPECT_EQ(house->GetMtl(), nullptr);
+    EXPECT_EQ(armController->GetRigRoot(), house);
+    EXPECT_EQ(Node(L"Wall"), nullptr);
+    EXPECT_EQ(Node(L"Ground"), nullptr);
+    EXPECT_EQ(Node(L"Lamp"), lamp);
+    EXPECT_EQ(Node(L"Arm"), arm);
+    EXPECT_EQ(helper->refNodes.Count(), 4) << "every record stays";
+
+    EXPECT_EQ(LoadReference(helper), TRUE);
+    int houses = 0;
+    for (const std::wstring& name : NodeNames()) houses += name == L"House";
+    EXPECT_EQ(houses, 1) << "no stand-in is left behind";
+    INode* fresh = Node(L"House");
+    EXPECT_EQ(dynamic_cast<EmptyBaseObject*>(fresh->GetObjectRef()), nullptr);
+    EXPECT_EQ(lamp->GetParentNode(), fresh);
+    EXPECT_EQ(armController->GetRigRoot(), fresh);
+  }
+}
+
+TEST_F(ReloadReferenceTest, UnreadableFileRefusesTheReloadAndKeepsTheContent) {
+  const std::wstring source = SaveSource();
+  KelvaronsHelper* helper = NewHelper(source);
+  ASSERT_TRUE(LoadReference(helper));
+  Node(L"Wall")->SetWireColor(kRed);
+  const std::vector<std::string> before = Snapshot();
+  const int records = helper->refNodes.Count();
+  std::filesystem::remove(source);
+
+  the_listener->ClearText();
+  EXPECT_EQ(helper->Reload(), 0);
+  EXPECT_EQ(helper->loaded, 1);
+  EXPECT_EQ(Snapshot(), before);
+  EXPECT_EQ(helper->refNodes.Count(), records);
+  EXPECT_NE(the_listener->Text().find(L"Reload Refused"), std::wstring::npos);
+  EXPECT_EQ(GetOperationState(), Idle);
+}
+
+// An unload that fails inside the user's hold closes its nested hold as a
+// success does, and never cancels it: the records already remembered the
+// nodes a cancel would bring back.
+TEST_F(ReloadReferenceTest, FailedUnloadInsideAHoldClosesItsNestedHold) {
+  const std::wstring source = SaveSource();
+  KelvaronsHelper* helper = NewHelper(source);
+  ASSERT_TRUE(LoadReference(helper));
+  struct Thrower {
+    static void OnDelete(void*, NotifyInfo*) { throw MAXException(L"delete handler failed", 0); }
+  };
+  theHold.Begin();
+  RegisterNotification(Thrower::OnDelete, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
+  const int deleted = helper->Unload();
+  UnRegisterNotification(Thrower::OnDelete, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
+
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(theHold.NestingLevel(), 1) << "only the user's own hold is open";
+  EXPECT_EQ(theHold.UndoCount(), 0) << "the undo buffer is cleared";
+  EXPECT_EQ(GetOperationState(), Idle);
+  EXPECT_FALSE(BatchBracket::IsOpen());
+  theHold.Accept(L"user");
+  EXPECT_EQ(theHold.NestingLevel(), 0);
+}
+
+// A scene holding a persistent reference is opened again; the reference is
+// reloaded by its setting and its file's time stamp.
+TEST_F(ReloadReferenceTest, OpeningASceneReloadsByTheReloadSetting) {
+  struct Case {
+    int reloadType;
+    bool fileChanged;
+    bool reloads;
+  };
+  for (const Case& c : {Case{RELOAD_WHEN_FILE_EXISTS, false, true}, Case{RELOAD_WHEN_FILE_CHANGED, false, false},
+                        Case{RELOAD_WHEN_FILE_CHANGED, true, true}, Case{RELOAD_NEVER, true, false}}) {
+    SCOPED_TRACE(testing::Message() << "type " << c.reloadType << (c.fileChanged ? ", file changed" : ""));
+    ResetAll();
+    const std::wstring changed = SaveEditedSource("changed.kvs", [] { Box(L"Shed"); });
+    const std::wstring source = SaveSource();
+    KelvaronsHelper* helper = NewHelper(source);
+    helper->pblock->SetValue(PB_PERSIST_REF, 0, TRUE);
+    helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, c.reloadType);
+    ASSERT_TRUE(LoadReference(helper));
+    const std::wstring scene = PathOf("scene.kvs");
+    GetCOREInterface()->SaveToFile(scene.c_str());
+    if (c.fileChanged) {
+      ReplaceFile(changed, source);
+      std::filesystem::last_write_time(source, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    }
+
+    LoadBroadcasts loads;
+    GetCOREInterface()->LoadFromFile(scene.c_str());
+    EXPECT_EQ(loads.count, c.reloads ? 1 : 0);
+    EXPECT_EQ(Node(L"Shed") != nullptr, c.reloads && c.fileChanged);
+    int walls = 0;
+    for (const std::wstring& name : NodeNames()) walls += name == L"Wall";
+    EXPECT_EQ(walls, 1) << "a reload replaces the content the scene kept";
+    EXPECT_EQ(GetOperationState(), Idle);
+  }
+}
+
+} // namespace
