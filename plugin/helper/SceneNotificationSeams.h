@@ -17,7 +17,7 @@ struct NotifyInfo;
 
 // File pre-save (13) and post-save (14) (named apart from the operation
 // states PreSave and PostSave); the call parameter carries the name
-// of the file being saved.
+// of the file being saved. Defined with the scene save (SceneSave.cpp).
 void PreSaveCallback(void* param, NotifyInfo* info);
 void PostSaveCallback(void* param, NotifyInfo* info);
 

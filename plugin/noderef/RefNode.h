@@ -342,6 +342,8 @@ public:
   void PurgeNullChildren();
   // The recorded local children (entries may be null).
   const Tab<INode*>& GetChildren() const { return children_; }
+  // The recorded parent: a parent RefNode, a local node, or null.
+  ReferenceTarget* GetRecordedParent() const { return parent_; }
   // References the node's current layer in the layer slot.
   void SetLayerReference();
 
