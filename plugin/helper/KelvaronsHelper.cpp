@@ -299,10 +299,4 @@ void KelvaronsHelper::SetParamInt(ParamID id, int value) {
   if (pblock) pblock->SetValue(id, 0, value);
 }
 
-void KelvaronsHelper::UseNamePrefixChanged() {
-  if (refNodes.Count() || refMaterials.Count() || refLayers.Count())
-    ThrowScriptError(L"UseNamePrefixChanged is not available");
-  namePrefixCache = GetParamInt(PB_USE_NAME_PREFIX);
-}
-
 CreateMouseCallBack* KelvaronsHelper::GetCreateMouseCallBack() { return GetKelvaronsHelperCreateCallBack(this); }

@@ -156,10 +156,8 @@ public:
   int Reload();
   // Unloads the reference; answers the number of nodes deleted.
   int Unload();
-  // UseNamePrefix was switched: the reference's names follow the new
-  // prefix. Until the prefix renames are built, a helper with records or
-  // layers raises the script error "UseNamePrefixChanged is not available";
-  // one without only takes the new value as namePrefixCache.
+  // UseNamePrefix was switched: the reference's names follow the new prefix
+  // and namePrefixCache takes the new value (NamePrefixChanges.cpp).
   void UseNamePrefixChanged();
 
   // --- Data (the pipeline's parts read and write these directly) ---

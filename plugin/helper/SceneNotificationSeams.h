@@ -30,5 +30,6 @@ void ReloadRenderSwapped();
 void DismissHelper(KelvaronsHelper* helper);
 
 // The helper's node was renamed from oldName to newName: merged names that
-// carry the old prefix take the new one.
+// carry the old prefix take the new one. Defined with the name prefix passes
+// (NamePrefixChanges.cpp); nothing while UseNamePrefix is off.
 void RenameHelperPrefix(KelvaronsHelper* helper, const MSTR& newName, const MSTR& oldName);
