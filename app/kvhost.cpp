@@ -10,7 +10,9 @@
 //   kvhost [options]                    runs the script read from standard input
 //     --ini FILE                        the host's INI file (getMAXIniFile())
 //     --quiet                           quiet mode: plug-ins show no dialogs
-// The listener is printed to standard output.
+// The listener is printed to standard output. Each dialog a plug-in shows is
+// printed to the listener (its title and the texts of its shown controls)
+// and closed, as nobody is there to answer it.
 //
 // Exit status: 0; 1 when a plug-in module could not be loaded or a class not
 // registered, or on an uncaught script error (each problem, the script error
@@ -18,10 +20,12 @@
 #include "core/WStr.h"
 #include "plugins/ClassDirectory.h"
 #include "plugins/PluginLoader.h"
+#include "script/Listener.h"
 #include "script/ScriptRunner.h"
 #include "win/HostPaths.h"
 #include "win/UIService.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -92,6 +96,26 @@ int StartHost(const std::filesystem::path& pluginFolder) {
   return problems.empty() ? 0 : 1;
 }
 
+// Line ends of edit controls ("\r\n") print as plain line ends.
+std::wstring ListenerText(const std::wstring& text) {
+  std::wstring out;
+  for (wchar_t c : text)
+    if (c != L'\r') out += c;
+  return out;
+}
+
+// Headless, a dialog's text reaches the user through the listener.
+std::vector<int> PrintDialog(const UIRecord& dialog) {
+  the_listener->printf(L"-- %s --\n", ListenerText(dialog.caption).c_str());
+  for (const auto& [id, text] : dialog.controlTexts) {
+    const bool hidden =
+        std::find(dialog.hiddenControls.begin(), dialog.hiddenControls.end(), id) != dialog.hiddenControls.end();
+    if (!hidden && !text.empty()) the_listener->printf(L"%s\n", ListenerText(text).c_str());
+  }
+  the_listener->flush();
+  return {};
+}
+
 void StopHost() { GetPluginLoader().Shutdown(); }
 
 int PrintClassTable() {
@@ -112,6 +136,7 @@ int main(int argc, char** argv) {
   Options options;
   if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) return Usage(problem);
 
+  UIService::Get().SetDialogPolicy(PrintDialog);
   const int loadStatus = StartHost(options.pluginFolder);
   int status = 0;
   if (options.listClasses) status = PrintClassTable();

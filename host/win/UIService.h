@@ -21,6 +21,10 @@ struct UIRecord {
   std::wstring text;        // message boxes
   // Dialog control texts when the policy was asked (after WM_INITDIALOG).
   std::map<int, std::wstring> controlTexts;
+  // Controls the dialog hid, and check boxes checked, when the record was
+  // last brought up to date (after WM_INITDIALOG and when the dialog ended).
+  std::vector<int> hiddenControls;
+  std::vector<int> checkedControls;
   bool centred = false;
   INT_PTR result = 0;
   HWND owner = nullptr;

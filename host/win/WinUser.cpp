@@ -35,6 +35,9 @@ struct Window {
   // Combo boxes: the list and the selected entry.
   std::vector<std::wstring> items;
   int curSel = -1;
+  // Check boxes: automatic ones flip when pressed.
+  bool autoCheck = false;
+  bool checked = false;
 };
 
 struct Windows {
@@ -97,6 +100,13 @@ void UpdateRecord(HWND dialog) {
   if (UIRecord* r = UIService::Get().RecordAt(d->record)) {
     r->controlTexts = ControlTexts(*d);
     r->caption = d->text;
+    r->hiddenControls.clear();
+    r->checkedControls.clear();
+    for (const auto& [id, handle] : d->controls)
+      if (const Window* c = Find(handle)) {
+        if (!c->visible) r->hiddenControls.push_back(id);
+        if (c->checked) r->checkedControls.push_back(id);
+      }
   }
 }
 
@@ -154,6 +164,7 @@ INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DLG
     control.y = DluY(c.y);
     control.width = DluX(c.width);
     control.height = DluY(c.height);
+    control.autoCheck = c.kind == ControlResource::Kind::CheckBox;
     const HWND handle = Create(std::move(control));
     Find(dialog)->controls[c.id] = handle;
   }
@@ -166,6 +177,7 @@ INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DLG
     const std::vector<int> presses = shown ? ui.AnswerDialog(*shown) : std::vector<int>{};
     for (int id : presses) {
       if (ended() || !proc) break;
+      if (Window* pressed = FindControl(dialog, id); pressed && pressed->autoCheck) pressed->checked = !pressed->checked;
       proc(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
            reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     }
@@ -218,6 +230,18 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text) {
   Window* w = Find(window);
   if (!w) return FALSE;
   w->text = text ? text : L"";
+  return TRUE;
+}
+
+UINT IsDlgButtonChecked(HWND dialog, int id) {
+  const Window* c = FindControl(dialog, id);
+  return c && c->checked ? BST_CHECKED : BST_UNCHECKED;
+}
+
+BOOL CheckDlgButton(HWND dialog, int id, UINT check) {
+  Window* c = FindControl(dialog, id);
+  if (!c) return FALSE;
+  c->checked = check == BST_CHECKED;
   return TRUE;
 }
 

@@ -64,6 +64,12 @@ BOOL SetDlgItemTextW(HWND dialog, int id, LPCWSTR text);
 // Copies at most max-1 characters and a terminating zero; answers the count.
 UINT GetDlgItemTextW(HWND dialog, int id, LPWSTR buffer, int max);
 BOOL SetWindowTextW(HWND window, LPCWSTR text);
+// Check boxes of dialogs: an automatic check box flips its state when it is
+// pressed, before its dialog hears of the press.
+constexpr UINT BST_UNCHECKED = 0;
+constexpr UINT BST_CHECKED = 1;
+UINT IsDlgButtonChecked(HWND dialog, int id);
+BOOL CheckDlgButton(HWND dialog, int id, UINT check);
 // Centres window on parent (the main window when parent is null).
 BOOL CenterWindow(HWND window, HWND parent);
 

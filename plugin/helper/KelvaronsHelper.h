@@ -140,6 +140,9 @@ public:
   MSTR GetActiveFilePath();
   // The name of the node holding helper, or "" when there is none.
   static MSTR GetHelperNodeName(KelvaronsHelper* helper);
+  // Reports the names its merged nodes share, or that there are none
+  // (DuplicatedNames.cpp).
+  void ShowDupNames();
   // Parameter reads and writes at time 0. A write goes through the accessor
   // only while accessorEnabled is 1.
   int GetParamInt(ParamID id);

@@ -18,5 +18,5 @@ BOOL NeedsRenderSwap(KelvaronsHelper* helper);
 // The nested helper's Merge: its records let their objects go, which stay as
 // ordinary merged content, and its node is deleted.
 void MergeNestedReference(KelvaronsHelper* nested);
-// Warns of merged nodes that share their names.
+// Warns of merged nodes that share their names (DuplicatedNames.cpp).
 void WarnDuplicatedNames(KelvaronsHelper* helper, const Tab<INode*>& mergedNodes);
