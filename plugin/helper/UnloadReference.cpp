@@ -2,6 +2,7 @@
 
 #include "helper/BatchBracket.h"
 #include "helper/KelvaronsHelper.h"
+#include "helper/NamePrefixChanges.h"
 #include "noderef/RefNode.h"
 #include "noderef/RefNodeOverride.h"
 #include "records/EmptyController.h"
@@ -135,6 +136,8 @@ void RememberOverrides(KelvaronsHelper* helper) {
     if (RefMaterial* record = helper->refMaterials[i]) record->Remember();
   for (int i = 0; i < helper->refNodes.Count(); ++i)
     if (RefNode* record = helper->refNodes[i]) record->Remember();
+  // Layers the user renamed are named the same way by the next load.
+  CollectRenamedLayers(helper);
   ++helper->locDepStamp;
 }
 

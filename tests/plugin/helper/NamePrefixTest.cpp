@@ -152,4 +152,22 @@ TEST_F(NamePrefixTest, LayersThatEndUpWithOneNameShareItAndTheEmptiedOneGoes) {
   EXPECT_EQ(helper->refLayers[1]->layer, core);
 }
 
+TEST_F(NamePrefixTest, PrefixedNamesAndTheUsersLayerNamesSurviveAReload) {
+  const std::wstring source = SaveSource();
+  KelvaronsHelper* helper = NewHelper(source);
+  ASSERT_TRUE(LoadReference(helper));
+  SetPrefix(helper, TRUE);
+  RenameNode(Node(L"House_Ref"), L"Barn");
+  Layers()->GetLayer(L"Barn_Walls")->SetName(L"Barn_Props");
+  Layers()->GetLayer(L"Barn_Structure")->SetName(L"Frame");
+
+  ASSERT_EQ(helper->Reload(), 1);
+  EXPECT_EQ(NodeNames(), (Names{L"Barn", L"Barn_House", L"Barn_Wall", L"Barn_Door", L"Barn_Ground"}));
+  EXPECT_EQ(MtlName(L"Barn_Wall"), L"Barn_Brick");
+  ASSERT_NE(Layers()->GetLayer(L"Frame"), nullptr);
+  EXPECT_EQ(Node(L"Barn_House")->GetLayer(), Layers()->GetLayer(L"Frame"));
+  EXPECT_EQ(Node(L"Barn_Door")->GetLayer(), Layers()->GetLayer(L"Barn_Props"));
+  EXPECT_EQ(Layers()->GetLayer(L"Barn_Props")->GetParentLayer(), Layers()->GetLayer(L"Frame"));
+}
+
 } // namespace
