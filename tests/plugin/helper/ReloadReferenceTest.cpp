@@ -14,6 +14,7 @@
 #include "plugins/RigTransformControl.h"
 #include "records/EmptyBaseObject.h"
 #include "records/EmptyController.h"
+#include "scene/NetServer.h"
 
 #include <chrono>
 #include <functional>
@@ -319,6 +320,36 @@ TEST_F(ReloadReferenceTest, OpeningASceneReloadsByTheReloadSetting) {
     EXPECT_EQ(walls, 1) << "a reload replaces the content the scene kept";
     EXPECT_EQ(GetOperationState(), Idle);
   }
+}
+
+// The proxy shown only in renders is swapped in at the render's start and
+// out at its end, with the local edits kept; a network render server never
+// swaps.
+TEST_F(ReloadReferenceTest, RenderSwapsTheRenderProxyInAndOut) {
+  const std::wstring proxy = SaveEditedSource("proxy.kvs", [] { Box(L"Shed"); });
+  const std::wstring source = SaveSource();
+  KelvaronsHelper* helper = NewHelper(source);
+  helper->accessorEnabled = 0;
+  helper->pblock->SetValue(PB_PROXY_FILE_NAME, 0, proxy.c_str());
+  helper->pblock->SetValue(PB_USE_PROXY_IN_RENDER, 0, TRUE);
+  helper->accessorEnabled = 1;
+  ASSERT_TRUE(LoadReference(helper));
+  Node(L"Wall")->SetWireColor(kRed);
+
+  BroadcastNotification(NOTIFY_PRE_RENDER, nullptr);
+  EXPECT_NE(Node(L"Shed"), nullptr) << "the render shows the proxy";
+  EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
+  BroadcastNotification(NOTIFY_POST_RENDER, nullptr);
+  EXPECT_EQ(Node(L"Shed"), nullptr) << "the viewport shows the main file again";
+  EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
+  EXPECT_FALSE(BatchBracket::IsOpen());
+
+  SetNetServer(TRUE);
+  LoadBroadcasts loads;
+  BroadcastNotification(NOTIFY_PRE_RENDER, nullptr);
+  BroadcastNotification(NOTIFY_POST_RENDER, nullptr);
+  SetNetServer(FALSE);
+  EXPECT_EQ(loads.count, 0);
 }
 
 } // namespace
