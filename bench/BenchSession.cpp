@@ -11,6 +11,7 @@
 #include "win/HostPaths.h"
 #include "win/UIService.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -38,6 +39,10 @@ void Start() {
   folder = std::filesystem::temp_directory_path() / ("kv_bench_" + std::to_string(getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  });
   SetMaxIniFilePath((folder / "host.ini").wstring());
   UIService::Get().SetQuietMode(true);
   SetOperationState(Idle);
