@@ -19,11 +19,13 @@
 #include "notify/NotifyCodes.h"
 #include "params/IParamBlock2.h"
 #include "records/RefMaterial.h"
+#include "records/StringTabRestore.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "scene/LayerManager.h"
 #include "script/ScriptError.h"
 #include "ui/ManagerWindow.h"
+#include "undo/Hold.h"
 #include "util/ErrorReport.h"
 #include "util/OperationState.h"
 #include "util/SceneQueries.h"
@@ -251,6 +253,8 @@ RefNode* KelvaronsHelper::AddNodeToReference(INode* node, const MCHAR* name) {
 
 void KelvaronsHelper::RemoveNameToDelete(const MCHAR* name) {
   if (!name) return;
+  // An undone adoption or rename gives the name back to the list.
+  if (theHold.Holding()) theHold.Put(new StringTabRestore(&NodesToDelete));
   for (int i = NodesToDelete.Count() - 1; i >= 0; --i) {
     if (NodesToDelete[i] && *NodesToDelete[i] == name) {
       delete NodesToDelete[i];
