@@ -246,6 +246,10 @@ int RefNode::GetObjLocDepRefIndex() { return ObjLocDepRef(); }
 
 void RefNode::AddSelectionSet(int index) {
   if (!TestOverrideFlag(OverrideSelectionSets)) SetOverrideFlag(OverrideSelectionSets, TRUE, TRUE);
+  // A node is in a set once however often the sets are pushed (a batch and
+  // the save that follows both push them).
+  for (int i = 0; i < selectionSets_.Count(); ++i)
+    if (selectionSets_[i] == index) return;
   selectionSets_.Append(index);
 }
 
