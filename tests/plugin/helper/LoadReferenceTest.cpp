@@ -6,6 +6,7 @@
 
 #include "objects/IDerivedObject.h"
 #include "notify/Notify.h"
+#include "helper/MergeReferenceFile.h"
 #include "records/RefMaterial.h"
 #include "win/PromptLine.h"
 
@@ -234,8 +235,11 @@ TEST_F(LoadReferenceTest, MergeFailingHalfWayRestoresLibraryAndLayerOption) {
   SetDuplicateLayerOption(TRUE);
   KelvaronsHelper* helper = NewHelper(source);
 
+  // Fails the merge itself; nodes the failure path makes afterwards pass.
   struct Thrower {
-    static void OnAdded(void*, NotifyInfo*) { throw MAXException(L"node handler failed", 0); }
+    static void OnAdded(void*, NotifyInfo*) {
+      if (IsReferenceMergeRunning()) throw MAXException(L"node handler failed", 0);
+    }
   };
   RegisterNotification(Thrower::OnAdded, nullptr, NOTIFY_SCENE_ADDED_NODE);
   const BOOL loaded = LoadReference(helper);
