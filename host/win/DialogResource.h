@@ -19,6 +19,12 @@ struct ControlResource {
   DWORD style = 0;
 };
 
+// One control of a description, its fields in their order.
+inline ControlResource DialogControl(int id, ControlResource::Kind kind, const wchar_t* text, int x, int y, int width,
+                                     int height, DWORD style = 0) {
+  return ControlResource{id, kind, text, x, y, width, height, style};
+}
+
 struct DialogResource {
   int id = 0;
   std::wstring caption;

@@ -58,18 +58,6 @@ DWORD& LastError() {
   return error;
 }
 
-ControlResource Control(int id, ControlResource::Kind kind, const wchar_t* text, int x, int y, int w, int h) {
-  ControlResource c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  return c;
-}
-
 void RegisterStandardTemplate() {
   if (FindDialogResource(HostModule(), kStandardTemplateId)) return;
   using K = ControlResource::Kind;
@@ -82,13 +70,13 @@ void RegisterStandardTemplate() {
   d.fontSize = 8;
   d.style = WS_VISIBLE | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   d.controls = {
-      Control(IDC_OPEN_FOLDER_LIST, K::Custom, L"", 4, 4, 272, 112),
-      Control(kFileNameLabel, K::Static, L"File name:", 4, 126, 50, 8),
-      Control(IDC_OPEN_FILE_NAME, K::Edit, L"", 56, 124, 160, 12),
-      Control(kFileTypeLabel, K::Static, L"Files of type:", 4, 144, 50, 8),
-      Control(kFileTypeCombo, K::ComboBox, L"", 56, 142, 160, 100),
-      Control(IDOK, K::DefButton, L"Open", 222, 124, 50, 14),
-      Control(IDCANCEL, K::Button, L"Cancel", 222, 142, 50, 14),
+      DialogControl(IDC_OPEN_FOLDER_LIST, K::Custom, L"", 4, 4, 272, 112),
+      DialogControl(kFileNameLabel, K::Static, L"File name:", 4, 126, 50, 8),
+      DialogControl(IDC_OPEN_FILE_NAME, K::Edit, L"", 56, 124, 160, 12),
+      DialogControl(kFileTypeLabel, K::Static, L"Files of type:", 4, 144, 50, 8),
+      DialogControl(kFileTypeCombo, K::ComboBox, L"", 56, 142, 160, 100),
+      DialogControl(IDOK, K::DefButton, L"Open", 222, 124, 50, 14),
+      DialogControl(IDCANCEL, K::Button, L"Cancel", 222, 142, 50, 14),
   };
   RegisterDialogResource(HostModule(), std::move(d));
 }

@@ -11,18 +11,6 @@ namespace {
 // A click on a link control, as its WM_NOTIFY code.
 constexpr UINT kLinkClick = static_cast<UINT>(-2);
 
-ControlResource Control(int id, ControlResource::Kind kind, const wchar_t* text, int x, int y, int width, int height) {
-  ControlResource c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = width;
-  c.height = height;
-  return c;
-}
-
 } // namespace
 
 DialogResource AboutDialogResource() {
@@ -36,14 +24,14 @@ DialogResource AboutDialogResource() {
   dialog.fontSize = 8;
   dialog.style = DS_MODALFRAME | WS_CAPTION | WS_SYSMENU;
   dialog.controls = {
-      Control(IDC_ABOUT_TITLE, K::Static, L"Kelvarons for 3ds Max\nAdvanced External Reference System\nVersion:", 7, 7,
+      DialogControl(IDC_ABOUT_TITLE, K::Static, L"Kelvarons for 3ds Max\nAdvanced External Reference System\nVersion:", 7, 7,
               150, 28),
-      Control(IDC_ABOUT_VERSION, K::Static, L"", 160, 23, 60, 8),
-      Control(IDC_ABOUT_TEXT1, K::Static, L"External references of scene files, with local edits kept", 7, 40, 214, 8),
-      Control(IDC_ABOUT_TEXT2, K::Static, L"across reloads.", 7, 50, 214, 8),
-      Control(IDC_ABOUT_TEXT3, K::Static, L"Web site:", 7, 66, 40, 8),
-      Control(IDC_ABOUT_LINK, K::Custom, L"www.kelvarons.com", 50, 66, 120, 8),
-      Control(IDOK, K::DefButton, L"OK", 171, 87, 50, 14),
+      DialogControl(IDC_ABOUT_VERSION, K::Static, L"", 160, 23, 60, 8),
+      DialogControl(IDC_ABOUT_TEXT1, K::Static, L"External references of scene files, with local edits kept", 7, 40, 214, 8),
+      DialogControl(IDC_ABOUT_TEXT2, K::Static, L"across reloads.", 7, 50, 214, 8),
+      DialogControl(IDC_ABOUT_TEXT3, K::Static, L"Web site:", 7, 66, 40, 8),
+      DialogControl(IDC_ABOUT_LINK, K::Custom, L"www.kelvarons.com", 50, 66, 120, 8),
+      DialogControl(IDOK, K::DefButton, L"OK", 171, 87, 50, 14),
   };
   return dialog;
 }

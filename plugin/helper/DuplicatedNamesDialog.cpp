@@ -15,20 +15,6 @@ MSTR gReferenceName;
 int gOfferSwitchOff = 0;
 int gSwitchOffAnswer = 0;
 
-ControlResource Control(int id, ControlResource::Kind kind, const wchar_t* text, int x, int y, int width, int height,
-                        DWORD style = 0) {
-  ControlResource c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = width;
-  c.height = height;
-  c.style = style;
-  return c;
-}
-
 } // namespace
 
 DialogResource DuplicatedNamesDialogResource() {
@@ -42,15 +28,15 @@ DialogResource DuplicatedNamesDialogResource() {
   dialog.fontSize = 8;
   dialog.style = DS_MODALFRAME | WS_CAPTION | WS_SYSMENU;
   // The group box has no id of its own and shows no text.
-  dialog.controls.push_back(Control(-1, Kind::Static, L"", 7, 4, 301, 155));
+  dialog.controls.push_back(DialogControl(-1, Kind::Static, L"", 7, 4, 301, 155));
   dialog.controls.push_back(
-      Control(IDC_DUPLICATED_NAMES_LABEL, Kind::Static,
+      DialogControl(IDC_DUPLICATED_NAMES_LABEL, Kind::Static,
               L"There are nodes with duplicated names in this reference, it may not work properly.", 14, 12, 287, 14));
-  dialog.controls.push_back(Control(IDC_DUPLICATED_NAMES_LIST, Kind::Edit, L"", 16, 28, 284, 124,
+  dialog.controls.push_back(DialogControl(IDC_DUPLICATED_NAMES_LIST, Kind::Edit, L"", 16, 28, 284, 124,
                                     ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER));
   dialog.controls.push_back(
-      Control(IDC_DUPLICATED_NAMES_DONT_SHOW, Kind::CheckBox, L"Dont show this message again.", 7, 168, 177, 10));
-  dialog.controls.push_back(Control(IDOK, Kind::DefButton, L"OK", 259, 164, 50, 14));
+      DialogControl(IDC_DUPLICATED_NAMES_DONT_SHOW, Kind::CheckBox, L"Dont show this message again.", 7, 168, 177, 10));
+  dialog.controls.push_back(DialogControl(IDOK, Kind::DefButton, L"OK", 259, 164, 50, 14));
   return dialog;
 }
 

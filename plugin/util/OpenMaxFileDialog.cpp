@@ -162,20 +162,6 @@ void OnPlus(HWND child) {
   PostMessageW(dialog, WM_COMMAND, IDOK, 0);
 }
 
-ControlResource Control(int id, ControlResource::Kind kind, const wchar_t* text, int x, int y, int w, int h,
-                        DWORD style) {
-  ControlResource c;
-  c.id = id;
-  c.kind = kind;
-  c.text = text;
-  c.x = x;
-  c.y = y;
-  c.width = w;
-  c.height = h;
-  c.style = style;
-  return c;
-}
-
 } // namespace
 
 DialogResource FileDialogTemplateResource() {
@@ -188,10 +174,10 @@ DialogResource FileDialogTemplateResource() {
   d.fontSize = 8;
   d.style = 0x54000040;
   d.controls = {
-      Control(IDC_FILE_DIALOG_STANDARD_AREA, K::Static, L" ", 0, 20, 274, 109, 0x50020000),
-      Control(IDC_FILE_DIALOG_HISTORY, K::ComboBox, L"", 35, 4, 240, 189, 0x50210003),
-      Control(IDC_FILE_DIALOG_HISTORY_LABEL, K::Static, L"History:", 8, 7, 24, 8, 0x50020000),
-      Control(IDC_FILE_DIALOG_PLUS, K::Button, L"+", 273, 105, 9, 14, 0x50010000),
+      DialogControl(IDC_FILE_DIALOG_STANDARD_AREA, K::Static, L" ", 0, 20, 274, 109, 0x50020000),
+      DialogControl(IDC_FILE_DIALOG_HISTORY, K::ComboBox, L"", 35, 4, 240, 189, 0x50210003),
+      DialogControl(IDC_FILE_DIALOG_HISTORY_LABEL, K::Static, L"History:", 8, 7, 24, 8, 0x50020000),
+      DialogControl(IDC_FILE_DIALOG_PLUS, K::Button, L"+", 273, 105, 9, 14, 0x50010000),
   };
   return d;
 }
