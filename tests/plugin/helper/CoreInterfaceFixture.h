@@ -4,12 +4,11 @@
 // script runs and listener output. Scripts run as a user's would.
 #pragma once
 
-#include "entry/PluginEntry.h"
+#include "plugin/support/PluginSession.h"
 #include "helper/CoreInterface.h"
 #include "helper/KelvaronsHelper.h"
 #include "mtl/MtlBaseLib.h"
 #include "notify/Notify.h"
-#include "plugins/ClassDirectory.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "script/ExecuteMAXScript.h"
@@ -29,27 +28,14 @@
 class CoreInterfaceFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
-    for (int i = 0; i < LibNumberClasses(); ++i) {
-      ClassDesc* cd = LibClassDesc(i);
-      std::wstring whyNot;
-      if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID())) {
-        ASSERT_TRUE(GetClassDirectory().AddClass(cd, whyNot)) << WStr(whyNot).ToUTF8();
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(AttachPluginClasses());
     // The interface registers itself when the library loads; asking for it
     // also keeps it in a statically linked test.
     ASSERT_NE(GetKelvaronsInterface(), nullptr);
     SetOperationState(Idle);
     ResetAll();
     the_listener->ClearText();
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kv_core_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = MakeTestFolder("kv_core_");
     SetMaxIniFilePath((dir_ / "host.ini").wstring());
     ClearScriptRuns();
     ClearScriptErrorLog();

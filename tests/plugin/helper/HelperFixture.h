@@ -3,7 +3,7 @@
 // the Idle state, an empty listener, and a temporary folder for scene files.
 #pragma once
 
-#include "entry/PluginEntry.h"
+#include "plugin/support/PluginSession.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/KelvaronsHelperParams.h"
 #include "helper/RefLayer.h"
@@ -14,7 +14,6 @@
 #include "notify/NotifyCodes.h"
 #include "objects/BoxObject.h"
 #include "params/IParamBlock2.h"
-#include "plugins/ClassDirectory.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "scene/LayerManager.h"
@@ -30,23 +29,10 @@
 class HelperFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
-    for (int i = 0; i < LibNumberClasses(); ++i) {
-      ClassDesc* cd = LibClassDesc(i);
-      std::wstring whyNot;
-      if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID())) {
-        ASSERT_TRUE(GetClassDirectory().AddClass(cd, whyNot)) << WStr(whyNot).ToUTF8();
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(AttachPluginClasses());
     ResetAll();
     the_listener->ClearText();
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kv_helper_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = MakeTestFolder("kv_helper_");
   }
 
   void TearDown() override {

@@ -11,7 +11,7 @@
 //   Ground  box on the default layer, no material
 #pragma once
 
-#include "entry/PluginEntry.h"
+#include "plugin/support/PluginSession.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/KelvaronsHelperParams.h"
 #include "helper/LoadReference.h"
@@ -23,7 +23,6 @@
 #include "objects/BendModifier.h"
 #include "objects/BoxObject.h"
 #include "params/IParamBlock2.h"
-#include "plugins/ClassDirectory.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "scene/LayerManager.h"
@@ -42,23 +41,10 @@
 class LoadFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
-    for (int i = 0; i < LibNumberClasses(); ++i) {
-      ClassDesc* cd = LibClassDesc(i);
-      std::wstring whyNot;
-      if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID())) {
-        ASSERT_TRUE(GetClassDirectory().AddClass(cd, whyNot)) << WStr(whyNot).ToUTF8();
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(AttachPluginClasses());
     SetOperationState(Idle);
     ResetAll();
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kv_load_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = MakeTestFolder("kv_load_");
     SetMaxIniFilePath((dir_ / "host.ini").wstring());
     UIService::Get().SetQuietMode(true);
     UIService::Get().ResetPolicies();

@@ -9,11 +9,10 @@
 // reference helper's unload and load do.
 #pragma once
 
-#include "entry/PluginEntry.h"
+#include "plugin/support/PluginSession.h"
 #include "noderef/RefNode.h"
 #include "noderef/RefNodeMessages.h"
 #include "objects/BoxObject.h"
-#include "plugins/ClassDirectory.h"
 #include "records/RefHolder.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
@@ -39,25 +38,12 @@ inline PartID PartOf(INode* node) { return static_cast<PartID>(reinterpret_cast<
 class RefNodeFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
-    for (int i = 0; i < LibNumberClasses(); ++i) {
-      ClassDesc* cd = LibClassDesc(i);
-      std::wstring whyNot;
-      if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID())) {
-        ASSERT_TRUE(GetClassDirectory().AddClass(cd, whyNot)) << WStr(whyNot).ToUTF8();
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(AttachPluginClasses());
     SetOperationState(Idle);
     GetCOREInterface()->ResetScene();
     theHold.ClearUndoBuffer();
     the_listener->ClearText();
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("kv_refnode_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir_ = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = MakeTestFolder("kv_refnode_");
   }
 
   void TearDown() override {

@@ -4,8 +4,7 @@
 // the Idle state, an empty listener, and a temporary folder for files.
 #pragma once
 
-#include "entry/PluginEntry.h"
-#include "plugins/ClassDirectory.h"
+#include "plugin/support/PluginSession.h"
 #include "records/RefAnim.h"
 #include "records/RefBase.h"
 #include "records/RefHolder.h"
@@ -23,23 +22,12 @@
 class RefBaseFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
-    for (int i = 0; i < LibNumberClasses(); ++i) {
-      ClassDesc* cd = LibClassDesc(i);
-      std::wstring whyNot;
-      if (!GetClassDirectory().FindClass(cd->SuperClassID(), cd->ClassID())) {
-        ASSERT_TRUE(GetClassDirectory().AddClass(cd, whyNot)) << WStr(whyNot).ToUTF8();
-      }
-    }
+    ASSERT_NO_FATAL_FAILURE(AttachPluginClasses());
     SetOperationState(Idle);
     GetCOREInterface()->ResetScene();
     theHold.ClearUndoBuffer();
     the_listener->ClearText();
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("kv_refbase_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
+    dir_ = MakeTestFolder("kv_refbase_");
   }
 
   void TearDown() override {
