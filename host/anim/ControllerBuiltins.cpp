@@ -171,7 +171,7 @@ int EntryArg(IListControl* list, const ScriptValue& v, std::wstring_view fn) {
 std::optional<ScriptValue> ListMethod(IListControl* list, std::wstring_view name) {
   const std::wstring fn(name);
   auto method = [&](auto body) {
-    return ScriptValue::Native(fn, [list, fn, body](ScriptArgs& args) { return body(args, fn); });
+    return ScriptValue::Native(fn, [fn, body](ScriptArgs& args) { return body(args, fn); });
   };
   if (SameName(name, L"getName"))
     return method([list](ScriptArgs& args, const std::wstring& f) {

@@ -72,7 +72,7 @@ namespace {
 // every registration ends when the load does, whichever way it ends.
 class LoadTables {
 public:
-  explicit LoadTables(KelvaronsHelper* helper) : helper_(helper) {}
+  LoadTables() = default;
   LoadTables(const LoadTables&) = delete;
   LoadTables& operator=(const LoadTables&) = delete;
   ~LoadTables() {
@@ -129,7 +129,6 @@ public:
   Tab<Mtl*> newMaterials;
 
 private:
-  KelvaronsHelper* helper_;
   bool layerHandlers_ = false;
   bool nodeHandlers_ = false;
   bool resumed_ = false;
@@ -361,7 +360,7 @@ BOOL LoadReference(KelvaronsHelper* helper) {
   bool duplicateNames = false;
   double mergeTime = 0.0;
   double initializationTime = 0.0;
-  LoadTables tables(helper);
+  LoadTables tables;
   try {
     PruneRefNodes(helper);
     PruneRefMaterials(helper);
