@@ -17,6 +17,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 
 using ::testing::ElementsAre;
 using namespace MaxSDK::AssetManagement;
@@ -58,7 +60,12 @@ protected:
     std::ofstream(existing_) << "image";
     return existing_.wstring();
   }
-  std::filesystem::path existing_ = std::filesystem::temp_directory_path() / "kv_assets_present.png";
+  // Each test process its own file: tests run side by side, and one's
+  // clean-up must not take away another's present file.
+  std::filesystem::path existing_ =
+      std::filesystem::temp_directory_path() /
+      ("kv_assets_present_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+       std::to_string(getpid()) + ".png");
 };
 
 TEST_F(AssetsTest, TheManagerHandsOutOneAssetPerFileAndType) {

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +43,6 @@ UINT_PTR RecordingHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
 class OpenFileDialogTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / "kv_host_open_file_dialog";
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_ / "sub");
     std::ofstream(dir_ / "sub" / "a.max") << "a";
@@ -65,8 +65,13 @@ protected:
     SetOpenFileDialogPolicy([steps](const OpenFileDialogView&) { return steps; });
   }
 
-  std::filesystem::path dir_;
-  std::wstring initial_ = FromNativePath(std::filesystem::temp_directory_path() / "kv_host_open_file_dialog");
+  // Each test process its own folder: tests run side by side, and one's
+  // clean-up must not take another's files away.
+  std::filesystem::path dir_ =
+      std::filesystem::temp_directory_path() /
+      ("kv_host_open_file_dialog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+       "_" + std::to_string(getpid()));
+  std::wstring initial_ = FromNativePath(dir_);
   wchar_t buffer_[260] = {};
   OPENFILENAMEW ofn_;
 };
