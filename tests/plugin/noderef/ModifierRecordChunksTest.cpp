@@ -3,6 +3,7 @@
 // when it has one), the empty chunk that keeps the place of a file's entry
 // for a reference that does not persist, and the records read back.
 #include "ModifierRecordsFixture.h"
+#include "plugin/support/RecordChunks.h"
 
 #include "io/ChunkWriter.h"
 #include "io/SceneLoad.h"
@@ -31,22 +32,6 @@ std::vector<Chunk> Chunks(const std::vector<BYTE>& bytes) {
     at += 6 + length;
   }
   return chunks;
-}
-
-std::vector<BYTE> SavedChunks(RefNode& record) {
-  ChunkWriter writer;
-  std::unordered_map<const void*, int> ids;
-  SceneSave save(writer, ids, L"memory");
-  EXPECT_EQ(record.Save(&save), IO_OK);
-  EXPECT_TRUE(save.FinishObject().empty());
-  return writer.Bytes();
-}
-
-IOResult LoadChunks(RefNode& record, const std::vector<BYTE>& bytes) {
-  std::vector<std::function<void()>> postLoad;
-  const std::wstring name = L"memory";
-  SceneLoad load(std::span<const BYTE>(bytes.data(), bytes.size()), 0, name, postLoad);
-  return record.Load(&load);
 }
 
 using ModifierRecordChunksTest = ModifierRecordsFixture;

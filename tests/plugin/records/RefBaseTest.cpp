@@ -4,6 +4,7 @@
 // info texts, its script mixin, and how failures of its records and of its
 // message handling are reported.
 #include "RefBaseFixture.h"
+#include "plugin/support/RecordChunks.h"
 
 #include "host/support/TestAnimatables.h"
 #include "io/ChunkWriter.h"
@@ -400,22 +401,6 @@ TEST_F(RefBaseTest, PrintInfoListsTheTable) {
 // --- Chunks -------------------------------------------------------------
 
 // The chunk bytes a record writes, through the scene writer's ISave.
-std::vector<BYTE> SavedChunks(RefBase& record) {
-  ChunkWriter writer;
-  std::unordered_map<const void*, int> ids;
-  SceneSave save(writer, ids, L"memory");
-  EXPECT_EQ(record.Save(&save), IO_OK);
-  EXPECT_TRUE(save.FinishObject().empty());
-  return writer.Bytes();
-}
-
-IOResult LoadChunks(RefBase& record, const std::vector<BYTE>& bytes) {
-  std::vector<std::function<void()>> postLoad;
-  const std::wstring name = L"memory";
-  SceneLoad load(std::span<const BYTE>(bytes.data(), bytes.size()), 0, name, postLoad);
-  return record.Load(&load);
-}
-
 TEST_F(RefBaseTest, ChunksHoldTheVersionFirstAndTheTableSize) {
   RefBase record;
   record.AddRefAnim(nullptr);

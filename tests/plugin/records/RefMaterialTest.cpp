@@ -4,6 +4,7 @@
 // follow), its chunks, which references count as real, and how its failures
 // are reported.
 #include "RefBaseFixture.h"
+#include "plugin/support/RecordChunks.h"
 
 #include "helper/KelvaronsHelper.h"
 #include "io/ChunkReader.h"
@@ -230,22 +231,6 @@ TEST_F(RefMaterialTest, UpdateReplacesTheLibraryEntriesOfTheOldMaterialInPlace) 
 }
 
 // --- Chunks -------------------------------------------------------------
-
-std::vector<BYTE> SavedChunks(RefBase& record) {
-  ChunkWriter writer;
-  std::unordered_map<const void*, int> ids;
-  SceneSave save(writer, ids, L"memory");
-  EXPECT_EQ(record.Save(&save), IO_OK);
-  EXPECT_TRUE(save.FinishObject().empty());
-  return writer.Bytes();
-}
-
-IOResult LoadChunks(RefBase& record, const std::vector<BYTE>& bytes) {
-  std::vector<std::function<void()>> postLoad;
-  const std::wstring name = L"memory";
-  SceneLoad load(std::span<const BYTE>(bytes.data(), bytes.size()), 0, name, postLoad);
-  return record.Load(&load);
-}
 
 // The top-level chunk ids of a stream.
 std::vector<int> ChunkIds(const std::vector<BYTE>& bytes) {
