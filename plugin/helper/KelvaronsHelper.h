@@ -163,6 +163,21 @@ public:
   // and namePrefixCache takes the new value (NamePrefixChanges.cpp).
   void UseNamePrefixChanged();
 
+  // --- Whole-reference operations (each reports its own errors) ---
+  // Unloads the reference and drops every record, keeping the helper, its
+  // node and its parameters: 1, or 0 after a reported error.
+  int Dismiss();
+  // Dismiss, then load afresh with no override: the load's result.
+  int Reset();
+  // Leaves the merged content in the scene as plain objects and removes the
+  // reference with its helper node: 1.
+  int Merge();
+  // Saves the reference's nodes to fileName without the name prefix: 1 when
+  // the nodes were handed to the host's save, 0 otherwise.
+  int SaveAs(const MCHAR* fileName);
+  // SaveAs onto the active file (the proxy while it is shown in the viewport).
+  int Overwrite();
+
   // --- Data (the pipeline's parts read and write these directly) ---
   IObjParam* editInterface = nullptr;
   // UseNamePrefix as it was when the block was attached or the prefix
