@@ -1,7 +1,6 @@
 #include "MtlBase.h"
 
-#include "io/ILoad.h"
-#include "io/ISave.h"
+#include "io/NameChunk.h"
 #include "undo/Hold.h"
 
 // Puts a material's or map's former name back. It names the object by
@@ -45,27 +44,9 @@ RefResult MtlBase::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, R
   return REF_SUCCEED;
 }
 
-IOResult MtlBase::Save(ISave* isave) {
-  isave->BeginChunk(kNameChunk);
-  const IOResult res = isave->WriteWString(name_.data());
-  isave->EndChunk();
-  return res;
-}
+IOResult MtlBase::Save(ISave* isave) { return SaveNameChunk(isave, kNameChunk, name_); }
 
-IOResult MtlBase::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == kNameChunk) {
-      wchar_t* name = nullptr;
-      res = iload->ReadWStringChunk(&name);
-      if (res != IO_OK) return res;
-      name_ = MSTR(name);
-    }
-    res = iload->CloseChunk();
-    if (res != IO_OK) return res;
-  }
-  return res == IO_END ? IO_OK : res;
-}
+IOResult MtlBase::Load(ILoad* iload) { return LoadNameChunk(iload, kNameChunk, name_); }
 
 void Mtl::TakeNewName() { InitName(MSTR(FormatWide(L"Material #%d", nextMaterialNumber++))); }
 

@@ -4,8 +4,7 @@
 #include "Interface.h"
 #include "LayerMergeOption.h"
 #include "core/MaxException.h"
-#include "io/ILoad.h"
-#include "io/ISave.h"
+#include "io/NameChunk.h"
 #include "notify/Notify.h"
 #include "plugins/ClassDirectory.h"
 #include "undo/Hold.h"
@@ -202,26 +201,11 @@ RefResult ILayer::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, Re
   return REF_SUCCEED;
 }
 
-IOResult ILayer::Save(ISave* isave) {
-  isave->BeginChunk(kNameChunk);
-  const IOResult res = isave->WriteWString(name_.data());
-  isave->EndChunk();
-  return res;
-}
+IOResult ILayer::Save(ISave* isave) { return SaveNameChunk(isave, kNameChunk, name_); }
 
 IOResult ILayer::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == kNameChunk) {
-      wchar_t* name = nullptr;
-      res = iload->ReadWStringChunk(&name);
-      if (res != IO_OK) return res;
-      name_ = MSTR(name);
-    }
-    res = iload->CloseChunk();
-    if (res != IO_OK) return res;
-  }
-  if (res != IO_END) return res;
+  const IOResult res = LoadNameChunk(iload, kNameChunk, name_);
+  if (res != IO_OK) return res;
   // Once the file's references are in place: by then the nodes and child
   // layers that reference this layer are known, and the scene is the one
   // the file goes into.

@@ -5,24 +5,16 @@
 // broadcast here: a test that needs it calls GetPluginLoader().Startup().
 #pragma once
 
-#include "entry/PluginEntry.h"
-#include "plugins/PluginLoader.h"
+#include "entry/LinkedEntryPoints.h"
 
 #include <string>
 #include <vector>
 
 inline bool AttachLinkedPlugin() {
   static const bool attached = [] {
-    PluginEntryPoints entry;
-    entry.dllMain = DllMain;
-    entry.libDescription = LibDescription;
-    entry.libNumberClasses = LibNumberClasses;
-    entry.libClassDesc = LibClassDesc;
-    entry.libVersion = LibVersion;
-    entry.libInitialize = LibInitialize;
-    entry.libShutdown = LibShutdown;
     std::vector<std::wstring> problems;
-    return GetPluginLoader().AttachPlugin(GetModuleHandleW(nullptr), entry, "linked-in Kelvarons", problems) &&
+    return GetPluginLoader().AttachPlugin(GetModuleHandleW(nullptr), LinkedEntryPoints(), "linked-in Kelvarons",
+                                          problems) &&
            problems.empty();
   }();
   return attached;

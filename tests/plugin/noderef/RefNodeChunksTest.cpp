@@ -1,36 +1,14 @@
 // The record's scene-file chunks as bytes: which chunks a record writes and
 // what a damaged or older file loads as.
 #include "RefNodeFixture.h"
+#include "plugin/support/RecordChunks.h"
 
-#include "io/ChunkWriter.h"
-#include "io/SceneLoad.h"
-#include "io/SceneSave.h"
-
-#include <functional>
-#include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace {
 
 class RefNodeChunksTest : public RefNodeFixture {
 protected:
-  static std::vector<BYTE> SavedChunks(RefNode& record) {
-    ChunkWriter writer;
-    std::unordered_map<const void*, int> ids;
-    SceneSave save(writer, ids, L"memory");
-    EXPECT_EQ(record.Save(&save), IO_OK);
-    EXPECT_TRUE(save.FinishObject().empty());
-    return writer.Bytes();
-  }
-
-  static IOResult LoadChunks(RefNode& record, const std::vector<BYTE>& bytes) {
-    std::vector<std::function<void()>> postLoad;
-    const std::wstring name = L"memory";
-    SceneLoad load(std::span<const BYTE>(bytes.data(), bytes.size()), 0, name, postLoad);
-    return record.Load(&load);
-  }
-
   // The ids and data of the top-level chunks (16-bit id, 32-bit length).
   struct Chunk {
     USHORT id;
