@@ -6,6 +6,7 @@
 #include "SceneFileFormat.h"
 #include "SceneReader.h"
 #include "SceneWriter.h"
+#include "fault/FaultInjection.h"
 #include "notify/Notify.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
@@ -79,7 +80,10 @@ void Interface::MergeFromFile(const MCHAR* name) {
   ThenBroadcast(
       [&] {
         reader.Build();
-        for (INode* node : reader.Attach(false)) BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
+        for (INode* node : reader.Attach(false)) {
+          FaultInjection::Hit(FaultInjection::Site::Merge);
+          BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
+        }
       },
       {{NOTIFY_FILE_POST_OPEN, &fileType}, {NOTIFY_FILE_POST_MERGE, nullptr}});
 }

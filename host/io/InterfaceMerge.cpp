@@ -5,6 +5,7 @@
 #include "HostLog.h"
 #include "SceneFileFormat.h"
 #include "SceneReader.h"
+#include "fault/FaultInjection.h"
 #include "mtl/MtlBaseLib.h"
 #include "notify/Notify.h"
 #include "scene/INode.h"
@@ -71,12 +72,20 @@ BOOL Interface::MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, 
     // Build leaves nothing behind: the scene is as it was.
     closing();
     return Refuse(path, e.ErrorMessage().str());
+  } catch (...) {
+    // Out of memory, say: not refused but thrown, the notifications closed.
+    closing();
+    throw;
   }
   try {
     std::vector<AnimHandle> added;
     for (INode* node : reader->Attach(false)) added.push_back(Animatable::GetHandleByAnim(node));
-    for (AnimHandle handle : added)
-      if (INode* node = AliveNode(handle)) BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
+    for (AnimHandle handle : added) {
+      if (INode* node = AliveNode(handle)) {
+        FaultInjection::Hit(FaultInjection::Site::Merge);
+        BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
+      }
+    }
     // The materials of the merged nodes, each once, in node order; shared
     // instances stay shared.
     MtlBaseLib* lib = GetSceneMtls();

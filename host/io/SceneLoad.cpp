@@ -5,6 +5,7 @@ SceneLoad::SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::
     : reader_(data, offset), fileName_(fileName), postLoad_(postLoad) {}
 
 IOResult SceneLoad::Read(void* buf, ULONG nbytes, ULONG* nb) {
+  Reading();
   std::size_t n = 0;
   const IOResult res = reader_.Read(buf, nbytes, &n);
   if (nb) *nb = static_cast<ULONG>(n);

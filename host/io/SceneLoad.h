@@ -6,6 +6,7 @@
 
 #include "ChunkReader.h"
 #include "ILoad.h"
+#include "fault/FaultInjection.h"
 
 #include <functional>
 #include <string>
@@ -18,21 +19,39 @@ public:
   SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::wstring& fileName,
             std::vector<std::function<void()>>& postLoad);
 
-  IOResult OpenChunk() override { return reader_.OpenChunk(); }
+  IOResult OpenChunk() override {
+    Reading();
+    return reader_.OpenChunk();
+  }
   USHORT CurChunkID() override { return reader_.CurChunkID(); }
   ULONG CurChunkLength() override { return reader_.CurChunkLength(); }
   IOResult CloseChunk() override { return reader_.CloseChunk(); }
   IOResult Read(void* buf, ULONG nbytes, ULONG* nb) override;
-  IOResult ReadWStringChunk(wchar_t** buf) override { return reader_.ReadWStringChunk(buf); }
-  IOResult ReadCStringChunk(char** buf) override { return reader_.ReadCStringChunk(buf); }
+  IOResult ReadWStringChunk(wchar_t** buf) override {
+    Reading();
+    return reader_.ReadWStringChunk(buf);
+  }
+  IOResult ReadCStringChunk(char** buf) override {
+    Reading();
+    return reader_.ReadCStringChunk(buf);
+  }
   void RegisterPostLoadCallback(std::function<void()> proc) override { postLoad_.push_back(std::move(proc)); }
   const MCHAR* FileName() override { return fileName_.c_str(); }
 
   // What went wrong first while the object read, with where; empty if nothing.
   const std::wstring& Error() const { return reader_.Error(); }
 
+  // The object that reads is of a plug-in's class: its reads are calls of the
+  // fault-injection site RecordLoad.
+  void SetPluginObject(bool pluginObject) { pluginObject_ = pluginObject; }
+
 private:
+  void Reading() const {
+    if (pluginObject_) FaultInjection::Hit(FaultInjection::Site::RecordLoad);
+  }
+
   ChunkReader reader_;
   const std::wstring& fileName_;
   std::vector<std::function<void()>>& postLoad_;
+  bool pluginObject_ = false;
 };

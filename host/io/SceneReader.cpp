@@ -2,6 +2,7 @@
 
 #include "HostLog.h"
 #include "SceneLoad.h"
+#include "fault/FaultInjection.h"
 #include "objects/CustAttribContainer.h"
 #include "plugins/ClassDirectory.h"
 #include "scene/INode.h"
@@ -69,6 +70,7 @@ void SceneReader::Build() {
                                              fileName_.c_str(), i, ClassText(entry).c_str())));
         continue;
       }
+      if (content_ == Content::Nodes) FaultInjection::Hit(FaultInjection::Site::Merge);
       auto* anim = static_cast<Animatable*>(desc->Create(TRUE));
       if (!anim) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: its class made no object",
@@ -85,6 +87,7 @@ void SceneReader::Build() {
       loads_.push_back(std::make_unique<SceneLoad>(bytes_.subspan(entry.dataOffset, entry.dataLength),
                                                    entry.dataOffset, fileName_, postLoad_));
       SceneLoad& iload = *loads_.back();
+      iload.SetPluginObject(desc->HInstance() != nullptr);
       if (target->Load(&iload) != IO_OK) {
         const std::wstring why = iload.Error().empty() ? std::wstring(L"its Load answered an error") : iload.Error();
         Throw(FormatWide(L"object %zu of class %ls failed to load: %ls", i, ClassText(entry).c_str(), why.c_str()));

@@ -4,6 +4,7 @@
 #include "SceneFileFormat.h"
 #include "SceneSave.h"
 #include "core/MaxException.h"
+#include "fault/FaultInjection.h"
 #include "objects/ICustAttribContainer.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
@@ -133,6 +134,7 @@ std::vector<BYTE> SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool 
     w.EndChunk();
 
     w.BeginChunk(kObjectData);
+    FaultInjection::Hit(FaultInjection::Site::SceneWriter);
     const IOResult res = obj->Save(&isave);
     std::wstring misuse = isave.FinishObject();
     if (res != IO_OK && misuse.empty()) misuse = L"its Save answered an error";

@@ -1,0 +1,103 @@
+// The load and the reload of a ten-node reference, failing at every call of
+// the host's merge: each failure must leave the reference unloaded with the
+// records it had, the scene without merged nodes, and nothing half-done (the
+// operation state, undo, the merge stack); the next attempt without a fault
+// must give exactly what an undisturbed load gives.
+#include "FaultFixture.h"
+
+using namespace kvfaults;
+using FaultInjection::Kind;
+using FaultInjection::Site;
+
+namespace {
+
+class LoadFaultTest : public FaultFixture, public testing::WithParamInterface<Kind> {};
+
+TEST_P(LoadFaultTest, LoadFailsCleanlyAtEveryMergeCall) {
+  const std::wstring source = SaveTenNodes();
+  KelvaronsHelper* first = NewHelper(source);
+  ASSERT_TRUE(LoadReference(first));
+  const std::vector<std::string> loaded = SceneLines();
+  ResetAll();
+
+  KelvaronsHelper* helper = nullptr;
+  ForEveryCall(
+      Site::Merge, GetParam(),
+      [&](int) {
+        ResetAll();
+        ClearTold();
+        helper = NewHelper(source);
+        EXPECT_FALSE(FaultInjection::Fired());
+        const BOOL result = LoadReference(helper);
+        EXPECT_EQ(result, FaultInjection::Fired() ? FALSE : TRUE);
+      },
+      [&](int) {
+        EXPECT_EQ(helper->loaded, 0);
+        EXPECT_EQ(NodeNames(), std::vector<std::wstring>{L"House_Ref"}) << "merged nodes stayed";
+        EXPECT_EQ(LibraryNames(), std::vector<std::wstring>{});
+        EXPECT_EQ(helper->refNodes.Count(), 0);
+        const std::wstring told = ToldText();
+        EXPECT_TRUE(told.find(L"Error Loading Reference") != std::wstring::npos ||
+                    told.find(L"was not loaded") != std::wstring::npos)
+            << "the failure is told: " << WStr(told.c_str()).ToUTF8();
+        ExpectNothingLeftOver();
+        // Nothing of the failure may stand in the way of the next load.
+        ASSERT_TRUE(LoadReference(helper));
+        EXPECT_EQ(SceneLines(), loaded);
+        ExpectRecordsConsistent(helper);
+      },
+      [&] {
+        EXPECT_EQ(SceneLines(), loaded);
+        ExpectRecordsConsistent(helper);
+        ExpectNothingLeftOver();
+      });
+}
+
+// A reload that fails in its merge leaves the reference unloaded with every
+// record and override it had: the scene is what an unload leaves, and the
+// next reload brings every local edit back.
+TEST_P(LoadFaultTest, ReloadFailsCleanlyAtEveryMergeCallAndKeepsTheRecords) {
+  KelvaronsHelper* helper = NewHelper(SaveTenNodes());
+  ASSERT_TRUE(LoadReference(helper));
+  LocalEdits();
+  const std::vector<std::string> edited = SceneLines();
+  const std::vector<std::string> records = RecordLines(helper);
+  helper->Unload();
+  const std::vector<std::string> unloaded = SceneLines();
+  ASSERT_EQ(helper->Reload(), TRUE);
+  ASSERT_EQ(SceneLines(), edited);
+
+  ForEveryCall(
+      Site::Merge, GetParam(),
+      [&](int) {
+        ClearTold();
+        const int result = helper->Reload();
+        EXPECT_EQ(result, FaultInjection::Fired() ? 0 : 1);
+      },
+      [&](int) {
+        EXPECT_EQ(helper->loaded, 0);
+        EXPECT_EQ(SceneLines(), unloaded);
+        EXPECT_EQ(RecordLines(helper), records);
+        ExpectRecordsConsistent(helper);
+        const std::wstring told = ToldText();
+        EXPECT_TRUE(told.find(L"Error Loading Reference") != std::wstring::npos ||
+                    told.find(L"was not loaded") != std::wstring::npos)
+            << "the failure is told: " << WStr(told.c_str()).ToUTF8();
+        ExpectNothingLeftOver();
+        ASSERT_EQ(helper->Reload(), TRUE);
+        EXPECT_EQ(SceneLines(), edited);
+      },
+      [&] {
+        EXPECT_EQ(SceneLines(), edited);
+        EXPECT_EQ(RecordLines(helper), records);
+        ExpectRecordsConsistent(helper);
+        ExpectNothingLeftOver();
+      });
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LoadFaultTest, testing::Values(Kind::HostException, Kind::OutOfMemory),
+                         [](const testing::TestParamInfo<Kind>& info) {
+                           return info.param == Kind::HostException ? "HostException" : "OutOfMemory";
+                         });
+
+} // namespace
