@@ -142,7 +142,7 @@ public:
   static MSTR GetHelperNodeName(KelvaronsHelper* helper);
   // Reports the names its merged nodes share, or that there are none
   // (DuplicatedNames.cpp).
-  void ShowDupNames();
+  void ShowDupNames() override;
   // Parameter reads and writes at time 0. A write goes through the accessor
   // only while accessorEnabled is 1.
   int GetParamInt(ParamID id);
@@ -151,14 +151,14 @@ public:
 
   // Prints the helper's lists to the listener; mode 1 lists every RefAnim of
   // the records too.
-  void PrintData(int mode);
+  void PrintData(int mode) override;
 
   // Unload then load (ReloadReference.cpp): the load's result, 1 on
   // success; 0, with the reference as it was, when the reference is loaded
   // and its file cannot be read.
-  int Reload();
+  int Reload() override;
   // Unloads the reference; answers the number of nodes deleted.
-  int Unload();
+  int Unload() override;
   // UseNamePrefix was switched: the reference's names follow the new prefix
   // and namePrefixCache takes the new value (NamePrefixChanges.cpp).
   void UseNamePrefixChanged();
@@ -166,17 +166,32 @@ public:
   // --- Whole-reference operations (each reports its own errors) ---
   // Unloads the reference and drops every record, keeping the helper, its
   // node and its parameters: 1, or 0 after a reported error.
-  int Dismiss();
+  int Dismiss() override;
   // Dismiss, then load afresh with no override: the load's result.
-  int Reset();
+  int Reset() override;
   // Leaves the merged content in the scene as plain objects and removes the
   // reference with its helper node: 1.
-  int Merge();
+  int Merge() override;
   // Saves the reference's nodes to fileName without the name prefix: 1 when
   // the nodes were handed to the host's save, 0 otherwise.
-  int SaveAs(const MCHAR* fileName);
+  int SaveAs(const MCHAR* fileName) override;
   // SaveAs onto the active file (the proxy while it is shown in the viewport).
-  int Overwrite();
+  int Overwrite() override;
+
+  // --- The mixin's queries (KelvaronsHelperInterface.h) ---
+  // A developer test command on this helper (ref may be null).
+  int Action(int index, ReferenceTarget* ref) override;
+  int NumRefNodes() override { return refNodes.Count(); }
+  ReferenceTarget* GetRefNode(int index) override;
+  int NumRefMaterials() override { return refMaterials.Count(); }
+  ReferenceTarget* GetRefMaterial(int index) override;
+  INodeTab GetNodes() override;
+  // The helper's SelectedInManager at time 0; 0 without a parameter block.
+  static int IsSelectedInManager(KelvaronsHelper* helper);
+
+  // --- Assets (KelvaronsHelperAssets.cpp) ---
+  // Offers FileName and ProxyFileName to the asset enumeration.
+  void EnumAuxFiles(AssetEnumCallback& callback, DWORD flags) override;
 
   // --- Data (the pipeline's parts read and write these directly) ---
   IObjParam* editInterface = nullptr;
