@@ -2,10 +2,6 @@
 
 #include "script/ScriptError.h"
 
-void ResetReference(KelvaronsHelper*) { ThrowScriptError(L"Reset is not available"); }
-
-void MergeReference(KelvaronsHelper*) { ThrowScriptError(L"Merge is not available"); }
-
 void DuplicateReferences(const Tab<int>&) { ThrowScriptError(L"DuplicateKelvarons is not available"); }
 
 void RunDeveloperAction(int, ReferenceTarget*, FPInterface*, int, int, float) {

@@ -1,9 +1,6 @@
-// What the load calls of operations that come with later work: the render
-// swap query of a nested reference (unload and reload), the merge for good
-// of a nested reference and the duplicated-names warning (reference
-// operations). Until they arrive each
-// raises the script error "<name> is not available", so a load never takes a
-// missing answer for one.
+// What the load calls of operations defined elsewhere: the render swap query
+// of a nested reference (unload and reload), the merge for good of a nested
+// reference (MergeReference.cpp) and the duplicated-names warning.
 #pragma once
 
 #include "core/HostTypes.h"
@@ -16,7 +13,8 @@ class KelvaronsHelper;
 // (defined with the reload, ReloadReference.cpp).
 BOOL NeedsRenderSwap(KelvaronsHelper* helper);
 // The nested helper's Merge: its records let their objects go, which stay as
-// ordinary merged content, and its node is deleted.
+// ordinary merged content, and its node is deleted. Throws what the merge
+// throws; the load then fails and reports it.
 void MergeNestedReference(KelvaronsHelper* nested);
 // Warns of merged nodes that share their names (DuplicatedNames.cpp).
 void WarnDuplicatedNames(KelvaronsHelper* helper, const Tab<INode*>& mergedNodes);

@@ -1,10 +1,7 @@
-// What the scene notification handlers hand to operations that come with
-// later work: the scene save (pre-save, post-save), the render-time proxy
-// swap, the dismissal of a reference whose helper node is being deleted and
-// the prefix rename after a helper node was renamed. Until those operations
-// arrive each of these does nothing: a save writes the scene as it is, a
-// render leaves the loaded files as they are, a deleted helper node leaves
-// its records, and a renamed helper node keeps its merged names.
+// What the scene notification handlers hand to operations defined elsewhere:
+// the scene save (pre-save, post-save), the render-time proxy swap, the
+// dismissal of a reference whose helper node is being deleted and the prefix
+// rename after a helper node was renamed.
 //
 // Hazard: all of them run inside host notifications; none may let an error
 // escape into the host's broadcast.
@@ -26,7 +23,9 @@ void PostSaveCallback(void* param, NotifyInfo* info);
 // with the reload (ReloadReference.cpp); nothing on a network render server.
 void ReloadRenderSwapped();
 
-// The helper's node is about to be deleted: the reference goes with it.
+// The helper's node is about to be deleted: the reference goes with it
+// (KelvaronsHelper::Dismiss, DismissReference.cpp, which reports its own
+// errors).
 void DismissHelper(KelvaronsHelper* helper);
 
 // The helper's node was renamed from oldName to newName: merged names that

@@ -69,8 +69,6 @@ TEST_F(CoreInterfaceTest, OperationsThatComeLaterRaiseTheirErrorAndChangeNothing
   Add(L"a", L"first.max");
   Add(L"b", L"second.max");
   const wchar_t* scripts[] = {
-      L"Kelvarons.ResetKelvarons #(2, 1)",
-      L"Kelvarons.MergeKelvarons #(1)",
       L"Kelvarons.DuplicateKelvarons #(2)",
       L"Kelvarons.Action 3 index2:1",
       L"Kelvarons.AdvancedReset references:#(1) category:#{1..3} parameters:#(2)",

@@ -305,13 +305,16 @@ TEST_F(SceneNotificationsTest, HelperNodesAreFrozenAndTheirDeletionClearsTheUndo
     GetCOREInterface()->GetINodeByName(from)->SetName(to);
     theHold.Accept(L"Rename");
   };
-  // While all references are removed, the deletion leaves the buffer alone.
+  // While all references are removed, the deletion leaves no follow-up
+  // behind: a later deletion keeps the buffer.
   KelvaronsHelper* second = NewHelper(PathOf("none.kvs"), L"Second_Ref");
   (void)second;
-  undoableRename(L"Ground", L"Floor");
+  Box(L"Shed");
   SetRemovingReferences(TRUE);
   GetCOREInterface()->DeleteNode(Node(L"Second_Ref"));
   SetRemovingReferences(FALSE);
+  undoableRename(L"Shed", L"Barn");
+  GetCOREInterface()->DeleteNode(Box(L"Scrap"));
   EXPECT_EQ(theHold.UndoCount(), 1);
 
   // A user's deletion of a helper node clears it once the node is gone.
@@ -320,7 +323,7 @@ TEST_F(SceneNotificationsTest, HelperNodesAreFrozenAndTheirDeletionClearsTheUndo
   (void)helper;
 
   // The follow-up ran once: later deletions keep the buffer.
-  undoableRename(L"Floor", L"Ground");
+  undoableRename(L"Barn", L"Shed");
   GetCOREInterface()->DeleteNode(Box(L"Scrap"));
   EXPECT_EQ(theHold.UndoCount(), 1);
 }

@@ -1,3 +1,0 @@
-#include "helper/SceneNotificationSeams.h"
-
-void DismissHelper(KelvaronsHelper*) {}
