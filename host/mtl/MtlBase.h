@@ -19,6 +19,13 @@ public:
   // Nothing happens when the name stays the same.
   virtual void SetName(MSTR name);
 
+  // The material flag word: transient state bits of the host's editors and
+  // renderers, neither saved nor undoable. Test answers the bits of mask
+  // that are set.
+  void SetMtlFlag(int mask, BOOL val = TRUE) { mtlFlags_ = val ? (mtlFlags_ | mask) : (mtlFlags_ & ~mask); }
+  void ClearMtlFlag(int mask) { mtlFlags_ &= ~mask; }
+  int TestMtlFlag(int mask) const { return mtlFlags_ & mask; }
+
   // Changes of what the material references reach its dependents.
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
                              BOOL propagate) override;
@@ -35,6 +42,7 @@ protected:
 
 private:
   MSTR name_;
+  int mtlFlags_ = 0;
 };
 
 // A material: what a node renders with (the node's material reference).

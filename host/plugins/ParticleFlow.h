@@ -10,6 +10,13 @@
 
 class INode;
 
+// The core interface "particleFlow" (ParticleFlowInterface.cpp) with
+// resetParticleView(): an open "Particle View" window is replaced by a new,
+// empty one of the same title, owned by the main window; with none open
+// nothing happens. The window's title is the only thing the stand-in keeps
+// of Particle View.
+constexpr Interface_ID PARTICLEFLOW_INTERFACE(0x74F93A01, 0x1EB34501);
+
 // The interface a test action's Particle Flow object answers.
 constexpr Interface_ID PFTEST_INTERFACE(0x74F93D02, 0x1EB34500);
 // The action-list (event) helper's class, as scene objects carry it.

@@ -1,5 +1,5 @@
 // Layer built-ins of the script language: the core interface `LayerManager`
-// with newLayerFromName and getLayerFromName, which answer a layer's
+// with newLayerFromName, getLayerFromName and getLayer, which answer a layer's
 // published LayerProperties interface (`layer.name`, `layer.addNode node`),
 // and the duplicate-layer option of merges
 // (GetDuplicateLayerWithoutSameHierarchyOnMerge,
@@ -12,14 +12,14 @@ namespace {
 class LayerManagerInterface : public FPStaticInterface {
 public:
   enum : FunctionID {
-    kNewLayerFromName = 0,
-    kGetLayerFromName = 1,
+    kNewLayerFromName = LAYERMANAGER_NEW_LAYER_FROM_NAME,
+    kGetLayerFromName = LAYERMANAGER_GET_LAYER_FROM_NAME,
     kGetDuplicateOnMerge = 2,
     kSetDuplicateOnMerge = 3,
+    kGetLayer = LAYERMANAGER_GET_LAYER,
   };
 
-  LayerManagerInterface()
-      : FPStaticInterface(Interface_ID(0x4B560A03, 0x1), L"LayerManager", 0, nullptr, FP_CORE) {
+  LayerManagerInterface() : FPStaticInterface(LAYERMANAGER_INTERFACE, L"LayerManager", 0, nullptr, FP_CORE) {
     for (auto [id, name] : {std::pair{kNewLayerFromName, L"newLayerFromName"}, std::pair{kGetLayerFromName, L"getLayerFromName"}}) {
       FPFunctionDef def;
       def.ID = id;
@@ -32,11 +32,13 @@ public:
     AppendFunction(FPFunctionDef::Make(kSetDuplicateOnMerge, L"setDuplicateLayerWithoutSameHierarchyOnMerge", TYPE_VOID,
                                        {FPParamDef::Positional(L"onOff", TYPE_BOOL),
                                         FPParamDef::Keyword(L"persist", TYPE_BOOL, FPValue(TYPE_BOOL, 0))}));
+    AppendFunction(FPFunctionDef::Make(kGetLayer, L"getLayer", TYPE_INTERFACE, {FPParamDef::Positional(L"which", TYPE_INT)}));
   }
 
 protected:
   // A new layer of that name (undefined when the name is empty or taken), or
-  // the scene layer of that name (undefined when none).
+  // the scene layer of that name (undefined when none); getLayer: the scene
+  // layer at that zero-based position (undefined out of range).
   FPStatus _dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) override {
     ILayerManager* manager = GetCOREInterface13()->GetLayerManager();
     if (fid == kGetDuplicateOnMerge) {
@@ -45,6 +47,11 @@ protected:
     }
     if (fid == kSetDuplicateOnMerge) {
       manager->SetDuplicateLayerWithoutSameHierarchyOnMerge(p->params.at(0).i, p->params.at(1).i);
+      return FPS_OK;
+    }
+    if (fid == kGetLayer) {
+      ILayer* layer = manager->GetLayer(p->params.at(0).i);
+      result.LoadInterface(layer ? static_cast<FPInterface*>(layer) : nullptr);
       return FPS_OK;
     }
     if (fid != kNewLayerFromName && fid != kGetLayerFromName) return FPS_NO_SUCH_FUNCTION;

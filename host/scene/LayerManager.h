@@ -24,6 +24,13 @@ class INode;
 constexpr Class_ID LAYER_OBJECT_CLASS_ID{0x48535410, 0x00000001};
 constexpr Class_ID LAYER_MANAGER_CLASS_ID{0x48535411, 0x00000001};
 constexpr Interface_ID LAYERPROPERTIES_INTERFACE{0x202E0798, 0x3589129B};
+// The layer manager's published core interface "LayerManager" (script built-ins
+// in LayerBuiltins.cpp) and the ids of the functions plug-ins call by id: each
+// answers a layer's LayerProperties interface or null.
+constexpr Interface_ID LAYERMANAGER_INTERFACE{0x77FF1709, 0x19186E96};
+constexpr FunctionID LAYERMANAGER_NEW_LAYER_FROM_NAME = 0; // (name)
+constexpr FunctionID LAYERMANAGER_GET_LAYER_FROM_NAME = 1; // (name)
+constexpr FunctionID LAYERMANAGER_GET_LAYER = 4;           // (zero-based position)
 
 // The layer's function-published interface: "name" (read and rename) and
 // "addNode" for scripts, Nodes for the plug-in.

@@ -4,10 +4,6 @@
 
 void DuplicateReferences(const Tab<int>&) { ThrowScriptError(L"DuplicateKelvarons is not available"); }
 
-void RunDeveloperAction(int, ReferenceTarget*, FPInterface*, int, int, float) {
-  ThrowScriptError(L"Action is not available");
-}
-
 void RunAdvancedReset(int, const BitArray*, const BitArray*, const Tab<int>*, const INodeTab*) {
   ThrowScriptError(L"AdvancedReset is not available");
 }

@@ -6,4 +6,3 @@
 
 int KelvaronsHelper::SaveAs(const MCHAR*) { ThrowScriptError(L"SaveAs is not available"); }
 int KelvaronsHelper::Overwrite() { ThrowScriptError(L"Overwrite is not available"); }
-int KelvaronsHelper::Action(int, ReferenceTarget*) { ThrowScriptError(L"Action is not available"); }
