@@ -360,3 +360,29 @@ TEST_F(DeveloperActionsTest, TheRecordTablesAreReleasedWholeOrByPosition) {
   EXPECT_EQ(barn.helper->refMaterials.Count(), 0);
   EXPECT_NE(Node(L"Wall"), nullptr) << "the nodes stay";
 }
+
+// 30, 32: the selected nodes' records are reset with the flag word of the
+// action (30: the transform, 32: the object properties), the others not.
+TEST_F(DeveloperActionsTest, TheSelectedNodesRecordsAreResetByTheActionsFlags) {
+  const std::wstring file = PathOf(L"yard.max");
+  Run(L"box name:\"Wall\"\nbox name:\"Door\"\nsaveMaxFile \"" + file + L"\"");
+  ResetAll();
+  Run(L"r = Kelvarons.AddKelvaron \"" + file + L"\"");
+  KelvaronsHelper* helper = HelperOf(GetKelvaronsInterface()->GetKelvaron(0));
+  ASSERT_NE(helper, nullptr);
+  ASSERT_EQ(helper->refNodes.Count(), 2);
+  struct Case {
+    int action;
+    DWORD reset;
+    DWORD kept;
+  };
+  for (const Case& c : {Case{30, OverrideObjectOffsetTM, OverrideHidden}, Case{32, OverrideHidden, OverrideObjectOffsetTM}}) {
+    for (RefNode* record : helper->refNodes) record->SetOverrideFlag(OverrideObjectOffsetTM | OverrideHidden, TRUE, FALSE);
+    GetCOREInterface()->SelectNode(helper->refNodes[0]->GetNode());
+    Run(L"Kelvarons.Action " + std::to_wstring(c.action));
+    EXPECT_EQ(helper->refNodes[0]->TestOverrideFlag(c.reset), 0) << c.action;
+    EXPECT_NE(helper->refNodes[0]->TestOverrideFlag(c.kept), 0) << c.action;
+    EXPECT_EQ(helper->refNodes[1]->TestOverrideFlag(c.reset | c.kept), static_cast<int>(c.reset | c.kept))
+        << "not selected: " << c.action;
+  }
+}
