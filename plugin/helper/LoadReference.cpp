@@ -188,25 +188,30 @@ void CollectParentLayers(KelvaronsHelper* helper, LoadTables& tables,
 }
 
 // Each material of a merged node without a record: the first record of that
-// captured name is re-targeted to it, or it gets a new record.
+// captured name that this load has not bound yet is re-targeted to it, or it
+// gets a new record. Two merged materials of one name are two materials, so
+// each keeps a record of its own; a record is never taken from the material
+// it was just bound to.
 void MatchMaterials(KelvaronsHelper* helper, LoadTables& tables) {
-  std::unordered_map<std::wstring, int> firstByName;
-  auto index = [&](int i) {
-    if (RefMaterial* record = helper->refMaterials[i]) firstByName.emplace(record->GetName().str(), i);
+  struct Candidates {
+    std::vector<int> unbound; // records from before this load, in order
+    std::size_t next = 0;
   };
-  for (int i = 0; i < helper->refMaterials.Count(); ++i) index(i);
+  std::unordered_map<std::wstring, Candidates> byName;
+  for (int i = 0; i < helper->refMaterials.Count(); ++i)
+    if (RefMaterial* record = helper->refMaterials[i]) byName[record->GetName().str()].unbound.push_back(i);
   for (int i = 0; i < tables.merged.Count(); ++i) {
     Mtl* mtl = tables.merged[i]->GetMtl();
     if (!mtl || FindRefBase(mtl)) continue;
     tables.newMaterials.Append(1, &mtl);
-    const auto found = firstByName.find(mtl->GetName().str());
-    if (found != firstByName.end() && found->second < helper->refMaterials.Count() &&
-        helper->refMaterials[found->second]) {
-      helper->refMaterials[found->second]->Update(mtl);
-    } else {
-      helper->AddRefMaterial(mtl);
-      index(helper->refMaterials.Count() - 1);
+    Candidates& candidates = byName[mtl->GetName().str()];
+    RefMaterial* match = nullptr;
+    while (!match && candidates.next < candidates.unbound.size()) {
+      const int at = candidates.unbound[candidates.next++];
+      if (at < helper->refMaterials.Count()) match = helper->refMaterials[at];
     }
+    if (match) match->Update(mtl);
+    else helper->AddRefMaterial(mtl);
   }
 }
 

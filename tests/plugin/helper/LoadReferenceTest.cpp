@@ -10,6 +10,7 @@
 #include "records/RefMaterial.h"
 #include "win/PromptLine.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -122,6 +123,33 @@ TEST_F(LoadReferenceTest, MergedMaterialWhoseNameTheLibraryHasTakesTheNextNumber
   EXPECT_EQ(record->GetName(), MSTR(L"Brick")) << "the record keeps the file's name to match the next load";
   EXPECT_EQ(record->GetOverriddenName(), MSTR(L"Brick001")) << "and learns the library's";
   EXPECT_EQ(FindRefBase(ownBrick), nullptr);
+}
+
+// Two merged materials of one name are still two materials: each gets a
+// record of its own, on the first load and on a reload.
+TEST_F(LoadReferenceTest, MergedMaterialsOfOneNameKeepARecordEach) {
+  Box(L"Left")->SetMtl(Material(L"Brick"));
+  Box(L"Right")->SetMtl(Material(L"Brick"));
+  const std::wstring source = PathOf("bricks.kvs");
+  GetCOREInterface()->SaveToFile(source.c_str());
+  ResetAll();
+  KelvaronsHelper* helper = NewHelper(source);
+  for (const bool reload : {false, true}) {
+    SCOPED_TRACE(reload ? "reload" : "load");
+    ASSERT_TRUE(reload ? helper->Reload() : LoadReference(helper));
+    Mtl* left = Node(L"Left")->GetMtl();
+    Mtl* right = Node(L"Right")->GetMtl();
+    ASSERT_NE(left, right);
+    RefBase* leftRecord = FindRefBase(left);
+    RefBase* rightRecord = FindRefBase(right);
+    ASSERT_NE(leftRecord, nullptr);
+    ASSERT_NE(rightRecord, nullptr);
+    EXPECT_NE(leftRecord, rightRecord);
+    EXPECT_EQ(helper->refMaterials.Count(), 2);
+    Names library = LibraryNames();
+    std::sort(library.begin(), library.end());
+    EXPECT_EQ(library, (Names{L"Brick", L"Brick001"})) << "one entry each, under names of their own";
+  }
 }
 
 TEST_F(LoadReferenceTest, MergedNodesKeepNamesThatSceneNodesHave) {
