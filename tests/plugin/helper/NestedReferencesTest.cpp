@@ -109,4 +109,37 @@ TEST_F(NestedReferencesTest, NestedReferencesAreMergedForGoodAndCyclesBrokenOnce
   }
 }
 
+// The load counts on a nested reference's merge for good throwing when it
+// fails: the load then fails as a whole, reports it and leaves nothing of
+// the file behind.
+TEST_F(NestedReferencesTest, FailedMergeOfANestedReferenceFailsTheLoad) {
+  SaveFile("c.kvs", L"CBox", nullptr);
+  SaveFile("a.kvs", L"ABox", "c.kvs");
+  Box(L"Shed");
+  KelvaronsHelper* outer = NewHelper(PathOf("a.kvs"), L"Outer_Ref");
+  struct Thrower {
+    static void OnDelete(void*, NotifyInfo* info) {
+      auto* node = static_cast<INode*>(info->callParam);
+      if (GetOperationState() == MergingForGood && dynamic_cast<KelvaronsHelper*>(node->GetObjectRef()))
+        throw MAXException(L"helper node deletion failed", 0);
+    }
+  };
+  UIService::Get().SetQuietMode(false);
+  RegisterNotification(Thrower::OnDelete, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
+  const BOOL loaded = LoadReference(outer);
+  UnRegisterNotification(Thrower::OnDelete, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
+  UIService::Get().SetQuietMode(true);
+
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(outer->loaded, 0);
+  EXPECT_EQ(SortedNodeNames(), (Names{L"Outer_Ref", L"Shed"}));
+  EXPECT_EQ(GetHelperList().Count(), 1);
+  EXPECT_EQ(GetOperationState(), Idle);
+  bool reported = false;
+  for (const UIRecord& record : UIService::Get().Records())
+    for (const auto& [id, text] : record.controlTexts)
+      reported = reported || text.find(L"Error Loading Reference") != std::wstring::npos;
+  EXPECT_TRUE(reported);
+}
+
 } // namespace
