@@ -27,16 +27,25 @@ public:
 
 Object* GetPFObject(Object* obj) { return obj; }
 
-bool IPFActionList::IsTest(INode* node) {
+namespace {
+
+bool AnswersPFInterface(INode* node, Interface_ID id) {
   Object* obj = node ? node->GetObjectRef() : nullptr;
   Object* base = obj ? obj->FindBaseObject() : nullptr;
   Object* pf = GetPFObject(base);
-  return pf && pf->GetInterface(PFTEST_INTERFACE) != nullptr;
+  return pf && pf->GetInterface(id) != nullptr;
 }
+
+} // namespace
+
+bool IPFActionList::IsAction(INode* node) { return AnswersPFInterface(node, PFACTION_INTERFACE); }
+
+bool IPFActionList::IsTest(INode* node) { return AnswersPFInterface(node, PFTEST_INTERFACE); }
 
 void PFTestAction::GetClassName(MSTR& s, bool /*localized*/) { s = L"PF Test"; }
 
 BaseInterface* PFTestAction::GetInterface(Interface_ID id) {
+  if (id == PFACTION_INTERFACE) return &action_;
   if (id == PFTEST_INTERFACE) return &test_;
   return HelperObject::GetInterface(id);
 }

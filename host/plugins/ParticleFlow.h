@@ -1,7 +1,8 @@
 // Particle Flow, as far as the plug-in recognises its objects: the Particle
-// Flow object behind a scene object (GetPFObject), the test of whether a node
-// is a test action (IPFActionList::IsTest) and the test interface, with a
-// stand-in test action object that answers it. Particle Flow's own workings
+// Flow object behind a scene object (GetPFObject), the tests of whether a
+// node is an action (IPFActionList::IsAction) or a test action
+// (IPFActionList::IsTest) and their interfaces, with a stand-in test action
+// object that answers both (a test is an action). Particle Flow's own workings
 // (events, particles, wiring) are not part of the stand-in.
 #pragma once
 
@@ -17,6 +18,8 @@ class INode;
 // of Particle View.
 constexpr Interface_ID PARTICLEFLOW_INTERFACE(0x74F93A01, 0x1EB34501);
 
+// The interface every action's Particle Flow object answers.
+constexpr Interface_ID PFACTION_INTERFACE(0x74F93D01, 0x1EB34500);
 // The interface a test action's Particle Flow object answers.
 constexpr Interface_ID PFTEST_INTERFACE(0x74F93D02, 0x1EB34500);
 // The action-list (event) helper's class, as scene objects carry it.
@@ -28,12 +31,20 @@ public:
   Interface_ID GetID() override { return PFTEST_INTERFACE; }
 };
 
+class IPFAction : public BaseInterface {
+public:
+  Interface_ID GetID() override { return PFACTION_INTERFACE; }
+};
+
 // The Particle Flow object behind obj. The stand-in's actions are their own
 // Particle Flow objects, so this is obj itself (null for null).
 Object* GetPFObject(Object* obj);
 
 class IPFActionList {
 public:
+  // Whether node is an action: its object, derived objects passed through,
+  // has a Particle Flow object that answers PFACTION_INTERFACE.
+  static bool IsAction(INode* node);
   // Whether node is a test action: its object, derived objects passed
   // through, has a Particle Flow object that answers PFTEST_INTERFACE.
   static bool IsTest(INode* node);
@@ -57,5 +68,6 @@ public:
   ReferenceTarget* Clone(RemapDir& remap) override;
 
 private:
+  IPFAction action_;
   IPFTest test_;
 };

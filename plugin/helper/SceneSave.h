@@ -8,6 +8,13 @@
 // scene root; after the write everything is put back and the scene counts
 // as unchanged.
 //
+// The merged save (MergeForNetworkRender on and the file in a temporary
+// folder, or SaveRefsAsMerged on) writes the references' content as plain
+// scene content instead: the render content is swapped in, the helper nodes
+// are parked, and stand-ins of unloaded references (placeholder nodes,
+// lightened nodes) are written as plain dummies; after the write the scene
+// is put back and the viewport content swapped in again.
+//
 // Hazards: both run inside host notifications and never let an error escape.
 // After a failed pre-save the state is Saved all the same, so the records'
 // references stay weak while the host writes. Each restore step of the
@@ -25,6 +32,10 @@ struct NotifyInfo;
 void SceneSavePre(NotifyInfo* info);
 // File post-save (14): puts back what the pre-save parked.
 void SceneSavePost();
+
+// On while a merged save runs, from the pre-save's decision to the end of
+// the post-save: LightenNode then makes plain dummies.
+BOOL IsSaveMerged();
 
 // The node's transform controller may be replaced and the node is not in
 // bone mode.

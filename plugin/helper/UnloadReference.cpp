@@ -3,6 +3,7 @@
 #include "helper/BatchBracket.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/NamePrefixChanges.h"
+#include "helper/SceneSave.h"
 #include "noderef/RefNode.h"
 #include "noderef/RefNodeOverride.h"
 #include "records/EmptyController.h"
@@ -21,6 +22,8 @@
 #include "notify/Notify.h"
 #include "notify/NotifyCodes.h"
 #include "objects/Object.h"
+#include "plugins/CreateInstance.h"
+#include "plugins/ParticleFlow.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "undo/Hold.h"
@@ -40,6 +43,10 @@ constexpr PartID kPlaceholderPart = 0x1000;
 constexpr ULONG kKeptGeometryClassA = 0x50320C9A;
 // The helper class whose objects a lightening keeps.
 constexpr ULONG kKeptHelperClassB = 0x1EB34300;
+// What a merged save writes for a stand-in: the host's dummy helper and its
+// position/rotation/scale controller.
+constexpr Class_ID kDummyHelperClass(0x876234, 0);
+constexpr Class_ID kPRSControllerClass(0x2005, 0);
 
 // The kept nodes to lighten, each with its captured local transform. A node
 // that the host deletes along with another is taken out (its entry cleared)
@@ -54,6 +61,24 @@ struct LightenList {
     indexOf[node] = entries.size();
     entries.emplace_back(node, tm);
   }
+};
+
+// A new object of a host class the merged save needs.
+ReferenceTarget* NewHostInstance(SClass_ID superClass, const Class_ID& classId, const MCHAR* what) {
+  Animatable* made = CreateInstance(superClass, classId);
+  auto* target = dynamic_cast<ReferenceTarget*>(made);
+  if (!target && made) made->DeleteThis();
+  if (!target) throw MAXException(MSTR(L"The host cannot make a ") + what + L" for a merged save", 0);
+  return target;
+}
+
+// Reference messages stay off for this object's life.
+class RefMsgsOff {
+public:
+  RefMsgsOff() { DisableRefMsgs(); }
+  ~RefMsgsOff() { EnableRefMsgs(); }
+  RefMsgsOff(const RefMsgsOff&) = delete;
+  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
 };
 
 // A new scene node of old's name with a placeholder object and a fixed
@@ -146,21 +171,30 @@ BOOL CanLightenNode(INode* node) {
   if (!object) return FALSE;
   const SClass_ID superClass = object->SuperClassID();
   if (superClass == GEOMOBJECT_CLASS_ID) return object->ClassID().PartA() != kKeptGeometryClassA;
-  if (superClass == HELPER_CLASS_ID) return object->ClassID().PartB() != kKeptHelperClassB;
+  if (superClass == HELPER_CLASS_ID)
+    return !IPFActionList::IsAction(node) && object->ClassID().PartB() != kKeptHelperClassB;
   return TRUE;
 }
 
 void LightenNode(INode* node, const Matrix3& transform) {
-  DisableRefMsgs();
-  try {
+  if (IsSaveMerged()) {
+    {
+      RefMsgsOff off;
+      if (CanLightenNode(node))
+        node->ReplaceReference(INode::OBJ_REF, NewHostInstance(HELPER_CLASS_ID, kDummyHelperClass, L"dummy"), FALSE);
+      node->ReplaceReference(INode::TM_REF,
+                             NewHostInstance(CTRL_MATRIX3_CLASS_ID, kPRSControllerClass, L"transform controller"),
+                             FALSE);
+    }
+    node->SetNodeTM(0, transform);
+    return;
+  }
+  {
+    RefMsgsOff off;
     if (CanLightenNode(node)) node->ReplaceReference(INode::OBJ_REF, CreatePlaceholderForObject(GetBaseObject(node)), FALSE);
     node->ReplaceReference(INode::TM_REF, new EmptyController(transform), FALSE);
     node->ReplaceReference(INode::MTL_REF, nullptr, FALSE);
-  } catch (...) {
-    EnableRefMsgs();
-    throw;
   }
-  EnableRefMsgs();
   // A placeholder draws nothing through a see-through material either.
   if (node->HasXRayMtl()) node->XRayMtl(FALSE);
 }

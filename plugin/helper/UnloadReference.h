@@ -35,7 +35,10 @@ void RememberOverrides(KelvaronsHelper* helper);
 
 // Replaces a kept node's object by a placeholder (when CanLightenNode) and
 // its transform controller by an EmptyController holding transform (the
-// node's local transform); its material goes.
+// node's local transform); its material goes. During a merged save
+// (IsSaveMerged) the node becomes a plain dummy instead: the host's dummy
+// helper (when CanLightenNode) and a position/rotation/scale controller, set
+// to transform (the node's world transform); it keeps its material.
 void LightenNode(INode* node, const Matrix3& transform);
 // Whether LightenNode may replace the node's object.
 BOOL CanLightenNode(INode* node);

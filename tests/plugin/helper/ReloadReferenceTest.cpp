@@ -11,9 +11,12 @@
 #include "helper/BatchBracket.h"
 #include "helper/UnloadReference.h"
 #include "objects/IDerivedObject.h"
+#include "objects/LightObject.h"
+#include "plugins/ParticleFlow.h"
 #include "plugins/RigTransformControl.h"
 #include "records/EmptyBaseObject.h"
 #include "records/EmptyController.h"
+#include "scene/DummyObject.h"
 #include "scene/NetServer.h"
 
 #include <chrono>
@@ -29,6 +32,16 @@ int ModifierCount(INode* node) {
   auto* derived = dynamic_cast<IDerivedObject*>(node->GetObjectRef());
   return derived ? derived->NumModifiers() : 0;
 }
+
+// The node's first modifier (the top of its stack), or null.
+Modifier* TopModifier(INode* node) {
+  auto* derived = dynamic_cast<IDerivedObject*>(node->GetObjectRef());
+  return derived && derived->NumModifiers() > 0 ? derived->GetModifier(0) : nullptr;
+}
+
+// Parameter paramId of the block of anim (a modifier or a base object).
+float ParamOf(Animatable* anim, ParamID paramId) { return anim->GetParamBlock(0)->GetFloat(paramId); }
+void SetParam(Animatable* anim, ParamID paramId, float value) { anim->GetParamBlock(0)->SetValue(paramId, 0, value); }
 
 // One line per scene node with what the rows edit.
 std::vector<std::string> Snapshot() {
@@ -152,6 +165,43 @@ TEST_F(ReloadReferenceTest, LocalEditsSurviveAChangedSourceAndASecondReloadChang
          EXPECT_EQ(ModifierCount(Node(L"Door")), 1);
          EXPECT_EQ(Node(L"Door")->GetWireColor(), kBlue);
        }},
+      {"property switches",
+       [] {
+         Node(L"Door")->SetRenderable(FALSE);
+         Node(L"Door")->BoxMode(TRUE);
+       },
+       [] { Node(L"Door")->SetWireColor(kGreen); },
+       [] {
+         EXPECT_EQ(Node(L"Door")->Renderable(), 0);
+         EXPECT_EQ(Node(L"Door")->GetBoxMode(), 1);
+         EXPECT_EQ(Node(L"Door")->GetWireColor(), kGreen);
+       }},
+      {"parameter changed locally and in the source",
+       [] { SetParam(Node(L"House")->GetObjectRef(), BoxObject::kHeight, 30.0f); },
+       [] {
+         SetParam(Node(L"House")->GetObjectRef(), BoxObject::kHeight, 45.0f);
+         SetParam(Node(L"Ground")->GetObjectRef(), BoxObject::kHeight, 50.0f);
+       },
+       [] {
+         EXPECT_EQ(ParamOf(Node(L"House")->GetObjectRef(), BoxObject::kHeight), 30.0f);
+         EXPECT_EQ(ParamOf(Node(L"Ground")->GetObjectRef(), BoxObject::kHeight), 50.0f);
+       }},
+      {"file modifier renamed",
+       [] { Node(L"Wall")->SetWireColor(kRed); },
+       [] { TopModifier(Node(L"Wall"))->SetName(L"Curve"); },
+       [] {
+         ASSERT_NE(TopModifier(Node(L"Wall")), nullptr);
+         EXPECT_EQ(TopModifier(Node(L"Wall"))->GetName(), MSTR(L"Curve"));
+         EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
+       }},
+      {"file modifier toggled",
+       [] { Node(L"Wall")->SetWireColor(kBlue); },
+       [] { TopModifier(Node(L"Wall"))->DisableMod(); },
+       [] {
+         ASSERT_NE(TopModifier(Node(L"Wall")), nullptr);
+         EXPECT_FALSE(TopModifier(Node(L"Wall"))->IsEnabled());
+         EXPECT_EQ(Node(L"Wall")->GetWireColor(), kBlue);
+       }},
       {"file modifier deleted",
        [] { Node(L"House")->SetWireColor(kGreen); },
        [] {
@@ -241,6 +291,99 @@ TEST_F(ReloadReferenceTest, UnloadKeepsMergedNodesLocalNodesHangOnAndReloadPutsT
     EXPECT_EQ(dynamic_cast<EmptyBaseObject*>(fresh->GetObjectRef()), nullptr);
     EXPECT_EQ(lamp->GetParentNode(), fresh);
     EXPECT_EQ(armController->GetRigRoot(), fresh);
+  }
+}
+
+// Other local objects that use a merged node: a light that excludes it, and
+// a local modifier instanced from a merged one. While unloaded they keep
+// what they use; after the reload they use the fresh content.
+TEST_F(ReloadReferenceTest, UnloadKeepsLocalDependentsAndReloadHandsThemTheFreshContent) {
+  struct DependentRow {
+    const char* name;
+    Edit make;           // on the loaded reference
+    Edit whileUnloaded;  // after the unload
+    Edit afterReload;    // after the load that follows
+  };
+  static ExclList* lights = nullptr;
+  static INode* crate = nullptr;
+  static Modifier* shared = nullptr;
+  const std::vector<DependentRow> rows = {
+      {"light excluding a merged node",
+       [] {
+         INode* light = GetCOREInterface()->CreateObjectNode(GetCOREInterface()->CreateLightObject(OMNI_LIGHT));
+         light->SetName(L"Spot");
+         lights = dynamic_cast<LightObject*>(light->GetObjectRef())->GetExclList();
+         lights->AddNode(Node(L"Door"));
+       },
+       [] {
+         ASSERT_EQ(lights->Count(), 1);
+         ASSERT_NE((*lights)[0], nullptr) << "the light still excludes a stand-in";
+         EXPECT_EQ((*lights)[0], Node(L"Door"));
+       },
+       [] {
+         ASSERT_EQ(lights->Count(), 1);
+         EXPECT_EQ((*lights)[0], Node(L"Door"));
+         EXPECT_EQ(dynamic_cast<EmptyBaseObject*>(Node(L"Door")->GetObjectRef()), nullptr);
+       }},
+      {"local modifier instanced from a merged one",
+       [] {
+         crate = Box(L"Crate");
+         shared = TopModifier(Node(L"Wall"));
+         GetCOREInterface()->AddModifier(*crate, *shared);
+       },
+       [] {
+         ASSERT_EQ(ModifierCount(crate), 1);
+         EXPECT_EQ(TopModifier(crate), shared);
+       },
+       [] {
+         ASSERT_EQ(ModifierCount(crate), 1);
+         ASSERT_EQ(ModifierCount(Node(L"Wall")), 1);
+         EXPECT_EQ(TopModifier(crate), TopModifier(Node(L"Wall"))) << "still one modifier for both";
+       }},
+  };
+  for (const DependentRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetAll();
+    const std::wstring source = SaveSource();
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    row.make();
+
+    helper->Unload();
+    EXPECT_EQ(helper->loaded, 0);
+    EXPECT_EQ(Node(L"Ground"), nullptr) << "what nothing local uses goes";
+    row.whileUnloaded();
+
+    ASSERT_EQ(LoadReference(helper), TRUE);
+    row.afterReload();
+    const std::vector<std::string> first = Snapshot();
+    EXPECT_EQ(helper->Reload(), 1);
+    row.afterReload();
+    EXPECT_EQ(Snapshot(), first);
+    EXPECT_TRUE(UIService::Get().Records().empty()) << "no error may be reported";
+  }
+}
+
+// A kept node loses its object to a placeholder unless the object must stay
+// (a particle action belongs to its particle system); its transform always
+// becomes the neutral controller.
+TEST_F(ReloadReferenceTest, LighteningKeepsParticleActions) {
+  struct Case {
+    const char* name;
+    Object* object;
+    bool replaced;
+  };
+  for (const Case& c : {Case{"geometry", new BoxObject, true}, Case{"dummy helper", new DummyObject, true},
+                        Case{"particle action", new PFTestAction, false}}) {
+    SCOPED_TRACE(c.name);
+    INode* node = GetCOREInterface()->CreateObjectNode(c.object);
+    Matrix3 tm;
+    tm.SetTrans(Point3(0.0f, 5.0f, 0.0f));
+    LightenNode(node, tm);
+    EXPECT_EQ(node->GetObjectRef() != c.object, c.replaced);
+    EXPECT_EQ(dynamic_cast<EmptyBaseObject*>(node->GetObjectRef()) != nullptr, c.replaced);
+    EXPECT_NE(dynamic_cast<EmptyController*>(node->GetTMController()), nullptr);
+    EXPECT_EQ(node->GetNodeTM(0).GetTrans(), Point3(0.0f, 5.0f, 0.0f));
   }
 }
 

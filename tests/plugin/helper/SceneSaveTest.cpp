@@ -3,9 +3,15 @@
 // holds; the live scene must be as it was before the save.
 #include "LoadFixture.h"
 
+#include "helper/SceneSave.h"
 #include "noderef/RefNodeOverride.h"
+#include "objects/IDerivedObject.h"
 #include "plugins/RigTransformControl.h"
 #include "records/EmptyBaseObject.h"
+#include "records/EmptyController.h"
+#include "scene/DummyObject.h"
+#include "util/SessionFlags.h"
+#include "util/Settings.h"
 #include "win/SaveRequired.h"
 
 #include <algorithm>
@@ -37,10 +43,11 @@ protected:
     LoadFixture::SetUp();
   }
 
-  // The reference to the fixture's source, loaded; the file is never
-  // reloaded on open, so reading a saved file back shows what it holds.
-  KelvaronsHelper* LoadedReference(BOOL persist) {
-    KelvaronsHelper* helper = NewHelper(SaveSource());
+  // The reference to the fixture's source (written anew when none is
+  // given), loaded; the file is never reloaded on open, so reading a saved
+  // file back shows what it holds.
+  KelvaronsHelper* LoadedReference(BOOL persist, const std::wstring& source = {}) {
+    KelvaronsHelper* helper = NewHelper(source.empty() ? SaveSource() : source);
     helper->accessorEnabled = 0;
     helper->pblock->SetValue(PB_PERSIST_REF, 0, persist ? 1 : 0);
     helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, static_cast<int>(RELOAD_NEVER));
@@ -64,6 +71,16 @@ protected:
                                  record->GetOverrideFlags() & ~static_cast<DWORD>(HasLocalDependents));
     }
     return state;
+  }
+
+  // What every save must leave behind, merged or not.
+  static void ExpectPutBack() {
+    EXPECT_EQ(GetOperationState(), Idle);
+    EXPECT_FALSE(IsSaveMerged());
+    EXPECT_EQ(GetCOREInterface()->GetRootNode()->GetXRefFileCount(), 0) << "the hidden entry must go";
+    EXPECT_EQ(GetCOREInterface()->GetINodeByName(L"KVHN"), nullptr);
+    EXPECT_FALSE(IsSaveRequired());
+    EXPECT_TRUE(UIService::Get().Records().empty()) << "no error may be reported";
   }
 
   // The node names of a saved file, read into an empty scene. The source
@@ -173,6 +190,134 @@ TEST_F(SceneSaveTest, MergedNodesThatLocalNodesNeedAreWrittenAsStandIns) {
 
     EXPECT_EQ(NamesInFile(saved), (Names{L"Arm", L"House", L"House_Ref", L"Lamp"}));
     EXPECT_NE(dynamic_cast<EmptyBaseObject*>(Node(L"House")->GetObjectRef()), nullptr);
+  }
+}
+
+// The merged save writes a reference's content as plain nodes and keeps its
+// helper out of the file; it runs on request, or for network rendering when
+// the file goes to a temporary folder.
+TEST_F(SceneSaveTest, MergedSaveWritesTheContentAsPlainNodes) {
+  struct Case {
+    const char* name;
+    bool saveMerged;
+    bool networkRender;
+    bool tempFolder;
+    bool merged;
+  };
+  const std::filesystem::path elsewhere =
+      std::filesystem::current_path() / ("kv_save_elsewhere_" + std::to_string(getpid()));
+  std::filesystem::create_directories(elsewhere);
+  for (const Case& c : {Case{"saved as merged on request", true, false, true, true},
+                        Case{"network render, temporary folder", false, true, true, true},
+                        Case{"network render, other folder", false, true, false, false}}) {
+    SCOPED_TRACE(c.name);
+    ResetAll();
+    UIService::Get().ClearRecords();
+    SetSaveRefsAsMergedFlag(c.saveMerged);
+    WriteMergeForNetworkRender(c.networkRender ? 1 : 0);
+    KelvaronsHelper* helper = LoadedReference(FALSE);
+    Box(L"Lamp", Node(L"Wall"));
+    Node(L"Wall")->SetWireColor(0x0000FF);
+    const SceneState before = Capture(helper);
+    SetSaveRequiredFlag(TRUE);
+
+    const std::wstring saved = c.tempFolder ? PathOf("scene.kvs") : (elsewhere / "scene.kvs").wstring();
+    GetCOREInterface()->SaveToFile(saved.c_str());
+    SetSaveRefsAsMergedFlag(FALSE);
+    WriteMergeForNetworkRender(0);
+
+    ExpectPutBack();
+    EXPECT_EQ(Capture(helper), before);
+    EXPECT_EQ(helper->loaded, 1);
+
+    if (!c.merged) {
+      EXPECT_EQ(NamesInFile(saved), (Names{L"House_Ref", L"Lamp"}));
+      continue;
+    }
+    EXPECT_EQ(NamesInFile(saved), (Names{L"Door", L"Ground", L"House", L"Lamp", L"Wall"}));
+    INode* wall = Node(L"Wall");
+    EXPECT_EQ(wall->GetWireColor(), 0x0000FFu);
+    EXPECT_EQ(Node(L"Lamp")->GetParentNode(), wall);
+    auto* stack = dynamic_cast<IDerivedObject*>(wall->GetObjectRef());
+    ASSERT_NE(stack, nullptr) << "the merged node is written whole, modifier and all";
+    EXPECT_EQ(stack->NumModifiers(), 1);
+    ASSERT_NE(wall->GetMtl(), nullptr);
+    EXPECT_EQ(wall->GetMtl()->GetName(), MSTR(L"Brick"));
+  }
+  std::filesystem::remove_all(elsewhere);
+}
+
+// What a merged save writes is what a render shows: the render proxy is
+// swapped in for the write and out again after it, local edits kept.
+TEST_F(SceneSaveTest, MergedSaveWritesTheRenderProxy) {
+  const std::wstring proxy = PathOf("proxy.kvs");
+  const std::wstring source = SaveSource();
+  GetCOREInterface()->LoadFromFile(source.c_str());
+  Box(L"Shed");
+  GetCOREInterface()->SaveToFile(proxy.c_str());
+  ResetAll();
+  KelvaronsHelper* helper = LoadedReference(FALSE, source);
+  helper->accessorEnabled = 0;
+  helper->pblock->SetValue(PB_PROXY_FILE_NAME, 0, proxy.c_str());
+  helper->pblock->SetValue(PB_USE_PROXY_IN_RENDER, 0, TRUE);
+  helper->accessorEnabled = 1;
+  Node(L"Wall")->SetWireColor(0x0000FF);
+  const std::vector<std::wstring> viewport = NodeNames();
+
+  SetSaveRefsAsMergedFlag(TRUE);
+  const std::wstring saved = PathOf("scene.kvs");
+  GetCOREInterface()->SaveToFile(saved.c_str());
+  SetSaveRefsAsMergedFlag(FALSE);
+
+  ExpectPutBack();
+  EXPECT_FALSE(IsRendering());
+  EXPECT_EQ(NodeNames(), viewport) << "the viewport content is back";
+  EXPECT_EQ(Node(L"Wall")->GetWireColor(), 0x0000FFu);
+  EXPECT_EQ(NamesInFile(saved), (Names{L"Door", L"Ground", L"House", L"Shed", L"Wall"}));
+  EXPECT_EQ(Node(L"Wall")->GetWireColor(), 0x0000FFu);
+}
+
+// An unloaded reference leaves a stand-in for House, which a local node's
+// controller names (lightened in place, or a placeholder node when House's
+// own controller cannot be replaced). A merged save writes it as a plain
+// dummy where House stood, and puts the stand-in back after the write.
+TEST_F(SceneSaveTest, MergedSaveWritesStandInsAsDummies) {
+  for (const bool rig : {false, true}) {
+    SCOPED_TRACE(rig ? "placeholder node" : "lightened node");
+    ResetAll();
+    const std::wstring source = SaveSource();
+    GetCOREInterface()->LoadFromFile(source.c_str());
+    Matrix3 placed;
+    placed.SetTrans(Point3(10.0f, 0.0f, 0.0f));
+    Node(L"House")->SetNodeTM(0, placed);
+    if (rig) Node(L"House")->SetTMController(new RigTransformControl(nullptr, placed));
+    GetCOREInterface()->SaveToFile(source.c_str());
+    ResetAll();
+    KelvaronsHelper* helper = LoadedReference(FALSE, source);
+    auto* armController = new RigTransformControl(Node(L"House"));
+    Box(L"Arm")->SetTMController(armController);
+    helper->Unload();
+    INode* house = Node(L"House");
+    ASSERT_NE(house, nullptr);
+    Object* standIn = house->GetObjectRef();
+    Control* standInController = house->GetTMController();
+    ASSERT_NE(dynamic_cast<EmptyController*>(standInController), nullptr);
+
+    SetSaveRefsAsMergedFlag(TRUE);
+    const std::wstring saved = PathOf("scene.kvs");
+    GetCOREInterface()->SaveToFile(saved.c_str());
+    SetSaveRefsAsMergedFlag(FALSE);
+
+    ExpectPutBack();
+    EXPECT_EQ(Node(L"House"), house);
+    EXPECT_EQ(house->GetObjectRef(), standIn);
+    EXPECT_EQ(house->GetTMController(), standInController);
+    EXPECT_EQ(armController->GetRigRoot(), house);
+
+    EXPECT_EQ(NamesInFile(saved), (Names{L"Arm", L"House"}));
+    INode* written = Node(L"House");
+    EXPECT_NE(dynamic_cast<DummyObject*>(written->GetObjectRef()), nullptr);
+    EXPECT_EQ(written->GetNodeTM(0).GetTrans(), Point3(10.0f, 0.0f, 0.0f));
   }
 }
 
