@@ -94,10 +94,16 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
   // deletions run to the end inside this call) or free this one (a scene
   // reset): the node is looked up again after each.
   auto gone = [&] { return Animatable::GetAnimByHandle(handle) != node || !node->IsInScene(); };
-  BroadcastNotification(NOTIFY_SCENE_PRE_DELETED_NODE, node);
-  if (gone()) return;
-  node->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_PRE_DELETE);
-  if (gone()) return;
+  try {
+    BroadcastNotification(NOTIFY_SCENE_PRE_DELETED_NODE, node);
+    if (gone()) return;
+    node->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_PRE_DELETE);
+    if (gone()) return;
+  } catch (...) {
+    // The node stays, and a later DeleteNode must still delete it.
+    if (!gone()) node->deleting_ = false;
+    throw;
+  }
 
   const bool holding = theHold.Holding();
   if (holding) theHold.Put(new NodeDeleteRestore(node));

@@ -8,6 +8,7 @@
 #include "script/FPInterface.h"
 #include "script/FPParams.h"
 #include "util/SceneQueries.h"
+#include "util/TemporaryNode.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ FPInterface* HolderInterface(ReferenceTarget* holder, const HolderRow& row) {
 // shows it.
 ReferenceMaker* FindLightTracker() {
   Interface* ip = GetCOREInterface();
-  INode* node = ip->CreateObjectNode(ip->CreateLightObject(OMNI_LIGHT));
+  INode* node = CreateTemporaryNode(ip->CreateLightObject(OMNI_LIGHT));
   ReferenceMaker* found = nullptr;
   DependentIterator it(node);
   for (ReferenceMaker* maker = it.Next(); maker && !found; maker = it.Next())

@@ -30,6 +30,7 @@
 #include "helper/UnloadReference.h"
 #include "objects/IDerivedObject.h"
 #include "objects/Modifier.h"
+#include "noderef/RefNodeOverride.h"
 #include "objects/TaperModifier.h"
 #include "records/RefMaterial.h"
 #include "refs/ReferenceTarget.h"
@@ -47,7 +48,8 @@ namespace kvfaults {
 
 constexpr DWORD kRed = 0x0000FF;
 
-// One line per scene node with what the local edits and the save touch.
+// One line per scene node with what the local edits and the save touch,
+// sorted.
 inline std::vector<std::string> SceneLines() {
   std::vector<std::string> lines;
   INode* root = GetCOREInterface()->GetRootNode();
@@ -70,6 +72,8 @@ inline std::vector<std::string> SceneLines() {
     lines.push_back(line.str());
     return true;
   });
+  // The order of siblings is no state a failure must keep.
+  std::sort(lines.begin(), lines.end());
   return lines;
 }
 
@@ -82,7 +86,9 @@ inline std::vector<std::string> RecordLines(KelvaronsHelper* helper) {
     RefNode* record = helper->refNodes[i];
     if (!record || !record->IsOverridden()) continue;
     std::ostringstream line;
-    line << "node " << record->GetRecordName().ToUTF8() << " flags=" << std::hex << record->GetOverrideFlags();
+    // HasLocalDependents is no edit: each remembering pass finds it afresh.
+    line << "node " << record->GetRecordName().ToUTF8() << " flags=" << std::hex
+         << (record->GetOverrideFlags() & ~static_cast<DWORD>(RefNodeOverride::HasLocalDependents));
     lines.push_back(line.str());
   }
   for (int i = 0; i < helper->refMaterials.Count(); ++i) {
