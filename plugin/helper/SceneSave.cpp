@@ -4,16 +4,20 @@
 #include "helper/BatchSelectionSets.h"
 #include "helper/HelperLists.h"
 #include "helper/KelvaronsHelper.h"
+#include "helper/LoadSeams.h"
 #include "helper/SceneNotificationSeams.h"
 #include "helper/UnloadReference.h"
 #include "noderef/RefNode.h"
 #include "noderef/RefNodeOverride.h"
+#include "records/EmptyBaseObject.h"
 #include "records/EmptyController.h"
+#include "records/EmptyShape.h"
 #include "records/RefHolder.h"
 #include "util/ErrorReport.h"
 #include "util/ExclusionBookkeeping.h"
 #include "util/MaxScript.h"
 #include "util/OperationState.h"
+#include "util/PathUtils.h"
 #include "util/PhaseTimes.h"
 #include "util/ReferenceTransfer.h"
 #include "util/SceneQueries.h"
@@ -74,6 +78,8 @@ struct SaveLists {
   INode* holderNode = nullptr;
   RefHolder* holder = nullptr;
 };
+
+BOOL gSaveMerged = FALSE;
 
 SaveLists& Lists() {
   static SaveLists lists;
@@ -180,29 +186,59 @@ void CollectRecord(RefNode* record, INode* root, INode* parkRoot, TimeValue t,
     lists.auxNodes.push_back({node, parent, parkRoot});
 }
 
-void PreSaveSteps(NotifyInfo* info, int& step, double& collectTime) {
-  if (info && info->callParam) SetSavingFileName(MSTR(static_cast<const MCHAR*>(info->callParam)));
-  if (GetHelperList().Count() == 0) {
-    SetOperationState(Saved);
-    return;
+// Whether this save writes the references' content as plain scene content.
+bool IsMergedSave() {
+  if (IsSaveRefsAsMerged()) return true;
+  return ReadMergeForNetworkRender() != 0 && IsPathInTempFolders(GetSavingFileName());
+}
+
+// Reloads the helpers in the main scene whose content differs between
+// viewport and render; the rendering flag picks which content they load. A
+// reload may free nested helpers: the walk reads the live list, bounded by
+// the count it started with.
+void ReloadSwapped(INode* root, BOOL rendering) {
+  const BOOL before = IsRendering();
+  SetRendering(rendering);
+  try {
+    const Tab<KelvaronsHelper*>& all = GetHelperList();
+    const int count = all.Count();
+    for (int i = 0; i < count && i < all.Count(); ++i) {
+      KelvaronsHelper* helper = all[i];
+      INode* node = FindOwnerNode(helper);
+      if (node && TopRootOf(node) == root && NeedsRenderSwap(helper)) helper->Reload();
+    }
+  } catch (...) {
+    SetRendering(before);
+    throw;
   }
-  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
-  ClearAnimationWorkbench();
-  Interface* ip = GetCOREInterface();
-  INode* root = ip->GetRootNode();
-  const TimeValue t = ip->GetTime();
-  const std::vector<KelvaronsHelper*> helpers = HelpersUnderRoot(root);
-  step = StepPreSaveCleaned;
-  SetOperationState(PreSave);
+  SetRendering(before);
+}
 
+bool IsStandIn(INode* node) {
+  Control* controller = node->GetTMController();
+  if (controller && controller->ClassID() == EMPTY_CONTROLLER_CLASS_ID) return true;
+  Object* base = GetBaseObject(node);
+  if (!base) return false;
+  const Class_ID id = base->ClassID();
+  return id == EMPTY_BASE_OBJECT_CLASS_ID || id == EMPTY_SHAPE_CLASS_ID;
+}
+
+// The merged-mode collect: the helpers are parked, so neither they nor
+// their records are written; stand-ins left by unloads become dummies.
+void CollectMerged(INode* root, INode* parkRoot, TimeValue t, std::vector<std::pair<INode*, Matrix3>>& lighten) {
   SaveLists& lists = Lists();
-  lists = SaveLists();
-  INode* parkRoot = AddHiddenEntry(root);
-  lists.holder = new RefHolder();
-  lists.holderNode = CreateTemporaryNode(lists.holder);
-  lists.holderNode->SetName(L"KVHN");
-  parkRoot->AttachChild(lists.holderNode, 0);
+  const INodeTab helperNodes = GetHelperNodes();
+  for (int i = 0; i < helperNodes.Count(); ++i)
+    lists.auxNodes.push_back({helperNodes[i], helperNodes[i]->GetParentNode(), parkRoot});
+  const INodeTab nodes = GetDescendantNodes(root);
+  for (int i = 0; i < nodes.Count(); ++i)
+    if (IsStandIn(nodes[i])) lighten.emplace_back(nodes[i], nodes[i]->GetNodeTM(t));
+}
 
+// The normal-mode collect: every record remembers its state; the merged
+// nodes of references that do not persist are parked or stood in for.
+void CollectNormal(const std::vector<KelvaronsHelper*>& helpers, INode* root, INode* parkRoot, TimeValue t,
+                   std::vector<std::pair<INode*, Matrix3>>& lighten, int& step, double& collectTime) {
   for (KelvaronsHelper* helper : helpers) {
     RecordLightExclusions(helper);
     RecordHolderExclusions(helper);
@@ -214,12 +250,42 @@ void PreSaveSteps(NotifyInfo* info, int& step, double& collectTime) {
   collectTime = collectTimer.EndTimer();
   step = StepPreSaveRemembered;
 
-  std::vector<std::pair<INode*, Matrix3>> lighten;
   for (KelvaronsHelper* helper : helpers) {
     if (helper->GetPersistRef()) continue;
     for (int i = 0; i < helper->refNodes.Count(); ++i)
       if (RefNode* record = helper->refNodes[i]) CollectRecord(record, root, parkRoot, t, lighten);
   }
+}
+
+void PreSaveSteps(NotifyInfo* info, int& step, double& collectTime) {
+  if (info && info->callParam) SetSavingFileName(MSTR(static_cast<const MCHAR*>(info->callParam)));
+  if (GetHelperList().Count() == 0) {
+    SetOperationState(Saved);
+    return;
+  }
+  SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  ClearAnimationWorkbench();
+  Interface* ip = GetCOREInterface();
+  INode* root = ip->GetRootNode();
+  const TimeValue t = ip->GetTime();
+  step = StepPreSaveCleaned;
+  gSaveMerged = IsMergedSave() ? TRUE : FALSE;
+  // What is written is the render content.
+  if (gSaveMerged) ReloadSwapped(root, TRUE);
+  const std::vector<KelvaronsHelper*> helpers = HelpersUnderRoot(root);
+  SetOperationState(PreSave);
+
+  SaveLists& lists = Lists();
+  lists = SaveLists();
+  INode* parkRoot = AddHiddenEntry(root);
+  lists.holder = new RefHolder();
+  lists.holderNode = CreateTemporaryNode(lists.holder);
+  lists.holderNode->SetName(L"KVHN");
+  parkRoot->AttachChild(lists.holderNode, 0);
+
+  std::vector<std::pair<INode*, Matrix3>> lighten;
+  if (gSaveMerged) CollectMerged(root, parkRoot, t, lighten);
+  else CollectNormal(helpers, root, parkRoot, t, lighten, step, collectTime);
 
   step = StepPreSaveLinking;
   if (!lighten.empty()) {
@@ -318,6 +384,8 @@ void ReattachNodes() {
 
 } // namespace
 
+BOOL IsSaveMerged() { return gSaveMerged; }
+
 BOOL CanLightenTransform(INode* node) {
   Control* controller = node ? node->GetTMController() : nullptr;
   return controller && controller->IsReplaceable() && !node->GetBoneNodeOnOff();
@@ -352,6 +420,7 @@ void SceneSavePost() {
     PhaseTimer().StartTimer();
   }
   if (GetHelperList().Count() == 0) {
+    gSaveMerged = FALSE;
     SetOperationState(Idle);
     return;
   }
@@ -365,11 +434,14 @@ void SceneSavePost() {
   RelinkNodes();
   RestorePlaceholders();
   ReattachNodes();
-  RestoreStep(StepPostSaveLinkingRestore, [&] {
-    for (KelvaronsHelper* helper : HelpersUnderRoot(root))
-      for (int i = 0; i < helper->refNodes.Count(); ++i)
-        if (RefNode* record = helper->refNodes[i]) record->RestoreAfterSave();
-  });
+  // A merged save had the records remember nothing.
+  if (!gSaveMerged) {
+    RestoreStep(StepPostSaveLinkingRestore, [&] {
+      for (KelvaronsHelper* helper : HelpersUnderRoot(root))
+        for (int i = 0; i < helper->refNodes.Count(); ++i)
+          if (RefNode* record = helper->refNodes[i]) record->RestoreAfterSave();
+    });
+  }
   RestoreStep(StepPostSaveRestore, [&] {
     SaveLists& lists = Lists();
     INode* holderNode = lists.holderNode;
@@ -381,6 +453,14 @@ void SceneSavePost() {
   SetSaveRequiredFlag(required);
   if (GetPrintTimes()) PrintPostSaveTime(PhaseTimer().EndTimer());
   SetOperationState(Idle);
+  if (gSaveMerged) {
+    gSaveMerged = FALSE;
+    // The viewport content comes back.
+    RestoreStep(StepPostSaveRestore, [&] { ReloadSwapped(root, FALSE); });
+    // Swapping back what was swapped for the write is no change of the
+    // user's: the scene still matches the file just written.
+    SetSaveRequiredFlag(required);
+  }
   RestoreAnimationWorkbench();
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
 }
