@@ -18,6 +18,7 @@
 #include "objects/ICustAttribContainer.h"
 #include "objects/IDerivedObject.h"
 #include "objects/PointHelper.h"
+#include "objects/SliderManipulator.h"
 #include "objects/SphereObject.h"
 #include "objects/TaperModifier.h"
 #include "plugins/ClassDirectory.h"
@@ -174,6 +175,7 @@ constexpr ClassEntry kObjectClasses[] = {
     {L"cylinder", GEOMOBJECT_CLASS_ID, CYLINDER_OBJECT_CLASS_ID},
     {L"circle", SHAPE_CLASS_ID, CIRCLE_SHAPE_CLASS_ID},
     {L"point", HELPER_CLASS_ID, POINT_HELPER_CLASS_ID},
+    {L"sliderManipulator", HELPER_CLASS_ID, SLIDER_MANIPULATOR_CLASS_ID},
     {L"bend", OSM_CLASS_ID, BEND_MODIFIER_CLASS_ID},
     {L"taper", OSM_CLASS_ID, TAPER_MODIFIER_CLASS_ID},
 };

@@ -169,13 +169,15 @@ TEST_F(HelperActionsTest, TheLayerRenameTimingsEndOnTheShortName) {
   }
 }
 
-TEST_F(HelperActionsTest, ActionThirtyOneShowsTheWarningBox) {
+TEST_F(HelperActionsTest, ActionThirtyOneShowsTheWarningBoxAndMakesTheSlider) {
   EXPECT_EQ(Action(31), L"0");
   const auto& records = UIService::Get().Records();
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records[0].text, L"Macchiato 2027.");
   EXPECT_EQ(records[0].caption, L"Egg");
   EXPECT_EQ(records[0].type & 0xF0, MB_ICONWARNING);
+  EXPECT_EQ(Run(L"s = getNodeByName \"theMacchiato\"\n#(s.maxVal, s.xPos, s.yPos)"), L"#(0.0, 0.02, 1.0)");
+  EXPECT_NE(Run(L"s.sldName").find(L"macchiato"), std::wstring::npos);
 }
 
 // The probes whose operations the host does not define, and the look-ups,
