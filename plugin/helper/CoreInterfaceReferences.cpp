@@ -129,7 +129,11 @@ void KelvaronsInterface::ResetKelvarons(const Tab<int>* indexes) {
 }
 
 void KelvaronsInterface::MergeKelvarons(const Tab<int>* indexes) {
-  for (KelvaronsHelper* helper : HelpersAt(indexes)) MergeReference(helper);
+  // A merged reference is gone with its helper node: a position given twice
+  // merges once (the helpers are told apart before any of them is merged).
+  Tab<KelvaronsHelper*> merged;
+  for (KelvaronsHelper* helper : HelpersAt(indexes))
+    if (KelvaronsHelper::AppendUniqueHelper(merged, helper)) MergeReference(helper);
 }
 
 void KelvaronsInterface::DuplicateKelvarons(const Tab<int>* indexes) {

@@ -16,6 +16,7 @@
 #include "plugins/RigTransformControl.h"
 #include "records/EmptyBaseObject.h"
 #include "records/RefMaterial.h"
+#include "script/ScriptEngine.h"
 #include "util/ReferenceErrorDialog.h"
 #include "util/SceneQueries.h"
 
@@ -254,6 +255,24 @@ TEST_F(ReferenceOperationsTest, MergeOfAnUnloadedReferenceLeavesNothingBehind) {
 
   EXPECT_EQ(helper->Merge(), 1);
   EXPECT_EQ(NodeNames(), Names{L"Shed"});
+  EXPECT_EQ(GetOperationState(), Idle);
+}
+
+// By position through the core interface: a position given twice resets
+// twice but merges once, since the merged reference is gone with the first.
+TEST_F(ReferenceOperationsTest, CoreInterfaceMergesAPositionGivenTwiceOnce) {
+  const std::wstring source = SaveSource();
+  LoadEdited(source);
+  NewHelper(source, L"Second_Ref");
+  LoadStarts loads;
+  ScriptEngine::Run(L"Kelvarons.ResetKelvarons #(1, 1)");
+  EXPECT_EQ(loads.count, 2);
+  EXPECT_EQ(Node(L"Wall")->GetWireColor(), Node(L"Door")->GetWireColor()) << "no local colour";
+
+  ScriptEngine::Run(L"Kelvarons.MergeKelvarons #(1, 1)");
+  ASSERT_EQ(GetHelperNodes().Count(), 1);
+  EXPECT_EQ(GetHelperNodes()[0], Node(L"Second_Ref"));
+  EXPECT_FALSE(HasRecord(Node(L"Wall")));
   EXPECT_EQ(GetOperationState(), Idle);
 }
 
