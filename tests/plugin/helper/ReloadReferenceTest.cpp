@@ -429,24 +429,34 @@ TEST_F(ReloadReferenceTest, FailedUnloadInsideAHoldClosesItsNestedHold) {
   EXPECT_EQ(theHold.NestingLevel(), 0);
 }
 
-// A scene holding a persistent reference is opened again; the reference is
-// reloaded by its setting and its file's time stamp.
+// A scene holding a reference is saved and opened again, with the source
+// file's time stamp unchanged or changed. A persistent reference is reloaded
+// by its reload setting; one that does not persist is always merged anew.
+// Either way the local edit is back.
 TEST_F(ReloadReferenceTest, OpeningASceneReloadsByTheReloadSetting) {
   struct Case {
+    bool persist;
     int reloadType;
     bool fileChanged;
     bool reloads;
   };
-  for (const Case& c : {Case{RELOAD_WHEN_FILE_EXISTS, false, true}, Case{RELOAD_WHEN_FILE_CHANGED, false, false},
-                        Case{RELOAD_WHEN_FILE_CHANGED, true, true}, Case{RELOAD_NEVER, true, false}}) {
-    SCOPED_TRACE(testing::Message() << "type " << c.reloadType << (c.fileChanged ? ", file changed" : ""));
+  const Case cases[] = {
+      {true, RELOAD_WHEN_FILE_EXISTS, false, true},   {true, RELOAD_WHEN_FILE_EXISTS, true, true},
+      {true, RELOAD_WHEN_FILE_CHANGED, false, false}, {true, RELOAD_WHEN_FILE_CHANGED, true, true},
+      {true, RELOAD_NEVER, false, false},             {true, RELOAD_NEVER, true, false},
+      {false, RELOAD_NEVER, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.persist ? "persistent" : "not persistent") << ", type " << c.reloadType
+                                    << (c.fileChanged ? ", file changed" : ""));
     ResetAll();
     const std::wstring changed = SaveEditedSource("changed.kvs", [] { Box(L"Shed"); });
     const std::wstring source = SaveSource();
     KelvaronsHelper* helper = NewHelper(source);
-    helper->pblock->SetValue(PB_PERSIST_REF, 0, TRUE);
+    helper->pblock->SetValue(PB_PERSIST_REF, 0, c.persist ? TRUE : FALSE);
     helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, c.reloadType);
     ASSERT_TRUE(LoadReference(helper));
+    Node(L"Wall")->SetWireColor(kRed);
     const std::wstring scene = PathOf("scene.kvs");
     GetCOREInterface()->SaveToFile(scene.c_str());
     if (c.fileChanged) {
@@ -460,7 +470,8 @@ TEST_F(ReloadReferenceTest, OpeningASceneReloadsByTheReloadSetting) {
     EXPECT_EQ(Node(L"Shed") != nullptr, c.reloads && c.fileChanged);
     int walls = 0;
     for (const std::wstring& name : NodeNames()) walls += name == L"Wall";
-    EXPECT_EQ(walls, 1) << "a reload replaces the content the scene kept";
+    ASSERT_EQ(walls, 1) << "a reload replaces the content the scene kept";
+    EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
     EXPECT_EQ(GetOperationState(), Idle);
   }
 }
