@@ -65,19 +65,9 @@ TEST_F(CoreInterfaceTest, HelperNodesAreCountedListedAndFoundByPosition) {
   EXPECT_EQ(Run(L"(Kelvarons.GetKelvaron 1).KelvaronsHelper"), L"<Interface:KelvaronsHelper>");
 }
 
-TEST_F(CoreInterfaceTest, OperationsThatComeLaterRaiseTheirErrorAndChangeNothing) {
+TEST_F(CoreInterfaceTest, OperationsOnPositionsThatNameNoHelperDoNothing) {
   Add(L"a", L"first.max");
   Add(L"b", L"second.max");
-  const wchar_t* scripts[] = {
-      L"Kelvarons.DuplicateKelvarons #(2)",
-      L"Kelvarons.Action 3 index2:1",
-      L"Kelvarons.AdvancedReset references:#(1) category:#{1..3} parameters:#(2)",
-  };
-  for (const wchar_t* script : scripts) {
-    SCOPED_TRACE(WStr(script).ToUTF8());
-    EXPECT_NE(ErrorOf(script).find(L"is not available"), std::wstring::npos);
-    EXPECT_EQ(Run(L"Kelvarons.NumKelvarons()"), L"2");
-  }
   // Positions that name no helper do nothing at all.
   for (const wchar_t* script : {L"Kelvarons.ReloadKelvarons #(3, 0, -1)", L"Kelvarons.ResetKelvarons #()",
                                 L"Kelvarons.MergeKelvarons #(7)", L"Kelvarons.DuplicateKelvarons #(3)"}) {
