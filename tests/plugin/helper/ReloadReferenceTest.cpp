@@ -18,6 +18,7 @@
 #include "records/EmptyController.h"
 #include "scene/DummyObject.h"
 #include "scene/NetServer.h"
+#include "util/Settings.h"
 
 #include <chrono>
 #include <functional>
@@ -474,6 +475,23 @@ TEST_F(ReloadReferenceTest, OpeningASceneReloadsByTheReloadSetting) {
     EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
     EXPECT_EQ(GetOperationState(), Idle);
   }
+}
+
+// With PrintTimes on, a reload and a scene save tell the listener the
+// seconds of each of their phases.
+TEST_F(ReloadReferenceTest, PrintTimesShowsThePhasesOfAReloadAndASave) {
+  KelvaronsHelper* helper = NewHelper(SaveSource());
+  ASSERT_TRUE(LoadReference(helper));
+  SetPrintTimes(1);
+  the_listener->ClearText();
+  const int reloaded = helper->Reload();
+  GetCOREInterface()->SaveToFile(PathOf("scene.kvs").c_str());
+  SetPrintTimes(0);
+  EXPECT_EQ(reloaded, 1);
+  const std::wstring text = the_listener->Text();
+  for (const wchar_t* label : {L"\nKV Collect Time: ", L"\nKV Delete Time: ", L"\nKV Total Unloading Time: ",
+                               L"\nKV PreSave Time: ", L"\nKV Save Time: ", L"\nKV PostSave Time: "})
+    EXPECT_NE(text.find(label), std::wstring::npos) << WStr(label).ToUTF8() << " in:\n" << WStr(text).ToUTF8();
 }
 
 // The proxy shown only in renders is swapped in at the render's start and
