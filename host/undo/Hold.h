@@ -65,3 +65,14 @@ private:
 
 // The one hold of the process.
 extern Hold theHold;
+
+// Suspends theHold for as long as it lives and resumes it on every way out,
+// for work that must leave no undo record (bookkeeping references that are
+// no user's edit).
+class HoldSuspend {
+public:
+  HoldSuspend() { theHold.Suspend(); }
+  ~HoldSuspend() { theHold.Resume(); }
+  HoldSuspend(const HoldSuspend&) = delete;
+  HoldSuspend& operator=(const HoldSuspend&) = delete;
+};

@@ -29,15 +29,6 @@ constexpr int kNumBones = 3;
 
 INode* NodeNamed(const MCHAR* name) { return GetCOREInterface()->GetINodeByName(name); }
 
-// Suspends the undo hold for as long as it lives, also when the work throws.
-class HoldSuspension {
-public:
-  HoldSuspension() { theHold.Suspend(); }
-  ~HoldSuspension() { theHold.Resume(); }
-  HoldSuspension(const HoldSuspension&) = delete;
-  HoldSuspension& operator=(const HoldSuspension&) = delete;
-};
-
 // -1 without "Bip001", -2 when its transform controller lacks the biped
 // master interface, else 0. The rig operations behind that interface are the
 // rig plug-in's; the host offers none, so nothing more is done.
@@ -85,13 +76,15 @@ RefHolder* boneKeeper = nullptr;
 // 17: remembers and removes reference 4 of the bones' transform controllers
 // and unlinks the second and third bone.
 void DetachBones() {
-  HoldSuspension suspension;
   if (!boneKeeper) boneKeeper = new RefHolder(kNumBones);
   for (int i = 0; i < kNumBones; ++i) {
     INode* bone = NodeNamed(kBones[i]);
     Control* control = bone ? bone->GetTMController() : nullptr;
     if (!control || control->NumRefs() <= kBoneControlRef) continue;
-    boneKeeper->ReplaceReference(i, control->GetReference(kBoneControlRef));
+    {
+      HoldSuspend suspension;
+      boneKeeper->ReplaceReference(i, control->GetReference(kBoneControlRef));
+    }
     control->DeleteReference(kBoneControlRef);
   }
   for (int i = 1; i < kNumBones; ++i)
@@ -110,7 +103,7 @@ void ReattachBones() {
     Control* control = bones[i] ? bones[i]->GetTMController() : nullptr;
     if (kept && control && control->NumRefs() > kBoneControlRef) control->ReplaceReference(kBoneControlRef, kept);
   }
-  HoldSuspension suspension;
+  HoldSuspend suspension;
   for (int i = 0; i < kNumBones; ++i) boneKeeper->DeleteReference(i);
 }
 
@@ -134,13 +127,13 @@ void ExchangeFirstReferences() {
   ReferenceTarget* refB = objB->GetReference(0);
   auto* keeper = new RefHolder(2);
   {
-    HoldSuspension suspension;
+    HoldSuspend suspension;
     keeper->ReplaceReference(0, refA);
     keeper->ReplaceReference(1, refB);
   }
   objA->ReplaceReference(0, refB);
   objB->ReplaceReference(0, refA);
-  HoldSuspension suspension;
+  HoldSuspend suspension;
   keeper->DeleteThis();
 }
 

@@ -26,14 +26,6 @@ constexpr int kRefAnimsPerRecord = 10;
 constexpr const MCHAR* kLongLayerName = L"esta frase es corta123";
 constexpr const MCHAR* kShortLayerName = L"esta frase es corta";
 
-class HoldSuspension {
-public:
-  HoldSuspension() { theHold.Suspend(); }
-  ~HoldSuspension() { theHold.Resume(); }
-  HoldSuspension(const HoldSuspension&) = delete;
-  HoldSuspension& operator=(const HoldSuspension&) = delete;
-};
-
 INodeTab MakeChangoNodes() {
   INodeTab nodes;
   Interface* ip = GetCOREInterface();
@@ -60,7 +52,7 @@ void TimeChangoCreateDelete() {
   Timer timer;
   double seconds = 0.0;
   {
-    HoldSuspension suspension;
+    HoldSuspend suspension;
     timer.StartTimer();
     INodeTab nodes = MakeChangoNodes();
     GetCOREInterface()->DeleteNodes(nodes);
@@ -74,7 +66,7 @@ void TimeChangoDeleteEach(bool suspendHold) {
   Timer timer;
   timer.StartTimer();
   if (suspendHold) {
-    HoldSuspension suspension;
+    HoldSuspend suspension;
     DeleteEach(nodes);
   } else {
     DeleteEach(nodes);
