@@ -3,9 +3,8 @@
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
 #include "mtl/MtlBase.h"
+#include "noderef/LiveRefNodes.h"
 #include "noderef/RefNodeError.h"
-#include "notify/Notify.h"
-#include "notify/NotifyCodes.h"
 #include "records/FlagBits.h"
 #include "records/RefAnim.h"
 #include "scene/INode.h"
@@ -23,11 +22,6 @@ public:
       : KelvaronsClassDesc(IDS_CLASS_REFNODE, L"RefNode", REFRECORD_SUPER_CLASS_ID, REFNODE_CLASS_ID) {}
   void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefNode); }
 };
-
-// The scene-life-cycle notifications after which no record may hold a node
-// of the scene that is going away.
-constexpr int kSceneResetCodes[] = {NOTIFY_FILE_PRE_OPEN, NOTIFY_SYSTEM_PRE_RESET, NOTIFY_SYSTEM_PRE_NEW,
-                                    NOTIFY_SYSTEM_SHUTDOWN};
 
 // The node's layer sits in this reference slot of the node.
 constexpr int kNodeLayerRef = 6;
@@ -54,12 +48,12 @@ ClassDesc2* GetRefNodeDesc() {
 // ---------------------------------------------------------------------------
 // Construction.
 
-RefNode::RefNode() { RegisterSceneReset(); }
+RefNode::RefNode() { LiveRefNodes::Add(this); }
 
 RefNode::RefNode(INode* node, KelvaronsHelper* owner) {
   SetOwner(owner);
   loaded_ = TRUE;
-  RegisterSceneReset();
+  LiveRefNodes::Add(this);
   if (!node) {
     loaded_ = FALSE;
     return;
@@ -70,18 +64,18 @@ RefNode::RefNode(INode* node, KelvaronsHelper* owner) {
     MonitorModifiers();
     RebuildTreeAndRefAnims();
   } catch (const MAXException& e) {
-    // The destructor does not run for a constructor that throws: nothing may
-    // stay registered for this record.
-    for (int code : kSceneResetCodes) UnRegisterNotification(SceneResetProc, this, code);
+    // The destructor does not run for a constructor that throws: the record
+    // may not stay in the list.
+    LiveRefNodes::Remove(this);
     ThrowRefNodeError(this, node, MSTR(L"Error Creating RefNode"), StepNone, &e);
   } catch (...) {
-    for (int code : kSceneResetCodes) UnRegisterNotification(SceneResetProc, this, code);
+    LiveRefNodes::Remove(this);
     ThrowRefNodeError(this, node, MSTR(L"Unknown Error Creating RefNode"), StepNone, nullptr);
   }
 }
 
 RefNode::~RefNode() {
-  for (int code : kSceneResetCodes) UnRegisterNotification(SceneResetProc, this, code);
+  LiveRefNodes::Remove(this);
   // The entries' modifiers go first: dropping a RefAnim may free a modifier
   // it tracks, and the host does not empty the slots of a record that is
   // being deleted.
@@ -91,19 +85,11 @@ RefNode::~RefNode() {
   FreeModifierRecords();
 }
 
-void RefNode::RegisterSceneReset() {
-  for (int code : kSceneResetCodes) RegisterNotification(SceneResetProc, this, code);
-}
-
-void RefNode::SceneResetProc(void* param, NotifyInfo* info) {
-  auto* record = static_cast<RefNode*>(param);
-  if (info && info->intcode == NOTIFY_FILE_PRE_OPEN) {
-    const int* fileType = static_cast<const int*>(info->callParam);
-    if (fileType && *fileType != 0) return;
-  }
-  // A notification handler must not throw into the broadcaster.
+void RefNode::DropNodeForSceneReset() {
+  // Called from a notification handler, which must not throw into the
+  // broadcaster.
   try {
-    record->DeleteReference(0);
+    DeleteReference(0);
   } catch (...) {
   }
 }

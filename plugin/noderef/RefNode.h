@@ -60,7 +60,6 @@ class Modifier;
 class Mtl;
 class RefModsRestore;
 struct RefModsRestoreLists;
-struct NotifyInfo;
 
 // A rotation as the skin pose holds it: four floats and the rotation-order
 // code (0: the first three floats are XYZ Euler angles; other codes as the
@@ -424,10 +423,10 @@ private:
   // without node.
   void LeaveAfterFailure();
 
-  // The scene-reset callback: drops the node before the scene goes away
-  // (nothing for a file pre-open of a non-scene file).
-  static void SceneResetProc(void* param, NotifyInfo* info);
-  void RegisterSceneReset();
+  // Told through LiveRefNodes before the scene goes away: drops the node.
+  // Never throws.
+  friend class LiveRefNodes;
+  void DropNodeForSceneReset();
 
   // Reference layout.
   int RefBaseCount();
@@ -520,6 +519,8 @@ private:
 
   MSTR recordName_;
   BOOL loaded_ = FALSE;
+  // The record's place in LiveRefNodes.
+  std::size_t liveSlot_ = 0;
   BOOL loadedRemembered_ = FALSE;
   DWORD overrideFlags_ = 0;
   MSTR overriddenName_;

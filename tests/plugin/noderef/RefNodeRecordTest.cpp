@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <vector>
+
 namespace {
 
 using ::testing::HasSubstr;
@@ -324,6 +326,36 @@ TEST_F(RefNodeRecordTest, SceneResetDropsTheNodeButOpeningAnotherKindOfFileDoesN
   BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
   EXPECT_EQ(record->GetNode(), nullptr);
   EXPECT_EQ(FindRefNode(crate), nullptr);
+}
+
+TEST_F(RefNodeRecordTest, SceneResetReachesEveryLiveRecordAfterOthersDiedAndAfterAllWereGone) {
+  std::vector<INode*> nodes;
+  std::vector<RefHolder*> holders;
+  std::vector<RefNode*> records;
+  for (int i = 0; i < 6; ++i) {
+    nodes.push_back(GetCOREInterface()->CreateObjectNode(new BoxObject));
+    auto* holder = new RefHolder(1);
+    records.push_back(new RefNode(nodes.back(), nullptr));
+    holder->ReplaceReference(0, records.back());
+    GetCOREInterface()->CreateObjectNode(holder);
+    holders.push_back(holder);
+  }
+  // Four of six die, in the middle of the order.
+  for (int i = 1; i <= 4; ++i) {
+    const AnimHandle handle = Animatable::GetHandleByAnim(records[static_cast<std::size_t>(i)]);
+    holders[static_cast<std::size_t>(i)]->DeleteReference(0);
+    ASSERT_FALSE(Alive(handle));
+  }
+  BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET);
+  EXPECT_EQ(records[0]->GetNode(), nullptr);
+  EXPECT_EQ(records[5]->GetNode(), nullptr);
+
+  // Once every record is gone, a new one is still told.
+  GetCOREInterface()->ResetScene();
+  INode* crate = GetCOREInterface()->CreateObjectNode(new BoxObject);
+  RefNode* record = KeepRecord(crate);
+  BroadcastNotification(NOTIFY_SYSTEM_PRE_NEW);
+  EXPECT_EQ(record->GetNode(), nullptr);
 }
 
 } // namespace
