@@ -44,6 +44,10 @@ void RefNode::Reset(int flags) {
   if (flags & kResetTransform) {
     SetOverrideFlag(OverrideObjectOffsetTM, FALSE, TRUE);
     SetOverrideFlag(OverrideSkinPose, FALSE, TRUE);
+    // The unload before the reload compares the node with these values:
+    // they must be the node's own now, or it learns back what was reset.
+    CaptureObjectOffset();
+    CaptureSkinPose();
   }
   if (flags & kResetMaterial) {
     // The slot reads the material only while the bit is set: drop it first.
@@ -52,10 +56,13 @@ void RefNode::Reset(int flags) {
     INode* node = GetNode();
     material_ = node ? node->GetMtl() : nullptr;
   }
-  if (flags & kResetObjectProperties)
+  if (flags & kResetObjectProperties) {
     SetOverrideFlag(OverridePropsDisplay | OverridePropsRender | OverridePropsUser | OverridePropsBone |
                         OverrideWireColor | OverrideFrozen | OverrideHidden,
                     FALSE, TRUE);
+    // As the object offset above: the unload compares the user properties.
+    CapturePropsUser();
+  }
   if (flags & kResetParenting) {
     SetOverrideFlag(OverrideParent, FALSE, TRUE);
     DeleteReference(ParentRef());

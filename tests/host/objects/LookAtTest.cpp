@@ -1,0 +1,97 @@
+// Objects that look at a target, and the object families of cameras, space
+// warps and particle systems: a targeted camera or light turns to its target
+// node as the target moves, keeps it through a scene file and a clone, and
+// lets go of it when the target is deleted; each script constructor makes an
+// object of its family.
+#include "ObjectSceneFixture.h"
+#include "anim/LookAtControl.h"
+#include "objects/CameraObject.h"
+#include "objects/ParticleSystem.h"
+#include "objects/SpaceWarpObject.h"
+#include "objects/TargetObject.h"
+#include "refs/ReferenceTarget.h"
+#include "script/ScriptEngine.h"
+
+#include <cmath>
+
+namespace {
+
+class LookAtTest : public ObjectSceneTest {
+protected:
+  static Point3 Back(INode* node) { return node->GetNodeTM(0).GetRow(2); }
+  static bool Near(const Point3& a, const Point3& b) { return (a - b).Length() < 1e-4f; }
+  static LookAtControl* LookAtOf(INode* node) { return dynamic_cast<LookAtControl*>(node->GetTMController()); }
+};
+
+TEST_F(LookAtTest, ATargetedCameraFollowsItsTargetThroughMovesFilesAndClones) {
+  ScriptEngine::Run(L"targetCamera name:\"Cam\" pos:[0,-100,0] target:[0,0,0] fov:60");
+  INode* cam = ip->GetINodeByName(L"Cam");
+  INode* target = ip->GetINodeByName(L"Cam.Target");
+  ASSERT_NE(cam, nullptr);
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(LookAtOf(cam), nullptr);
+  EXPECT_EQ(LookAtOf(cam)->GetTarget(), target);
+  EXPECT_EQ(cam->GetObjectRef()->ClassID(), TARGET_CAMERA_CLASS_ID);
+  EXPECT_EQ(target->GetObjectRef()->ClassID(), TARGET_OBJECT_CLASS_ID);
+  EXPECT_TRUE(Near(cam->GetNodeTM(0).GetTrans(), Point3(0.0f, -100.0f, 0.0f)));
+  EXPECT_TRUE(Near(Back(cam), Point3(0.0f, -1.0f, 0.0f))) << "the -Z axis points at the target";
+
+  Watcher watcher(cam);
+  target->SetNodeTM(0, TransMatrix(Point3(100.0f, -100.0f, 0.0f)));
+  EXPECT_TRUE(Near(Back(cam), Point3(-1.0f, 0.0f, 0.0f))) << "the camera turns as its target moves";
+  EXPECT_FALSE(watcher.messages.empty()) << "the target's move reaches the camera's dependents";
+
+  SaveAndReload();
+  cam = ip->GetINodeByName(L"Cam");
+  target = ip->GetINodeByName(L"Cam.Target");
+  ASSERT_NE(cam, nullptr);
+  ASSERT_NE(LookAtOf(cam), nullptr);
+  EXPECT_EQ(LookAtOf(cam)->GetTarget(), target);
+  EXPECT_TRUE(Near(Back(cam), Point3(-1.0f, 0.0f, 0.0f)));
+  EXPECT_EQ(ScriptEngine::Run(L"$Cam.fov").Repr(), L"60.0");
+
+  // Cloned together, the copy looks at the copy of the target; deleting
+  // that target leaves the copy looking nowhere.
+  INodeTab originals, copies, both;
+  both.Append(cam);
+  both.Append(target);
+  ASSERT_TRUE(ip->CloneNodes(both, Point3(0.0f, 0.0f, 0.0f), false, NODE_COPY, &originals, &copies));
+  ASSERT_EQ(copies.Count(), 2);
+  const int camAt = originals[0] == cam ? 0 : 1;
+  ASSERT_NE(LookAtOf(copies[camAt]), nullptr);
+  EXPECT_EQ(LookAtOf(copies[camAt])->GetTarget(), copies[1 - camAt]);
+  ip->DeleteNode(copies[1 - camAt]);
+  EXPECT_EQ(LookAtOf(copies[camAt])->GetTarget(), nullptr);
+  EXPECT_EQ(LookAtOf(cam)->GetTarget(), target);
+}
+
+TEST_F(LookAtTest, EachConstructorMakesAnObjectOfItsFamily) {
+  struct Case {
+    const wchar_t* script;
+    const wchar_t* node;
+    SClass_ID family;
+    bool particles;
+    bool looks;
+  } cases[] = {
+      {L"freeCamera name:\"Free\" fov:30", L"Free", CAMERA_CLASS_ID, false, false},
+      {L"targetCamera name:\"Aimed\"", L"Aimed", CAMERA_CLASS_ID, false, true},
+      {L"targetSpot name:\"Spot\" target:[0,0,-10]", L"Spot", LIGHT_CLASS_ID, false, true},
+      {L"gravity name:\"Pull\" strength:2", L"Pull", WSM_OBJECT_CLASS_ID, false, false},
+      {L"spray name:\"Rain\" speed:5", L"Rain", GEOMOBJECT_CLASS_ID, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(WStr(c.script).ToUTF8());
+    ScriptEngine::Run(c.script);
+    INode* node = ip->GetINodeByName(c.node);
+    ASSERT_NE(node, nullptr);
+    Object* obj = node->GetObjectRef();
+    EXPECT_EQ(obj->SuperClassID(), c.family);
+    EXPECT_EQ(obj->GetInterface(PARTICLE_SYSTEM_INTERFACE) != nullptr, c.particles);
+    EXPECT_EQ(LookAtOf(node) != nullptr, c.looks);
+    EXPECT_EQ(ip->GetINodeByName((std::wstring(c.node) + L".Target").c_str()) != nullptr, c.looks);
+  }
+  SaveAndReload();
+  EXPECT_EQ(ScriptEngine::Run(L"#($Free.fov, $Pull.strength, $Rain.speed)").Repr(), L"#(30.0, 2.0, 5.0)");
+}
+
+} // namespace
