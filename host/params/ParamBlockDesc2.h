@@ -17,6 +17,8 @@
 #include <vector>
 
 class ClassDesc2;
+class IParamMap2;
+class ParamMap2UserDlgProc;
 
 class ParamBlockDesc2 {
 public:
@@ -49,6 +51,23 @@ public:
   ParamDef& GetParamDef(ParamID id);
   ParamDef& GetParamDefByIndex(int index);
 
+  // The automatic rollout (ParamMap2.h): sets P_AUTO_UI with the dialog
+  // resource of the class's module and the string-table id of the title.
+  ParamBlockDesc2& AutoUI(int dialogId, StringResID titleId);
+  int dlg_template = 0;
+  StringResID title = 0;
+  // The owner's dialog procedure for the rollout: installed in the open map
+  // (which then owns it), or kept for the next map when none is open. A
+  // procedure kept before is deleted.
+  void SetUserDlgProc(ParamMap2UserDlgProc* proc);
+  ParamMap2UserDlgProc* GetUserDlgProc();
+  // The open rollout of the descriptor's blocks, or null.
+  IParamMap2* GetMap() { return map_; }
+
 private:
+  friend class ClassDesc2;
+  friend class ParamMap2;
   std::vector<ParamDef> params_;
+  IParamMap2* map_ = nullptr;
+  ParamMap2UserDlgProc* pendingProc_ = nullptr;
 };

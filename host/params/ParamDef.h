@@ -7,6 +7,9 @@
 #include "PB2Value.h"
 #include "ParamType.h"
 
+#include <initializer_list>
+#include <vector>
+
 class PBAccessor;
 
 class ParamDef {
@@ -53,4 +56,14 @@ public:
   ParamDef& OwnersRef(int refNum);
   // The asset type of a file-name parameter (defined in assets/ParamBlockAssets.cpp).
   ParamDef& AssetTypeID(int type);
+
+  // The rollout control a parameter map binds to the value (ParamMap2.h):
+  // none, a check box (bool), an edit box (text) or radio buttons (int: the
+  // value is the index of the button in ctrl_ids). Defined with the maps.
+  enum class UiControl { None, CheckBox, EditBox, RadioButtons };
+  UiControl ui = UiControl::None;
+  std::vector<int> ctrl_ids;
+  ParamDef& CheckBox(int controlId);
+  ParamDef& EditBox(int controlId);
+  ParamDef& RadioButtons(std::initializer_list<int> controlIds);
 };

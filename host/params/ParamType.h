@@ -66,3 +66,6 @@ constexpr int P_READ_ONLY = 0x8000;
 // Block descriptor flags (ParamBlockDesc2::flags).
 // ClassDesc2::MakeAutoParamBlocks makes the block for every new object.
 constexpr int P_AUTO_CONSTRUCT = 0x1;
+// ClassDesc2::BeginEditParams shows the block in a rollout of its own
+// (ParamBlockDesc2::AutoUI names the dialog and the title).
+constexpr int P_AUTO_UI = 0x2;

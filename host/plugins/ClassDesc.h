@@ -31,8 +31,11 @@ public:
   virtual HINSTANCE HInstance() { return nullptr; }
 };
 
+class Animatable;
+class Interface;
 class ParamBlockDesc2;
 class ReferenceMaker;
+using IObjParam = Interface;
 
 // The descriptor base of classes that describe their parameters to the host:
 // it keeps the class's parameter-block descriptors (each enters the list as
@@ -48,6 +51,11 @@ public:
   // Makes a block for owner from every P_AUTO_CONSTRUCT descriptor and sets it
   // as owner's reference ref_no (ReplaceReference, so undoable while holding).
   void MakeAutoParamBlocks(ReferenceMaker* owner);
+  // Opens the rollout of every P_AUTO_UI descriptor for obj's block of that
+  // descriptor, and closes them again (params/ParamMap2.cpp). ip is the
+  // command panel's interface.
+  void BeginEditParams(IObjParam* ip, ReferenceMaker* obj, ULONG flags, Animatable* prev);
+  void EndEditParams(IObjParam* ip, ReferenceMaker* obj, ULONG flags, Animatable* next);
 
 private:
   std::vector<ParamBlockDesc2*> pbDescs_;

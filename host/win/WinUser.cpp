@@ -404,6 +404,7 @@ HWND CreateDialogParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DLG
     control.width = DluX(c.width);
     control.height = DluY(c.height);
     control.record = kNoRecord;
+    control.autoCheck = c.kind == ControlResource::Kind::CheckBox;
     const HWND handle = Create(std::move(control));
     Find(dialog)->controls[c.id] = handle;
   }
@@ -542,6 +543,15 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (w->className == L"ComboBox") return ComboMessage(*w, message, wParam, lParam);
   if (w->proc) return w->proc(window, message, wParam, lParam);
   return 0;
+}
+
+BOOL PressDlgButton(HWND dialog, int id) {
+  Window* pressed = FindControl(dialog, id);
+  if (!pressed || !pressed->visible) return FALSE;
+  if (pressed->autoCheck) pressed->checked = !pressed->checked;
+  SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+  return TRUE;
 }
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -158,6 +158,10 @@ BOOL IsWindowVisible(HWND window);
 // Selecting in a combo box with CB_SETCURSEL sends no notification, as in
 // the host.
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The user's click on control id of a modeless dialog: an automatic check
+// box flips, then the dialog hears WM_COMMAND with BN_CLICKED. FALSE, with
+// nothing done, for a missing or hidden control.
+BOOL PressDlgButton(HWND dialog, int id);
 // Queues a message for window; DispatchPostedMessage delivers it.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Host side of the message loop: delivers the oldest posted message (through

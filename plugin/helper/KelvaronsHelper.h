@@ -189,7 +189,11 @@ public:
   // The helper's SelectedInManager at time 0; 0 without a parameter block.
   static int IsSelectedInManager(KelvaronsHelper* helper);
 
-  // --- Assets (KelvaronsHelperAssets.cpp) ---
+  // --- Rollout and assets (KelvaronsHelperRollout.cpp, KelvaronsHelperAssets.cpp) ---
+  // Opens the parameter rollout (dialog 101) with a dialog procedure for
+  // this helper, and closes it.
+  void BeginEditParams(IObjParam* ip, ULONG flags, Animatable* prev) override;
+  void EndEditParams(IObjParam* ip, ULONG flags, Animatable* next) override;
   // Offers FileName and ProxyFileName to the asset enumeration.
   void EnumAuxFiles(AssetEnumCallback& callback, DWORD flags) override;
 
