@@ -22,7 +22,6 @@
 #include "win/UIService.h"
 #include "win/WinUser.h"
 
-#include <utility>
 
 namespace {
 
