@@ -7,6 +7,9 @@
 #include "helper/KelvaronsHelperInterface.h"
 #include "noderef/RefNode.h"
 #include "script/FPParams.h"
+#include "win/HostPaths.h"
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -155,6 +158,30 @@ TEST_F(KelvaronsHelperMixinTest, ReloadUnloadAndShowDupNamesRunOnTheHelper) {
   Run(L"r.ShowDupNames()");
   ASSERT_EQ(UIService::Get().Records().size(), 1u);
   EXPECT_EQ(UIService::Get().Records()[0].text, L"There are no duplicated names in this reference.");
+}
+
+TEST_F(KelvaronsHelperMixinTest, PrintDataListsShortlyByDefaultAndEveryRecordStateWithModeTwo) {
+  ASSERT_NO_FATAL_FAILURE(AddLoadedReference());
+  the_listener->ClearText();
+  Run(L"r.PrintData()");
+  EXPECT_NE(Listener().find("Num RefNodes: 2"), std::string::npos) << Listener();
+  EXPECT_EQ(Listener().find("***"), std::string::npos) << "the short listing by default";
+  the_listener->ClearText();
+  Run(L"r.PrintData mode:2");
+  EXPECT_NE(Listener().find("***************************\nRefNode: A"), std::string::npos) << Listener();
+}
+
+TEST_F(KelvaronsHelperMixinTest, TheWholeReferenceOperationsRunFromScripts) {
+  ASSERT_NO_FATAL_FAILURE(AddLoadedReference());
+  const std::wstring copy = FromNativePath(dir_ / "copy.max");
+  EXPECT_EQ(Run(L"r.SaveAs \"" + copy + L"\""), L"1");
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "copy.max"));
+  Run(L"(getNodeByName \"A\").name = \"Renamed\"");
+  EXPECT_EQ(Run(L"#(r.Reset(), (getNodeByName \"A\") != undefined, r.NumRefNodes())"), L"#(1, true, 2)")
+      << "the rename was dropped";
+  EXPECT_EQ(Run(L"#(r.Dismiss(), r.NumRefNodes(), getNodeByName \"A\")"), L"#(1, 0, undefined)");
+  EXPECT_EQ(Run(L"r.Reload()"), L"1");
+  EXPECT_EQ(Run(L"#(r.Merge(), Kelvarons.NumKelvarons(), (getNodeByName \"B\") != undefined)"), L"#(1, 0, true)");
 }
 
 TEST_F(KelvaronsHelperMixinTest, SelectedInManagerIsReadFromTheBlock) {

@@ -16,7 +16,8 @@ namespace {
 class KelvaronsHelperRolloutTest : public CoreInterfaceFixture {
 protected:
   void TearDown() override {
-    if (helper_) helper_->EndEditParams(GetCOREInterface(), 0, nullptr);
+    // The helper may be gone (merged for good): close through its class.
+    GetKelvaronsHelperDesc()->EndEditParams(GetCOREInterface(), nullptr, 0, nullptr);
     CoreInterfaceFixture::TearDown();
   }
 
@@ -144,6 +145,21 @@ TEST_F(KelvaronsHelperRolloutTest, ReloadReadsTheChangedFile) {
   EXPECT_NE(Node(L"Attic"), nullptr);
   EXPECT_EQ(Node(L"Roof"), nullptr);
   EXPECT_EQ(Run(L"r.FileName"), L"\"" + mainFile_ + L"\"");
+}
+
+TEST_F(KelvaronsHelperRolloutTest, ResetDropsTheLocalEditsAndMergeLeavesPlainNodes) {
+  ASSERT_NO_FATAL_FAILURE(OpenRolloutOfReference());
+  Run(L"$Roof.name = \"Rafters\"");
+  ASSERT_TRUE(PressDlgButton(Rollout(), IDC_HELPER_RESET));
+  EXPECT_NE(Node(L"Roof"), nullptr);
+  EXPECT_EQ(Node(L"Rafters"), nullptr);
+
+  ASSERT_TRUE(PressDlgButton(Rollout(), IDC_HELPER_MERGE));
+  EXPECT_EQ(Run(L"#(Kelvarons.NumKelvarons(), $Roof != undefined)"), L"#(0, true)");
+  // The helper went with its node; the rollout left open reaches nothing.
+  EXPECT_EQ(Map()->GetParamBlock(), nullptr);
+  EXPECT_TRUE(PressDlgButton(Rollout(), IDC_HELPER_RELOAD));
+  EXPECT_NE(Node(L"Roof"), nullptr);
 }
 
 } // namespace
