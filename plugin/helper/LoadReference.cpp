@@ -274,6 +274,22 @@ bool MatchNodes(KelvaronsHelper* helper, LoadNodeList& merged) {
   return duplicateNames;
 }
 
+// The links the user made between merged nodes, once more now that every
+// record holds its node: each record put its node under its recorded parent
+// as it was matched, and a parent still below that node then (its own link
+// not made yet) refused it. With every linked node at the root first, no
+// link of a valid tree is refused.
+void RelinkOverriddenParents(KelvaronsHelper* helper) {
+  std::vector<RefNode*> linked;
+  for (int i = 0; i < helper->refNodes.Count(); ++i) {
+    RefNode* record = helper->refNodes[i];
+    if (record && record->GetNode() && record->TestOverrideFlag(OverrideParent)) linked.push_back(record);
+  }
+  if (linked.empty()) return;
+  for (RefNode* record : linked) record->GetNode()->Detach(0, 0);
+  for (RefNode* record : linked) record->ApplyOverrideParent();
+}
+
 void ApplyNamePrefixes(KelvaronsHelper* helper) {
   if (!helper->GetParamInt(PB_USE_NAME_PREFIX)) return;
   const MSTR prefix = KelvaronsHelper::GetHelperNodeName(helper);
@@ -406,6 +422,7 @@ BOOL LoadReference(KelvaronsHelper* helper) {
 
       tables.RegisterNodeHandlers();
       duplicateNames = MatchNodes(helper, tables.merged);
+      RelinkOverriddenParents(helper);
       step = StepLoadNodesMonitored;
 
       ApplyNamePrefixes(helper);

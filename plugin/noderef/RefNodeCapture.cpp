@@ -213,6 +213,15 @@ void RefNode::Collect() {
     // stay real changes.
     if (!(IsPersistReference() && GetOperationState() == PreSave)) loaded_ = FALSE;
     if (!GetNode()) return;
+    // An undo or redo gives the node back a value without telling the record
+    // (it learns nothing while the hold restores): an overridden value is
+    // taken again from the node, which shows the user's latest state.
+    if (TestOverrideFlag(OverrideName)) SetOverriddenName(GetNode()->GetName());
+    if (TestOverrideFlag(OverrideWireColor)) CaptureWireColor();
+    if (TestOverrideFlag(OverrideHidden)) CaptureHidden();
+    if (TestOverrideFlag(OverrideFrozen)) CaptureFrozen();
+    if (TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay();
+    if (TestOverrideFlag(OverridePropsRender)) CapturePropsRender();
     if (TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset();
     else CollectObjectOffset();
     if (TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose();
@@ -223,7 +232,19 @@ void RefNode::Collect() {
     else CollectTMLocks();
     CollectExclLights();
     CollectExclHolders();
-    if (TestOverrideFlag(ModsModified)) CollectModifiers();
+    if (TestOverrideFlag(ModsModified)) {
+      // Switches and names of the file's modifiers, as an undo or redo may
+      // have given them back.
+      for (const bool worldSpace : {true, false}) {
+        if (!worldSpace && TestOverrideFlag(ModsFullStack)) continue;
+        for (int i = 0; i < ModList(worldSpace).Count(); ++i) {
+          if (!ModList(worldSpace)[i]) continue;
+          RecordModToggles(worldSpace, i);
+          RecordModRename(worldSpace, i);
+        }
+      }
+      CollectModifiers();
+    }
     CollectObjLocDep();
     CaptureCategory();
     RefBase::Collect();
