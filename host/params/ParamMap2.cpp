@@ -61,7 +61,9 @@ std::map<HWND, ParamMap2*>& MapsByWindow() {
   return maps;
 }
 
+// Id 0 names no string: the rollout has no title.
 MSTR LoadTitle(HINSTANCE module, StringResID id) {
+  if (id == 0) return MSTR();
   wchar_t buffer[256] = {};
   LoadStringW(module, static_cast<UINT>(id), buffer, 256);
   return MSTR(buffer);
