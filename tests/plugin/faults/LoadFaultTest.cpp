@@ -1,9 +1,11 @@
-// The load and the reload of a ten-node reference, failing at every call of
-// the host's merge: each failure must leave the reference unloaded with the
+// The load, the reload and the duplicate of a ten-node reference, failing at
+// every call of the host's merge: each failure must leave the reference unloaded with the
 // records it had, the scene without merged nodes, and nothing half-done (the
 // operation state, undo, the merge stack); the next attempt without a fault
 // must give exactly what an undisturbed load gives.
 #include "FaultFixture.h"
+
+#include "helper/CoreInterface.h"
 
 using namespace kvfaults;
 using FaultInjection::Kind;
@@ -91,6 +93,73 @@ TEST_P(LoadFaultTest, ReloadFailsCleanlyAtEveryMergeCallAndKeepsTheRecords) {
         EXPECT_EQ(SceneLines(), edited);
         EXPECT_EQ(RecordLines(helper), records);
         ExpectRecordsConsistent(helper);
+        ExpectNothingLeftOver();
+      });
+}
+
+// The node records of a reference. (A loaded copy's materials take numbered
+// names beside the source's, which their records keep as overrides.)
+std::vector<std::string> NodeRecordLines(KelvaronsHelper* helper) {
+  std::vector<std::string> lines = RecordLines(helper);
+  std::erase_if(lines, [](const std::string& line) { return line.rfind("node ", 0) != 0; });
+  return lines;
+}
+
+// A duplicate whose copy fails to merge: the source is untouched, and the
+// copy is told unloaded with the records it was cloned with, which a later
+// reload re-applies.
+TEST_P(LoadFaultTest, DuplicateFailsCleanlyAtEveryMergeCall) {
+  const std::wstring source = SaveTenNodes();
+  Tab<int> first;
+  int position = 0;
+  first.Append(1, &position);
+  KelvaronsHelper* original = nullptr;
+  std::vector<std::string> before, records;
+  auto copyOf = [&]() -> KelvaronsHelper* {
+    for (int i = 0; i < GetHelperList().Count(); ++i)
+      if (GetHelperList()[i] != original) return GetHelperList()[i];
+    return nullptr;
+  };
+  ForEveryCall(
+      Site::Merge, GetParam(),
+      [&](int k) {
+        // The fault is for the duplicate: the source loads undisturbed.
+        FaultInjection::Disarm();
+        ResetAll();
+        original = NewHelper(source);
+        ASSERT_TRUE(LoadReference(original));
+        LocalEdits();
+        before = SceneLines();
+        records = RecordLines(original);
+        ClearTold();
+        FaultInjection::Arm(Site::Merge, k, GetParam());
+        GetKelvaronsInterface()->DuplicateKelvarons(&first);
+      },
+      [&](int) {
+        KelvaronsHelper* copy = copyOf();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(original->loaded, 1);
+        EXPECT_EQ(RecordLines(original), records);
+        ExpectRecordsConsistent(original);
+        EXPECT_EQ(Difference(before, SceneLines()), std::vector<std::string>{}) << "the source's scene is untouched";
+        EXPECT_EQ(Difference(SceneLines(), before).size(), 1u) << "only the copy's helper node is new";
+        EXPECT_EQ(copy->loaded, 0);
+        EXPECT_EQ(RecordLines(copy), records);
+        const std::wstring told = ToldText();
+        EXPECT_TRUE(told.find(L"Error Loading Reference") != std::wstring::npos ||
+                    told.find(L"was not loaded") != std::wstring::npos)
+            << "the failure is told: " << WStr(told.c_str()).ToUTF8();
+        ExpectNothingLeftOver();
+        ASSERT_EQ(copy->Reload(), 1);
+        EXPECT_EQ(NodeRecordLines(copy), NodeRecordLines(original));
+        ExpectRecordsConsistent(copy);
+      },
+      [&] {
+        KelvaronsHelper* copy = copyOf();
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->loaded, 1);
+        EXPECT_EQ(NodeRecordLines(copy), NodeRecordLines(original));
+        ExpectRecordsConsistent(copy);
         ExpectNothingLeftOver();
       });
 }
