@@ -59,4 +59,13 @@ void ResetScene() {
   theHold.ClearUndoBuffer();
 }
 
+BOOL PlainMerge(const std::wstring& path) {
+  return GetCOREInterface()->MergeFromFile(path.c_str(), TRUE, FALSE, FALSE, MERGE_DUPS_KEEP_NAMES, nullptr,
+                                           MERGE_MTLS_RENAME_INTO_LIBRARY, 0, FALSE, nullptr, 0);
+}
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 } // namespace BenchSession

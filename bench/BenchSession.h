@@ -4,7 +4,11 @@
 // temporary folder.
 #pragma once
 
+#include "core/HostTypes.h"
+
+#include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace BenchSession {
 
@@ -15,5 +19,11 @@ void Start();
 const std::filesystem::path& Folder();
 // As a user's reset: an empty scene, library and undo buffer.
 void ResetScene();
+// The host's merge of the file with exactly the arguments the load passes.
+BOOL PlainMerge(const std::wstring& path);
+
+using Clock = std::chrono::steady_clock;
+// The seconds since start, for a benchmark that times its own iterations.
+double SecondsSince(Clock::time_point start);
 
 } // namespace BenchSession

@@ -11,16 +11,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <stdexcept>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void SetTime(benchmark::State& state, Clock::time_point start) {
-  state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-}
+using BenchSession::Clock;
 
 void Plain(benchmark::State& state) {
   BenchSession::Start();
@@ -28,10 +23,8 @@ void Plain(benchmark::State& state) {
   for (auto _ : state) {
     BenchSession::ResetScene();
     const auto start = Clock::now();
-    const BOOL merged = GetCOREInterface()->MergeFromFile(path.c_str(), TRUE, FALSE, FALSE, MERGE_DUPS_KEEP_NAMES,
-                                                          nullptr, MERGE_MTLS_RENAME_INTO_LIBRARY, 0, FALSE,
-                                                          nullptr, 0);
-    SetTime(state, start);
+    const BOOL merged = BenchSession::PlainMerge(path);
+    state.SetIterationTime(BenchSession::SecondsSince(start));
     if (!merged) state.SkipWithError("the plain merge failed");
   }
   BenchSession::ResetScene();
@@ -44,7 +37,7 @@ void Load(benchmark::State& state) {
     BenchSession::ResetScene();
     const auto start = Clock::now();
     INode* node = GetKelvaronsInterface()->AddKelvaron(WStr(path), WStr(L""), TRUE, TRUE, FALSE, FALSE);
-    SetTime(state, start);
+    state.SetIterationTime(BenchSession::SecondsSince(start));
     auto* helper = node ? dynamic_cast<KelvaronsHelper*>(node->GetObjectRef()) : nullptr;
     if (!helper || helper->loaded != 1 || helper->refNodes.Count() < state.range(0)) state.SkipWithError("the reference did not load");
   }
