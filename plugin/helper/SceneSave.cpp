@@ -269,9 +269,12 @@ void PreSaveSteps(NotifyInfo* info, int& step, double& collectTime) {
   INode* root = ip->GetRootNode();
   const TimeValue t = ip->GetTime();
   step = StepPreSaveCleaned;
-  gSaveMerged = IsMergedSave() ? TRUE : FALSE;
-  // What is written is the render content.
-  if (gSaveMerged) ReloadSwapped(root, TRUE);
+  const bool merged = IsMergedSave();
+  // What is written is the render content. The swap's own unloads leave
+  // ordinary stand-ins (the flag is not on yet); the collect below makes
+  // dummies of every stand-in for the write.
+  if (merged) ReloadSwapped(root, TRUE);
+  gSaveMerged = merged ? TRUE : FALSE;
   const std::vector<KelvaronsHelper*> helpers = HelpersUnderRoot(root);
   SetOperationState(PreSave);
 
