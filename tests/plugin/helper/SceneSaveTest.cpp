@@ -15,6 +15,7 @@
 #include "win/SaveRequired.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -34,6 +35,31 @@ void PrintTo(const SceneState& state, std::ostream* os) {
   for (const auto& [node, loaded, flags] : state.records)
     *os << "[" << (node ? WStr(node->GetName()).ToUTF8() : "-") << " " << loaded << " " << std::hex << flags << std::dec << "]";
 }
+
+// While it lives (when asked to), the system's temporary folder (TMPDIR) is
+// one that holds nothing of the test's.
+class TemporaryFolderMovedAway {
+public:
+  explicit TemporaryFolderMovedAway(bool move) : moved_(move) {
+    if (!moved_) return;
+    const char* old = std::getenv("TMPDIR");
+    if (old) old_ = old;
+    hadOld_ = old != nullptr;
+    setenv("TMPDIR", "/kv-no-such-temporary-folder", 1);
+  }
+  ~TemporaryFolderMovedAway() {
+    if (!moved_) return;
+    if (hadOld_) setenv("TMPDIR", old_.c_str(), 1);
+    else unsetenv("TMPDIR");
+  }
+  TemporaryFolderMovedAway(const TemporaryFolderMovedAway&) = delete;
+  TemporaryFolderMovedAway& operator=(const TemporaryFolderMovedAway&) = delete;
+
+private:
+  bool moved_;
+  bool hadOld_ = false;
+  std::string old_;
+};
 
 class SceneSaveTest : public LoadFixture {
 protected:
@@ -204,9 +230,6 @@ TEST_F(SceneSaveTest, MergedSaveWritesTheContentAsPlainNodes) {
     bool tempFolder;
     bool merged;
   };
-  const std::filesystem::path elsewhere =
-      std::filesystem::current_path() / ("kv_save_elsewhere_" + std::to_string(getpid()));
-  std::filesystem::create_directories(elsewhere);
   for (const Case& c : {Case{"saved as merged on request", true, false, true, true},
                         Case{"network render, temporary folder", false, true, true, true},
                         Case{"network render, other folder", false, true, false, false}}) {
@@ -221,8 +244,13 @@ TEST_F(SceneSaveTest, MergedSaveWritesTheContentAsPlainNodes) {
     const SceneState before = Capture(helper);
     SetSaveRequiredFlag(TRUE);
 
-    const std::wstring saved = c.tempFolder ? PathOf("scene.kvs") : (elsewhere / "scene.kvs").wstring();
-    GetCOREInterface()->SaveToFile(saved.c_str());
+    const std::wstring saved = PathOf("scene.kvs");
+    {
+      // The test folder lies in the system's temporary folder: for the
+      // other-folder case the system's temporary folder is moved away.
+      TemporaryFolderMovedAway moved(!c.tempFolder);
+      GetCOREInterface()->SaveToFile(saved.c_str());
+    }
     SetSaveRefsAsMergedFlag(FALSE);
     WriteMergeForNetworkRender(0);
 
@@ -244,7 +272,6 @@ TEST_F(SceneSaveTest, MergedSaveWritesTheContentAsPlainNodes) {
     ASSERT_NE(wall->GetMtl(), nullptr);
     EXPECT_EQ(wall->GetMtl()->GetName(), MSTR(L"Brick"));
   }
-  std::filesystem::remove_all(elsewhere);
 }
 
 // What a merged save writes is what a render shows: the render proxy is
