@@ -220,7 +220,8 @@ public:
   // and NOTIFY_POST_NODES_CLONED with a NodesClonedInfo. resultSource and
   // resultTarget get the originals and the copies, entry by entry (scene-tree
   // order). Not undoable. Answers false, copying nothing, when no node is
-  // left or for NODE_REFERENCE and NODE_NONE.
+  // left or for NODE_REFERENCE and NODE_NONE. When a clone throws, the copies
+  // made so far are deleted and the hold resumed before the error passes on.
   virtual bool CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHierarchies = true,
                           CloneType cloneType = NODE_COPY, INodeTab* resultSource = nullptr,
                           INodeTab* resultTarget = nullptr);

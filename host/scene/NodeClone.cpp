@@ -51,7 +51,7 @@ bool Interface::CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHie
   // Not undoable: the copies are new nodes that nothing recorded.
   theHold.Suspend();
   INodeTab copies;
-  {
+  try {
     DefaultRemapDir remap;
     // Every copy is in the remap before anything is cloned.
     for (INode* source : sources) {
@@ -94,6 +94,18 @@ bool Interface::CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHie
       copies[static_cast<int>(i)]->SetNodeTM(t, tm);
     }
     // The remap runs its post-patch procedures as it goes.
+  } catch (...) {
+    // A clone that fails leaves no half-made copy in the scene and the hold
+    // as it was; children go before their parents.
+    for (int i = copies.Count() - 1; i >= 0; --i) {
+      try {
+        DeleteNode(copies[i]);
+      } catch (...) {
+        // The clone's own error is the one the caller hears of.
+      }
+    }
+    theHold.Resume();
+    throw;
   }
   theHold.Resume();
 

@@ -4,7 +4,10 @@
 // reference must keep exactly its own edits.
 #include "LoadFixture.h"
 
+#include "anim/MatrixControl.h"
+#include "core/MaxException.h"
 #include "helper/CoreInterface.h"
+#include "plugins/RigTransformControl.h"
 #include "plugin/support/PluginSession.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptError.h"
@@ -24,6 +27,12 @@ struct CloneBroadcasts {
   CloneBroadcasts& operator=(const CloneBroadcasts&) = delete;
   static void Count(void* param, NotifyInfo*) { ++static_cast<CloneBroadcasts*>(param)->count; }
   int count = 0;
+};
+
+// A transform controller that cannot be copied, as some of the host's cannot.
+class UncopyableControl : public MatrixControl {
+public:
+  ReferenceTarget* Clone(RemapDir&) override { throw MAXException(L"This controller cannot be copied", 0); }
 };
 
 class DuplicateReferencesTest : public LoadFixture {
@@ -150,6 +159,47 @@ TEST_F(DuplicateReferencesTest, SeveralReferencesAreClonedTogetherAndARepeatedIn
     EXPECT_EQ(source->Reload(), 1);
     EXPECT_EQ(NodeOf(source, L"Ground")->GetWireColor(), kRed);
   }
+}
+
+// The clone fails after the duplicate set Ground aside behind a placeholder
+// (its rig controller cannot be exchanged, and Arm's rig names it): the
+// error reaches the script, and the source is as it was and still learns.
+TEST_F(DuplicateReferencesTest, AFailedCloneGivesTheSourcesBackAndPassesTheErrorOn) {
+  const std::wstring source = SaveSource();
+  GetCOREInterface()->LoadFromFile(source.c_str());
+  Node(L"Ground")->SetTMController(new RigTransformControl());
+  GetCOREInterface()->SaveToFile(source.c_str());
+  ResetAll();
+  KelvaronsHelper* helper = NewHelper(source);
+  ASSERT_TRUE(LoadReference(helper));
+  INode* ground = NodeOf(helper, L"Ground");
+  INode* house = NodeOf(helper, L"House");
+  Box(L"Lamp", house);
+  auto* rig = new RigTransformControl(ground);
+  Box(L"Arm")->SetTMController(rig);
+  house->SetTMController(new UncopyableControl());
+  const std::vector<std::wstring> names = NodeNames();
+
+  CloneBroadcasts clones;
+  std::wstring error;
+  try {
+    ScriptEngine::Run(L"Kelvarons.DuplicateKelvarons #(1)");
+  } catch (const ScriptError& e) {
+    error = e.Message();
+  }
+  EXPECT_NE(error.find(L"This controller cannot be copied"), std::wstring::npos) << WStr(error.c_str()).ToUTF8();
+  EXPECT_EQ(clones.count, 0);
+  EXPECT_EQ(GetOperationState(), Idle);
+  EXPECT_EQ(NodeNames(), names) << "no copy and no placeholder stays";
+  EXPECT_EQ(NodeOf(helper, L"Ground"), ground);
+  EXPECT_EQ(rig->GetRigRoot(), ground);
+  EXPECT_FALSE(theHold.IsSuspended());
+  EXPECT_TRUE(GetDuplicatedRecordList().Count() == 0);
+  for (RefNode* record : helper->refNodes) EXPECT_EQ(record->IsLoaded(), TRUE);
+
+  NodeOf(helper, L"Door")->SetWireColor(kRed);
+  EXPECT_EQ(helper->Reload(), 1);
+  EXPECT_EQ(NodeOf(helper, L"Door")->GetWireColor(), kRed);
 }
 
 } // namespace
