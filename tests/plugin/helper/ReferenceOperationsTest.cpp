@@ -76,6 +76,10 @@ protected:
     GetCOREInterface()->DeleteNode(Node(L"Ground"));
     Node(L"House")->SetMtl(Material(L"Paint"));
     theHold.ClearUndoBuffer();
+    // The records learnt the edits.
+    EXPECT_EQ(helper->NodesToDelete.Count(), 1);
+    RefNode* wall = FindRefNode(Node(L"WallLocal"));
+    EXPECT_TRUE(wall && wall->IsOverridden());
     return helper;
   }
 
@@ -147,10 +151,10 @@ TEST_F(ReferenceOperationsTest, ResetLoadsTheChangedFileWithNoLocalEdit) {
 }
 
 // Local nodes hang on the merged House: Lamp is its child and Arm looks at
-// it. The unload kept House (lightened in place, or
-// replaced by a placeholder node when its own controller cannot be
-// replaced); a dismissal deletes it whether the reference was loaded or
-// already unloaded, and the local nodes stay, without the link.
+// it. The unload kept House (lightened in place, or replaced by a
+// placeholder node when its own controller cannot be replaced); a dismissal
+// deletes it whether the reference was loaded or already unloaded, and the
+// local nodes stay, without the link.
 TEST_F(ReferenceOperationsTest, DismissDeletesTheNodesKeptForLocalDependents) {
   for (const bool rig : {false, true}) {
     for (const bool unloadFirst : {false, true}) {
