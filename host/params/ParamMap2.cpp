@@ -28,6 +28,7 @@ public:
 
   HWND GetHWnd() override { return hWnd_; }
   MSTR GetTitle() override { return title_; }
+  using ReferenceMaker::GetParamBlock;
   IParamBlock2* GetParamBlock() override { return block_; }
   void SetUserDlgProc(ParamMap2UserDlgProc* proc) override;
   ParamMap2UserDlgProc* GetUserDlgProc() override { return userProc_; }

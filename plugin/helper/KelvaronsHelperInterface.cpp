@@ -4,14 +4,16 @@
 #include "entry/ClassIds.h"
 #include "helper/KelvaronsHelper.h"
 
+#include <utility>
+
 namespace {
 
 using F = KelvaronsHelperInterface;
 
 void Describe(FPInterfaceDesc& desc) {
   const std::pair<FunctionID, const MCHAR*> plain[] = {
-      {F::kReload, L"Reload"},   {F::kUnload, L"Unload"},       {F::kMerge, L"Merge"},
-      {F::kDismiss, L"Dismiss"}, {F::kReset, L"Reset"},         {F::kOverwrite, L"Overwrite"}};
+      {F::kReload, L"Reload"},   {F::kUnload, L"Unload"}, {F::kMerge, L"Merge"},
+      {F::kDismiss, L"Dismiss"}, {F::kReset, L"Reset"},   {F::kOverwrite, L"Overwrite"}};
   for (const auto& [fid, name] : plain) desc.AppendFunction(FPFunctionDef::Make(fid, name, TYPE_INT));
   desc.AppendFunction(
       FPFunctionDef::Make(F::kSaveAs, L"SaveAs", TYPE_INT, {FPParamDef::Positional(L"fileName", TYPE_STRING)}));
@@ -34,8 +36,7 @@ void Describe(FPInterfaceDesc& desc) {
 
 FPInterfaceDesc* MakeKelvaronsHelperInterfaceDesc(ClassDesc* cd) {
   static FPInterfaceDesc desc(KELVARONS_HELPER_INTERFACE_ID, L"KelvaronsHelper", 0, cd, FP_MIXIN);
-  static const bool described = (Describe(desc), true);
-  (void)described;
+  [[maybe_unused]] static const bool described = (Describe(desc), true);
   return &desc;
 }
 
