@@ -39,6 +39,12 @@ void SetSceneNotificationsRegistered(BOOL on) { gNotificationsRegistered = on; }
 
 void SetSceneNotificationRegistrar(void (*registrar)()) { gRegistrar = registrar; }
 
+void RegisterSceneNotificationsForLiveHelpers() {
+  if (gNotificationsRegistered || Helpers().Count() == 0) return;
+  gNotificationsRegistered = TRUE;
+  if (gRegistrar) gRegistrar();
+}
+
 void SetLoadedHelpersHandler(void (*handler)(const Tab<KelvaronsHelper*>& helpers)) {
   gLoadedHelpersHandler = handler;
 }

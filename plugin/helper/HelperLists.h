@@ -24,6 +24,11 @@ const Tab<KelvaronsHelper*>& GetLoadingHelperList();
 BOOL AreSceneNotificationsRegistered();
 void SetSceneNotificationsRegistered(BOOL on);
 
+// Registers the scene notification handlers when helpers are alive and the
+// flag is clear: after a scene file failed to open, the scene from before is
+// still there with its helpers, which made no new helper to register them.
+void RegisterSceneNotificationsForLiveHelpers();
+
 // Registers the process-wide scene notification handlers; called by the
 // first helper constructed while the flag is clear. Until the scene
 // notification handlers are installed here, a helper registers none.

@@ -67,12 +67,24 @@ void UnregisterSceneNotifications() {
   SetSceneNotificationsRegistered(FALSE);
 }
 
+namespace {
+
+// Once after a scene file began to open: an open that failed leaves the
+// scene, and its helpers need their handlers back.
+void AfterOpenCallback(void*, NotifyInfo*) {
+  UnRegisterNotification(AfterOpenCallback, nullptr, NOTIFY_FILE_POST_OPEN);
+  RegisterSceneNotificationsForLiveHelpers();
+}
+
+} // namespace
+
 void SceneResetCallback(void*, NotifyInfo* info) {
   // A merge announces itself as a pre-open too; only a scene file replaces
   // the scene.
   if (info && info->intcode == NOTIFY_FILE_PRE_OPEN) {
     const int* fileType = static_cast<const int*>(info->callParam);
     if (!fileType || *fileType != 0) return;
+    RegisterNotification(AfterOpenCallback, nullptr, NOTIFY_FILE_POST_OPEN);
   }
   // The helpers' own handlers, node callbacks and the post-open handler stay:
   // they belong to helpers that may outlive the scene's content.

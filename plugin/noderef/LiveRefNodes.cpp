@@ -3,6 +3,7 @@
 #include "noderef/RefNode.h"
 #include "notify/Notify.h"
 #include "notify/NotifyCodes.h"
+#include "scene/INode.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void LiveRefNodes::Add(RefNode* record) {
   list.records_.push_back(record);
   if (!list.registered_) {
     for (int code : kSceneResetCodes) RegisterNotification(SceneResetProc, &list, code);
+    RegisterNotification(PostOpenProc, &list, NOTIFY_FILE_POST_OPEN);
     list.registered_ = true;
   }
 }
@@ -43,12 +45,41 @@ void LiveRefNodes::Remove(RefNode* record) {
   list.Tidy();
 }
 
+namespace {
+
+// A merge announces itself as an open too; only a scene file replaces the
+// scene.
+bool IsSceneFileOpen(NotifyInfo* info) {
+  const int* fileType = info ? static_cast<const int*>(info->callParam) : nullptr;
+  return !fileType || *fileType == 0;
+}
+
+} // namespace
+
 void LiveRefNodes::SceneResetProc(void* param, NotifyInfo* info) {
+  auto* list = static_cast<LiveRefNodes*>(param);
+  list->dropped_.clear();
   if (info && info->intcode == NOTIFY_FILE_PRE_OPEN) {
-    const int* fileType = static_cast<const int*>(info->callParam);
-    if (fileType && *fileType != 0) return;
+    if (!IsSceneFileOpen(info)) return;
+    for (RefNode* record : list->records_)
+      if (INode* node = record ? record->GetNode() : nullptr)
+        list->dropped_.emplace_back(Animatable::GetHandleByAnim(record), Animatable::GetHandleByAnim(node));
   }
-  static_cast<LiveRefNodes*>(param)->TellAll();
+  list->TellAll();
+}
+
+void LiveRefNodes::PostOpenProc(void* param, NotifyInfo* info) {
+  if (!IsSceneFileOpen(info)) return;
+  auto* list = static_cast<LiveRefNodes*>(param);
+  std::vector<std::pair<AnimHandle, AnimHandle>> dropped;
+  dropped.swap(list->dropped_);
+  // Nodes of a scene that was replaced are gone: only a failed open finds
+  // them, still in the scene.
+  for (const auto& [recordHandle, nodeHandle] : dropped) {
+    auto* record = dynamic_cast<RefNode*>(Animatable::GetAnimByHandle(recordHandle));
+    auto* node = dynamic_cast<INode*>(Animatable::GetAnimByHandle(nodeHandle));
+    if (record && node && node->IsInScene() && !record->GetNode()) record->TakeBackNode(node);
+  }
 }
 
 void LiveRefNodes::TellAll() {
@@ -70,6 +101,8 @@ void LiveRefNodes::Tidy() {
     gaps_ = 0;
     if (registered_) {
       for (int code : kSceneResetCodes) UnRegisterNotification(SceneResetProc, this, code);
+      UnRegisterNotification(PostOpenProc, this, NOTIFY_FILE_POST_OPEN);
+      dropped_.clear();
       registered_ = false;
     }
     return;

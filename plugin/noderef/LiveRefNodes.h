@@ -2,7 +2,8 @@
 // were made, and the one scene-reset registration they share. Before the
 // scene goes away (a scene file opens, a reset, a new scene, shutdown) every
 // live record drops its node, so no record holds a node of a scene that is
-// gone.
+// gone. When a scene file fails to open once it began, the scene from before
+// stays, and every record takes back the node it dropped.
 //
 // Each record joins the list when it is made and leaves it when it dies
 // (RefNode's constructors and destructor). One registration for all records
@@ -14,7 +15,10 @@
 // broadcast (as the host does with its own handlers). Broadcasts may nest.
 #pragma once
 
+#include "refs/RefTypes.h"
+
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 class RefNode;
@@ -31,6 +35,7 @@ public:
 private:
   static LiveRefNodes& Instance();
   static void SceneResetProc(void* param, NotifyInfo* info);
+  static void PostOpenProc(void* param, NotifyInfo* info);
 
   void TellAll();
   // Closes the gaps dead records left, once no walk is running and they are
@@ -38,6 +43,9 @@ private:
   void Tidy();
 
   std::vector<RefNode*> records_; // null where a record died
+  // Each record and the node it dropped when a scene file began to open, by
+  // handle: an open that fails leaves the scene, and they take them back.
+  std::vector<std::pair<AnimHandle, AnimHandle>> dropped_;
   std::size_t gaps_ = 0;
   int walking_ = 0;
   bool registered_ = false;

@@ -85,6 +85,15 @@ RefNode::~RefNode() {
   FreeModifierRecords();
 }
 
+void RefNode::TakeBackNode(INode* node) {
+  // The node it had all along: nothing of the record's tree is rebuilt.
+  OperationStateScope state(RefreshingRecord);
+  try {
+    ReplaceReference(0, node);
+  } catch (...) {
+  }
+}
+
 void RefNode::DropNodeForSceneReset() {
   // Called from a notification handler, which must not throw into the
   // broadcaster.

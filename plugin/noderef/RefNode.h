@@ -427,6 +427,9 @@ private:
   // Never throws.
   friend class LiveRefNodes;
   void DropNodeForSceneReset();
+  // Told through LiveRefNodes after a scene file failed to open, the scene
+  // from before still there: takes back the node it dropped. Never throws.
+  void TakeBackNode(INode* node);
 
   // Reference layout.
   int RefBaseCount();

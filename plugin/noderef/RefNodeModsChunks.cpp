@@ -10,6 +10,8 @@
 #include "io/ISave.h"
 #include "objects/ModContext.h"
 
+#include <memory>
+
 namespace {
 
 static_assert(sizeof(Matrix3) == 52, "the chunk holds the host's 52-byte matrix");
@@ -93,7 +95,8 @@ IOResult OpenNext(ILoad* iload) { return iload->OpenChunk(); }
 
 template <typename Record, typename Extra>
 IOResult LoadRecord(ILoad* iload, Tab<Record*>& list, Extra extra) {
-  auto* record = new Record;
+  // Owned here until the list takes it: a read may also throw.
+  auto record = std::make_unique<Record>();
   IOResult res = OpenNext(iload);
   if (res == IO_OK) res = ReadText(iload, record->name);
   if (res == IO_OK) res = iload->CloseChunk();
@@ -101,11 +104,8 @@ IOResult LoadRecord(ILoad* iload, Tab<Record*>& list, Extra extra) {
   if (res == IO_OK) res = ReadValue(iload, record->index);
   if (res == IO_OK) res = iload->CloseChunk();
   if (res == IO_OK) res = extra(*record);
-  if (res != IO_OK) {
-    delete record;
-    return res == IO_END ? IO_ERROR : res;
-  }
-  list.Append(record);
+  if (res != IO_OK) return res == IO_END ? IO_ERROR : res;
+  list.Append(record.release());
   return IO_OK;
 }
 

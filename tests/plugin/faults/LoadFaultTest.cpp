@@ -1,11 +1,14 @@
 // The load, the reload and the duplicate of a ten-node reference, failing at
-// every call of the host's merge: each failure must leave the reference unloaded with the
+// every call of the host's merge, and the open of a scene holding one,
+// failing at every read of its records: each failure must leave the reference unloaded with the
 // records it had, the scene without merged nodes, and nothing half-done (the
 // operation state, undo, the merge stack); the next attempt without a fault
 // must give exactly what an undisturbed load gives.
 #include "FaultFixture.h"
 
 #include "helper/CoreInterface.h"
+
+#include <new>
 
 using namespace kvfaults;
 using FaultInjection::Kind;
@@ -160,6 +163,57 @@ TEST_P(LoadFaultTest, DuplicateFailsCleanlyAtEveryMergeCall) {
         EXPECT_EQ(copy->loaded, 1);
         EXPECT_EQ(NodeRecordLines(copy), NodeRecordLines(original));
         ExpectRecordsConsistent(copy);
+        ExpectNothingLeftOver();
+      });
+}
+
+// Opening a scene file that holds an edited reference fails at every read of
+// a plug-in object (the helper and its records): the open is refused, the
+// scene it would have replaced (another loaded reference) stays as it was,
+// the process keeps no helper the failed read made, and the records go on
+// learning the user's edits.
+TEST_P(LoadFaultTest, OpenFailsCleanlyAtEveryRecordRead) {
+  const std::wstring source = SaveTenNodes();
+  KelvaronsHelper* saved = NewHelper(source);
+  ASSERT_TRUE(LoadReference(saved));
+  LocalEdits();
+  const std::wstring scene = PathOf("scene.kvs");
+  GetCOREInterface()->SaveToFile(scene.c_str());
+  const std::vector<std::string> edited = SceneLines();
+  ResetAll();
+  KelvaronsHelper* other = NewHelper(source, L"Other_Ref");
+  ASSERT_TRUE(LoadReference(other));
+  Node(L"Porch")->SetWireColor(kRed);
+  const std::vector<std::string> current = SceneLines();
+  const std::vector<std::string> records = RecordLines(other);
+
+  ForEveryCall(
+      Site::RecordLoad, GetParam(),
+      [&](int) {
+        bool threw = false;
+        try {
+          GetCOREInterface()->LoadFromFile(scene.c_str());
+        } catch (const MAXException&) {
+          threw = true;
+        } catch (const std::bad_alloc&) {
+          threw = true;
+        }
+        EXPECT_EQ(threw, FaultInjection::Fired());
+      },
+      [&](int) {
+        EXPECT_EQ(SceneLines(), current);
+        EXPECT_EQ(RecordLines(other), records);
+        ASSERT_EQ(GetHelperList().Count(), 1) << "a helper of the failed read stayed listed";
+        EXPECT_EQ(GetHelperList()[0], other);
+        ExpectRecordsConsistent(other);
+        ExpectNothingLeftOver();
+        EXPECT_TRUE(AreSceneNotificationsRegistered()) << "the scene's records must go on learning";
+      },
+      [&] {
+        EXPECT_EQ(SceneLines(), edited);
+        ASSERT_EQ(GetHelperList().Count(), 1);
+        EXPECT_EQ(GetHelperList()[0]->loaded, 1);
+        ExpectRecordsConsistent(GetHelperList()[0]);
         ExpectNothingLeftOver();
       });
 }
