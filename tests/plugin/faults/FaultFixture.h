@@ -109,6 +109,13 @@ inline std::wstring ToldText() {
   return text;
 }
 
+// The lines of a that b lacks (both sorted).
+inline std::vector<std::string> Difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::vector<std::string> out;
+  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
+  return out;
+}
+
 inline std::string FileText(const std::wstring& path) {
   std::ifstream in(std::filesystem::path(path), std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

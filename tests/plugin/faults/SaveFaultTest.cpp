@@ -82,12 +82,6 @@ void PrintTo(const NodeState& state, std::ostream* os) {
       << " mtl=" << state.mtl << " tm=" << state.controller << " inScene=" << state.inScene;
 }
 
-std::vector<std::string> Difference(std::vector<std::string> a, const std::vector<std::string>& b) {
-  std::vector<std::string> out;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(out));
-  return out;
-}
-
 class SaveFaultTest : public FaultFixture {
 protected:
   // The loaded, locally edited reference; Arm's rig names House, Swing's
