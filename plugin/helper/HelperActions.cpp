@@ -56,8 +56,12 @@ void PrintSelectedDependents() {
 
 // 9: a helper on the node of a Particle Flow event.
 void CreateHelperOnEventNode() {
-  auto* list = dynamic_cast<Object*>(CreateInstance(HELPER_CLASS_ID, PF_ACTION_LIST_CLASS_ID));
-  if (!list) return;
+  Animatable* made = CreateInstance(HELPER_CLASS_ID, PF_ACTION_LIST_CLASS_ID);
+  auto* list = dynamic_cast<Object*>(made);
+  if (!list) {
+    if (made) made->DeleteThis();
+    return;
+  }
   INode* node = GetCOREInterface()->CreateObjectNode(list);
   node->SetObjectRef(new KelvaronsHelper(FALSE));
   const MCHAR* className = GetString(IDS_CLASS_KELVARONS_HELPER);
