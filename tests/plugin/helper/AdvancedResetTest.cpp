@@ -44,6 +44,8 @@ point name:"Helper"
 gravity name:"Warp"
 spray name:"Spray"
 (box name:"Bone").boneEnable = true
+$Geo.material = standardMaterial name:"Brick"
+$Spray.material = standardMaterial name:"Mist"
 set = LayerManager.newLayerFromName "Set"
 for o in objects do set.addNode o
 )";
@@ -73,7 +75,9 @@ const std::vector<Group> kGroups = {
     {"transform", 3, [](const Member& m) { return NodeOf(m) + L".objectOffsetPos = [7,8,9]"; },
      [](const Member& m) { return NodeOf(m) + L".objectOffsetPos == [7,8,9]"; }},
     {"material", 4, [](const Member& m) { return NodeOf(m) + L".material = standardMaterial name:\"Paint\""; },
-     [](const Member& m) { return NodeOf(m) + L".material != undefined"; }},
+     [](const Member& m) {
+       return NodeOf(m) + L".material != undefined and " + NodeOf(m) + L".material.name == \"Paint\"";
+     }},
     {"object properties", 5, [](const Member& m) { return NodeOf(m) + L".wirecolor = color 1 2 3"; },
      [](const Member& m) { return NodeOf(m) + L".wirecolor == color 1 2 3"; }},
     {"parenting", 6, [](const Member& m) { return NodeOf(m) + L".parent = $Anchor"; },
