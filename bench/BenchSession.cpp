@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 
 namespace BenchSession {
@@ -62,6 +63,12 @@ void ResetScene() {
 BOOL PlainMerge(const std::wstring& path) {
   return GetCOREInterface()->MergeFromFile(path.c_str(), TRUE, FALSE, FALSE, MERGE_DUPS_KEEP_NAMES, nullptr,
                                            MERGE_MTLS_RENAME_INTO_LIBRARY, 0, FALSE, nullptr, 0);
+}
+
+Clock::time_point Clock::now() noexcept {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return time_point(std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec));
 }
 
 double SecondsSince(Clock::time_point start) {

@@ -22,7 +22,17 @@ void ResetScene();
 // The host's merge of the file with exactly the arguments the load passes.
 BOOL PlainMerge(const std::wstring& path);
 
-using Clock = std::chrono::steady_clock;
+// The calling thread's processor time: the benchmarks share their machine, and
+// what they measure runs on one thread, so time spent waiting for a core is
+// not the code's.
+struct Clock {
+  using duration = std::chrono::nanoseconds;
+  using rep = duration::rep;
+  using period = duration::period;
+  using time_point = std::chrono::time_point<Clock>;
+  static constexpr bool is_steady = true;
+  static time_point now() noexcept;
+};
 // The seconds since start, for a benchmark that times its own iterations.
 double SecondsSince(Clock::time_point start);
 
