@@ -47,7 +47,7 @@ void ReleaseDuplicatedRecords() {
     if (auto* anim = dynamic_cast<RefAnim*>(record)) anim->ReleaseExtraRefs();
 }
 
-// Holds the duplicate's changes to its sources. finish() undoes them on the
+// Holds the duplicate's changes to its sources. Finish undoes them on the
 // normal way (its errors pass on); when the duplicate stops early the
 // destructor undoes them, as far as it can, before the error goes on: it
 // cannot throw while that error is in flight.
