@@ -1,7 +1,7 @@
 #include "helper/AdvancedReset.h"
 
 #include "helper/BatchBracket.h"
-#include "helper/CoreInterfaceSeams.h"
+#include "helper/CoreInterfaceOperations.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/RefLayer.h"
 #include "helper/RenamedLayer.h"

@@ -4,7 +4,7 @@
 // for whole references or for chosen nodes, and then reloads the affected
 // references in one batch so that the file's content shows where the
 // overrides were. The core interface's AdvancedReset hands its arguments to
-// RunAdvancedReset (helper/CoreInterfaceSeams.h); the records interpret the
+// RunAdvancedReset (helper/CoreInterfaceOperations.h); the records interpret the
 // flag word in their own Reset.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include "helper/CoreInterface.h"
 
 #include "helper/BatchBracket.h"
-#include "helper/CoreInterfaceSeams.h"
+#include "helper/CoreInterfaceOperations.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/LoadReference.h"
 

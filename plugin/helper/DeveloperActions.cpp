@@ -3,7 +3,7 @@
 #include "anim/Control.h"
 #include "anim/ILayerControl.h"
 #include "helper/BatchBracket.h"
-#include "helper/CoreInterfaceSeams.h"
+#include "helper/CoreInterfaceOperations.h"
 #include "records/RefAnim.h"
 #include "records/RefHolder.h"
 #include "scene/INode.h"

@@ -1,5 +1,5 @@
 // The developer test commands of the core interface "Kelvarons" (its Action
-// function, RunDeveloperAction in CoreInterfaceSeams.h): probes of host
+// function, RunDeveloperAction in CoreInterfaceOperations.h): probes of host
 // behaviour, printouts to the listener, timings and repairs of stored
 // records. Nothing else in the plug-in calls them. Most actions work on nodes
 // with fixed names ("Sphere001", ...) and do nothing when those are missing.

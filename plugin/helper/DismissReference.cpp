@@ -9,7 +9,7 @@
 #include "helper/RefLayer.h"
 #include "helper/ReferenceLayers.h"
 #include "helper/RenamedLayer.h"
-#include "helper/SceneNotificationSeams.h"
+#include "helper/SceneNotificationCalls.h"
 #include "helper/UnloadReference.h"
 #include "noderef/RefNode.h"
 #include "util/ErrorReport.h"

@@ -1,6 +1,6 @@
 #include "helper/DuplicateReferences.h"
 
-#include "helper/CoreInterfaceSeams.h"
+#include "helper/CoreInterfaceOperations.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/UnloadReference.h"
 #include "noderef/RefNode.h"

@@ -3,7 +3,7 @@
 // copy merges its file afresh and re-applies the overrides it was cloned
 // with. The core interface's DuplicateKelvarons runs it through
 // DuplicateReferences (declared with the core interface's operations in
-// CoreInterfaceSeams.h); the scene save shares RestoreRefNodes.
+// CoreInterfaceOperations.h); the scene save shares RestoreRefNodes.
 //
 // Hazards: DuplicateReferences reports nothing itself. An error passes on to
 // the caller, but only after the sources are put back: the operation state

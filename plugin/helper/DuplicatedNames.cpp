@@ -2,7 +2,7 @@
 
 #include "helper/DuplicatedNamesDialog.h"
 #include "helper/KelvaronsHelper.h"
-#include "helper/LoadSeams.h"
+#include "helper/LoadCalls.h"
 
 #include "noderef/RefNode.h"
 #include "scene/INode.h"

@@ -1,7 +1,7 @@
 // Names that merged nodes share: node records find their nodes again by name
 // on a reload, so two nodes of one referenced file with the same name cannot
 // both keep their overrides. The load warns of them (WarnDuplicatedNames,
-// declared with the load's other calls in LoadSeams.h) and a helper reports
+// declared with the load's other calls in LoadCalls.h) and a helper reports
 // them on request (KelvaronsHelper::ShowDupNames).
 #pragma once
 

@@ -3,7 +3,7 @@
 #include "helper/BatchBracket.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/LoadNotifications.h"
-#include "helper/LoadSeams.h"
+#include "helper/LoadCalls.h"
 #include "helper/MergeReferenceFile.h"
 #include "helper/MergedLayer.h"
 #include "helper/ReferenceLayers.h"

@@ -7,9 +7,9 @@
 // Errors are not caught here: a caller such as the load relies on a failed
 // merge throwing. The operation state is put back on every way out, so the
 // records never stay deaf to the user's edits after a failure.
-#include "helper/CoreInterfaceSeams.h"
+#include "helper/CoreInterfaceOperations.h"
 #include "helper/KelvaronsHelper.h"
-#include "helper/LoadSeams.h"
+#include "helper/LoadCalls.h"
 #include "helper/RefLayer.h"
 #include "helper/ReferenceLayers.h"
 #include "util/OperationState.h"

@@ -6,7 +6,7 @@
 #include "helper/RefLayer.h"
 #include "helper/ReferenceLayers.h"
 #include "helper/RenamedLayer.h"
-#include "helper/SceneNotificationSeams.h"
+#include "helper/SceneNotificationCalls.h"
 #include "noderef/RefNode.h"
 #include "records/RefMaterial.h"
 #include "scene/LayerManager.h"

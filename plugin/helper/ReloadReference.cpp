@@ -4,9 +4,9 @@
 #include "helper/HelperLists.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/LoadReference.h"
-#include "helper/LoadSeams.h"
+#include "helper/LoadCalls.h"
 #include "helper/MergeReferenceFile.h"
-#include "helper/SceneNotificationSeams.h"
+#include "helper/SceneNotificationCalls.h"
 #include "helper/UnloadReference.h"
 #include "util/ErrorReport.h"
 

@@ -4,7 +4,7 @@
 // reloaded or unloaded (by PersistRef, Overlay and PersistReloadType), and
 // the render-time proxy swap that reloads the references whose proxy choice
 // differs between viewport and render (ReloadRenderSwapped,
-// SceneNotificationSeams.h). KelvaronsHelper::Reload and ::Unload are
+// SceneNotificationCalls.h). KelvaronsHelper::Reload and ::Unload are
 // defined here.
 //
 // Hazard: a loaded reference whose file cannot be read now is never

@@ -1,7 +1,7 @@
 // Resetting a reference: every override is dropped and the file loaded
 // afresh, as if the reference had just been added. Also what the core
 // interface's reset by position runs.
-#include "helper/CoreInterfaceSeams.h"
+#include "helper/CoreInterfaceOperations.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/LoadReference.h"
 

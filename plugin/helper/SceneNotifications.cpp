@@ -6,7 +6,7 @@
 #include "helper/BatchBracket.h"
 #include "helper/HelperLists.h"
 #include "helper/MergeReferenceFile.h"
-#include "helper/SceneNotificationSeams.h"
+#include "helper/SceneNotificationCalls.h"
 #include "notify/Notify.h"
 #include "ui/ManagerWindow.h"
 #include "util/OperationState.h"

@@ -7,7 +7,7 @@
 #include "entry/FileOpening.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/NodeCallback.h"
-#include "helper/SceneNotificationSeams.h"
+#include "helper/SceneNotificationCalls.h"
 #include "noderef/RefNode.h"
 #include "noderef/RefNodeMessages.h"
 #include "notify/Notify.h"

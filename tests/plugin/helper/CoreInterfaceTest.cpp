@@ -1,7 +1,7 @@
 // The core interface "Kelvarons" driven by scripts: references added without
 // loading, listed, counted, found by position and removed; its properties
-// and settings; the operations that come with later work raising their
-// errors; the manager queries, the About box and the dispatch's answers.
+// and settings; operations on positions that name no helper; the manager
+// queries, the About box and the dispatch's answers.
 #include "CoreInterfaceFixture.h"
 
 #include "helper/CoreInterfaceAbout.h"

@@ -1,8 +1,6 @@
-// The whole-reference operations that the core interface hands on but that
-// come with later work: reset, merge for good and duplicate (the reference
-// operations), the developer test commands and Advanced Reset. Until they
-// arrive each raises the script error "<name> is not available", so a script
-// never mistakes a missing operation for one that ran.
+// The whole-reference operations the core interface hands on: reset, merge
+// for good and duplicate by position, the developer test commands and
+// Advanced Reset. Each is defined with its operation.
 #pragma once
 
 #include "core/BitArray.h"

@@ -1,3 +1,0 @@
-#include "helper/CoreInterfaceSeams.h"
-
-#include "script/ScriptError.h"
