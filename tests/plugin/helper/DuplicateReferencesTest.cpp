@@ -35,18 +35,11 @@ public:
   ReferenceTarget* Clone(RemapDir&) override { throw MAXException(L"This controller cannot be copied", 0); }
 };
 
-class DuplicateReferencesTest : public LoadFixture {
+class DuplicateReferencesTest : public InitializedLoadFixture {
 protected:
-  // The plug-in initialised as the host does it, so the records learn the
-  // user's edits through the scene notifications.
   void SetUp() override {
-    LoadFixture::SetUp();
-    LibInitialize();
+    InitializedLoadFixture::SetUp();
     ASSERT_NE(GetKelvaronsInterface(), nullptr);
-  }
-  void TearDown() override {
-    LoadFixture::TearDown();
-    LibShutdown();
   }
 
   static void Run(const std::wstring& script) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "plugin/support/PluginSession.h"
+#include "entry/PluginEntry.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/KelvaronsHelperParams.h"
 #include "helper/LoadReference.h"
@@ -137,4 +138,19 @@ protected:
   static INode* Node(const MCHAR* name) { return GetCOREInterface()->GetINodeByName(name); }
 
   std::filesystem::path dir_;
+};
+
+// A LoadFixture with the plug-in initialised as the host does it, so the
+// records learn local edits, renames and links through the scene
+// notifications.
+class InitializedLoadFixture : public LoadFixture {
+protected:
+  void SetUp() override {
+    LoadFixture::SetUp();
+    ASSERT_EQ(LibInitialize(), TRUE);
+  }
+  void TearDown() override {
+    LoadFixture::TearDown();
+    LibShutdown();
+  }
 };

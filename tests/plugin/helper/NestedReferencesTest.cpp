@@ -16,17 +16,8 @@ namespace {
 
 using Names = std::vector<std::wstring>;
 
-class NestedReferencesTest : public LoadFixture {
+class NestedReferencesTest : public InitializedLoadFixture {
 protected:
-  void SetUp() override {
-    LoadFixture::SetUp();
-    LibInitialize();
-  }
-  void TearDown() override {
-    LoadFixture::TearDown();
-    LibShutdown();
-  }
-
   // Writes file holding one box and, when refersTo is given, an unloaded
   // reference to that file; the scene is empty afterwards.
   std::wstring SaveFile(const char* file, const MCHAR* box, const char* refersTo) {

@@ -52,20 +52,8 @@ private:
 
 bool HasRecord(Animatable* anim) { return anim && FindRefBase(anim) != nullptr; }
 
-class ReferenceOperationsTest : public LoadFixture {
+class ReferenceOperationsTest : public InitializedLoadFixture {
 protected:
-  // The plug-in initialised as the host does it: the records learn local
-  // edits and a deleted helper node is dismissed through the scene
-  // notifications.
-  void SetUp() override {
-    LoadFixture::SetUp();
-    LibInitialize();
-  }
-  void TearDown() override {
-    LoadFixture::TearDown();
-    LibShutdown();
-  }
-
   // The fixture's source loaded, with local edits: Wall is red and renamed,
   // Ground deleted, House's material swapped.
   KelvaronsHelper* LoadEdited(const std::wstring& source) {

@@ -82,19 +82,8 @@ constexpr DWORD kRed = 0x0000FF;
 constexpr DWORD kGreen = 0x00FF00;
 constexpr DWORD kBlue = 0xFF0000;
 
-class ReloadReferenceTest : public LoadFixture {
+class ReloadReferenceTest : public InitializedLoadFixture {
 protected:
-  // The plug-in initialised as the host does it, so the records learn
-  // renames and links through the scene notifications.
-  void SetUp() override {
-    LoadFixture::SetUp();
-    LibInitialize();
-  }
-  void TearDown() override {
-    LoadFixture::TearDown();
-    LibShutdown();
-  }
-
   // The source scene of the fixture, with edit applied before it is saved to
   // file; the scene is empty afterwards.
   std::wstring SaveEditedSource(const char* file, const Edit& edit) {

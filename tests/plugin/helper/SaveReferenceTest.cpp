@@ -15,19 +15,8 @@ using Names = std::vector<std::wstring>;
 constexpr DWORD kRed = 0x0000FF;
 constexpr DWORD kGreen = 0x00FF00;
 
-class SaveReferenceTest : public LoadFixture {
+class SaveReferenceTest : public InitializedLoadFixture {
 protected:
-  // The plug-in initialised as the host does it, so the records learn the
-  // user's edits and the helper hears its prefix switch.
-  void SetUp() override {
-    LoadFixture::SetUp();
-    LibInitialize();
-  }
-  void TearDown() override {
-    LoadFixture::TearDown();
-    LibShutdown();
-  }
-
   // One line per node of the reference: name, parent, material, layer and
   // wire colour.
   static std::vector<std::string> Content(KelvaronsHelper* helper) {

@@ -9,7 +9,7 @@
 #include "helper/BatchSelectionSets.h"
 #include "helper/HelperLists.h"
 #include "helper/ReloadReference.h"
-#include "helper/SceneNotificationSeams.h"
+#include "helper/SceneNotificationCalls.h"
 #include "helper/SceneNotifications.h"
 #include "noderef/RefNodeMessages.h"
 #include "noderef/RefNodeOverride.h"
