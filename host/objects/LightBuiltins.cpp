@@ -9,6 +9,7 @@
 #include "LightObject.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
+#include "scene/ScriptNodes.h"
 #include "script/HostObjectAccess.h"
 #include "script/ScriptError.h"
 #include "script/ScriptGlobals.h"
@@ -19,23 +20,9 @@ using K = ScriptValue::Kind;
 
 ScriptValue Construct(const wchar_t* fn, int type, ScriptArgs& args) {
   args.CheckCount(fn, 0);
-  Interface* ip = GetCOREInterface();
-  GenLight* light = ip->CreateLightObject(type);
-  INode* node = ip->CreateObjectNode(light);
-  MSTR name;
-  if (const ScriptValue* given = args.Keyword(L"name")) {
-    name = given->AsText().c_str();
-  } else {
-    light->InitNodeName(name);
-    name = MSTR(name.str() + L"001");
-    ip->MakeNameUnique(name);
-  }
-  node->SetName(name.data());
-  if (const ScriptValue* pos = args.Keyword(L"pos")) {
-    Matrix3 tm = node->GetNodeTM(ip->GetTime());
-    tm.SetTrans(pos->AsPoint3());
-    node->SetNodeTM(ip->GetTime(), tm);
-  }
+  GenLight* light = GetCOREInterface()->CreateLightObject(type);
+  INode* node = CreateNamedNode(light, args);
+  PlaceNodeAtKeyword(node, args);
   const ScriptValue value = ScriptValue::FromNode(node);
   for (const auto& [key, arg] : args.keywords)
     if (!SameName(key, L"name") && !SameName(key, L"pos")) HostObjectAccess::SetProperty(value.AsHostObject(), key, arg);

@@ -14,6 +14,7 @@
 #include "anim/LookAtControl.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
+#include "scene/ScriptNodes.h"
 #include "script/HostObjectAccess.h"
 #include "script/ScriptError.h"
 #include "script/ScriptGlobals.h"
@@ -24,29 +25,6 @@ namespace {
 
 using K = ScriptValue::Kind;
 
-void PlaceAt(INode* node, const Point3& pos) {
-  Interface* ip = GetCOREInterface();
-  Matrix3 tm = node->GetNodeTM(ip->GetTime());
-  tm.SetTrans(pos);
-  node->SetNodeTM(ip->GetTime(), tm);
-}
-
-// A node of its own for obj, named by name: or uniquely after the object.
-INode* NamedNode(Object* obj, ScriptArgs& args) {
-  Interface* ip = GetCOREInterface();
-  INode* node = ip->CreateObjectNode(obj);
-  MSTR name;
-  if (const ScriptValue* given = args.Keyword(L"name")) {
-    name = given->AsText().c_str();
-  } else {
-    obj->InitNodeName(name);
-    name = MSTR(name.str() + L"001");
-    ip->MakeNameUnique(name);
-  }
-  node->SetName(name.data());
-  return node;
-}
-
 // The target node at the target: keyword, looked at through a new
 // LookAtControl on looker; the looker then goes to pos:.
 void AddTarget(INode* looker, ScriptArgs& args, std::wstring_view fn) {
@@ -54,7 +32,7 @@ void AddTarget(INode* looker, ScriptArgs& args, std::wstring_view fn) {
   target->SetName((MSTR(looker->GetName()).str() + L".Target").c_str());
   if (const ScriptValue* at = args.Keyword(L"target")) {
     if (!at->Is(K::Point3)) ThrowScriptError(std::wstring(fn) + L" needs a position as target:, got: " + at->Repr());
-    PlaceAt(target, at->AsPoint3());
+    PlaceNode(target, at->AsPoint3());
   }
   auto* lookAt = new LookAtControl();
   lookAt->SetTarget(target);
@@ -63,9 +41,9 @@ void AddTarget(INode* looker, ScriptArgs& args, std::wstring_view fn) {
 
 ScriptValue Construct(const wchar_t* fn, ScriptArgs& args, const std::function<Object*()>& make, bool targeted) {
   args.CheckCount(fn, 0);
-  INode* node = NamedNode(make(), args);
+  INode* node = CreateNamedNode(make(), args);
   if (targeted) AddTarget(node, args, fn);
-  if (const ScriptValue* pos = args.Keyword(L"pos")) PlaceAt(node, pos->AsPoint3());
+  PlaceNodeAtKeyword(node, args);
   const ScriptValue value = ScriptValue::FromNode(node);
   for (const auto& [key, arg] : args.keywords) {
     if (SameName(key, L"name") || SameName(key, L"pos") || (targeted && SameName(key, L"target"))) continue;

@@ -8,6 +8,7 @@
 // `ExtraData`. Installed when the host library loads.
 #include "INode.h"
 #include "Interface.h"
+#include "ScriptNodes.h"
 #include "core/MaxException.h"
 #include "objects/BendModifier.h"
 #include "objects/BoxObject.h"
@@ -221,22 +222,8 @@ ScriptValue Construct(const ClassEntry& entry, ScriptArgs& args) {
     }
     return ScriptValue::FromRefTarget(target);
   }
-  Interface* ip = GetCOREInterface();
-  INode* node = ip->CreateObjectNode(obj);
-  MSTR name;
-  if (const ScriptValue* given = args.Keyword(L"name")) {
-    name = given->AsText().c_str();
-  } else {
-    obj->InitNodeName(name);
-    name = MSTR(name.str() + L"001");
-    ip->MakeNameUnique(name);
-  }
-  node->SetName(name.data());
-  if (const ScriptValue* pos = args.Keyword(L"pos")) {
-    Matrix3 tm = node->GetNodeTM(ip->GetTime());
-    tm.SetTrans(pos->AsPoint3());
-    node->SetNodeTM(ip->GetTime(), tm);
-  }
+  INode* node = CreateNamedNode(obj, args);
+  PlaceNodeAtKeyword(node, args);
   SetKeywordParams(obj, args, {L"name", L"pos"});
   return ScriptValue::FromNode(node);
 }
