@@ -88,14 +88,8 @@ protected:
   // names Tree, whose own rig controller cannot be replaced.
   KelvaronsHelper* LoadedScene() {
     const std::wstring source = SaveTenNodes();
-    GetCOREInterface()->LoadFromFile(source.c_str());
-    Node(L"Tree")->SetTMController(new RigTransformControl());
-    GetCOREInterface()->SaveToFile(source.c_str());
-    ResetAll();
-    KelvaronsHelper* helper = NewHelper(source);
-    helper->accessorEnabled = 0;
-    helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, static_cast<int>(RELOAD_NEVER));
-    helper->accessorEnabled = 1;
+    SaveWithRigController(source, L"Tree");
+    KelvaronsHelper* helper = NewManualHelper(source);
     EXPECT_TRUE(LoadReference(helper));
     LocalEdits();
     Box(L"Arm")->SetTMController(new RigTransformControl(Node(L"House")));

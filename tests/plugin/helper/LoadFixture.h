@@ -24,6 +24,7 @@
 #include "objects/BendModifier.h"
 #include "objects/BoxObject.h"
 #include "params/IParamBlock2.h"
+#include "plugins/RigTransformControl.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "scene/LayerManager.h"
@@ -119,6 +120,24 @@ protected:
     helper->pblock->SetValue(PB_FILE_NAME, 0, path.c_str());
     helper->accessorEnabled = 1;
     return helper;
+  }
+
+  // A new helper for path that never reloads on open.
+  static KelvaronsHelper* NewManualHelper(const std::wstring& path) {
+    KelvaronsHelper* helper = NewHelper(path);
+    helper->accessorEnabled = 0;
+    helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, static_cast<int>(RELOAD_NEVER));
+    helper->accessorEnabled = 1;
+    return helper;
+  }
+  // Rewrites the scene file source with nodeName's transform controller
+  // replaced by a rig's, which the host cannot replace; the scene is empty
+  // afterwards.
+  static void SaveWithRigController(const std::wstring& source, const MCHAR* nodeName) {
+    GetCOREInterface()->LoadFromFile(source.c_str());
+    Node(nodeName)->SetTMController(new RigTransformControl());
+    GetCOREInterface()->SaveToFile(source.c_str());
+    ResetAll();
   }
 
   static std::vector<std::wstring> NodeNames() {

@@ -150,12 +150,7 @@ TEST_F(ReferenceOperationsTest, DismissDeletesTheNodesKeptForLocalDependents) {
                    (unloadFirst ? ", unloaded first" : ", loaded"));
       ResetAll();
       const std::wstring source = SaveSource();
-      if (rig) {
-        GetCOREInterface()->LoadFromFile(source.c_str());
-        Node(L"House")->SetTMController(new RigTransformControl());
-        GetCOREInterface()->SaveToFile(source.c_str());
-        ResetAll();
-      }
+      if (rig) SaveWithRigController(source, L"House");
       KelvaronsHelper* helper = NewHelper(source);
       ASSERT_TRUE(LoadReference(helper));
       INode* lamp = Box(L"Lamp", Node(L"House"));

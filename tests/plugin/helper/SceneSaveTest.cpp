@@ -184,16 +184,8 @@ TEST_F(SceneSaveTest, MergedNodesThatLocalNodesNeedAreWrittenAsStandIns) {
     SCOPED_TRACE(rig ? "rig controller" : "replaceable controller");
     ResetAll();
     const std::wstring source = SaveSource();
-    if (rig) {
-      GetCOREInterface()->LoadFromFile(source.c_str());
-      Node(L"House")->SetTMController(new RigTransformControl());
-      GetCOREInterface()->SaveToFile(source.c_str());
-      ResetAll();
-    }
-    KelvaronsHelper* helper = NewHelper(source);
-    helper->accessorEnabled = 0;
-    helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, static_cast<int>(RELOAD_NEVER));
-    helper->accessorEnabled = 1;
+    if (rig) SaveWithRigController(source, L"House");
+    KelvaronsHelper* helper = NewManualHelper(source);
     ASSERT_TRUE(LoadReference(helper));
     INode* house = Node(L"House");
     INode* lamp = Box(L"Lamp", house);
