@@ -334,6 +334,15 @@ void AddMaterialsToLibrary(const Tab<Mtl*>& materials) {
   }
 }
 
+// The layers the failed merge brought, now that its nodes are gone.
+void RemoveLayersOfFailedLoad(const Tab<ILayer*>& snapshot) {
+  try {
+    RemoveNewEmptyLayers(snapshot);
+  } catch (...) {
+    // The failure has been told; what cannot be cleaned up stays.
+  }
+}
+
 } // namespace
 
 BOOL IsDependentOf(ReferenceMaker* maker, ReferenceTarget* target) {
@@ -450,6 +459,7 @@ BOOL LoadReference(KelvaronsHelper* helper) {
     tables.SuspendHoldAgain();
     ReportMergeError(helper, L"Error Loading Reference", tables.merged.Nodes(), TRUE,
                      ownBracket && BatchBracket::IsOpen(), step, &e);
+    RemoveLayersOfFailedLoad(tables.snapshot);
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     return FALSE;
   } catch (...) {
@@ -458,6 +468,7 @@ BOOL LoadReference(KelvaronsHelper* helper) {
     tables.SuspendHoldAgain();
     ReportMergeError(helper, L"Error Loading Reference", tables.merged.Nodes(), TRUE,
                      ownBracket && BatchBracket::IsOpen(), step);
+    RemoveLayersOfFailedLoad(tables.snapshot);
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     return FALSE;
   }

@@ -12,7 +12,9 @@
 #include "util/ReferenceError.h"
 #include "util/StepLabels.h"
 
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,12 @@ void NameMergedLayer(ILayerManager* manager, MergedLayer& record, const MSTR& ne
   if (!record.existedBefore) {
     if (target) {
       for (int n = 0; n < record.nodes.Count(); ++n) target->AddToLayer(record.nodes[n]);
+      // A layer with child layers cannot be deleted: its merged children go
+      // with its nodes (and take their own names in turn).
+      std::vector<ILayer*> children;
+      for (int c = 0; c < record.layer->GetNumOfChildLayers(); ++c) children.push_back(record.layer->GetChildLayer(c));
+      for (ILayer* child : children)
+        if (child && child != target) child->SetParentLayer(target);
       manager->DeleteLayer(record.name.data());
       record.layer = target;
     } else {
@@ -237,6 +245,29 @@ void RemoveEmptyReferenceLayers(KelvaronsHelper* helper) {
   for (int i = 0; i < helper->refLayers.Count(); ++i) {
     RefLayer* entry = helper->refLayers[i];
     if (entry && entry->layer) RemoveEmptyLayer(manager, entry->layer);
+  }
+}
+
+void RemoveNewEmptyLayers(const Tab<ILayer*>& before) {
+  ILayerManager* manager = LayerManager();
+  if (!manager) return;
+  std::unordered_set<ILayer*> kept;
+  for (int i = 0; i < before.Count(); ++i) kept.insert(before[i]);
+  // A parent empties only once its new child layers are gone.
+  for (bool deleted = true; deleted;) {
+    deleted = false;
+    for (int i = manager->GetLayerCount() - 1; i >= 1; --i) {
+      ILayer* layer = manager->GetLayer(i);
+      if (!layer || kept.count(layer) || layer->GetNumOfChildLayers() > 0) continue;
+      ILayerProperties* props = PropertiesOf(layer);
+      if (!props) continue;
+      Tab<INode*> nodes;
+      props->Nodes(nodes);
+      if (nodes.Count()) continue;
+      const MSTR name = layer->GetName();
+      if (manager->GetCurrentLayer() == layer) manager->SetCurrentLayer(L"0");
+      if (manager->DeleteLayer(name.data())) deleted = true;
+    }
   }
 }
 

@@ -44,6 +44,12 @@ ILayer* RenameReferenceLayer(KelvaronsHelper* helper, ILayer* layer, const MCHAR
 // layers first; never leaves a deleted layer current.
 void RemoveEmptyReferenceLayers(KelvaronsHelper* helper);
 
+// Deletes the layers not among before (the scene's layers, less the default
+// layer, when a load began) that hold no nodes and no child layers, child
+// layers first: a failed load leaves the layers as they were. Never leaves a
+// deleted layer current.
+void RemoveNewEmptyLayers(const Tab<ILayer*>& before);
+
 // The layer organisation's error: message, then (with a record) the line
 // "\nLayer Crashed: <name> (<layer>), existed: <0|1>, numNodes: <n>" or
 // "\nLayer Data Corrupted" when the record cannot be read, then the last

@@ -77,6 +77,19 @@ inline std::vector<std::string> SceneLines() {
   return lines;
 }
 
+// One line per scene layer, its name and its parent's, sorted.
+inline std::vector<std::string> LayerLines() {
+  std::vector<std::string> lines;
+  ILayerManager* manager = GetCOREInterface13()->GetLayerManager();
+  for (int i = 0; i < manager->GetLayerCount(); ++i) {
+    ILayer* layer = manager->GetLayer(i);
+    ILayer* parent = layer->GetParentLayer();
+    lines.push_back(layer->GetName().ToUTF8() + " parent=" + (parent ? parent->GetName().ToUTF8() : ""));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
 // What a reference keeps through a failure: each record that carries an
 // override, with its name and overrides. (Records without one are dropped
 // and made again by every load.)

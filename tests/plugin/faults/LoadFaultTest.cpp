@@ -1,7 +1,7 @@
 // The load, the reload and the duplicate of a ten-node reference, failing at
 // every call of the host's merge, and the open of a scene holding one,
 // failing at every read of its records: each failure must leave the reference unloaded with the
-// records it had, the scene without merged nodes, and nothing half-done (the
+// records it had, the scene without merged nodes or layers, and nothing half-done (the
 // operation state, undo, the merge stack); the next attempt without a fault
 // must give exactly what an undisturbed load gives.
 #include "FaultFixture.h"
@@ -25,12 +25,16 @@ TEST_P(LoadFaultTest, LoadFailsCleanlyAtEveryMergeCall) {
   const std::vector<std::string> loaded = SceneLines();
   ResetAll();
 
+  std::vector<std::string> layersBefore;
   KelvaronsHelper* helper = nullptr;
   ForEveryCall(
       Site::Merge, GetParam(),
       [&](int) {
         ResetAll();
         ClearTold();
+        // An empty layer of the user's, which the failure must leave alone.
+        GetCOREInterface13()->GetLayerManager()->CreateLayer(L"Site");
+        layersBefore = LayerLines();
         helper = NewHelper(source);
         EXPECT_FALSE(FaultInjection::Fired());
         const BOOL result = LoadReference(helper);
@@ -39,6 +43,7 @@ TEST_P(LoadFaultTest, LoadFailsCleanlyAtEveryMergeCall) {
       [&](int) {
         EXPECT_EQ(helper->loaded, 0);
         EXPECT_EQ(NodeNames(), std::vector<std::wstring>{L"House_Ref"}) << "merged nodes stayed";
+        EXPECT_EQ(LayerLines(), layersBefore) << "merged layers stayed";
         EXPECT_EQ(LibraryNames(), std::vector<std::wstring>{});
         EXPECT_EQ(helper->refNodes.Count(), 0);
         const std::wstring told = ToldText();
@@ -69,6 +74,7 @@ TEST_P(LoadFaultTest, ReloadFailsCleanlyAtEveryMergeCallAndKeepsTheRecords) {
   const std::vector<std::string> records = RecordLines(helper);
   helper->Unload();
   const std::vector<std::string> unloaded = SceneLines();
+  const std::vector<std::string> unloadedLayers = LayerLines();
   ASSERT_EQ(helper->Reload(), TRUE);
   ASSERT_EQ(SceneLines(), edited);
 
@@ -82,6 +88,7 @@ TEST_P(LoadFaultTest, ReloadFailsCleanlyAtEveryMergeCallAndKeepsTheRecords) {
       [&](int) {
         EXPECT_EQ(helper->loaded, 0);
         EXPECT_EQ(SceneLines(), unloaded);
+        EXPECT_EQ(LayerLines(), unloadedLayers) << "merged layers stayed";
         EXPECT_EQ(RecordLines(helper), records);
         ExpectRecordsConsistent(helper);
         const std::wstring told = ToldText();

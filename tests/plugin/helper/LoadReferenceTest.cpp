@@ -7,6 +7,7 @@
 #include "objects/IDerivedObject.h"
 #include "notify/Notify.h"
 #include "helper/MergeReferenceFile.h"
+#include "helper/RenamedLayer.h"
 #include "records/RefMaterial.h"
 #include "win/PromptLine.h"
 
@@ -149,6 +150,56 @@ TEST_F(LoadReferenceTest, MergedMaterialsOfOneNameKeepARecordEach) {
     Names library = LibraryNames();
     std::sort(library.begin(), library.end());
     EXPECT_EQ(library, (Names{L"Brick", L"Brick001"})) << "one entry each, under names of their own";
+  }
+}
+
+// Every scene layer as "name<parent", sorted.
+Names LayerLines() {
+  Names lines;
+  ILayerManager* layers = GetCOREInterface13()->GetLayerManager();
+  for (int i = 0; i < layers->GetLayerCount(); ++i) {
+    ILayer* layer = layers->GetLayer(i);
+    ILayer* parent = layer->GetParentLayer();
+    lines.push_back(std::wstring(layer->GetName().data()) + L"<" + (parent ? parent->GetName().data() : L""));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// A reference whose parent layer and child layer were both renamed: the load
+// and every reload give the renamed layers alone, nested as in the file, with
+// no merged layer left over beside them.
+TEST_F(LoadReferenceTest, RenamedParentAndChildLayersLeaveNoMergedLayerBehind) {
+  const std::wstring source = SaveSource();
+  for (const bool prefix : {false, true}) {
+    SCOPED_TRACE(prefix ? "name prefix" : "no prefix");
+    ResetAll();
+    KelvaronsHelper* helper = NewHelper(source);
+    helper->pblock->SetValue(PB_USE_NAME_PREFIX, 0, prefix ? TRUE : FALSE);
+    for (auto [from, to] : {std::pair{L"Structure", L"Frame"}, std::pair{L"Walls", L"Masonry"}}) {
+      auto* rename = new RenamedLayer{MSTR(from), MSTR(to), 0};
+      helper->renamedLayers.Append(1, &rename);
+    }
+    const std::wstring frame = prefix ? L"House_Ref_Frame" : L"Frame";
+    const std::wstring masonry = prefix ? L"House_Ref_Masonry" : L"Masonry";
+    const Names expected{L"0<", frame + L"<", masonry + L"<" + frame};
+    ASSERT_TRUE(LoadReference(helper));
+    EXPECT_EQ(LayerLines(), expected) << "load";
+    for (int reload = 1; reload <= 2; ++reload) {
+      ASSERT_TRUE(helper->Reload());
+      EXPECT_EQ(LayerLines(), expected) << "reload " << reload;
+      for (int i = 0; i < helper->refNodes.Count(); ++i) {
+        INode* node = helper->refNodes[i]->GetNode();
+        ASSERT_NE(node, nullptr);
+        const std::wstring name = helper->refNodes[i]->GetRecordName().data();
+        const std::wstring layer = node->GetLayer()->GetName().data();
+        if (name == L"House") {
+          EXPECT_EQ(layer, frame);
+        } else if (name == L"Door") {
+          EXPECT_EQ(layer, masonry);
+        }
+      }
+    }
   }
 }
 
