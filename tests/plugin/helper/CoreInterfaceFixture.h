@@ -56,11 +56,7 @@ protected:
 
   // As a user's reset of the scene.
   static void ResetAll() {
-    BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET, nullptr);
-    GetCOREInterface()->ResetScene();
-    BroadcastNotification(NOTIFY_SYSTEM_POST_RESET, nullptr);
-    GetCOREInterface()->GetSceneMtls()->DeleteAll();
-    theHold.ClearUndoBuffer();
+    ResetSceneAsUser();
   }
 
   // The script's value as the listener prints it; a script error fails the

@@ -43,11 +43,7 @@ protected:
 
   static void ResetAll() {
     SetOperationState(Idle);
-    BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET, nullptr);
-    GetCOREInterface()->ResetScene();
-    BroadcastNotification(NOTIFY_SYSTEM_POST_RESET, nullptr);
-    GetCOREInterface()->GetSceneMtls()->DeleteAll();
-    theHold.ClearUndoBuffer();
+    ResetSceneAsUser();
   }
 
   std::wstring PathOf(const char* file) const { return (dir_ / file).wstring(); }

@@ -65,11 +65,7 @@ protected:
 
   // As a user's reset: the open file is forgotten too.
   static void ResetAll() {
-    BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET, nullptr);
-    GetCOREInterface()->ResetScene();
-    BroadcastNotification(NOTIFY_SYSTEM_POST_RESET, nullptr);
-    GetCOREInterface()->GetSceneMtls()->DeleteAll();
-    theHold.ClearUndoBuffer();
+    ResetSceneAsUser();
   }
 
   std::wstring PathOf(const char* file) const { return (dir_ / file).wstring(); }

@@ -6,7 +6,11 @@
 
 #include "core/WStr.h"
 #include "entry/PluginEntry.h"
+#include "mtl/MtlBaseLib.h"
+#include "notify/Notify.h"
 #include "plugins/ClassDirectory.h"
+#include "scene/Interface.h"
+#include "undo/Hold.h"
 
 #include <gtest/gtest.h>
 
@@ -39,4 +43,14 @@ inline std::filesystem::path MakeTestFolder(const std::string& prefix) {
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+// As a user's reset of the scene: the reset notifications around it, the
+// scene's material library emptied, nothing left to undo.
+inline void ResetSceneAsUser() {
+  BroadcastNotification(NOTIFY_SYSTEM_PRE_RESET, nullptr);
+  GetCOREInterface()->ResetScene();
+  BroadcastNotification(NOTIFY_SYSTEM_POST_RESET, nullptr);
+  GetCOREInterface()->GetSceneMtls()->DeleteAll();
+  theHold.ClearUndoBuffer();
 }
