@@ -120,20 +120,14 @@ void RenameLayers(KelvaronsHelper* helper, const MSTR& prefix, bool inUse, Absol
 // pass runs, and puts both back however it ends.
 class PassScope {
 public:
-  PassScope() : kept_(GetOperationState()), suspended_(theHold.Holding()) {
-    SetOperationState(PrefixRename);
-    if (suspended_) theHold.Suspend();
-  }
-  ~PassScope() {
-    if (suspended_) theHold.Resume();
-    SetOperationState(kept_);
-  }
+  PassScope() : kept_(GetOperationState()) { SetOperationState(PrefixRename); }
+  ~PassScope() { SetOperationState(kept_); }
   PassScope(const PassScope&) = delete;
   PassScope& operator=(const PassScope&) = delete;
 
 private:
   OperationState kept_;
-  bool suspended_;
+  HoldSuspend quiet_;
 };
 
 } // namespace

@@ -43,15 +43,8 @@ public:
 
 private:
   void Switch(BOOL on) {
-    const bool suspend = theHold.Holding();
-    if (suspend) theHold.Suspend();
-    try {
-      helper_->pblock->SetValue(PB_USE_NAME_PREFIX, 0, on);
-    } catch (...) {
-      if (suspend) theHold.Resume();
-      throw;
-    }
-    if (suspend) theHold.Resume();
+    HoldSuspend quiet;
+    helper_->pblock->SetValue(PB_USE_NAME_PREFIX, 0, on);
   }
 
   KelvaronsHelper* helper_;

@@ -12,26 +12,10 @@
 
 namespace {
 
-// Suspends the hold for the life of the scope when it records.
-class HoldPause {
-public:
-  HoldPause() : paused_(theHold.Holding()) {
-    if (paused_) theHold.Suspend();
-  }
-  ~HoldPause() {
-    if (paused_) theHold.Resume();
-  }
-  HoldPause(const HoldPause&) = delete;
-  HoldPause& operator=(const HoldPause&) = delete;
-
-private:
-  bool paused_;
-};
-
 } // namespace
 
 void RefNode::SetModSlot(bool worldSpace, int pos, ReferenceTarget* target) {
-  HoldPause pause;
+  HoldSuspend quiet;
   ReplaceReference(ModSlot(worldSpace, pos), target);
 }
 

@@ -70,11 +70,9 @@ void RefNode::Reset(int flags) {
     {
       // The children's slots go with the table: an undo record of one of
       // them would come back at a slot that then names another reference.
-      const bool suspend = theHold.Holding() && !theHold.IsSuspended();
-      if (suspend) theHold.Suspend();
+      HoldSuspend quiet;
       for (int i = children_.Count() - 1; i >= 0; --i) DeleteReference(FirstChildRef() + i);
       children_.ZeroCount();
-      if (suspend) theHold.Resume();
     }
     SetOverrideFlag(OverrideGrouping, FALSE, TRUE);
   }
