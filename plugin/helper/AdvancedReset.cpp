@@ -24,20 +24,6 @@ DWORD ChosenBits(const BitArray* choice, int count, DWORD first) {
   return bits;
 }
 
-// Keeps the operation state while the records reset and puts it back on
-// every way out: nothing on the reset path is caught, and a state left at
-// Advanced Reset would keep every record from learning the user's edits.
-class AdvancedResetState {
-public:
-  AdvancedResetState() : kept_(GetOperationState()) { SetOperationState(AdvancedReset); }
-  ~AdvancedResetState() { SetOperationState(kept_); }
-  AdvancedResetState(const AdvancedResetState&) = delete;
-  AdvancedResetState& operator=(const AdvancedResetState&) = delete;
-
-private:
-  OperationState kept_;
-};
-
 KelvaronsHelper* HelperOf(INode* node) {
   return node ? dynamic_cast<KelvaronsHelper*>(node->GetObjectRef()) : nullptr;
 }
@@ -134,7 +120,7 @@ void RunAdvancedReset(int selection, const BitArray* category, const BitArray* p
   const DWORD flags = AdvancedResetFlags(category, parameters);
   Tab<KelvaronsHelper*> reload;
   {
-    AdvancedResetState state;
+    OperationStateScope state(AdvancedReset);
     const bool referencesMode = references || (!nodes && selection == 1);
     const bool nodesMode = !referencesMode && (nodes || selection == 2);
     if (referencesMode) {

@@ -18,23 +18,6 @@
 #include "scene/Interface.h"
 #include "undo/SystemSetting.h"
 
-namespace {
-
-// Sets a state for one operation and restores the one it found when the
-// operation ends, whichever way.
-class OperationStateScope {
-public:
-  explicit OperationStateScope(OperationState state) : before_(GetOperationState()) { SetOperationState(state); }
-  ~OperationStateScope() { SetOperationState(before_); }
-  OperationStateScope(const OperationStateScope&) = delete;
-  OperationStateScope& operator=(const OperationStateScope&) = delete;
-
-private:
-  OperationState before_;
-};
-
-} // namespace
-
 int KelvaronsHelper::Merge() {
   OperationStateScope state(MergingForGood);
   // Dropping a record releases the record only, never the object it stood

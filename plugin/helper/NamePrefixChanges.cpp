@@ -116,20 +116,6 @@ void RenameLayers(KelvaronsHelper* helper, const MSTR& prefix, bool inUse, Absol
   DeleteEmptiedLayers(manager, std::move(touched));
 }
 
-// Keeps the operation state at PrefixRename and the hold suspended while the
-// pass runs, and puts both back however it ends.
-class PassScope {
-public:
-  PassScope() : kept_(GetOperationState()) { SetOperationState(PrefixRename); }
-  ~PassScope() { SetOperationState(kept_); }
-  PassScope(const PassScope&) = delete;
-  PassScope& operator=(const PassScope&) = delete;
-
-private:
-  OperationState kept_;
-  HoldSuspend quiet_;
-};
-
 } // namespace
 
 void CollectRenamedLayers(KelvaronsHelper* helper, const MSTR& prefix) {
@@ -160,7 +146,9 @@ void CollectRenamedLayers(KelvaronsHelper* helper) {
 
 void RunNamePrefixPass(KelvaronsHelper* helper, const MSTR& oldPrefix, const MSTR& newPrefix, bool inUse,
                        AbsoluteLayerParent absoluteParent) {
-  PassScope scope;
+  // The renames are no user edits: records stay deaf and undo quiet.
+  OperationStateScope state(PrefixRename);
+  HoldSuspend quiet;
   const MSTR applied = inUse ? newPrefix : MSTR();
   for (int i = 0; i < helper->refNodes.Count(); ++i) {
     RefNode* record = helper->refNodes[i];

@@ -26,18 +26,6 @@ public:
 // The node's layer sits in this reference slot of the node.
 constexpr int kNodeLayerRef = 6;
 
-// Puts the operation state back when the scope ends, also on a throw.
-class OperationStateScope {
-public:
-  explicit OperationStateScope(OperationState state) : previous_(GetOperationState()) { SetOperationState(state); }
-  ~OperationStateScope() { SetOperationState(previous_); }
-  OperationStateScope(const OperationStateScope&) = delete;
-  OperationStateScope& operator=(const OperationStateScope&) = delete;
-
-private:
-  OperationState previous_;
-};
-
 } // namespace
 
 ClassDesc2* GetRefNodeDesc() {

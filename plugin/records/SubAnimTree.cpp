@@ -35,17 +35,6 @@ constexpr PartID kIgnoredPart = 0x20000000;
 constexpr PartID kLaterComparePart = 214;
 constexpr int kTabItemNameId = 30;
 
-// Puts the operation state back as it was, also when the work inside throws.
-class OperationStateScope {
-public:
-  explicit OperationStateScope(OperationState state) : previous_(GetOperationState()) { SetOperationState(state); }
-  ~OperationStateScope() { SetOperationState(previous_); }
-  OperationStateScope(const OperationStateScope&) = delete;
-  OperationStateScope& operator=(const OperationStateScope&) = delete;
-
-private:
-  OperationState previous_;
-};
 
 template <typename T> Tab<T> Extended(const Tab<T>& path, const T& item) {
   Tab<T> longer = path;

@@ -31,6 +31,20 @@ enum OperationState : int {
 OperationState GetOperationState();
 void SetOperationState(OperationState state);
 
+// Sets a state for one operation and puts back the one it found when the
+// operation ends, also when it throws: a state left behind would keep every
+// record from learning the user's edits.
+class OperationStateScope {
+public:
+  explicit OperationStateScope(OperationState state) : previous_(GetOperationState()) { SetOperationState(state); }
+  ~OperationStateScope() { SetOperationState(previous_); }
+  OperationStateScope(const OperationStateScope&) = delete;
+  OperationStateScope& operator=(const OperationStateScope&) = delete;
+
+private:
+  OperationState previous_;
+};
+
 // Starts at 10 and only grows; the batch bracket advances it once per batch, so
 // the first batch of a session runs with 11 and a record that stored 0 or any
 // older stamp is never taken as handled in the current batch.
