@@ -36,7 +36,7 @@ struct PathArguments {
 const PathArguments kPathArguments[] = {
     {L"doesFileExist", {0}}, {L"deleteFile", {0}},     {L"copyFile", {0, 1}},      {L"renameFile", {0, 1}},
     {L"getFiles", {0}},      {L"GetINISetting", {0}},  {L"SetINISetting", {0}},    {L"saveMaxFile", {0}},
-    {L"loadMaxFile", {0}},
+    {L"loadMaxFile", {0}},   {L"createFile", {0}},    {L"openFile", {0}},
 };
 
 // Whether a script path leads into the private folder.

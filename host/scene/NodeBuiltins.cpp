@@ -3,7 +3,8 @@
 // state (hide, unhide, freeze, unfreeze), display, render and bone switches,
 // user properties (setUserProp, getUserProp, getUserPropBuffer,
 // setUserPropBuffer), the object offset, transform locks
-// (setTransformLockFlags, getTransformLockFlags) and the node's layer.
+// (setTransformLockFlags, getTransformLockFlags), the node's layer and
+// isValidNode.
 // Installed when the host library loads.
 #include "NodeBuiltins.h"
 
@@ -377,6 +378,16 @@ void Install() {
   });
   RegisterScriptFunction(L"group", Group);
   RegisterScriptFunction(L"ungroup", Ungroup);
+
+  // A node of the scene. A deleted node (gone, or kept by the undo buffer)
+  // and any other value answer false: scripts ask before they touch a node
+  // they have held for a while.
+  RegisterScriptFunction(L"isValidNode", [](ScriptArgs& args) {
+    args.CheckCount(L"isValidNode", 1);
+    const ScriptValue& v = args.positional[0];
+    return ScriptValue(v.Is(K::HostObject) && !v.IsDeleted() && v.AsHostObject().node &&
+                       v.AsHostObject().node->IsInScene());
+  });
 }
 
 [[maybe_unused]] const bool kInstalled = [] {

@@ -3,7 +3,8 @@
 // height:20`, `bend angle:30`), parameters read and set by name on objects,
 // modifiers and custom attributes (on a node: its modifiers by name, then its
 // base object's parameters, then the base object's attributes'), a node's
-// `modifiers` and `baseObject`, addModifier and deleteModifier, and the
+// `modifiers` (by position, or by a modifier's name: `modifiers[#bend]`) and
+// `baseObject`, addModifier and deleteModifier, and the
 // `custAttributes` commands on the built-in attribute definition
 // `ExtraData`. Installed when the host library loads.
 #include "INode.h"
@@ -171,14 +172,14 @@ struct ClassEntry {
 };
 
 constexpr ClassEntry kObjectClasses[] = {
-    {L"box", GEOMOBJECT_CLASS_ID, BOX_OBJECT_CLASS_ID},
-    {L"sphere", GEOMOBJECT_CLASS_ID, SPHERE_OBJECT_CLASS_ID},
-    {L"cylinder", GEOMOBJECT_CLASS_ID, CYLINDER_OBJECT_CLASS_ID},
-    {L"circle", SHAPE_CLASS_ID, CIRCLE_SHAPE_CLASS_ID},
-    {L"point", HELPER_CLASS_ID, POINT_HELPER_CLASS_ID},
-    {L"sliderManipulator", HELPER_CLASS_ID, SLIDER_MANIPULATOR_CLASS_ID},
-    {L"bend", OSM_CLASS_ID, BEND_MODIFIER_CLASS_ID},
-    {L"taper", OSM_CLASS_ID, TAPER_MODIFIER_CLASS_ID},
+    {L"Box", GEOMOBJECT_CLASS_ID, BOX_OBJECT_CLASS_ID},
+    {L"Sphere", GEOMOBJECT_CLASS_ID, SPHERE_OBJECT_CLASS_ID},
+    {L"Cylinder", GEOMOBJECT_CLASS_ID, CYLINDER_OBJECT_CLASS_ID},
+    {L"Circle", SHAPE_CLASS_ID, CIRCLE_SHAPE_CLASS_ID},
+    {L"Point", HELPER_CLASS_ID, POINT_HELPER_CLASS_ID},
+    {L"SliderManipulator", HELPER_CLASS_ID, SLIDER_MANIPULATOR_CLASS_ID},
+    {L"Bend", OSM_CLASS_ID, BEND_MODIFIER_CLASS_ID},
+    {L"Taper", OSM_CLASS_ID, TAPER_MODIFIER_CLASS_ID},
 };
 
 ReferenceTarget* MakeInstance(const ClassEntry& entry) {
@@ -329,6 +330,7 @@ public:
       if (SameName(name, L"modifiers")) {
         ScriptValue::ArrayData items;
         for (Modifier* mod : NodeModifiers(node)) items.push_back(ScriptValue::FromRefTarget(mod));
+        items.namedItems = true;
         return ScriptValue::Array(std::move(items));
       }
       if (SameName(name, L"baseObject")) return ScriptValue::FromRefTarget(BaseObjectOf(node));
@@ -434,7 +436,8 @@ void InstallModifierCommands() {
 
 [[maybe_unused]] const bool kInstalled = [] {
   for (const ClassEntry& entry : kObjectClasses)
-    RegisterScriptFunction(entry.scriptName, [&entry](ScriptArgs& args) { return Construct(entry, args); });
+    RegisterScriptObjectClass(entry.scriptName, entry.sclass, entry.cid,
+                              [&entry](ScriptArgs& args) { return Construct(entry, args); });
   InstallModifierCommands();
   // Tokens of the script language, alive for the whole process.
   SetScriptGlobal(L"custAttributes", ScriptValue::FromAnimatable(new CustAttributesToken()));

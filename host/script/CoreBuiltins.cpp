@@ -1,14 +1,26 @@
 // print, format, assert, getCurrentException, color, append.
+#include "FileStream.h"
 #include "Listener.h"
 #include "ScriptBuiltins.h"
 #include "ScriptError.h"
 #include "ScriptGlobals.h"
 #include "ScriptInterp.h"
+#include "core/WStr.h"
+
+namespace {
+
+// Text goes to the listener, or to the file stream given as to:.
+void Emit(const ScriptArgs& args, std::wstring_view fn, const std::wstring& text) {
+  if (const ScriptValue* to = args.Keyword(L"to")) FileStreamArg(*to, std::wstring(fn) + L" to:")->Write(WStr(text).ToUTF8());
+  else the_listener->wputs(text.c_str());
+}
+
+} // namespace
 
 void InstallCoreBuiltins() {
   RegisterScriptFunction(L"print", [](ScriptArgs& args) {
     args.CheckCount(L"print", 1);
-    the_listener->wputs((args.positional[0].Repr() + L"\n").c_str());
+    Emit(args, L"print", args.positional[0].Repr() + L"\n");
     return args.positional[0];
   });
 
@@ -26,7 +38,7 @@ void InstallCoreBuiltins() {
       if (next >= args.positional.size()) ThrowScriptError(L"format: more % in the text than arguments");
       out += args.positional[next++].ToText();
     }
-    the_listener->wputs(out.c_str());
+    Emit(args, L"format", out);
     return ScriptValue::Ok();
   });
 

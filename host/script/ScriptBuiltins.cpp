@@ -2,7 +2,9 @@
 
 void InstallScriptBuiltins() {
   InstallCoreBuiltins();
+  InstallClassBuiltins(); // after the colour constructor, which becomes Color
   InstallFileBuiltins();
+  InstallStreamBuiltins();
   InstallStringBuiltins();
   InstallIniBuiltins();
 }

@@ -6,8 +6,10 @@
 
 void InstallScriptBuiltins();
 void InstallCoreBuiltins();   // print, format, assert, color, append, ...
+void InstallClassBuiltins();  // the value classes and superclasses, classOf, superClassOf
 void InstallFileBuiltins();   // files, folders, sysInfo, getDir
-void InstallStringBuiltins(); // findString, substring, matchPattern
+void InstallStreamBuiltins(); // createFile, openFile, readLine, eof, close
+void InstallStringBuiltins(); // findString, substring, matchPattern, filterString, ...
 void InstallIniBuiltins();    // getMAXIniFile, GetINISetting, SetINISetting
 
 // Wildcard match: * any run of characters, ? any one character.

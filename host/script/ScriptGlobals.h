@@ -5,6 +5,8 @@
 #pragma once
 
 #include "ScriptValue.h"
+#include "core/ClassId.h"
+#include "core/HostTypes.h"
 
 #include <optional>
 
@@ -15,6 +17,12 @@ void RemoveScriptGlobal(std::wstring_view name);
 
 // A global built-in function. fn receives positional and keyword arguments.
 void RegisterScriptFunction(std::wstring_view name, NativeFunction fn);
+
+// A class of scene objects: the global name becomes a class value that
+// makes an object when called (constructor) and that classOf answers for
+// every object of (sclass, cid); its superclass is the one of sclass
+// (GeometryClass, Shape, Helper, Light, Camera, Modifier, Material, ...).
+void RegisterScriptObjectClass(std::wstring_view name, SClass_ID sclass, Class_ID cid, NativeFunction constructor);
 
 // A read-only global whose value is asked anew at each use (`objects`,
 // `selection`). Assigning to it is a script error.

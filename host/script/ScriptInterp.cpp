@@ -222,10 +222,22 @@ std::optional<ScriptValue> SetMember(const ScriptValue& obj, const std::wstring&
   ThrowScriptError(L"Unknown property: \"" + name + L"\" in " + obj.Repr());
 }
 
+// The first item of a named-item array whose name is name (case ignored),
+// or undefined.
+ScriptValue ItemNamed(const ScriptValue::ArrayData& items, const std::wstring& name) {
+  for (const ScriptValue& item : items) {
+    if (!item.Is(K::HostObject) || item.IsDeleted()) continue;
+    const ScriptValue itemName = HostObjectAccess::GetProperty(item.AsHostObject(), L"name");
+    if (itemName.Is(K::String) && SameName(itemName.AsString(), name)) return item;
+  }
+  return {};
+}
+
 ScriptValue GetIndex(const ScriptValue& obj, const ScriptValue& index) {
   switch (obj.GetKind()) {
   case K::Array: {
     const auto items = obj.AsArray();
+    if (items->namedItems && (index.Is(K::Name) || index.Is(K::String))) return ItemNamed(*items, index.AsText());
     const int i = CheckedIndex(index);
     return i <= static_cast<int>(items->size()) ? (*items)[static_cast<std::size_t>(i - 1)] : ScriptValue();
   }

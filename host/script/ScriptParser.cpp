@@ -443,8 +443,9 @@ private:
     case TK::Name:
     case TK::Path: return true;
     case TK::Identifier:
+      // A reserved word stuck to a colon names a keyword argument ("to:f").
       return !IsReserved(t.text) || AtWord(L"true") || AtWord(L"false") || AtWord(L"on") || AtWord(L"off") ||
-             AtWord(L"undefined") || AtWord(L"ok");
+             AtWord(L"undefined") || AtWord(L"ok") || (!t.spaceAfter && Next().kind == TK::Punct && Next().text == L":");
     case TK::Punct:
       if (t.text == L"(" || t.text == L"#(" || t.text == L"#{") return true;
       if (t.text == L"[") return t.spaceBefore;

@@ -87,6 +87,10 @@ ScriptValue::ScriptValue(FPInterface* v) {
   if (v) v_ = InterfaceBox{v, Animatable::GetHandleByAnim(dynamic_cast<Animatable*>(v))};
 }
 
+ScriptValue::ScriptValue(std::shared_ptr<ScriptObject> v) {
+  if (v) v_ = std::move(v);
+}
+
 bool ScriptValue::IsDeleted() const {
   // Handles are never given out twice, so a live object under the handle is
   // the same object.
@@ -226,6 +230,11 @@ FPInterface* ScriptValue::AsInterface() const {
   ConvertError(*this, L"Interface");
 }
 
+const std::shared_ptr<ScriptObject>& ScriptValue::AsObject() const {
+  if (auto* o = std::get_if<std::shared_ptr<ScriptObject>>(&v_)) return *o;
+  ConvertError(*this, L"Object");
+}
+
 std::wstring ScriptValue::Repr() const {
   switch (GetKind()) {
   case Kind::String: return QuoteString(AsString());
@@ -266,12 +275,13 @@ std::wstring ScriptValue::ToText() const {
   }
   case Kind::HostObject:
     return IsDeleted() ? L"<Deleted scene object>" : HostObjectAccess::Describe(AsHostObject());
-  case Kind::Function: return AsFunction()->Name() + L"()";
+  case Kind::Function: return AsFunction()->Text();
   case Kind::Interface: {
     if (IsDeleted()) return L"<Deleted scene object>";
     FPInterfaceDesc* desc = AsInterface()->GetDesc();
     return L"<Interface:" + (desc ? desc->internal_name.str() : std::wstring(L"?")) + L">";
   }
+  case Kind::Object: return AsObject()->Text();
   }
   return L"?";
 }
@@ -280,6 +290,7 @@ std::wstring ScriptValue::ClassName() const {
   static const wchar_t* const names[] = {L"UndefinedClass", L"OkClass", L"BooleanClass", L"Integer", L"Float",
                                          L"String", L"Name", L"Array", L"BitArray", L"Point3", L"Color",
                                          L"MAXWrapper", L"Function", L"Interface"};
+  if (GetKind() == Kind::Object) return AsObject()->ClassName();
   return names[v_.index()];
 }
 
@@ -304,6 +315,7 @@ bool ScriptValue::Equals(const ScriptValue& o) const {
   case Kind::HostObject: return std::get<::HostObject>(v_) == std::get<::HostObject>(o.v_);
   case Kind::Function: return AsFunction() == o.AsFunction();
   case Kind::Interface: return std::get<InterfaceBox>(v_).fpi == std::get<InterfaceBox>(o.v_).fpi;
+  case Kind::Object: return AsObject() == o.AsObject();
   default: return false;
   }
 }

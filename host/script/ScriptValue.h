@@ -1,8 +1,8 @@
 // ScriptValue: one value of the script language. Scalars, strings, names,
-// point3s, colours and bit arrays are values; arrays are shared (assigning an
-// array to a second variable gives two names for one array, as scripts
-// expect). Host objects (nodes, reference targets, animatables), published
-// interfaces and functions are borrowed references.
+// point3s, colours and bit arrays are values; arrays and script objects (file
+// streams) are shared (assigning one to a second variable gives two names for
+// one array, as scripts expect). Host objects (nodes, reference targets,
+// animatables), published interfaces and functions are borrowed references.
 #pragma once
 
 #include "core/BitArray.h"
@@ -42,12 +42,35 @@ struct HostObject {
 
 struct ScriptArgs;
 
-// Something a script can call: a built-in, a script function, a bound method.
+// Something a script can call: a built-in, a script function, a bound method,
+// a class.
 class ScriptCallable {
 public:
   virtual ~ScriptCallable() = default;
   virtual std::wstring Name() const = 0;
   virtual ScriptValue Call(ScriptArgs& args) = 0;
+  // The printed form: "name()" for functions.
+  virtual std::wstring Text() const { return Name() + L"()"; }
+};
+
+// A value the script language owns that is neither a scalar nor a scene
+// object (a file stream). Shared by every variable that holds it; it goes
+// with the last of them.
+class ScriptObject {
+public:
+  virtual ~ScriptObject() = default;
+  // The class name, as classOf prints it ("FileStream").
+  virtual std::wstring ClassName() const = 0;
+  // The printed form ("<File:/tmp/a.txt>").
+  virtual std::wstring Text() const = 0;
+};
+
+// The items of an array. A collection the host indexes by its items' names as
+// well as by position (a node's modifiers: `modifiers[#bend]`,
+// `modifiers["Bend"]`) has namedItems set; plain arrays take positions only.
+struct ScriptArrayData : std::vector<ScriptValue> {
+  using std::vector<ScriptValue>::vector;
+  bool namedItems = false;
 };
 
 using NativeFunction = std::function<ScriptValue(ScriptArgs& args)>;
@@ -56,9 +79,9 @@ class ScriptValue {
 public:
   enum class Kind {
     Undefined, Ok, Bool, Integer, Float, String, Name, Array, BitArray, Point3, Color,
-    HostObject, Function, Interface,
+    HostObject, Function, Interface, Object,
   };
-  using ArrayData = std::vector<ScriptValue>;
+  using ArrayData = ScriptArrayData;
 
   ScriptValue() = default; // undefined
   template <class B>
@@ -73,6 +96,7 @@ public:
   ScriptValue(const ::Color& v) : v_(v) {}
   ScriptValue(const ::HostObject& v);
   ScriptValue(FPInterface* v);
+  ScriptValue(std::shared_ptr<ScriptObject> v);
 
   static ScriptValue Ok();
   static ScriptValue Name(std::wstring name);
@@ -107,6 +131,11 @@ public:
   const ::HostObject& AsHostObject() const;
   std::shared_ptr<ScriptCallable> AsFunction() const;
   FPInterface* AsInterface() const;
+  const std::shared_ptr<ScriptObject>& AsObject() const;
+
+  // Whether the object behind a host object or mixin value is gone (deleted,
+  // or a scene reset); false for every other value.
+  bool IsDeleted() const;
 
   // The value printed as print shows it (strings quoted, names with #).
   std::wstring Repr() const;
@@ -131,11 +160,9 @@ private:
     FPInterface* fpi;
     std::uintptr_t owner;
   };
-  // Whether the object behind a host object or mixin value is gone.
-  bool IsDeleted() const;
   using Storage = std::variant<UndefinedTag, OkTag, bool, int, float, StringBox, NameBox,
                                std::shared_ptr<ArrayData>, ::BitArray, ::Point3, ::Color, ::HostObject,
-                               std::shared_ptr<ScriptCallable>, InterfaceBox>;
+                               std::shared_ptr<ScriptCallable>, InterfaceBox, std::shared_ptr<ScriptObject>>;
   Storage v_;
 };
 

@@ -1,4 +1,4 @@
-// findString, substring, matchPattern.
+// findString, substring, matchPattern, filterString, substituteString.
 #include "ScriptBuiltins.h"
 #include "ScriptError.h"
 #include "ScriptGlobals.h"
@@ -58,6 +58,40 @@ void InstallStringBuiltins() {
     const auto from = static_cast<std::size_t>(start - 1);
     if (from >= text.size()) return ScriptValue(std::wstring());
     return ScriptValue(count < 0 ? text.substr(from) : text.substr(from, static_cast<std::size_t>(count)));
+  });
+
+  // The pieces of the text between any of the separator characters; empty
+  // pieces (two separators in a row, one at either end) only with
+  // splitEmptyTokens:true. An empty text has no pieces.
+  RegisterScriptFunction(L"filterString", [](ScriptArgs& args) {
+    args.CheckCount(L"filterString", 2);
+    const std::wstring& text = args.positional[0].AsString();
+    const std::wstring& separators = args.positional[1].AsString();
+    const ScriptValue* keepEmpty = args.Keyword(L"splitEmptyTokens");
+    const bool empties = keepEmpty && keepEmpty->AsBool();
+    ScriptValue::ArrayData pieces;
+    std::size_t start = 0;
+    while (!text.empty()) {
+      const std::size_t end = text.find_first_of(separators, start);
+      const std::wstring piece = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+      if (empties || !piece.empty()) pieces.emplace_back(piece);
+      if (end == std::wstring::npos) break;
+      start = end + 1;
+    }
+    return ScriptValue::Array(std::move(pieces));
+  });
+
+  // Every occurrence of from (case counts) replaced by to, left to right,
+  // never inside a replacement. An empty from occurs nowhere.
+  RegisterScriptFunction(L"substituteString", [](ScriptArgs& args) {
+    args.CheckCount(L"substituteString", 3);
+    std::wstring text = args.positional[0].AsString();
+    const std::wstring& from = args.positional[1].AsString();
+    const std::wstring& to = args.positional[2].AsString();
+    if (from.empty()) return ScriptValue(text);
+    for (std::size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+    return ScriptValue(text);
   });
 
   RegisterScriptFunction(L"matchPattern", [](ScriptArgs& args) {
