@@ -4,6 +4,7 @@
 #include "objects/CustAttribContainer.h"
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 #include <unordered_set>
 
@@ -26,31 +27,65 @@ std::vector<AnimHandle> Handles(const std::vector<ReferenceMaker*>& makers) {
 
 } // namespace
 
-// One NotifyDependents call: the message and the makers it has reached.
+// One NotifyDependents call, breadth first: a sender tells all its
+// dependents, then each of them that passes the message on tells its own, in
+// the order they were told. So a maker that hears a target directly and also
+// through something relaying it hears the direct message first, whatever
+// order the references were made in. Each sender tells its dependents once
+// per call: a maker reached through several senders hears each of them, and
+// a cycle ends. The queue and the set grow with the messages delivered, not
+// with the scene.
 struct RefBroadcast {
+  // A maker that passes the message on, with what its dependents are told
+  // and who they were when it heard the message: makers that join later
+  // never heard of the change.
+  struct Relay {
+    AnimHandle sender;
+    RefTargetHandle hTarget;
+    PartID part;
+    std::vector<AnimHandle> dependents;
+  };
+
   Interval changeInt;
   RefMessage message;
   SClass_ID sclass;
   BOOL propagate;
-  std::unordered_set<AnimHandle> reached;
+  AnimHandle origin = 0;
+  std::deque<Relay> relays{};
+  std::unordered_set<AnimHandle> relayed{};
 
-  // Tells the dependents of from; hTarget is what they are told changed.
-  void Dispatch(ReferenceTarget* from, RefTargetHandle hTarget, PartID partID) {
-    const AnimHandle fromHandle = HandleOf(from);
-    for (AnimHandle handle : Handles(from->dependents_)) {
+  void Run(ReferenceTarget* from, RefTargetHandle hTarget, PartID partID) {
+    origin = HandleOf(from);
+    relayed.insert(origin);
+    relays.push_back({origin, hTarget, partID, Handles(from->dependents_)});
+    while (!relays.empty() && RefMsgsEnabled()) {
+      Relay relay = std::move(relays.front());
+      relays.pop_front();
+      Tell(relay);
+    }
+  }
+
+  void Tell(const Relay& relay) {
+    for (AnimHandle handle : relay.dependents) {
       // A handler may turn messages off, or delete the sender.
-      if (!RefMsgsEnabled() || !LiveMaker(fromHandle)) return;
+      if (!RefMsgsEnabled()) return;
+      auto* from = static_cast<ReferenceTarget*>(LiveMaker(relay.sender));
+      if (!from) return;
+      // The sender never hears its own message back through a cycle.
+      if (handle == origin) continue;
       ReferenceMaker* maker = LiveMaker(handle);
       if (!maker || !from->IsDependent(maker)) continue;
-      if (!reached.insert(handle).second) continue;
-      PartID part = partID;
+      PartID part = relay.part;
       RefResult result = REF_SUCCEED;
       if (sclass == 0 || sclass == NOTIFY_ALL || maker->SuperClassID() == sclass)
-        result = maker->NotifyRefChanged(changeInt, hTarget, part, message, propagate);
+        result = maker->NotifyRefChanged(changeInt, relay.hTarget, part, message, propagate);
       if (result == REF_STOP || !propagate) continue;
       maker = LiveMaker(handle);
-      if (!maker || !maker->IsRefTarget()) continue;
-      if (auto* target = dynamic_cast<ReferenceTarget*>(maker)) Dispatch(target, target, part);
+      if (!maker || !maker->IsRefTarget() || relayed.count(handle)) continue;
+      if (auto* target = dynamic_cast<ReferenceTarget*>(maker)) {
+        relayed.insert(handle);
+        relays.push_back({handle, target, part, Handles(target->dependents_)});
+      }
     }
   }
 };
@@ -67,10 +102,8 @@ ReferenceTarget::~ReferenceTarget() {
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
                                             SClass_ID sclass, BOOL propagate, RefTargetHandle hTarget) {
   if (!RefMsgsEnabled()) return REF_SUCCEED;
-  RefBroadcast broadcast{changeInt, message, sclass, propagate, {}};
-  // The sender is not told its own message when a cycle leads back to it.
-  broadcast.reached.insert(HandleOf(this));
-  broadcast.Dispatch(this, hTarget ? hTarget : this, partID);
+  RefBroadcast broadcast{changeInt, message, sclass, propagate};
+  broadcast.Run(this, hTarget ? hTarget : this, partID);
   return REF_SUCCEED;
 }
 

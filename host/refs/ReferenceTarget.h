@@ -27,18 +27,22 @@ public:
   SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
   BOOL IsRefTarget() override { return TRUE; }
 
-  // Sends message to every dependent, in dependent order, optionally only to
-  // those of one superclass (0 or NOTIFY_ALL for all). A dependent that
-  // answers REF_STOP does not pass the message on; the others pass it to
-  // their own dependents when propagate is set and they are targets
-  // (IsRefTarget). The superclass filter
-  // chooses who is told, not the path: a dependent of another superclass is
-  // not told but still passes the message on. Each maker is told at most once
-  // per call, so cycles end. The dependents told directly get hTarget (this
-  // target when null); those reached by propagation get the dependent that
-  // passed it on, the target they reference. Dependents may change during the
-  // dispatch: makers that stopped depending, or were deleted, are skipped.
-  // Nothing is sent while messages are disabled.
+  // Sends message to every dependent, nearest first: this target tells all
+  // its dependents (in dependent order), then each of them that passes the
+  // message on tells all of its own, in the order they were told, and so on.
+  // A dependent that answers REF_STOP does not pass the message on; the
+  // others pass it to their own dependents when propagate is set and they are
+  // targets (IsRefTarget). The superclass filter chooses who is told, not the
+  // path: a dependent of another superclass is not told but still passes the
+  // message on. Each sender tells its dependents at most once per call, so a
+  // maker reached through several senders hears it once from each (the
+  // nearest first) and cycles end; this target never hears its own message.
+  // The dependents told directly get hTarget (this target when null); those
+  // reached by propagation get the dependent that passed it on, the target
+  // they reference. A sender passes the message to those that depended on it
+  // when it heard it: makers that stopped depending, or were deleted, are
+  // skipped, and makers that joined since are not told. Nothing is sent while
+  // messages are disabled.
   RefResult NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
                              SClass_ID sclass = 0, BOOL propagate = TRUE,
                              RefTargetHandle hTarget = nullptr);

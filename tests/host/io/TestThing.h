@@ -1,11 +1,13 @@
 // A small reference target for scene-file tests: a value, a label, any
-// number of reference slots, and per-slot weak and persist-weak switches.
+// number of reference slots, per-slot weak and persist-weak switches, and a
+// hook on the messages it hears.
 // Its class is registered with the class directory; UnregisteredThing is the
 // same object under a class nobody registered.
 #pragma once
 
 #include "refs/ReferenceTarget.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,8 +28,9 @@ public:
   // FALSE for a target held only in slots marked weak.
   BOOL IsRealDependency(ReferenceTarget* target) override;
   BOOL ShouldPersistWeakRef(RefTargetHandle target) override;
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
-    return REF_SUCCEED;
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message, BOOL) override {
+    if (onMessage) onMessage(*this, hTarget, message);
+    return answer;
   }
 
   // Chunk 0x10 holds 0x11 (value), 0x12 (label) and 0x13 (slot count).
@@ -41,6 +44,9 @@ public:
   std::vector<bool> weak;        // per slot
   std::vector<bool> persistWeak; // per slot
   bool writeOutsideChunk = false; // a faulty Save
+  // Not saved: what a message test hears and answers.
+  std::function<void(TestThing& self, RefTargetHandle hTarget, RefMessage message)> onMessage;
+  RefResult answer = REF_SUCCEED;
   int postLoadRuns = 0;
   bool refsSetAtPostLoad = false;
 

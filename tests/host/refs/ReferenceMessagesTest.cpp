@@ -1,6 +1,9 @@
 // Reference messages: who is told, in which order, with which sender, and where
 // propagation stops.
 #include "RefTestObjects.h"
+#include "host/io/SceneFileFixture.h"
+
+#include <map>
 
 namespace {
 
@@ -28,9 +31,9 @@ protected:
   std::vector<TestObj*> order;
 };
 
-TEST_F(MessagesTest, ReachesEveryDependentDepthFirstWithTheSenderItReferences) {
+TEST_F(MessagesTest, ReachesEveryDependentNearestFirstWithTheSenderItReferences) {
   a->NotifyDependents(FOREVER, PART_TM, REFMSG_CHANGE);
-  EXPECT_EQ(order, (std::vector<TestObj*>{b, c, d}));
+  EXPECT_EQ(order, (std::vector<TestObj*>{b, d, c}));
   ASSERT_EQ(b->received.size(), 1u);
   EXPECT_EQ(b->received[0].hTarget, a);
   EXPECT_EQ(b->received[0].part, PART_TM);
@@ -49,7 +52,7 @@ TEST_F(MessagesTest, StopAndPropagateLimitWhereTheMessageGoes) {
   };
   const Case cases[] = {
       {"b answers stop: c is not told", REF_STOP, TRUE, {0, 2}},
-      {"b does not care: c is told", REF_DONTCARE, TRUE, {0, 1, 2}},
+      {"b does not care: c is told", REF_DONTCARE, TRUE, {0, 2, 1}},
       {"no propagation: direct dependents only", REF_SUCCEED, FALSE, {0, 2}},
   };
   for (const Case& cs : cases) {
@@ -98,21 +101,115 @@ TEST_F(RefsTest, SuperclassFilterChoosesWhoIsToldNotThePath) {
   EXPECT_EQ(node->Messages(), Msgs{REFMSG_NODE_NAMECHANGE});
 }
 
-TEST_F(RefsTest, CyclesAndDiamondsTellEachMakerOnce) {
-  // a and b reference each other; c references a and b.
-  TestObj* a = Make(1);
-  TestObj* b = Make(1);
-  TestObj* c = Make(2);
-  a->ReplaceReference(0, b);
-  b->ReplaceReference(0, a);
-  c->ReplaceReference(0, a);
-  c->ReplaceReference(1, b);
-  for (TestObj* o : {a, b, c}) o->received.clear();
+// Things in a scene, one per letter, each on a node of its own, referencing
+// each other as a case says; what a change of thing "a" delivers, as
+// "receiver<sender" lines.
+class DeliveryTest : public SceneFileFixture {
+protected:
+  struct Ref {
+    wchar_t maker;
+    wchar_t target;
+  };
+  enum Made { InOrder, Reversed, Reopened };
+  static constexpr const char* kMade[] = {"in order", "in reverse", "then saved and reopened"};
 
-  a->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
-  EXPECT_TRUE(a->Messages().empty()) << "the sender is not told its own message";
-  EXPECT_EQ(b->Messages(), Msgs{REFMSG_CHANGE});
-  EXPECT_EQ(c->Messages(), Msgs{REFMSG_CHANGE});
+  // Slots follow the case's order whatever order the references are made in.
+  void Build(const std::wstring& names, const std::vector<Ref>& refs, bool reversed) {
+    for (wchar_t name : names) {
+      int slots = 0;
+      for (const Ref& ref : refs) slots += ref.maker == name;
+      auto* thing = new TestThing(0, slots);
+      thing->label = std::wstring(1, name);
+      MakeNode(thing->label.c_str())->ReplaceReference(INode::MTL_REF, thing);
+    }
+    std::vector<std::pair<Ref, int>> made;
+    std::map<wchar_t, int> nextSlot;
+    for (const Ref& ref : refs) made.push_back({ref, nextSlot[ref.maker]++});
+    if (reversed) std::reverse(made.begin(), made.end());
+    for (const auto& [ref, slot] : made) Thing(ref.maker)->ReplaceReference(slot, Thing(ref.target));
+  }
+
+  void Listen(const std::wstring& names, const std::wstring& stoppers) {
+    for (wchar_t name : names) {
+      TestThing* thing = Thing(name);
+      thing->answer = stoppers.find(name) == std::wstring::npos ? REF_SUCCEED : REF_STOP;
+      thing->onMessage = [this](TestThing& self, RefTargetHandle from, RefMessage message) {
+        if (message == REFMSG_CHANGE) heard.push_back(self.label + L"<" + static_cast<TestThing*>(from)->label);
+      };
+    }
+  }
+
+  // Things that reference each other in a loop outlive their nodes: the
+  // loop is undone first.
+  void Clear(const std::wstring& names) {
+    for (wchar_t name : names) Thing(name)->DeleteAllRefsFromMe();
+    GetCOREInterface()->ResetScene();
+    heard.clear();
+  }
+
+  static TestThing* Thing(wchar_t name) {
+    INode* node = GetCOREInterface()->GetINodeByName(std::wstring(1, name).c_str());
+    return node ? ThingOf(node) : nullptr;
+  }
+
+  std::vector<std::wstring> heard;
+};
+
+TEST_F(DeliveryTest, NearestFirstOncePerSenderWhateverOrderTheReferencesWereMadeIn) {
+  using Level = std::set<std::wstring>;
+  struct Case {
+    const char* what;
+    std::wstring names;
+    std::vector<Ref> refs;
+    std::wstring stoppers;
+    std::vector<Level> levels; // what each distance from "a" hears, nearest first
+  };
+  const Case cases[] = {
+      {"chain", L"abcd", {{'b', 'a'}, {'c', 'b'}, {'d', 'c'}}, L"", {{L"b<a"}, {L"c<b"}, {L"d<c"}}},
+      {"diamond: d hears both sides",
+       L"abcd",
+       {{'b', 'a'}, {'c', 'a'}, {'d', 'b'}, {'d', 'c'}},
+       L"",
+       {{L"b<a", L"c<a"}, {L"d<b", L"d<c"}}},
+      {"cycle: each relays once and a never hears itself",
+       L"abc",
+       {{'a', 'b'}, {'a', 'c'}, {'b', 'a'}, {'b', 'c'}, {'c', 'a'}, {'c', 'b'}},
+       L"",
+       {{L"b<a", L"c<a"}, {L"c<b", L"b<c"}}},
+      {"record and relay: the record hears a first, then the relay; what it stops goes no further",
+       L"arRx",
+       {{'r', 'a'}, {'R', 'a'}, {'R', 'r'}, {'x', 'R'}},
+       L"R",
+       {{L"r<a", L"R<a"}, {L"R<r"}}},
+  };
+  for (const Case& cs : cases) {
+    const bool cycle = std::string(cs.what).starts_with("cycle");
+    for (Made made : {InOrder, Reversed, Reopened}) {
+      // The scene reader refuses a file whose references loop.
+      if (cycle && made == Reopened) continue;
+      SCOPED_TRACE(testing::Message() << cs.what << "; references made " << kMade[made]);
+      Build(cs.names, cs.refs, made == Reversed);
+      if (made == Reopened) {
+        GetCOREInterface()->SaveToFile(Path("delivery.kvs").c_str());
+        GetCOREInterface()->ResetScene();
+        GetCOREInterface()->LoadFromFile(Path("delivery.kvs").c_str());
+        ASSERT_NE(Thing('a'), nullptr);
+      }
+      Listen(cs.names, cs.stoppers);
+      Thing('a')->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+
+      std::vector<Level> levels;
+      auto next = heard.begin();
+      for (const Level& expected : cs.levels) {
+        const auto size = std::min(static_cast<std::ptrdiff_t>(expected.size()), heard.end() - next);
+        levels.emplace_back(next, next + size);
+        next += size;
+      }
+      EXPECT_EQ(levels, cs.levels);
+      EXPECT_EQ(next, heard.end()) << "more messages than expected";
+      Clear(cs.names);
+    }
+  }
 }
 
 TEST_F(RefsTest, DisabledMessagesNestAndSendNothing) {
