@@ -3,6 +3,7 @@
 // as a deletion of its own, chains followed, undo bringing all back), and
 // the rig survives files and cloning.
 #include "SceneFixture.h"
+#include "host/support/TestFolder.h"
 #include "io/SceneFileFormat.h"
 #include "plugins/RigTransformControl.h"
 
@@ -80,7 +81,7 @@ TEST_F(RigNodesTest, DeletingTheRootTakesTheRigAlongAndUndoBringsItBack) {
 }
 
 TEST_F(RigNodesTest, TheRigSurvivesAFileAndACopy) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kv_rig_nodes.kvs";
+  const std::filesystem::path file = TestFolder() / "kv_rig_nodes.kvs";
   ip->SaveToFile(file.wstring().c_str());
   ip->ResetScene();
   ip->LoadFromFile(file.wstring().c_str());
