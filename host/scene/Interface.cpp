@@ -62,6 +62,9 @@ INode* Interface::CreateEmptyNode() {
 
 INode* Interface::CreateObjectNode(Object* obj) {
   INode* node = CreateEmptyNode();
+  // Undoable as one step with what is made for it; see NodeRestore.h.
+  const bool holding = theHold.Holding();
+  if (holding) theHold.Put(new NodeCreateRestore(node));
   node->SetTMController(new MatrixControl());
   // A new node starts on the current layer; that is part of its making, not
   // a change of layer.
@@ -74,6 +77,7 @@ INode* Interface::CreateObjectNode(Object* obj) {
     obj->InitNodeName(name);
     node->name_ = name;
   }
+  if (holding) theHold.Put(new NodeCreatedRestore(node));
   BroadcastNotification(NOTIFY_NODE_CREATED, node);
   BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
   return node;
@@ -127,6 +131,7 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
       maker->DeleteAllRefsToTarget(node);
 
   node->deleting_ = false;
+  if (holding) theHold.Put(new NodeDeletedRestore(node));
   BroadcastNotification(NOTIFY_SCENE_POST_DELETED_NODE);
   if (!holding) FreeNode(node);
 }
