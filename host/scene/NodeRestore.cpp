@@ -41,9 +41,10 @@ void AnnounceAdded(INode* node) {
 }
 
 void AnnounceDeleting(INode* node) {
+  const AnimHandle handle = Animatable::GetHandleByAnim(node);
   Broadcast(NOTIFY_SCENE_PRE_DELETED_NODE, node);
-  if (!node->IsInScene()) return;
-  node->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_PRE_DELETE);
+  // A handler may have taken the node away meanwhile.
+  if (NodeOf(handle) == node && node->IsInScene()) node->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_PRE_DELETE);
 }
 
 void AnnounceDeleted() { Broadcast(NOTIFY_SCENE_POST_DELETED_NODE, nullptr); }
