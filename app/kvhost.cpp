@@ -10,6 +10,9 @@
 //   kvhost [options]                    runs the script read from standard input
 //     --ini FILE                        the host's INI file (getMAXIniFile())
 //     --quiet                           quiet mode: plug-ins show no dialogs
+//     --work-dir DIR                    the host's work folder (getDir #temp),
+//                                       kept at exit; by default a new folder
+//                                       of its own under $TMPDIR, removed at exit
 // The listener is printed to standard output. Each dialog a plug-in shows is
 // printed to the listener (its title and the texts of its shown controls)
 // and closed, as nobody is there to answer it.
@@ -22,6 +25,7 @@
 #include "plugins/PluginLoader.h"
 #include "script/Listener.h"
 #include "script/ScriptRunner.h"
+#include "win/HostDirectories.h"
 #include "win/HostPaths.h"
 #include "win/UIService.h"
 
@@ -52,7 +56,8 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
-               "kvhost: %s\nusage: kvhost [--plugins DIR] [--ini FILE] [--quiet] [--classes | script.ms | -e EXPR]\n",
+               "kvhost: %s\nusage: kvhost [--plugins DIR] [--ini FILE] [--quiet] [--work-dir DIR] [--classes | script.ms | -e "
+               "EXPR]\n",
                problem.c_str());
   return 2;
 }
@@ -74,6 +79,9 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--ini") {
       if (++i == argc) return "--ini needs a file";
       SetMaxIniFilePath(WStr::FromUTF8(argv[i]).str());
+    } else if (arg == "--work-dir") {
+      if (++i == argc) return "--work-dir needs a folder";
+      if (!SetHostWorkFolder(WStr::FromUTF8(argv[i]).str())) return "cannot make the work folder " + std::string(argv[i]);
     } else if (arg == "--quiet") {
       UIService::Get().SetQuietMode(true);
     } else if (!arg.empty() && arg[0] != '-' && options.scriptFile.empty()) {

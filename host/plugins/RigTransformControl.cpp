@@ -4,6 +4,7 @@
 #include "notify/Notify.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
+#include "undo/Hold.h"
 
 #include <vector>
 
@@ -23,10 +24,11 @@ public:
 
 // A node about to be deleted takes the rig nodes that name it as their root
 // along: each is deleted inside this deletion (with its own notifications),
-// and their own rig nodes follow them the same way.
+// and their own rig nodes follow them the same way. An undo or redo that
+// takes the root out replays the rig nodes' own records instead.
 void TakeRigAlong(void*, NotifyInfo* info) {
   auto* root = static_cast<INode*>(info->callParam);
-  if (!root) return;
+  if (!root || theHold.RestoreOrRedoing()) return;
   std::vector<AnimHandle> along;
   Interface* ip = GetCOREInterface();
   ip->EnumerateNodes([&](INode* node) {

@@ -350,7 +350,7 @@ public:
 
 private:
   friend class Interface;
-  friend class NodeDeleteRestore;
+  friend class NodePresenceRestore;
   friend class NodeLinkRestore;
   friend class NodeNameRestore;
   friend class NodeInterfaces;

@@ -43,6 +43,43 @@ bool Walk(INode* node, const std::function<bool(INode*)>& visit) {
   return true;
 }
 
+// Collects the nodes that show a level: those referencing it, directly or
+// under their world-space derived object.
+class NodesShowing : public DependentEnumProc {
+public:
+  explicit NodesShowing(ReferenceTarget* level) : level_(level) {}
+  int proc(ReferenceMaker* rmaker) override {
+    if (rmaker == level_) return DEP_ENUM_CONTINUE;
+    if (auto* node = dynamic_cast<INode*>(rmaker)) {
+      nodes.push_back(Animatable::GetHandleByAnim(node));
+      return DEP_ENUM_SKIP;
+    }
+    auto* ws = dynamic_cast<IDerivedObject*>(rmaker);
+    return ws && ws->IsWorldSpace() ? DEP_ENUM_CONTINUE : DEP_ENUM_SKIP;
+  }
+  std::vector<AnimHandle> nodes;
+
+private:
+  ReferenceTarget* level_;
+};
+
+// A new object-space level over obj for a first modifier. Instances share
+// obj, so the level goes where they all show it: every reference to obj that
+// may move (the nodes', their world-space levels', any other maker's that
+// allows it) takes the level instead; makers that refuse (undo keepers,
+// records tracking obj itself) keep obj. Making one instance unique is
+// another step.
+IDerivedObject* NewSharedLevel(Object* obj) {
+  IDerivedObject* level = CreateDerivedObject(obj);
+  level->TransferReferences(obj);
+  NodesShowing showing(level);
+  level->DoEnumDependents(&showing);
+  for (AnimHandle handle : showing.nodes)
+    if (auto* node = static_cast<INode*>(Animatable::GetAnimByHandle(handle)))
+      node->NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+  return level;
+}
+
 } // namespace
 
 Interface::Interface() : root_(new INode(true)) {}
@@ -62,6 +99,9 @@ INode* Interface::CreateEmptyNode() {
 
 INode* Interface::CreateObjectNode(Object* obj) {
   INode* node = CreateEmptyNode();
+  // Undoable as one step with what is made for it; see NodeRestore.h.
+  const bool holding = theHold.Holding();
+  if (holding) theHold.Put(new NodeCreateRestore(node));
   node->SetTMController(new MatrixControl());
   // A new node starts on the current layer; that is part of its making, not
   // a change of layer.
@@ -74,6 +114,7 @@ INode* Interface::CreateObjectNode(Object* obj) {
     obj->InitNodeName(name);
     node->name_ = name;
   }
+  if (holding) theHold.Put(new NodeCreatedRestore(node));
   BroadcastNotification(NOTIFY_NODE_CREATED, node);
   BroadcastNotification(NOTIFY_SCENE_ADDED_NODE, node);
   return node;
@@ -127,6 +168,7 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
       maker->DeleteAllRefsToTarget(node);
 
   node->deleting_ = false;
+  if (holding) theHold.Put(new NodeDeletedRestore(node));
   BroadcastNotification(NOTIFY_SCENE_POST_DELETED_NODE);
   if (!holding) FreeNode(node);
 }
@@ -264,10 +306,7 @@ BOOL Interface::AddModifier(INode& node, Modifier& mod, int modIndex) {
     dobj = node.CreateWSMDerivedObject();
   } else {
     dobj = dynamic_cast<IDerivedObject*>(node.GetObjectRef());
-    if (!dobj) {
-      dobj = CreateDerivedObject(node.GetObjectRef());
-      node.SetObjectRef(dobj);
-    }
+    if (!dobj) dobj = NewSharedLevel(node.GetObjectRef());
   }
   dobj->AddModifier(&mod, nullptr, modIndex);
   BroadcastNotification(NOTIFY_POST_MODIFIER_ADDED, &param);

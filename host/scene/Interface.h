@@ -40,7 +40,11 @@ public:
   // A new top-level node holding obj (null for a node without object), with
   // a default transform controller (the identity), named by the object's
   // InitNodeName, on the current layer. The host broadcasts
-  // NOTIFY_NODE_CREATED, then NOTIFY_SCENE_ADDED_NODE, with the node.
+  // NOTIFY_NODE_CREATED, then NOTIFY_SCENE_ADDED_NODE, with the node. Inside
+  // an active hold the creation is undoable with what is then made for the
+  // node: undo takes the node out as a deletion does
+  // (NOTIFY_SCENE_PRE_DELETED_NODE first, NOTIFY_SCENE_POST_DELETED_NODE
+  // last), redo puts it back and announces it again.
   virtual INode* CreateObjectNode(Object* obj);
   // A new top-level node with no object, controller or material and an
   // empty name, for the scene reader to fill; nothing is broadcast.
@@ -54,8 +58,9 @@ public:
   // references; every reference to it is emptied (dependents get
   // REFMSG_TARGET_DELETED first); then NOTIFY_SCENE_POST_DELETED_NODE.
   // Inside an active hold the deletion is one undoable step and the node is
-  // kept until the undo buffer drops it; otherwise the node is freed at once
-  // and the undo buffer is cleared, since earlier entries may name the node.
+  // kept until the undo buffer drops it (undo announces the node as a new one,
+  // redo sends the deletion's notifications again); otherwise the node is
+  // freed at once, and records of earlier steps that name it do nothing.
   // Deleting the root node, or a node no longer in the scene, throws
   // MAXException.
   virtual void DeleteNode(INode* node, BOOL keepChildTM = TRUE);
@@ -259,7 +264,7 @@ public:
 
 private:
   friend class INode;
-  friend class NodeDeleteRestore;
+  friend class NodePresenceRestore;
 
   // Frees node and what its own references alone kept alive; node must be
   // out of the scene already.

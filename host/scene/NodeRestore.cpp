@@ -2,7 +2,11 @@
 
 #include "INode.h"
 #include "Interface.h"
+#include "core/MaxException.h"
+#include "io/HostLog.h"
+#include "notify/Notify.h"
 
+#include <exception>
 
 namespace {
 
@@ -16,6 +20,34 @@ int IndexInParent(INode* node) {
     if (parent->GetChildNode(i) == node) return i;
   return -1;
 }
+
+// Announcements of an undo or redo that makes a node come or go. A failing
+// handler must not stop the replay half-way (the rest of the step would be
+// lost with the scene half put back): its error goes to the host log.
+void Broadcast(int code, void* callParam) {
+  try {
+    BroadcastNotification(code, callParam);
+  } catch (const MAXException& e) {
+    GetHostLog().Warning(FormatWide(L"A handler of notification %d failed during undo or redo: %s", code,
+                                    e.ErrorMessage().data()));
+  } catch (const std::exception& e) {
+    GetHostLog().Warning(FormatWide(L"A handler of notification %d failed during undo or redo: %hs", code, e.what()));
+  }
+}
+
+void AnnounceAdded(INode* node) {
+  Broadcast(NOTIFY_NODE_CREATED, node);
+  Broadcast(NOTIFY_SCENE_ADDED_NODE, node);
+}
+
+void AnnounceDeleting(INode* node) {
+  const AnimHandle handle = Animatable::GetHandleByAnim(node);
+  Broadcast(NOTIFY_SCENE_PRE_DELETED_NODE, node);
+  // A handler may have taken the node away meanwhile.
+  if (NodeOf(handle) == node && node->IsInScene()) node->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_PRE_DELETE);
+}
+
+void AnnounceDeleted() { Broadcast(NOTIFY_SCENE_POST_DELETED_NODE, nullptr); }
 
 } // namespace
 
@@ -39,15 +71,22 @@ void NodeLinkRestore::Redo() {
   child->InsertUnder(parent, -1);
 }
 
-NodeDeleteRestore::NodeDeleteRestore(INode* node)
-    : node_(node), parent_(Animatable::GetHandleByAnim(node->GetParentNode())), index_(IndexInParent(node)) {}
+NodePresenceRestore::NodePresenceRestore(INode* node, bool out)
+    : node_(node), handle_(Animatable::GetHandleByAnim(node)),
+      parent_(Animatable::GetHandleByAnim(node->GetParentNode())), index_(IndexInParent(node)), out_(out) {}
 
-NodeDeleteRestore::~NodeDeleteRestore() {
-  if (deleted_) Interface::FreeNode(node_);
+NodePresenceRestore::~NodePresenceRestore() {
+  if (out_) Interface::FreeNode(node_);
 }
 
-void NodeDeleteRestore::Restore(int /*isUndo*/) {
-  if (!deleted_) return;
+INode* NodePresenceRestore::NodeInScene() const {
+  if (out_) return nullptr;
+  INode* node = NodeOf(handle_);
+  return node && node->IsInScene() ? node : nullptr;
+}
+
+void NodePresenceRestore::PutIn() {
+  if (!out_) return;
   INode* parent = NodeOf(parent_);
   // A parent deleted for good since leaves the node at the top level.
   if (!parent || !parent->IsInScene()) {
@@ -56,16 +95,59 @@ void NodeDeleteRestore::Restore(int /*isUndo*/) {
   }
   node_->inScene_ = true;
   node_->InsertUnder(parent, index_);
-  deleted_ = false;
+  out_ = false;
+}
+
+void NodePresenceRestore::TakeOut(INode* node) {
+  node_ = node;
+  parent_ = Animatable::GetHandleByAnim(node->GetParentNode());
+  index_ = IndexInParent(node);
+  node->RemoveFromParent();
+  node->parent_ = nullptr;
+  node->inScene_ = false;
+  out_ = true;
+}
+
+void NodeDeleteRestore::Restore(int /*isUndo*/) {
+  if (!out_) return;
+  PutIn();
+  AnnounceAdded(node_);
 }
 
 void NodeDeleteRestore::Redo() {
-  if (deleted_) return;
-  index_ = IndexInParent(node_);
-  node_->RemoveFromParent();
-  node_->parent_ = nullptr;
-  node_->inScene_ = false;
-  deleted_ = true;
+  INode* node = NodeInScene();
+  if (!node) return;
+  AnnounceDeleting(node);
+  // A handler may have taken the node out meanwhile.
+  if (INode* still = NodeInScene()) TakeOut(still);
+}
+
+NodeDeletedRestore::NodeDeletedRestore(INode* node) : node_(Animatable::GetHandleByAnim(node)) {}
+
+void NodeDeletedRestore::Redo() {
+  INode* node = NodeOf(node_);
+  if (node && !node->IsInScene()) AnnounceDeleted();
+}
+
+void NodeCreateRestore::Restore(int /*isUndo*/) {
+  INode* node = NodeInScene();
+  if (!node) return;
+  TakeOut(node);
+  AnnounceDeleted();
+}
+
+void NodeCreateRestore::Redo() { PutIn(); }
+
+NodeCreatedRestore::NodeCreatedRestore(INode* node) : node_(Animatable::GetHandleByAnim(node)) {}
+
+void NodeCreatedRestore::Restore(int /*isUndo*/) {
+  INode* node = NodeOf(node_);
+  if (node && node->IsInScene()) AnnounceDeleting(node);
+}
+
+void NodeCreatedRestore::Redo() {
+  INode* node = NodeOf(node_);
+  if (node && node->IsInScene()) AnnounceAdded(node);
 }
 
 NodeNameRestore::NodeNameRestore(INode* node, MSTR before)

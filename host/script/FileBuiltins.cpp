@@ -4,6 +4,7 @@
 #include "ScriptBuiltins.h"
 #include "ScriptError.h"
 #include "ScriptGlobals.h"
+#include "win/HostDirectories.h"
 #include "win/HostPaths.h"
 
 #include <algorithm>
@@ -110,13 +111,12 @@ void InstallFileBuiltins() {
     return ScriptValue(name);
   });
 
-  // getDir #temp: the temporary folder, without a trailing separator.
+  // getDir #temp: the host's temporary folder (the process's work folder),
+  // without a trailing separator; sysInfo.tempdir is the system's.
   RegisterScriptFunction(L"getDir", [](ScriptArgs& args) {
     args.CheckCount(L"getDir", 1);
     const std::wstring& which = args.positional[0].AsName();
     if (!SameName(which, L"temp")) ThrowScriptError(L"getDir: unknown folder #" + which);
-    std::wstring dir = GetTempFolder();
-    while (dir.size() > 1 && dir.back() == L'/') dir.pop_back();
-    return ScriptValue(dir);
+    return ScriptValue(std::wstring(GetHostDirectory(APP_TEMP_DIR)));
   });
 }

@@ -72,12 +72,16 @@ void NodeUserPropsChangedCallback(void*, NotifyInfo* info) { TellEachNode(info, 
 
 void NodeBonePropsChangedCallback(void*, NotifyInfo* info) { TellEachNode(info, REFMSG_KV_NODE_BONE_PROPS); }
 
+// Undo and redo bring nodes and take them out as the user's step left them;
+// what these handlers did then is replayed by that step's own records.
 void NodeCreatedCallback(void*, NotifyInfo* info) {
+  if (IsHoldRestoring()) return;
   INode* node = CallNode(info);
   if (HelperOf(node)) node->Freeze(TRUE);
 }
 
 void NodePreDeleteCallback(void*, NotifyInfo* info) {
+  if (IsHoldRestoring()) return;
   INode* node = CallNode(info);
   KelvaronsHelper* helper = HelperOf(node);
   if (!helper) return;

@@ -5,6 +5,7 @@
 #include "assets/AssetEnumCallback.h"
 #include "assets/IAssetAccessor.h"
 #include "assets/IAssetManager.h"
+#include "host/support/TestFolder.h"
 #include "mtl/BitmapTex.h"
 #include "mtl/StdMtl.h"
 #include "params/IParamBlock2.h"
@@ -63,7 +64,7 @@ protected:
   // Each test process its own file: tests run side by side, and one's
   // clean-up must not take away another's present file.
   std::filesystem::path existing_ =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_assets_present_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
        std::to_string(getpid()) + ".png");
 };

@@ -1,6 +1,7 @@
 // File time stamps as plug-ins read them to decide whether a file changed:
 // each read asks the file system anew, so a touch between two reads shows,
 // in either direction; missing files and folders answer no handle.
+#include "host/support/TestFolder.h"
 #include "win/FileApi.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ FILETIME LastWrite(const std::wstring& path) {
 }
 
 TEST(FileTimes, ATouchBetweenTwoReadsShowsInEitherDirection) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kv_file_times";
+  const std::filesystem::path folder = TestFolder() / "kv_file_times";
   std::filesystem::create_directories(folder);
   const std::filesystem::path path = folder / "scene.kvs";
   std::ofstream(path) << "bytes";

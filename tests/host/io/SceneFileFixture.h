@@ -5,6 +5,7 @@
 
 #include "TestThing.h"
 #include "core/MaxException.h"
+#include "host/support/TestFolder.h"
 #include "io/HostLog.h"
 #include "notify/Notify.h"
 #include "scene/INode.h"
@@ -29,7 +30,7 @@ protected:
   void SetUp() override {
     GetCOREInterface()->ResetScene();
     GetHostLog().Clear();
-    folder_ = std::filesystem::temp_directory_path() /
+    folder_ = TestFolder() /
               ("kv_io_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);

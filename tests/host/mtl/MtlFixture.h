@@ -3,6 +3,7 @@
 // messages a target sends, and a temporary scene file.
 #pragma once
 
+#include "host/support/TestFolder.h"
 #include "mtl/MtlBaseLib.h"
 #include "objects/BoxObject.h"
 #include "scene/INode.h"
@@ -80,7 +81,7 @@ protected:
   Interface* ip = GetCOREInterface();
   MtlBaseLib* lib = GetCOREInterface()->GetSceneMtls();
   std::wstring file =
-      (std::filesystem::temp_directory_path() /
+      (TestFolder() /
        ("kv_mtl_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene"))
           .wstring();
 };

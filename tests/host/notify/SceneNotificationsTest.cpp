@@ -2,6 +2,7 @@
 // plug-in that registers for them hears them: reset, new scene, open and
 // merge (told apart by the file type), save, render; and the save-required
 // mark those operations leave.
+#include "host/support/TestFolder.h"
 #include "notify/Notify.h"
 #include "objects/BoxObject.h"
 #include "scene/INode.h"
@@ -30,7 +31,7 @@ class SceneNotificationsTest : public ::testing::Test {
 protected:
   void SetUp() override {
     GetCOREInterface()->FileReset(TRUE);
-    folder_ = std::filesystem::temp_directory_path() /
+    folder_ = TestFolder() /
               ("kv_notify_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(folder_);
     for (int code : kCodes) RegisterNotification(&Heard, this, code);

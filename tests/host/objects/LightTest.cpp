@@ -4,6 +4,7 @@
 // them, and the light tracker references every light node of the scene.
 #include "ChunkRoundTrip.h"
 #include "ObjectSceneFixture.h"
+#include "host/support/TestFolder.h"
 #include "objects/BoxObject.h"
 #include "objects/LightObject.h"
 #include "scene/LightTracker.h"
@@ -40,7 +41,7 @@ protected:
   static std::wstring Printed(const wchar_t* script) { return ScriptEngine::Run(script).Repr(); }
 
   std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_light_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
 };
 

@@ -3,6 +3,7 @@
 // through, and a watcher that records the messages a node's dependents get.
 #pragma once
 
+#include "host/support/TestFolder.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "undo/Hold.h"
@@ -37,7 +38,7 @@ class ObjectSceneTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ip->ResetScene();
-    file_ = std::filesystem::temp_directory_path() /
+    file_ = TestFolder() /
             ("kv_objects_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
   }
   void TearDown() override {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "anim/AnimateMode.h"
+#include "host/support/TestFolder.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "undo/Hold.h"
@@ -19,7 +20,7 @@ protected:
     ip->ResetScene();
     ip->SetTime(0);
     AnimateOff();
-    folder_ = std::filesystem::temp_directory_path() /
+    folder_ = TestFolder() /
               ("kv_params_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);

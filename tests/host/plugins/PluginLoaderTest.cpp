@@ -2,6 +2,7 @@
 // modules are taken, the order of the calls into them, the classes they
 // register, the problems it reports, and the string tables they export.
 #include "core/WStr.h"
+#include "host/support/TestFolder.h"
 #include "notify/Notify.h"
 #include "plugins/ClassDirectory.h"
 #include "plugins/ModuleResources.h"
@@ -34,7 +35,7 @@ std::string JournalOf(HINSTANCE module) {
 class PluginFolder : public ::testing::Test {
 protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / ("kv_plugins_" + std::to_string(::getpid()) + "_" +
+    folder = TestFolder() / ("kv_plugins_" + std::to_string(::getpid()) + "_" +
                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
     fs::create_directories(folder);

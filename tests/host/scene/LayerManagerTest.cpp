@@ -2,6 +2,7 @@
 // nodes on layers and deleting, each with its notification and undo; new
 // nodes on the current layer; layers through scene files, loaded and merged.
 #include "SceneFixture.h"
+#include "host/support/TestFolder.h"
 #include "scene/LayerManager.h"
 
 #include <filesystem>
@@ -53,7 +54,7 @@ protected:
   std::wstring renamed;
   std::wstring deletedName;
   std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_layers_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
 };
 

@@ -4,6 +4,7 @@
 // layers under the duplicate-layer option, and files that cannot be merged
 // leaving the scene as it was.
 #include "SceneFixture.h"
+#include "host/support/TestFolder.h"
 #include "io/HostLog.h"
 #include "mtl/MtlBaseLib.h"
 #include "mtl/StdMtl.h"
@@ -61,7 +62,7 @@ protected:
   MtlBaseLib* lib = ip->GetSceneMtls();
   ILayerManager* layers = GetCOREInterface13()->GetLayerManager();
   std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_merge_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
 };
 

@@ -4,6 +4,7 @@
 // loaded or merged.
 #include "SceneFixture.h"
 #include "anim/DefaultControllers.h"
+#include "host/support/TestFolder.h"
 #include "scene/NodeDisplay.h"
 #include "scene/NodeRender.h"
 #include "scene/SkinPose.h"
@@ -171,7 +172,7 @@ protected:
   INode* node = nullptr;
   MessageWatcher* watcher = nullptr;
   std::vector<Told> told;
-  std::filesystem::path file = std::filesystem::temp_directory_path() /
+  std::filesystem::path file = TestFolder() /
                                ("kv_node_props_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                                 ".scene");
 };

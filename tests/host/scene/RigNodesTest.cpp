@@ -1,8 +1,10 @@
 // Nodes of a rig whose transform controller cannot be replaced: deleting the
 // rig's root takes the rig's nodes along inside the same deletion (each told
-// as a deletion of its own, chains followed, undo bringing all back), and
+// as a deletion of its own, chains followed, undo bringing all back, redo
+// replaying each once), and
 // the rig survives files and cloning.
 #include "SceneFixture.h"
+#include "host/support/TestFolder.h"
 #include "io/SceneFileFormat.h"
 #include "plugins/RigTransformControl.h"
 
@@ -69,6 +71,15 @@ TEST_F(RigNodesTest, DeletingTheRootTakesTheRigAlongAndUndoBringsItBack) {
   EXPECT_EQ(Rig(a)->GetRigRoot(), root) << "the rig's nodes name their root again";
   EXPECT_EQ(Rig(c)->GetRigRoot(), a);
 
+  // Redo replays each rig node's own deletion: each is told once, and the
+  // rig does not take them along a second time.
+  deleted.clear();
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_THAT(deleted, UnorderedElementsAre(L"Root", L"A", L"B", L"C"));
+  EXPECT_THAT(Names(Root()), UnorderedElementsAre(L"Other"));
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_THAT(Names(Root()), UnorderedElementsAre(L"Root", L"A", L"B", L"C", L"Other"));
+
   // Deleting a rig node takes only its own rig nodes; outside a hold every
   // node is freed at once.
   const AnimHandle cHandle = H(c);
@@ -79,8 +90,25 @@ TEST_F(RigNodesTest, DeletingTheRootTakesTheRigAlongAndUndoBringsItBack) {
   EXPECT_THAT(Names(Root()), UnorderedElementsAre(L"Root", L"B", L"Other"));
 }
 
+// Undoing a root's creation takes the root out as a deletion does, but a rig
+// node that joined it outside that step is no part of it: it stays, and
+// names the root again when redo brings it back.
+TEST_F(RigNodesTest, UndoingTheRootsCreationLeavesTheRigAlone) {
+  theHold.Begin();
+  INode* made = MakeNode(L"Made");
+  theHold.Accept(L"Create");
+  INode* member = Member(L"Member", made, Offset(1, 0, 0));
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_FALSE(made->IsInScene());
+  EXPECT_TRUE(member->IsInScene());
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_TRUE(made->IsInScene());
+  EXPECT_EQ(Rig(member)->GetRigRoot(), made);
+}
+
 TEST_F(RigNodesTest, TheRigSurvivesAFileAndACopy) {
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kv_rig_nodes.kvs";
+  const std::filesystem::path file = TestFolder() / "kv_rig_nodes.kvs";
   ip->SaveToFile(file.wstring().c_str());
   ip->ResetScene();
   ip->LoadFromFile(file.wstring().c_str());

@@ -4,6 +4,7 @@
 // contexts and the action manager's undo, and a scripted scene saved and
 // opened again in an emptied scene.
 #include "SceneFixture.h"
+#include "host/support/TestFolder.h"
 #include "objects/BendModifier.h"
 #include "objects/CustAttribContainer.h"
 #include "objects/ExtraDataAttrib.h"
@@ -27,7 +28,7 @@ protected:
   static IDerivedObject* StackOf(INode* node) { return dynamic_cast<IDerivedObject*>(node->GetObjectRef()); }
 
   std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_scene_script_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
 };
 

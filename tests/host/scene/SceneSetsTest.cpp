@@ -5,6 +5,7 @@
 // undo and their chunks).
 #include "SceneFixture.h"
 #include "host/objects/ChunkRoundTrip.h"
+#include "host/support/TestFolder.h"
 #include "io/FileBytes.h"
 #include "objects/LightObject.h"
 #include "scene/NamedSelSetManager.h"
@@ -47,7 +48,7 @@ protected:
   INamedSelectionSetManager* sets = INamedSelectionSetManager::GetInstance();
   std::vector<std::pair<int, std::wstring>> heard;
   std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_sets_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
 };
 

@@ -1,6 +1,7 @@
 // ExecuteMAXScriptScript as plug-ins call it: the last value as an FPValue,
 // quiet and logged errors, the record of runs, and the exact one-line
 // scripts the settings code runs.
+#include "host/support/TestFolder.h"
 #include "script/ExecuteMAXScript.h"
 #include "script/FPInterface.h"
 #include "script/Listener.h"
@@ -17,7 +18,7 @@ namespace {
 class ExecuteScript : public ::testing::Test {
 protected:
   void SetUp() override {
-    ini_ = fs::temp_directory_path() / ("kv_exec_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini");
+    ini_ = TestFolder() / ("kv_exec_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".ini");
     fs::remove(ini_);
     SetMaxIniFilePath(FromNativePath(ini_));
     ClearScriptRuns();

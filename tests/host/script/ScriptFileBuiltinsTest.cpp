@@ -1,6 +1,8 @@
 // The file, folder and INI built-ins against a real temporary folder.
+#include "host/support/TestFolder.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptGlobals.h"
+#include "win/HostDirectories.h"
 #include "win/HostPaths.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +17,7 @@ namespace {
 class ScriptFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kv_script_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    dir_ = TestFolder() / ("kv_script_files_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
@@ -63,11 +65,17 @@ TEST_F(ScriptFiles, GetFilesMatchesNamesSortedWithTheFolderInFront) {
   EXPECT_EQ(Printed(L"getFiles (kvDir + \"*.none\")"), L"#()");
 }
 
+// sysInfo.tempdir is the system's temporary folder; getDir #temp the host's
+// own, the process's work folder inside it.
 TEST_F(ScriptFiles, TempFolderFromSysInfoAndGetDir) {
   const std::wstring temp = GetTempFolder();
   ASSERT_EQ(temp.back(), L'/');
   EXPECT_EQ(ScriptEngine::Run(L"sysInfo.tempdir").AsString(), temp);
-  EXPECT_EQ(ScriptEngine::Run(L"getDir #temp").AsString(), temp.substr(0, temp.size() - 1));
+  const std::wstring work = ScriptEngine::Run(L"getDir #temp").AsString();
+  EXPECT_EQ(work, GetHostDirectory(APP_TEMP_DIR));
+  EXPECT_EQ(work.rfind(temp, 0), 0u) << "under the system's temporary folder";
+  EXPECT_NE(work.back(), L'/');
+  EXPECT_TRUE(fs::is_directory(ToNativePath(work)));
 }
 
 TEST_F(ScriptFiles, IniSettingsRoundTripOnDisk) {

@@ -1,5 +1,6 @@
 // The script entry of kvhost: listener to standard output, the error with
 // its line to standard error, exit status 1 on an uncaught error.
+#include "host/support/TestFolder.h"
 #include "script/Listener.h"
 #include "script/ScriptRunner.h"
 
@@ -28,7 +29,7 @@ Captured Capture(F run) {
 }
 
 TEST(ScriptRunner, FileRunsPrintsTheListenerAndFailsNamingTheLine) {
-  const auto path = std::filesystem::temp_directory_path() / "kv_runner_test.ms";
+  const auto path = TestFolder() / "kv_runner_test.ms";
   std::ofstream(path) << "\xEF\xBB\xBF-- a script\nformat \"h\xC3\xA9\\n\"\nprint 2\n\nassert (1 == 2)\nprint 3\n";
   const Captured c = Capture([&] { return ScriptRunner::RunFile(path.string()); });
   EXPECT_EQ(c.status, 1);

@@ -1,5 +1,6 @@
 // INI files on disk: edits keep the rest of the file, names ignore case,
 // UTF-16 files are read, and a failed or unsafe write changes nothing.
+#include "host/support/TestFolder.h"
 #include "win/HostPaths.h"
 #include "win/IniFile.h"
 
@@ -15,7 +16,7 @@ namespace {
 class IniFiles : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
+    dir_ = TestFolder() /
            ("kv_ini_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);

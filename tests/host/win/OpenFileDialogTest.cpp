@@ -4,6 +4,7 @@
 #include "win/BmmHistoryList.h"
 #include "win/OpenFileDialog.h"
 
+#include "host/support/TestFolder.h"
 #include "win/HostPaths.h"
 #include "win/UIService.h"
 
@@ -68,7 +69,7 @@ protected:
   // Each test process its own folder: tests run side by side, and one's
   // clean-up must not take another's files away.
   std::filesystem::path dir_ =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_host_open_file_dialog_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
        "_" + std::to_string(getpid()));
   std::wstring initial_ = FromNativePath(dir_);

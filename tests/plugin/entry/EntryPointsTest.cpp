@@ -17,6 +17,7 @@
 #include "scene/Interface.h"
 #include "script/CoreInterfaces.h"
 #include "script/ExecuteMAXScript.h"
+#include "host/support/TestFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -112,7 +113,7 @@ TEST_F(EntryPoints, FileOpeningFlagIsOnWhileTheHostReadsASceneFile) {
   ASSERT_TRUE(GetClassDirectory().AddClass(&probeDesc, whyNot)) << WStr(whyNot).ToUTF8();
   GetPluginLoader().Startup();
   const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("kv_entry_open_" + std::to_string(::getpid()) + ".kvs");
+      TestFolder() / ("kv_entry_open_" + std::to_string(::getpid()) + ".kvs");
 
   Interface* ip = GetCOREInterface();
   ip->ResetScene();

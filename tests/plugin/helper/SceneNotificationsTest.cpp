@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -326,6 +327,86 @@ TEST_F(SceneNotificationsTest, HelperNodesAreFrozenAndTheirDeletionClearsTheUndo
   undoableRename(L"Barn", L"Shed");
   GetCOREInterface()->DeleteNode(Box(L"Scrap"));
   EXPECT_EQ(theHold.UndoCount(), 1);
+}
+
+// Undo and redo of a step that makes or deletes nodes announce them as a real
+// creation or deletion does, and the handlers do nothing then: each replay
+// gives back exactly what the step left before or after it, whether the step
+// deleted a merged node (its record and remembered name), a rig root (the rig
+// taken along) or a helper node (dismissed, the undo buffer cleared), made a
+// helper node (frozen) or a node it deleted again; and the user's later step
+// stays to be redone.
+TEST_F(SceneNotificationsTest, UndoAndRedoOfNodesMadeAndDeletedGiveBackWhatTheHandlersDid) {
+  const std::wstring source = SaveSource();
+  {
+    // Ground is a rig node whose root is House.
+    GetCOREInterface()->LoadFromFile(source.c_str());
+    Node(L"Ground")->SetTMController(new RigTransformControl(Node(L"House"), Matrix3()));
+    GetCOREInterface()->SaveToFile(source.c_str());
+    ResetAll();
+  }
+  KelvaronsHelper* helper = NewHelper(source);
+  ASSERT_TRUE(LoadReference(helper));
+  // A second reference's helper node, which the user unfroze.
+  NewHelper(PathOf("none.kvs"), L"Spare_Ref");
+  Node(L"Spare_Ref")->Freeze(FALSE);
+  theHold.ClearUndoBuffer();
+  // A later step of the user's, whose undo and redo must outlive the replays.
+  INode* marker = Box(L"Marker");
+  auto laterStep = [&] {
+    theHold.Begin();
+    marker->SetWireColor(marker->GetWireColor() + 1);
+    theHold.Accept(L"Later");
+  };
+
+  // The scene as a user sees it: each node (frozen, tracked by a record) and
+  // the names the reference deletes again at its next load.
+  auto capture = [&] {
+    std::vector<std::wstring> lines;
+    GetCOREInterface()->EnumerateNodes([&](INode* node) {
+      if (node == marker) return true;
+      lines.push_back(std::wstring(node->GetName()) + (node->IsFrozen() ? L" frozen" : L"") +
+                      (FindRefNode(node) ? L" tracked" : L""));
+      return true;
+    });
+    for (const std::wstring& name : NamesToDelete(helper)) lines.push_back(L"to delete " + name);
+    return lines;
+  };
+  struct Row {
+    const char* name;
+    std::function<void()> step;
+  };
+  const Row rows[] = {
+      {"a merged node deleted", [] { GetCOREInterface()->DeleteNode(Node(L"Door")); }},
+      {"a merged rig root deleted, its rig along", [] { GetCOREInterface()->DeleteNode(Node(L"House")); }},
+      {"a helper node made", [&] { NewHelper(PathOf("none.kvs"), L"Second_Ref"); }},
+      {"a node made and deleted again", [] { GetCOREInterface()->DeleteNode(Box(L"Temporary")); }},
+      {"a local node made under a merged one", [] { Box(L"Lamp", Node(L"Wall")); }},
+      {"an unfrozen helper node deleted", [] { GetCOREInterface()->DeleteNode(Node(L"Spare_Ref")); }},
+      {"the reference's helper node deleted", [] { GetCOREInterface()->DeleteNode(Node(L"House_Ref")); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::vector<std::wstring> before = capture();
+    theHold.Begin();
+    row.step();
+    theHold.Accept(L"Step");
+    const std::vector<std::wstring> after = capture();
+    laterStep();
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round == 0 ? "first round" : "second round");
+      ASSERT_TRUE(theHold.Undo());
+      ASSERT_TRUE(theHold.Undo());
+      EXPECT_EQ(capture(), before) << "undo";
+      ASSERT_TRUE(theHold.Redo());
+      EXPECT_EQ(capture(), after) << "redo";
+      EXPECT_EQ(theHold.RedoCount(), 1) << "the later step is still there to redo";
+      ASSERT_TRUE(theHold.Redo());
+    }
+    ASSERT_TRUE(theHold.Undo());
+    ASSERT_TRUE(theHold.Undo());
+  }
+  EXPECT_EQ(the_listener->Text().find(L"Error"), std::wstring::npos) << WStr(the_listener->Text()).ToUTF8();
 }
 
 TEST_F(SceneNotificationsTest, OneChangeThatRemovesSeveralSetsKeepsTheOtherIndicesRight) {

@@ -236,10 +236,14 @@ TEST_F(SceneSaveTest, MergedSaveWritesTheContentAsPlainNodes) {
     const SceneState before = Capture(helper);
     SetSaveRequiredFlag(TRUE);
 
-    const std::wstring saved = PathOf("scene.kvs");
+    // The test folder lies in the host's work folder, a temporary folder: the
+    // other-folder case saves beside the test program instead, with the
+    // system's temporary folder moved away.
+    const std::filesystem::path other =
+        std::filesystem::current_path() / ("kv_other_folder_" + std::to_string(::getpid()));
+    if (!c.tempFolder) std::filesystem::create_directories(other);
+    const std::wstring saved = c.tempFolder ? PathOf("scene.kvs") : (other / "scene.kvs").wstring();
     {
-      // The test folder lies in the system's temporary folder: for the
-      // other-folder case the system's temporary folder is moved away.
       TemporaryFolderMovedAway moved(!c.tempFolder);
       GetCOREInterface()->SaveToFile(saved.c_str());
     }
@@ -252,6 +256,7 @@ TEST_F(SceneSaveTest, MergedSaveWritesTheContentAsPlainNodes) {
 
     if (!c.merged) {
       EXPECT_EQ(NamesInFile(saved), (Names{L"House_Ref", L"Lamp"}));
+      std::filesystem::remove_all(other);
       continue;
     }
     EXPECT_EQ(NamesInFile(saved), (Names{L"Door", L"Ground", L"House", L"Lamp", L"Wall"}));

@@ -5,6 +5,7 @@
 // set that named the node before the unload.
 #include "entry/PluginEntry.h"
 #include "helper/KelvaronsHelper.h"
+#include "host/support/TestFolder.h"
 #include "noderef/RefNode.h"
 #include "objects/BoxObject.h"
 #include "objects/LightObject.h"
@@ -87,7 +88,7 @@ protected:
   INamedSelectionSetManager* sets = INamedSelectionSetManager::GetInstance();
   std::vector<KelvaronsHelper*> helpers;
   std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_exclscan_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
 };
 

@@ -5,6 +5,7 @@
 // merged into the sets when a batch closes. The last test plays a reload's
 // node swap as the node records drive it: the lists and sets that named the
 // old node name the freshly merged one afterwards.
+#include "host/support/TestFolder.h"
 #include "notify/Notify.h"
 #include "objects/BoxObject.h"
 #include "objects/LightObject.h"
@@ -90,7 +91,7 @@ protected:
   Interface* ip = GetCOREInterface();
   INamedSelectionSetManager* sets = INamedSelectionSetManager::GetInstance();
   std::filesystem::path file =
-      std::filesystem::temp_directory_path() /
+      TestFolder() /
       ("kv_lists_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".scene");
 };
 

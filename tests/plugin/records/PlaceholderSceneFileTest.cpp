@@ -4,6 +4,7 @@
 #include "records/EmptyController.h"
 #include "records/EmptyShape.h"
 
+#include "host/support/TestFolder.h"
 #include "objects/BoxObject.h"
 #include "objects/ShapeRenderParams.h"
 #include "plugins/ClassDirectory.h"
@@ -36,7 +37,7 @@ protected:
       }
     }
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / (std::string("kv_records_") + info->name());
+    dir_ = TestFolder() / (std::string("kv_records_") + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     GetCOREInterface()->ResetScene();

@@ -7,6 +7,7 @@
 #include "anim/KeyControl.h"
 #include "anim/ListControl.h"
 #include "entry/PluginEntry.h"
+#include "host/support/TestFolder.h"
 #include "objects/BoxObject.h"
 #include "params/IParamBlock.h"
 #include "params/IParamBlock2.h"
@@ -356,7 +357,7 @@ TEST_F(RefAnimReapply, TableElementsAndUnsavedParameters) {
 
 TEST_F(RefAnimReapply, EditSurvivesAFreshMergeOfTheFile) {
   Interface* ip = GetCOREInterface();
-  const std::filesystem::path file = std::filesystem::temp_directory_path() / "kv_refanim_reapply_source.kvs";
+  const std::filesystem::path file = TestFolder() / "kv_refanim_reapply_source.kvs";
   {
     auto* box = new BoxObject(Point3(10.0f, 10.0f, 10.0f));
     INode* node = ip->CreateObjectNode(box);

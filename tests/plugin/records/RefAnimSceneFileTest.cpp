@@ -5,6 +5,7 @@
 
 #include "entry/PluginEntry.h"
 #include "handlers/rigs/RefAnimLocDep.h"
+#include "host/support/TestFolder.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "objects/BoxObject.h"
@@ -147,7 +148,7 @@ protected:
     }
     SetOperationState(Idle);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() / (std::string("kv_refanim_") + info->name());
+    dir_ = TestFolder() / (std::string("kv_refanim_") + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     GetCOREInterface()->ResetScene();

@@ -4,6 +4,7 @@
 #include "records/RefHolder.h"
 
 #include "entry/PluginEntry.h"
+#include "host/support/TestFolder.h"
 #include "io/ChunkWriter.h"
 #include "io/SceneLoad.h"
 #include "objects/BoxObject.h"
@@ -121,7 +122,7 @@ TEST_F(RefHolderTest, ShrinkingAndGrowingAreUndoneAndRedone) {
 }
 
 TEST_F(RefHolderTest, SavedHolderLoadsBackWithItsSlots) {
-  const auto dir = std::filesystem::temp_directory_path() / "kv_refholder_save";
+  const auto dir = TestFolder() / "kv_refholder_save";
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::wstring file = (dir / "holder.max").wstring();

@@ -6,6 +6,7 @@
 
 #include "core/WStr.h"
 #include "entry/PluginEntry.h"
+#include "host/support/TestFolder.h"
 #include "mtl/MtlBaseLib.h"
 #include "notify/Notify.h"
 #include "plugins/ClassDirectory.h"
@@ -39,7 +40,7 @@ inline std::filesystem::path MakeTestFolder(const std::string& prefix) {
   std::string name = prefix + info->test_suite_name() + "_" + info->name() + "_" + std::to_string(getpid());
   for (char& c : name)
     if (c == '/') c = '_';
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / name;
+  const std::filesystem::path dir = TestFolder() / name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "entry/PluginEntry.h"
+#include "host/support/TestFolder.h"
 #include "script/ExecuteMAXScript.h"
 #include "script/Listener.h"
 #include "win/HostPaths.h"
@@ -21,7 +22,7 @@ protected:
   void SetUp() override {
     DllMain(GetModuleHandleW(nullptr), DLL_PROCESS_ATTACH, nullptr);
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
+    dir_ = TestFolder() /
            (std::string("kv_util_") + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
