@@ -5,8 +5,12 @@
 // helper that merged it; a loaded reference's records all hold their nodes;
 // an undo gives back the scene as it was before the edit, a redo the scene
 // after it; a reload keeps every edit and clears the undo buffer. Also the
-// two faults it found, each on its own.
+// two faults it found, each on its own, and a record freed under its
+// pending flag undo.
 #include "plugin/faults/FaultFixture.h"
+
+#include "objects/BendModifier.h"
+#include "records/RefAnim.h"
 
 #include <map>
 #include <random>
@@ -165,6 +169,59 @@ TEST_F(UndoSoakTest, LinksAgainstTheFilesHierarchySurviveAReload) {
   const std::vector<std::string> linked = SceneLines();
   ASSERT_EQ(helper->Reload(), 1);
   EXPECT_EQ(Difference(SceneLines(), linked), Difference(linked, SceneLines()));
+}
+
+// A record freed while the undo of one of its flags is still on the stack
+// (its reference deleted with the hold off, which keeps no undo of it): the
+// undo and redo that follow must not write into the freed record.
+TEST_F(UndoSoakTest, UndoOfAFreedRecordsFlagWritesNothing) {
+  struct Row {
+    const char* what;
+    // Makes a local edit that sets an undoable flag; answers the record.
+    std::function<Animatable*(KelvaronsHelper*)> edit;
+  };
+  const Row rows[] = {
+      {"node record",
+       [](KelvaronsHelper*) -> Animatable* {
+         Node(L"Door")->SetName(L"FrontDoor");
+         return FindRefNode(Node(L"FrontDoor"));
+       }},
+      {"material record",
+       [](KelvaronsHelper* helper) -> Animatable* {
+         Node(L"Door")->GetMtl()->SetName(L"Clay");
+         for (int i = 0; i < helper->refMaterials.Count(); ++i)
+           if (helper->refMaterials[i] && helper->refMaterials[i]->GetName() == MSTR(L"Brick")) return helper->refMaterials[i];
+         return nullptr;
+       }},
+      {"animation record",
+       [](KelvaronsHelper*) -> Animatable* {
+         Modifier* bend = dynamic_cast<IDerivedObject*>(Node(L"Wall")->GetObjectRef())->GetModifier(0);
+         bend->GetParamBlock(0)->SetValue(BendModifier::kAngle, 0, 75.0f);
+         Tab<RefAnim*> records;
+         FindRefAnimsOf(bend->GetParamBlock(0), records);
+         if (records.Count() == 0) FindRefAnimsOf(bend, records);
+         return records.Count() > 0 ? records[0] : nullptr;
+       }},
+  };
+  const std::wstring source = SaveTenNodes();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    theHold.ClearUndoBuffer();
+    theHold.Begin();
+    Animatable* record = row.edit(helper);
+    theHold.Accept(L"edit");
+    ASSERT_NE(record, nullptr);
+    const AnimHandle handle = Animatable::GetHandleByAnim(record);
+
+    GetCOREInterface()->DeleteNode(Node(L"House_Ref"));
+    ASSERT_EQ(Animatable::GetAnimByHandle(handle), nullptr) << "the record must be freed for the row to test anything";
+    theHold.Undo();
+    theHold.Redo();
+    theHold.ClearUndoBuffer();
+    ResetAll();
+  }
 }
 
 TEST_F(UndoSoakTest, RandomEditsUndosRedosAndReloadsKeepRecordsAndUndoExact) {
