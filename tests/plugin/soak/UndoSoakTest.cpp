@@ -172,28 +172,35 @@ TEST_F(UndoSoakTest, LinksAgainstTheFilesHierarchySurviveAReload) {
 }
 
 // A record freed while the undo of one of its flags is still on the stack
-// (its reference deleted with the hold off, which keeps no undo of it): the
-// undo and redo that follow must not write into the freed record.
+// (freed with the hold off, which keeps no undo of that): the undo and redo
+// that follow must not write into the freed record. One row per flag width.
 TEST_F(UndoSoakTest, UndoOfAFreedRecordsFlagWritesNothing) {
   struct Row {
     const char* what;
-    // Makes a local edit that sets an undoable flag; answers the record.
+    // A local edit that sets an undoable flag; answers the record.
     std::function<Animatable*(KelvaronsHelper*)> edit;
+    // Frees the record, outside a hold.
+    std::function<void(KelvaronsHelper*, Animatable*)> free;
   };
   const Row rows[] = {
-      {"node record",
+      {"node record: the renamed node is deleted",
        [](KelvaronsHelper*) -> Animatable* {
          Node(L"Door")->SetName(L"FrontDoor");
          return FindRefNode(Node(L"FrontDoor"));
-       }},
-      {"material record",
+       },
+       [](KelvaronsHelper*, Animatable*) { GetCOREInterface()->DeleteNode(Node(L"FrontDoor")); }},
+      {"material record: the reference lets go of it",
        [](KelvaronsHelper* helper) -> Animatable* {
          Node(L"Door")->GetMtl()->SetName(L"Clay");
          for (int i = 0; i < helper->refMaterials.Count(); ++i)
            if (helper->refMaterials[i] && helper->refMaterials[i]->GetName() == MSTR(L"Brick")) return helper->refMaterials[i];
          return nullptr;
+       },
+       [](KelvaronsHelper* helper, Animatable* record) {
+         for (int i = 0; i < helper->NumRefs(); ++i)
+           if (helper->GetReference(i) == record) helper->DeleteReference(i);
        }},
-      {"animation record",
+      {"animation record: the modifier's node is deleted",
        [](KelvaronsHelper*) -> Animatable* {
          Modifier* bend = dynamic_cast<IDerivedObject*>(Node(L"Wall")->GetObjectRef())->GetModifier(0);
          bend->GetParamBlock(0)->SetValue(BendModifier::kAngle, 0, 75.0f);
@@ -201,7 +208,8 @@ TEST_F(UndoSoakTest, UndoOfAFreedRecordsFlagWritesNothing) {
          FindRefAnimsOf(bend->GetParamBlock(0), records);
          if (records.Count() == 0) FindRefAnimsOf(bend, records);
          return records.Count() > 0 ? records[0] : nullptr;
-       }},
+       },
+       [](KelvaronsHelper*, Animatable*) { GetCOREInterface()->DeleteNode(Node(L"Wall")); }},
   };
   const std::wstring source = SaveTenNodes();
   for (const Row& row : rows) {
@@ -215,10 +223,11 @@ TEST_F(UndoSoakTest, UndoOfAFreedRecordsFlagWritesNothing) {
     ASSERT_NE(record, nullptr);
     const AnimHandle handle = Animatable::GetHandleByAnim(record);
 
-    GetCOREInterface()->DeleteNode(Node(L"House_Ref"));
-    ASSERT_EQ(Animatable::GetAnimByHandle(handle), nullptr) << "the record must be freed for the row to test anything";
-    theHold.Undo();
-    theHold.Redo();
+    row.free(helper, record);
+    ASSERT_EQ(Animatable::GetAnimByHandle(handle), nullptr) << "the row must free the record";
+    ASSERT_EQ(theHold.UndoCount(), 1) << "the row must keep the edit's undo";
+    EXPECT_TRUE(theHold.Undo());
+    EXPECT_TRUE(theHold.Redo());
     theHold.ClearUndoBuffer();
     ResetAll();
   }
