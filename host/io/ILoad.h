@@ -4,6 +4,7 @@
 
 #include "refs/ReferenceMaker.h"
 
+#include <cstddef>
 #include <functional>
 
 class ILoad {
@@ -29,4 +30,7 @@ public:
   // reference is set.
   virtual void RegisterPostLoadCallback(std::function<void()> proc) = 0;
   virtual const MCHAR* FileName() = 0;
+  // Length in bytes of the whole file being read. A count read from the file
+  // that asks for more than these bytes could hold is a broken file.
+  virtual std::size_t FileLength() = 0;
 };

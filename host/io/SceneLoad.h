@@ -14,10 +14,11 @@
 
 class SceneLoad : public ILoad {
 public:
-  // data: the object's chunks, starting at file offset offset. The bytes, the
-  // file name and the callback list must outlive this.
+  // data: the object's chunks, starting at file offset offset, in a file of
+  // fileLength bytes (0: the file ends where data ends). The bytes, the file
+  // name and the callback list must outlive this.
   SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::wstring& fileName,
-            std::vector<std::function<void()>>& postLoad);
+            std::vector<std::function<void()>>& postLoad, std::size_t fileLength = 0);
 
   IOResult OpenChunk() override {
     Reading();
@@ -37,6 +38,7 @@ public:
   }
   void RegisterPostLoadCallback(std::function<void()> proc) override { postLoad_.push_back(std::move(proc)); }
   const MCHAR* FileName() override { return fileName_.c_str(); }
+  std::size_t FileLength() override { return fileLength_; }
 
   // What went wrong first while the object read, with where; empty if nothing.
   const std::wstring& Error() const { return reader_.Error(); }
@@ -53,5 +55,6 @@ private:
   ChunkReader reader_;
   const std::wstring& fileName_;
   std::vector<std::function<void()>>& postLoad_;
+  std::size_t fileLength_;
   bool pluginObject_ = false;
 };

@@ -85,7 +85,7 @@ void SceneReader::Build() {
       objects_[i] = target;
 
       loads_.push_back(std::make_unique<SceneLoad>(bytes_.subspan(entry.dataOffset, entry.dataLength),
-                                                   entry.dataOffset, fileName_, postLoad_));
+                                                   entry.dataOffset, fileName_, postLoad_, bytes_.size()));
       SceneLoad& iload = *loads_.back();
       iload.SetPluginObject(desc->HInstance() != nullptr);
       if (target->Load(&iload) != IO_OK) {

@@ -9,6 +9,7 @@
 #include "anim/AnimateMode.h"
 #include "anim/Control.h"
 #include "anim/DefaultControllers.h"
+#include "core/FloatToInt.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
@@ -27,7 +28,6 @@ constexpr USHORT kNameChunk = 0x0005;
 
 bool IsNumber(ParamType2 t) { return t == TYPE_FLOAT || t == TYPE_INT || t == TYPE_BOOL; }
 bool IsPoint(ParamType2 t) { return t == TYPE_POINT3 || t == TYPE_RGBA; }
-int RoundToInt(float f) { return static_cast<int>(std::floor(f + 0.5f)); }
 Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->GetInterface(I_CONTROL)) : nullptr; }
 
 class ParamBlockValueRestore : public RestoreObj {

@@ -5,6 +5,7 @@
 #include "anim/AnimateMode.h"
 #include "anim/Control.h"
 #include "anim/DefaultControllers.h"
+#include "core/FloatToInt.h"
 #include "plugins/ClassDesc.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
@@ -27,8 +28,6 @@ bool IsTextType(ParamType2 t) {
   const ParamType2 b = BaseParamType(t);
   return b == TYPE_STRING || b == TYPE_FILENAME;
 }
-
-int RoundToInt(float f) { return static_cast<int>(std::floor(f + 0.5f)); }
 
 // Whether target may be the value of a parameter of type t.
 bool FitsRefType(ParamType2 t, ReferenceTarget* target) {

@@ -11,10 +11,13 @@
 // are the block's references, written by the scene writer.
 #include "ParamBlock2.h"
 
+#include "core/FloatToInt.h"
 #include "io/HostLog.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -119,8 +122,17 @@ IOResult ParamBlock2::Save(ISave* isave) {
 
 namespace {
 
-// Reads one parameter chunk's contents into entries (sized by its header).
-// Answers IO_OK and type/id/count through the outs.
+// The bytes one entry takes in the numbers chunk.
+std::size_t NumberBytes(ParamType2 t) { return IsFloatType(t) || IsIntType(t) ? 4 : 12; }
+
+// Whether the entries of type t are held in the parameter's own chunk (its
+// numbers or texts). The others (references) are the block's reference
+// slots, which the scene writer writes elsewhere, each in 4 bytes.
+bool HeldInChunk(ParamType2 t) { return IsFloatType(t) || IsIntType(t) || IsPoint3ControlledType(t) || IsTextType(t); }
+
+// One parameter chunk's contents. The entries are made as their values are
+// read, never ahead from the saved count: a count the chunk cannot hold is a
+// read error.
 struct SavedParam {
   int id = -1;
   int type = -1;
@@ -138,13 +150,18 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
       res = ReadValue(iload, saved.id);
       if (res == IO_OK) res = ReadValue(iload, saved.type);
       if (res == IO_OK) res = ReadValue(iload, saved.count);
-      if (res == IO_OK && (saved.count < 0 || saved.count > 1 << 24)) res = IO_ERROR;
-      if (res == IO_OK) saved.entries.assign(static_cast<std::size_t>(saved.count), PBEntry());
+      if (res == IO_OK && saved.count < 0) res = IO_ERROR;
       break;
-    case kNumbersChunk:
+    case kNumbersChunk: {
+      const std::size_t count = static_cast<std::size_t>(saved.count);
+      if (count > iload->CurChunkLength() / NumberBytes(saved.type)) {
+        res = IO_ERROR;
+        break;
+      }
       saved.haveNumbers = true;
-      for (PBEntry& e : saved.entries) {
-        if (res != IO_OK) break;
+      saved.entries.resize(std::max(saved.entries.size(), count));
+      for (std::size_t k = 0; k < count && res == IO_OK; ++k) {
+        PBEntry& e = saved.entries[k];
         if (IsFloatType(saved.type)) res = ReadValue(iload, e.f);
         else if (IsIntType(saved.type)) res = ReadValue(iload, e.i);
         else {
@@ -154,11 +171,15 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
         }
       }
       break;
+    }
     case kTextChunk: {
       wchar_t* text = nullptr;
       res = iload->ReadWStringChunk(&text);
-      if (res == IO_OK && texts < static_cast<int>(saved.entries.size()))
-        saved.entries[static_cast<std::size_t>(texts)].s = text ? text : L"";
+      if (res == IO_OK && texts < saved.count) {
+        const std::size_t at = static_cast<std::size_t>(texts);
+        if (saved.entries.size() <= at) saved.entries.resize(at + 1);
+        saved.entries[at].s = text ? text : L"";
+      }
       ++texts;
       break;
     }
@@ -175,6 +196,9 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
 
 IOResult ParamBlock2::Load(ILoad* iload) {
   IOResult res;
+  // The reference slots the file can hold, which the saved counts of
+  // reference parameters share.
+  std::size_t slotsLeft = iload->FileLength() / 4;
   while ((res = iload->OpenChunk()) == IO_OK) {
     if (iload->CurChunkID() == kHeaderChunk) {
       ULONG sclass = 0, a = 0, b = 0;
@@ -200,12 +224,18 @@ IOResult ParamBlock2::Load(ILoad* iload) {
       SavedParam saved;
       res = ReadSavedParam(iload, saved);
       if (res != IO_OK) return res;
+      std::size_t saveCount = saved.entries.size();
+      if (!HeldInChunk(saved.type)) {
+        saveCount = static_cast<std::size_t>(saved.count);
+        if (saveCount > slotsLeft) return IO_ERROR;
+        slotsLeft -= saveCount;
+      }
       const int index = desc_->IDtoIndex(static_cast<ParamID>(saved.id));
       // A parameter whose definition changed type since is left at its default.
       if (index >= 0 && desc_->GetParamDefByIndex(index).type == saved.type) {
         const ParamDef& def = desc_->GetParamDefByIndex(index);
         auto& entries = values_[static_cast<std::size_t>(index)];
-        if (IsTabParamType(def.type)) entries.assign(saved.entries.size(), DefaultEntry(index));
+        if (IsTabParamType(def.type)) entries.assign(saveCount, DefaultEntry(index));
         const std::size_t n = std::min(entries.size(), saved.entries.size());
         for (std::size_t k = 0; k < n; ++k) {
           PBEntry& e = entries[k];
@@ -214,7 +244,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
           else if (saved.haveNumbers) {
             if (IsFloatType(def.type)) {
               e.f = s.f;
-              e.i = static_cast<int>(s.f);
+              e.i = TruncToInt(s.f);
             } else {
               e.f = static_cast<float>(s.i);
               e.i = s.i;

@@ -48,7 +48,7 @@ constexpr ULONG kKeptHelperClassB = 0x1EB34300;
 constexpr Class_ID kDummyHelperClass(0x876234, 0);
 constexpr Class_ID kPRSControllerClass(0x2005, 0);
 
-// The kept nodes to lighten, each with its captured local transform. A node
+// The kept nodes to lighten, each with its captured world transform. A node
 // that the host deletes along with another is taken out (its entry cleared)
 // and becomes a placeholder node instead. Also counts the nodes the host
 // deletes.
@@ -105,10 +105,11 @@ void UnloadNodeDeletedCallback(void* param, NotifyInfo* info) {
   ++list->deleted;
   const auto found = list->indexOf.find(node);
   if (found == list->indexOf.end()) return;
-  list->entries[found->second].first = nullptr;
+  auto& [kept, world] = list->entries[found->second];
+  kept = nullptr;
   list->indexOf.erase(found);
-  // Its captured local transform no longer places it: its parent goes too.
-  ReplaceByPlaceholderNode(node, node->GetNodeTM(GetCOREInterface()->GetTime()));
+  // The captured placement: a parent deleted before it has already moved it.
+  ReplaceByPlaceholderNode(node, world);
 }
 
 // Ends the notification registration of the deletion step however it ends.
@@ -246,9 +247,7 @@ unsigned int UnloadReference(KelvaronsHelper* helper) {
       if (record->IsModsReplaced()) continue;
       Control* controller = node->GetTMController();
       if (!controller || controller->IsReplaceable()) {
-        INode* parent = node->GetParentNode();
-        const Matrix3 parentTM = parent ? parent->GetNodeTM(t) : Matrix3();
-        lighten.Add(node, node->GetNodeTM(t) * Inverse(parentTM));
+        lighten.Add(node, node->GetNodeTM(t));
       } else {
         placeholders.emplace_back(node, node->GetNodeTM(t));
         toDelete.Append(1, &node);
@@ -278,8 +277,15 @@ unsigned int UnloadReference(KelvaronsHelper* helper) {
     step = StepUnloadNodesDeleted;
     if (GetPrintTimes()) deleteTime = phaseTimer.EndTimer();
 
-    for (auto& [node, tm] : lighten.entries)
-      if (node) LightenNode(node, tm);
+    // The stand-in holds its transform relative to the parent it has now (its
+    // merged parent may be gone, the node then at the root), so that it stays
+    // where the node was. A kept parent lightened before or after keeps its
+    // own place, so the order does not matter.
+    for (auto& [node, world] : lighten.entries) {
+      if (!node) continue;
+      INode* parent = node->GetParentNode();
+      LightenNode(node, parent ? world * Inverse(parent->GetNodeTM(t)) : world);
+    }
     step = StepUnloadLightingNormal;
 
     hold.Close();

@@ -188,7 +188,7 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
 INode* RefNode::GetNode() { return dynamic_cast<INode*>(GetTarget()); }
 
 void RefNode::SetOverrideFlag(DWORD mask, BOOL on, BOOL undoable) {
-  SetFlagBits32(&overrideFlags_, mask, on, undoable);
+  SetFlagBits32(this, &overrideFlags_, mask, on, undoable);
 }
 
 BOOL RefNode::IsOverridden() { return RefBase::IsOverridden() || overrideFlags_ != 0 ? TRUE : FALSE; }

@@ -7,17 +7,20 @@
 
 #include <cstdint>
 
+class Animatable;
+
 // The bits of *word that are set in mask, as an int (0 when none is set). The
 // 8- and 16-bit forms cut the mask to the word's width first.
 int TestFlagBits8(const BYTE* word, DWORD mask);
 int TestFlagBits16(const USHORT* word, DWORD mask);
 int TestFlagBits32(const DWORD* word, DWORD mask);
 
-// Sets (on nonzero) or clears (on zero) every mask bit of *word. With hold
-// nonzero and the host's hold recording, a flag record of the word's width goes
-// on the hold first; otherwise the change is not undoable. The 8- and 16-bit
-// forms cut the mask to the word's width.
-void SetFlagBits8(BYTE* word, DWORD mask, int on, int hold);
-void SetFlagBits16(USHORT* word, DWORD mask, int on, int hold);
-void SetFlagBits32(DWORD* word, DWORD mask, int on, int hold);
-void SetFlagBits64(std::uint64_t* word, std::uint64_t mask, int on, int hold);
+// Sets (on nonzero) or clears (on zero) every mask bit of *word, a member of
+// owner. With hold nonzero and the host's hold recording, a flag record of the
+// word's width goes on the hold first (it touches the word only while owner
+// lives); otherwise the change is not undoable. The 8- and 16-bit forms cut
+// the mask to the word's width.
+void SetFlagBits8(Animatable* owner, BYTE* word, DWORD mask, int on, int hold);
+void SetFlagBits16(Animatable* owner, USHORT* word, DWORD mask, int on, int hold);
+void SetFlagBits32(Animatable* owner, DWORD* word, DWORD mask, int on, int hold);
+void SetFlagBits64(Animatable* owner, std::uint64_t* word, std::uint64_t mask, int on, int hold);

@@ -1,10 +1,14 @@
 // Undo records of the flag helpers (FlagBits.h), one class per flag-word width.
 // A record keeps one truth value for its whole mask, not the single bits:
-// undo and redo set or clear every mask bit together. The record points at the
-// live word, which lives in the plug-in record whose state it holds.
+// undo and redo set or clear every mask bit together. The word lives in the
+// plug-in record whose state it holds, and that record may be freed while the
+// undo record is still on the stack (freed outside a hold, say): the owner is
+// named by its handle, and undo and redo write the word only while the owner
+// is still alive.
 #pragma once
 
 #include "core/HostTypes.h"
+#include "refs/Animatable.h"
 #include "undo/RestoreObj.h"
 
 #include <cstdint>
@@ -12,22 +16,32 @@
 template <class Word>
 class FlagRestore : public RestoreObj {
 public:
-  // Captures the undo state from the word as it is now.
-  FlagRestore(Word* word, Word mask) : word_(word), mask_(mask), undoState_((*word & mask) != 0) {}
+  // word lies inside owner. Captures the undo state from the word as it is
+  // now.
+  FlagRestore(Animatable* owner, Word* word, Word mask)
+      : owner_(Animatable::GetHandleByAnim(owner)), word_(word), mask_(mask), undoState_((*word & mask) != 0) {}
 
   // On a user's undo, first keeps the word's current state for the redo.
   void Restore(int isUndo) override {
-    if (isUndo) redoState_ = (*word_ & mask_) != 0;
-    Apply(undoState_);
+    Word* word = LiveWord();
+    if (!word) return;
+    if (isUndo) redoState_ = (*word & mask_) != 0;
+    Apply(word, undoState_);
   }
-  void Redo() override { Apply(redoState_); }
+  void Redo() override {
+    if (Word* word = LiveWord()) Apply(word, redoState_);
+  }
 
 private:
-  void Apply(int state) {
-    if (state) *word_ = static_cast<Word>(*word_ | mask_);
-    else *word_ = static_cast<Word>(*word_ & static_cast<Word>(~mask_));
+  // The word, or null once its owner is gone.
+  Word* LiveWord() const { return Animatable::GetAnimByHandle(owner_) ? word_ : nullptr; }
+
+  void Apply(Word* word, int state) {
+    if (state) *word = static_cast<Word>(*word | mask_);
+    else *word = static_cast<Word>(*word & static_cast<Word>(~mask_));
   }
 
+  AnimHandle owner_;
   Word* word_;
   Word mask_;
   int undoState_;

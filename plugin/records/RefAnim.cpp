@@ -210,7 +210,7 @@ void RefAnim::SetFlags(int state, int) { overrideState_ = static_cast<BYTE>(stat
 int RefAnim::GetFlags() { return overrideState_; }
 
 void RefAnim::SetFlag(int mask, BOOL on, BOOL undoable) {
-  SetFlagBits8(&overrideState_, static_cast<DWORD>(mask), on, undoable);
+  SetFlagBits8(this, &overrideState_, static_cast<DWORD>(mask), on, undoable);
 }
 
 int RefAnim::TestFlag(int mask) { return TestFlagBits8(&overrideState_, static_cast<DWORD>(mask)); }

@@ -213,7 +213,7 @@ void RefMaterial::ApplyNamePrefix(const MCHAR* prefix) {
   material->SetName(Prefixed(MSTR(prefix), base));
 }
 
-void RefMaterial::SetMaterialFlag(USHORT flag) { SetFlagBits16(&materialFlags_, flag, 1, TRUE); }
+void RefMaterial::SetMaterialFlag(USHORT flag) { SetFlagBits16(this, &materialFlags_, flag, 1, TRUE); }
 
 // ---------------------------------------------------------------------------
 // Record operations.

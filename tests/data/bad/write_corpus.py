@@ -13,6 +13,9 @@ OBJECT, OBJECT_CLASS, OBJECT_DATA, OBJECT_REFS = 0x0011, 0x0001, 0x0002, 0x0003
 NODE = (0x1, 0x48535404, 0x1)          # SuperClassID, Class_ID a, b
 THING = (0x200, 0x7E570001, 0x1)       # the tests' registered TestThing
 UNKNOWN = (0x10, 0x0BADC1A5, 0x5)      # a class nobody registers
+PARAM_BLOCK2 = (0x82, 0x48535501, 0x1)  # the host's parameter block 2
+MULTI_MTL = (0xC00, 0x200, 0x0)         # the multi-material: its block 0 holds a material table (id 0)
+TYPE_MTL_TAB = 0x80E
 NODE_OBJ_REF, NODE_MTL_REF = 1, 2
 
 
@@ -37,6 +40,12 @@ def obj(cls, name, refs=(), data=(), name_bytes=None, ref_count=None):
     count = len(refs) if ref_count is None else ref_count
     refs_chunk = chunk(OBJECT_REFS, struct.pack("<I", count) + b"".join(struct.pack("<i", r) for r in refs))
     return chunk(OBJECT, sub=[cls_chunk, chunk(OBJECT_DATA, sub=list(data)), refs_chunk])
+
+
+def param_block(owner, block_id, param_id, param_type, count):
+    header = chunk(0x0001, struct.pack("<IIIi", *owner, block_id))
+    head = chunk(0x0003, struct.pack("<iii", param_id, param_type, count))
+    return [header, chunk(0x0002, sub=[head])]
 
 
 def node_refs(obj_index=-1, mtl_index=-1):
@@ -76,6 +85,11 @@ def main():
                                          [(0, -1)]),
         "huge-node-count.kvs": scene([obj(NODE, "Node")], [(0, -1)], node_count=0xFFFFFFF0),
         "huge-reference-count.kvs": scene([obj(NODE, "Node", node_refs(), ref_count=0x7FFFFFFF)], [(0, -1)]),
+        # a material table of 16 million entries, with no reference slot for any
+        "huge-parameter-count.kvs": scene([obj(NODE, "Node"),
+                                           obj(PARAM_BLOCK2, "ParamBlock2",
+                                               data=param_block(MULTI_MTL, 0, 0, TYPE_MTL_TAB, 0xFFFFFF))],
+                                          [(0, -1)]),
     }
     for name, data in files.items():
         with open(os.path.join(here, name), "wb") as f:

@@ -95,6 +95,7 @@ TEST_F(BadCorpus, EachFileIsRefusedSayingWhatAndWhere) {
       {"string-unterminated.kvs", {"wide string ends in a partial character", "in chunk 0x0010 > 0x0011 > 0x0001"}},
       {"huge-node-count.kvs", {"4294967280 nodes do not fit in the chunk", "in chunk 0x0020"}},
       {"huge-reference-count.kvs", {"2147483647 references do not fit in the chunk", "in chunk 0x0010 > 0x0011 > 0x0003"}},
+      {"huge-parameter-count.kvs", {"object 1 of class", "failed to load"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

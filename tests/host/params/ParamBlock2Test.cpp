@@ -8,6 +8,8 @@
 #include "objects/BoxObject.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -364,6 +366,30 @@ TEST_F(ParamBlock2Test, ValuesTablesReferencesAndControllersComeBackFromASceneFi
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->NumKeys(), 2);
   EXPECT_FLOAT_EQ(lpb->GetFloat(kHeight, 800), 50.0f);
+}
+
+
+// Saved floats beyond int's range read as ints at its nearest end (NaN as 0)
+// once they come back from a file, never as a wrapped or undefined value.
+TEST_F(ParamBlock2Test, SavedFloatsBeyondIntsRangeReadAsTheNearestInt) {
+  const struct {
+    float saved;
+    int asInt;
+  } rows[] = {{3.0e9f, std::numeric_limits<int>::max()},
+              {-3.0e9f, std::numeric_limits<int>::min()},
+              {1.0e30f, std::numeric_limits<int>::max()},
+              {std::numeric_limits<float>::quiet_NaN(), 0},
+              {-7.5f, -7}};
+  pb->SetCount(kWeights, static_cast<int>(std::size(rows)));
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) pb->SetValue(kWeights, 0, rows[i].saved, i);
+  const std::wstring file = File(L"far-floats.kvs");
+  ip->SaveToFile(file.c_str());
+  ip->LoadFromFile(file.c_str());
+
+  IParamBlock2* lpb = dynamic_cast<ParamTestObject*>(ip->GetINodeByName(L"Thing")->GetObjectRef())->pblock();
+  ASSERT_EQ(lpb->Count(kWeights), static_cast<int>(std::size(rows)));
+  for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
+    EXPECT_EQ(lpb->GetInt(kWeights, 0, i), rows[i].asInt) << "row " << i;
 }
 
 } // namespace

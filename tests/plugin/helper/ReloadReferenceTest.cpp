@@ -22,6 +22,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -351,6 +352,43 @@ TEST_F(ReloadReferenceTest, UnloadKeepsLocalDependentsAndReloadHandsThemTheFresh
     row.afterReload();
     EXPECT_EQ(Snapshot(), first);
     EXPECT_TRUE(UIService::Get().Records().empty()) << "no error may be reported";
+  }
+}
+
+// Stand-ins stand where their nodes stood, whatever became of the merged
+// parent: gone (the stand-in at the root), kept as a stand-in too, or gone
+// between two kept nodes. A local light excluding a node keeps it.
+TEST_F(ReloadReferenceTest, StandInsKeepTheWorldPlacementOfNestedNodes) {
+  const std::map<std::wstring, Point3> placed = {
+      {L"House", Point3(100.0f, 0.0f, 0.0f)}, {L"Wall", Point3(100.0f, 50.0f, 0.0f)}, {L"Door", Point3(110.0f, 50.0f, 20.0f)}};
+  // How far the node stands from where it should.
+  auto off = [&](const std::wstring& name) { return (Node(name.c_str())->GetNodeTM(0).GetTrans() - placed.at(name)).Length(); };
+  const std::vector<Names> rows = {{L"Door"}, {L"Wall", L"Door"}, {L"House", L"Door"}};
+  for (const Names& excluded : rows) {
+    SCOPED_TRACE(WStr(excluded.front().c_str()).ToUTF8() + " first of " + std::to_string(excluded.size()));
+    ResetAll();
+    const std::wstring source = SaveEditedSource("source.kvs", [&] {
+      for (const MCHAR* name : {L"House", L"Wall", L"Door"}) {
+        Matrix3 tm;
+        tm.SetTrans(placed.at(name));
+        Node(name)->SetNodeTM(0, tm);
+      }
+    });
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    INode* light = GetCOREInterface()->CreateObjectNode(GetCOREInterface()->CreateLightObject(OMNI_LIGHT));
+    for (const std::wstring& name : excluded)
+      dynamic_cast<LightObject*>(light->GetObjectRef())->GetExclList()->AddNode(Node(name.c_str()));
+
+    helper->Unload();
+    for (const std::wstring& name : excluded) {
+      ASSERT_NE(Node(name.c_str()), nullptr) << "kept while unloaded";
+      EXPECT_LT(off(name), 1e-3f) << WStr(name.c_str()).ToUTF8() << " while unloaded";
+    }
+    ASSERT_TRUE(LoadReference(helper));
+    for (const auto& entry : placed) EXPECT_LT(off(entry.first), 1e-3f) << WStr(entry.first.c_str()).ToUTF8() << " after the load";
+    ASSERT_EQ(helper->Reload(), 1);
+    for (const auto& entry : placed) EXPECT_LT(off(entry.first), 1e-3f) << WStr(entry.first.c_str()).ToUTF8() << " after the reload";
   }
 }
 

@@ -1,6 +1,7 @@
 // Flag helpers and their undo records, through the host's real hold.
 #include "records/FlagBits.h"
 #include "records/FlagRestore.h"
+#include "refs/Animatable.h"
 #include "undo/Hold.h"
 
 #include <gtest/gtest.h>
@@ -9,30 +10,38 @@
 
 namespace {
 
+// A plug-in record stand-in: the flag word lives in an animatable.
+template <class Word>
+struct Owner : Animatable {
+  explicit Owner(Word initial = 0) : word(initial) {}
+  SClass_ID SuperClassID() override { return 0; }
+  Word word;
+};
+
 struct Width8 {
   using Word = BYTE;
   static constexpr std::uint64_t kMask = 0x04;
   static constexpr std::uint64_t kOthers = 0xA1;
-  static void Set(Word* w, std::uint64_t m, int on, int hold) { SetFlagBits8(w, static_cast<DWORD>(m), on, hold); }
+  static void Set(Animatable* o, Word* w, std::uint64_t m, int on, int hold) { SetFlagBits8(o, w, static_cast<DWORD>(m), on, hold); }
 };
 struct Width16 {
   using Word = USHORT;
   static constexpr std::uint64_t kMask = 0x4000;
   static constexpr std::uint64_t kOthers = 0x0A01;
-  static void Set(Word* w, std::uint64_t m, int on, int hold) { SetFlagBits16(w, static_cast<DWORD>(m), on, hold); }
+  static void Set(Animatable* o, Word* w, std::uint64_t m, int on, int hold) { SetFlagBits16(o, w, static_cast<DWORD>(m), on, hold); }
 };
 struct Width32 {
   using Word = DWORD;
   static constexpr std::uint64_t kMask = 0x80000000u;
   static constexpr std::uint64_t kOthers = 0x00A00101u;
-  static void Set(Word* w, std::uint64_t m, int on, int hold) { SetFlagBits32(w, static_cast<DWORD>(m), on, hold); }
+  static void Set(Animatable* o, Word* w, std::uint64_t m, int on, int hold) { SetFlagBits32(o, w, static_cast<DWORD>(m), on, hold); }
 };
 struct Width64 {
   using Word = std::uint64_t;
   // Above bit 31: a record that kept only 32 bits would lose it.
   static constexpr std::uint64_t kMask = std::uint64_t(1) << 40;
   static constexpr std::uint64_t kOthers = 0x8000000000000101ull;
-  static void Set(Word* w, std::uint64_t m, int on, int hold) { SetFlagBits64(w, m, on, hold); }
+  static void Set(Animatable* o, Word* w, std::uint64_t m, int on, int hold) { SetFlagBits64(o, w, m, on, hold); }
 };
 
 class HoldTest : public ::testing::Test {
@@ -54,10 +63,11 @@ TYPED_TEST(FlagWidthTest, SettingABitUndoesAndRedoesLeavingOtherBitsAlone) {
   using Word = typename TypeParam::Word;
   const Word mask = static_cast<Word>(TypeParam::kMask);
   const Word others = static_cast<Word>(TypeParam::kOthers);
-  Word word = others;
+  Owner<Word> owner(others);
+  Word& word = owner.word;
 
   theHold.Begin();
-  TypeParam::Set(&word, mask, 1, 1);
+  TypeParam::Set(&owner, &word, mask, 1, 1);
   theHold.Accept(L"Set flag");
   EXPECT_EQ(word, static_cast<Word>(others | mask));
 
@@ -76,10 +86,11 @@ TYPED_TEST(FlagWidthTest, ClearingASetBitUndoesAndRedoes) {
   using Word = typename TypeParam::Word;
   const Word mask = static_cast<Word>(TypeParam::kMask);
   const Word others = static_cast<Word>(TypeParam::kOthers);
-  Word word = static_cast<Word>(others | mask);
+  Owner<Word> owner(static_cast<Word>(others | mask));
+  Word& word = owner.word;
 
   theHold.Begin();
-  TypeParam::Set(&word, mask, 0, 1);
+  TypeParam::Set(&owner, &word, mask, 0, 1);
   theHold.Accept(L"Clear flag");
   EXPECT_EQ(word, others);
 
@@ -92,10 +103,11 @@ TYPED_TEST(FlagWidthTest, ClearingASetBitUndoesAndRedoes) {
 TYPED_TEST(FlagWidthTest, CancelledHoldPutsTheBitBack) {
   using Word = typename TypeParam::Word;
   const Word mask = static_cast<Word>(TypeParam::kMask);
-  Word word = 0;
+  Owner<Word> owner(0);
+  Word& word = owner.word;
 
   theHold.Begin();
-  TypeParam::Set(&word, mask, 1, 1);
+  TypeParam::Set(&owner, &word, mask, 1, 1);
   theHold.Cancel();
   EXPECT_EQ(word, Word(0));
 }
@@ -103,16 +115,17 @@ TYPED_TEST(FlagWidthTest, CancelledHoldPutsTheBitBack) {
 TYPED_TEST(FlagWidthTest, NoRecordWithoutHoldFlagOrOutsideAHold) {
   using Word = typename TypeParam::Word;
   const Word mask = static_cast<Word>(TypeParam::kMask);
-  Word word = 0;
+  Owner<Word> owner(0);
+  Word& word = owner.word;
 
   // hold 0 inside an active hold: the change stays when the hold is cancelled.
   theHold.Begin();
-  TypeParam::Set(&word, mask, 1, 0);
+  TypeParam::Set(&owner, &word, mask, 1, 0);
   theHold.Cancel();
   EXPECT_EQ(word, mask);
 
   // hold 1 with no hold open: nothing reaches the undo buffer.
-  TypeParam::Set(&word, mask, 0, 1);
+  TypeParam::Set(&owner, &word, mask, 0, 1);
   EXPECT_EQ(word, Word(0));
   EXPECT_EQ(theHold.UndoCount(), 0);
   EXPECT_FALSE(theHold.Undo());
@@ -120,9 +133,10 @@ TYPED_TEST(FlagWidthTest, NoRecordWithoutHoldFlagOrOutsideAHold) {
 }
 
 TEST_F(HoldTest, TwoBitMaskIsRestoredAsOneTruthValue) {
-  BYTE word = 0x01; // one of the two mask bits set
+  Owner<BYTE> owner(0x01); // one of the two mask bits set
+  BYTE& word = owner.word;
   theHold.Begin();
-  SetFlagBits8(&word, 0x03, 0, 1);
+  SetFlagBits8(&owner, &word, 0x03, 0, 1);
   theHold.Accept(L"Clear two bits");
   EXPECT_EQ(word, 0x00);
 
@@ -133,11 +147,13 @@ TEST_F(HoldTest, TwoBitMaskIsRestoredAsOneTruthValue) {
 }
 
 TEST_F(HoldTest, NarrowFormsCutTheMaskToTheirWidth) {
-  BYTE b = 0;
-  USHORT s = 0;
+  Owner<BYTE> byteOwner;
+  Owner<USHORT> shortOwner;
+  BYTE& b = byteOwner.word;
+  USHORT& s = shortOwner.word;
   theHold.Begin();
-  SetFlagBits8(&b, 0x104, 1, 1);
-  SetFlagBits16(&s, 0x10002, 1, 1);
+  SetFlagBits8(&byteOwner, &b, 0x104, 1, 1);
+  SetFlagBits16(&shortOwner, &s, 0x10002, 1, 1);
   theHold.Accept(L"Narrow");
   EXPECT_EQ(b, 0x04);
   EXPECT_EQ(s, 0x0002);
@@ -161,14 +177,14 @@ TEST(FlagBits, TestAnswersTheMaskedBits) {
 }
 
 TEST(FlagRestore, SizesAreFixedPerWidth) {
-  BYTE b = 0;
-  USHORT s = 0;
-  DWORD l = 0;
-  std::uint64_t ll = 0;
-  EXPECT_EQ(CharFlagRestore(&b, 1).Size(), 17);
-  EXPECT_EQ(ShortFlagRestore(&s, 1).Size(), 18);
-  EXPECT_EQ(LongFlagRestore(&l, 1).Size(), 20);
-  EXPECT_EQ(LongLongFlagRestore(&ll, 1).Size(), 24);
+  Owner<BYTE> b;
+  Owner<USHORT> s;
+  Owner<DWORD> l;
+  Owner<std::uint64_t> ll;
+  EXPECT_EQ(CharFlagRestore(&b, &b.word, 1).Size(), 17);
+  EXPECT_EQ(ShortFlagRestore(&s, &s.word, 1).Size(), 18);
+  EXPECT_EQ(LongFlagRestore(&l, &l.word, 1).Size(), 20);
+  EXPECT_EQ(LongLongFlagRestore(&ll, &ll.word, 1).Size(), 24);
 }
 
 } // namespace

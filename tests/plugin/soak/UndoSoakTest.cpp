@@ -5,8 +5,12 @@
 // helper that merged it; a loaded reference's records all hold their nodes;
 // an undo gives back the scene as it was before the edit, a redo the scene
 // after it; a reload keeps every edit and clears the undo buffer. Also the
-// two faults it found, each on its own.
+// two faults it found, each on its own, and a record freed under its
+// pending flag undo.
 #include "plugin/faults/FaultFixture.h"
+
+#include "objects/BendModifier.h"
+#include "records/RefAnim.h"
 
 #include <map>
 #include <random>
@@ -165,6 +169,68 @@ TEST_F(UndoSoakTest, LinksAgainstTheFilesHierarchySurviveAReload) {
   const std::vector<std::string> linked = SceneLines();
   ASSERT_EQ(helper->Reload(), 1);
   EXPECT_EQ(Difference(SceneLines(), linked), Difference(linked, SceneLines()));
+}
+
+// A record freed while the undo of one of its flags is still on the stack
+// (freed with the hold off, which keeps no undo of that): the undo and redo
+// that follow must not write into the freed record. One row per flag width.
+TEST_F(UndoSoakTest, UndoOfAFreedRecordsFlagWritesNothing) {
+  struct Row {
+    const char* what;
+    // A local edit that sets an undoable flag; answers the record.
+    std::function<Animatable*(KelvaronsHelper*)> edit;
+    // Frees the record, outside a hold.
+    std::function<void(KelvaronsHelper*, Animatable*)> free;
+  };
+  const Row rows[] = {
+      {"node record: the renamed node is deleted",
+       [](KelvaronsHelper*) -> Animatable* {
+         Node(L"Door")->SetName(L"FrontDoor");
+         return FindRefNode(Node(L"FrontDoor"));
+       },
+       [](KelvaronsHelper*, Animatable*) { GetCOREInterface()->DeleteNode(Node(L"FrontDoor")); }},
+      {"material record: the reference lets go of it",
+       [](KelvaronsHelper* helper) -> Animatable* {
+         Node(L"Door")->GetMtl()->SetName(L"Clay");
+         for (int i = 0; i < helper->refMaterials.Count(); ++i)
+           if (helper->refMaterials[i] && helper->refMaterials[i]->GetName() == MSTR(L"Brick")) return helper->refMaterials[i];
+         return nullptr;
+       },
+       [](KelvaronsHelper* helper, Animatable* record) {
+         for (int i = 0; i < helper->NumRefs(); ++i)
+           if (helper->GetReference(i) == record) helper->DeleteReference(i);
+       }},
+      {"animation record: the modifier's node is deleted",
+       [](KelvaronsHelper*) -> Animatable* {
+         Modifier* bend = dynamic_cast<IDerivedObject*>(Node(L"Wall")->GetObjectRef())->GetModifier(0);
+         bend->GetParamBlock(0)->SetValue(BendModifier::kAngle, 0, 75.0f);
+         Tab<RefAnim*> records;
+         FindRefAnimsOf(bend->GetParamBlock(0), records);
+         if (records.Count() == 0) FindRefAnimsOf(bend, records);
+         return records.Count() > 0 ? records[0] : nullptr;
+       },
+       [](KelvaronsHelper*, Animatable*) { GetCOREInterface()->DeleteNode(Node(L"Wall")); }},
+  };
+  const std::wstring source = SaveTenNodes();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    theHold.ClearUndoBuffer();
+    theHold.Begin();
+    Animatable* record = row.edit(helper);
+    theHold.Accept(L"edit");
+    ASSERT_NE(record, nullptr);
+    const AnimHandle handle = Animatable::GetHandleByAnim(record);
+
+    row.free(helper, record);
+    ASSERT_EQ(Animatable::GetAnimByHandle(handle), nullptr) << "the row must free the record";
+    ASSERT_EQ(theHold.UndoCount(), 1) << "the row must keep the edit's undo";
+    EXPECT_TRUE(theHold.Undo());
+    EXPECT_TRUE(theHold.Redo());
+    theHold.ClearUndoBuffer();
+    ResetAll();
+  }
 }
 
 TEST_F(UndoSoakTest, RandomEditsUndosRedosAndReloadsKeepRecordsAndUndoExact) {
