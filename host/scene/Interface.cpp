@@ -6,7 +6,7 @@
 #include "SceneEventManager.h"
 #include "SceneXRefs.h"
 #include "SelectionRestore.h"
-#include "anim/MatrixControl.h"
+#include "anim/PRSControl.h"
 #include "core/MaxException.h"
 #include "notify/Notify.h"
 #include "objects/IDerivedObject.h"
@@ -62,7 +62,9 @@ INode* Interface::CreateEmptyNode() {
 
 INode* Interface::CreateObjectNode(Object* obj) {
   INode* node = CreateEmptyNode();
-  node->SetTMController(new MatrixControl());
+  // The host's default: position, rotation and scale each a linear key
+  // controller, so each part of a transform can be keyed (and followed) apart.
+  node->SetTMController(new PRSControl());
   // A new node starts on the current layer; that is part of its making, not
   // a change of layer.
   theHold.Suspend();
