@@ -1,7 +1,8 @@
-// MatrixControl: the host's default transform controller. It holds the
-// node's local transform as one matrix (no keys, no sub-controllers), so a
-// node's world transform is that matrix times its parent's world transform.
-// New nodes get one; scene files save its matrix in chunk 0x0100.
+// MatrixControl: a transform controller that holds the node's local
+// transform as one matrix (no keys, no sub-controllers), so a node's world
+// transform is that matrix times its parent's world transform. Only what asks
+// for one gets it (new nodes get a PRSControl); scene files save its matrix
+// in chunk 0x0100.
 #pragma once
 
 #include "Control.h"

@@ -6,7 +6,7 @@
 #include "SceneEventManager.h"
 #include "SceneXRefs.h"
 #include "SelectionRestore.h"
-#include "anim/MatrixControl.h"
+#include "anim/PRSControl.h"
 #include "core/MaxException.h"
 #include "notify/Notify.h"
 #include "objects/IDerivedObject.h"
@@ -102,7 +102,9 @@ INode* Interface::CreateObjectNode(Object* obj) {
   // Undoable as one step with what is made for it; see NodeRestore.h.
   const bool holding = theHold.Holding();
   if (holding) theHold.Put(new NodeCreateRestore(node));
-  node->SetTMController(new MatrixControl());
+  // The host's default: position, rotation and scale each a linear key
+  // controller, so each part of a transform can be keyed (and followed) apart.
+  node->SetTMController(new PRSControl());
   // A new node starts on the current layer; that is part of its making, not
   // a change of layer.
   theHold.Suspend();

@@ -38,7 +38,7 @@ public:
   virtual INode* GetRootNode();
 
   // A new top-level node holding obj (null for a node without object), with
-  // a default transform controller (the identity), named by the object's
+  // a PRSControl of linear key sub-controllers (the identity), named by the object's
   // InitNodeName, on the current layer. The host broadcasts
   // NOTIFY_NODE_CREATED, then NOTIFY_SCENE_ADDED_NODE, with the node. Inside
   // an active hold the creation is undoable with what is then made for the

@@ -1,8 +1,8 @@
 // Node built-ins of the script language: a node's parent and children,
 // grouping (attachObjects, group, ungroup), wire colour, hidden and frozen
-// state (hide, unhide, freeze, unfreeze), display, render and bone switches,
-// user properties (setUserProp, getUserProp, getUserPropBuffer,
-// setUserPropBuffer), the object offset, transform locks
+// state (hide, unhide, freeze, unfreeze), rotation and scale, display, render
+// and bone switches, user properties (setUserProp, getUserProp,
+// getUserPropBuffer, setUserPropBuffer), the object offset, transform locks
 // (setTransformLockFlags, getTransformLockFlags), the node's layer and
 // isValidNode.
 // Installed when the host library loads.
@@ -13,6 +13,9 @@
 #include "Interface.h"
 #include "LayerManager.h"
 #include "NodeDisplay.h"
+#include "anim/Control.h"
+#include "anim/RotationMath.h"
+#include "anim/ScaleValue.h"
 #include "script/ScriptError.h"
 #include "script/ScriptGlobals.h"
 
@@ -91,6 +94,58 @@ ScriptValue OffsetRot(INode* n) {
 
 void SetOffsetRot(INode* n, const ScriptValue& v) {
   n->SetObjOffsetRot(RotationValue(v.AsPoint3() / kDegrees, RotationValue::kXYZ).ToQuat());
+}
+
+// A node's rotation and scale relative to its parent. Set as the host's
+// rotate and scale commands do: on the transform controller's rotation or
+// scale sub-controller when it has one, so the other parts stay exactly as
+// they were; otherwise on the whole transform, the other parts kept.
+Matrix3 LocalTM(INode* n, TimeValue t) {
+  INode* parent = n->GetParentNode();
+  return parent ? n->GetNodeTM(t) * Inverse(parent->GetNodeTM(t)) : n->GetNodeTM(t);
+}
+
+void SetLocalParts(INode* n, TimeValue t, const Quat* rot, const Point3* scale) {
+  Point3 p, s;
+  Quat q;
+  DecomposeMatrix(LocalTM(n, t), p, q, s);
+  Matrix3 local = ComposeMatrix(p, rot ? *rot : q, scale ? *scale : s);
+  INode* parent = n->GetParentNode();
+  n->SetNodeTM(t, parent ? local * parent->GetNodeTM(t) : local);
+}
+
+ScriptValue Rotation(INode* n) {
+  Point3 p, s;
+  Quat q;
+  DecomposeMatrix(LocalTM(n, GetCOREInterface()->GetTime()), p, q, s);
+  return ScriptValue(RotationValue(q).ToEulerAngles(RotationValue::kXYZ) * kDegrees);
+}
+
+void SetRotation(INode* n, const ScriptValue& v) {
+  const TimeValue t = GetCOREInterface()->GetTime();
+  Quat q = RotationValue(v.AsPoint3() / kDegrees, RotationValue::kXYZ).ToQuat();
+  Control* tm = n->GetTMController();
+  if (Control* c = tm ? tm->GetRotationController() : nullptr) c->SetValue(t, &q);
+  else SetLocalParts(n, t, &q, nullptr);
+}
+
+ScriptValue Scale(INode* n) {
+  Point3 p, s;
+  Quat q;
+  DecomposeMatrix(LocalTM(n, GetCOREInterface()->GetTime()), p, q, s);
+  return ScriptValue(s);
+}
+
+void SetScale(INode* n, const ScriptValue& v) {
+  const TimeValue t = GetCOREInterface()->GetTime();
+  const Point3 s = v.AsPoint3();
+  Control* tm = n->GetTMController();
+  if (Control* c = tm ? tm->GetScaleController() : nullptr) {
+    ScaleValue value(s);
+    c->SetValue(t, &value);
+  } else {
+    SetLocalParts(n, t, nullptr, &s);
+  }
 }
 
 void SetOffsetScale(INode* n, const ScriptValue& v) {
@@ -194,6 +249,9 @@ const std::vector<NodeProperty>& Properties() {
              [](INode* n, int v) { n->SetBoneScaleType(v); }),
       Choice(L"boneAxis", {L"x", L"y", L"z"}, [](INode* n) { return n->GetBoneAxis(); },
              [](INode* n, int v) { n->SetBoneAxis(v); }),
+      // Transform.
+      {L"rotation", Rotation, SetRotation},
+      {L"scale", Scale, SetScale},
       // Object offset.
       {L"objectOffsetPos", [](INode* n) { return ScriptValue(n->GetObjOffsetPos()); },
        [](INode* n, const ScriptValue& v) { n->SetObjOffsetPos(v.AsPoint3()); }},
