@@ -39,6 +39,18 @@ INode* AliveNode(AnimHandle handle) {
 
 } // namespace
 
+BOOL Interface::CanMergeFile(const MCHAR* name, MSTR* why) {
+  const std::wstring path = name ? name : L"";
+  try {
+    const std::vector<BYTE> bytes = ReadFileBytes(path);
+    SceneReader(bytes, path).Parse();
+    return TRUE;
+  } catch (const MAXException& e) {
+    if (why) *why = e.ErrorMessage();
+    return FALSE;
+  }
+}
+
 BOOL Interface::MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, BOOL /*refresh*/, int dupAction,
                               const Tab<MSTR>* mrgList, int dupMtlAction, int reparentAction,
                               BOOL /*includeFullGroup*/, void* reserved, int reservedFlags) {

@@ -126,6 +126,13 @@ public:
   virtual BOOL MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, BOOL refresh, int dupAction,
                              const Tab<MSTR>* mrgList, int dupMtlAction, int reparentAction, BOOL includeFullGroup,
                              void* reserved, int reservedFlags);
+  // Whether the file at name is a whole scene file that a merge can read:
+  // it exists, reads, and its chunks are whole and in order
+  // (host/io/InterfaceMerge.cpp). Reads the file and makes nothing; no
+  // notification comes. When it answers FALSE, why (when given) gets the
+  // reason, with the path. Objects whose own data fail to load are found only
+  // by the merge itself.
+  virtual BOOL CanMergeFile(const MCHAR* name, MSTR* why = nullptr);
 
   // The scene material library: the scene's materials under their names
   // (MtlBaseLib.h). It is emptied by a scene reset or new scene and, after a

@@ -47,9 +47,10 @@ bool IsHelperObject(BaseObject* object) { return object && object->ClassID() == 
 } // namespace
 
 void BatchBracket::PreProcess() {
-  const OperationState before = GetOperationState();
-  const bool done = RunReported(L"Error In PreProcess", [&] {
-    SetOperationState(OperationState::PreProcess);
+  // The state comes back also when a step fails: the operation that opened
+  // the batch (a load sets Loading first) runs on in the state it chose.
+  const OperationStateScope opening(OperationState::PreProcess);
+  RunReported(L"Error In PreProcess", [&] {
     batch.batchFlag = 1;
 
     // The material editor's window would show materials that are about to
@@ -72,7 +73,6 @@ void BatchBracket::PreProcess() {
     BroadcastNotification(NOTIFY_KV_PRE_PROCESS);
     NextOperationStamp();
   });
-  SetOperationState(done ? before : Idle);
 }
 
 void BatchBracket::PostProcess() {

@@ -29,7 +29,8 @@ public:
   // pushes selection sets to the node records, closes Particle View,
   // broadcasts NOTIFY_KV_PRE_PROCESS and advances the operation stamp.
   // A failure is reported ("Error In PreProcess") and not passed on; the
-  // batch flag stays set, so the caller still calls PostProcess.
+  // batch flag stays set, so the caller still calls PostProcess, and the
+  // operation state is the one PreProcess found, as after a success.
   static void PreProcess();
 
   // Closes the batch, undoing what PreProcess parked. Each restore step runs

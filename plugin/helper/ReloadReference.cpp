@@ -17,18 +17,8 @@
 #include "win/HostPaths.h"
 
 #include <filesystem>
-#include <fstream>
 
 namespace {
-
-bool CanReadFile(const MSTR& path) {
-  if (path.Length() == 0) return false;
-  const auto native = ToNativePath(NormalizeReferencePath(path).str());
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(native, ec)) return false;
-  std::ifstream file(native, std::ios::binary);
-  return file.good();
-}
 
 bool FileExists(const MSTR& path) {
   if (path.Length() == 0) return false;
@@ -40,9 +30,14 @@ bool SameTime(const FILETIME& a, const FILETIME& b) {
   return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-// A loaded reference whose file cannot be read keeps what it has: the
-// refusal is told on the listener, the prompt line and the error dialog.
-void RefuseReload(KelvaronsHelper* helper, const MSTR& file) {
+// A reload whose file cannot be merged would unload for nothing: the
+// content in the scene (loaded, or kept by the scene file after an open) is
+// all there is of the reference until the file is back. The refusal is told
+// on the listener, the prompt line and the error dialog.
+bool RefuseUnreadableReload(KelvaronsHelper* helper) {
+  const MSTR file = ChooseReferenceFile(helper);
+  MSTR why(L"no file is set");
+  if (file.Length() > 0 && GetCOREInterface()->CanMergeFile(NormalizeReferencePath(file).data(), &why)) return false;
   MSTR message(L"Reload Refused: cannot read \"");
   message += file;
   message += L"\"; ";
@@ -51,19 +46,15 @@ void RefuseReload(KelvaronsHelper* helper, const MSTR& file) {
   the_listener->printf(L"\n%s\n", message.data());
   the_listener->flush();
   GetCOREInterface()->DisplayTempPrompt(message.data(), 2000);
-  ReportOperationError(message, -1);
+  const MAXException reason(why, 0);
+  ReportOperationError(message, -1, &reason);
+  return true;
 }
 
 } // namespace
 
 int KelvaronsHelper::Reload() {
-  if (loaded && pblock) {
-    const MSTR file = ChooseReferenceFile(this);
-    if (!CanReadFile(file)) {
-      RefuseReload(this, file);
-      return 0;
-    }
-  }
+  if (pblock && RefuseUnreadableReload(this)) return 0;
   const BOOL ownBracket = !BatchBracket::IsOpen();
   if (ownBracket) BatchBracket::PreProcess();
   UnloadReference(this);

@@ -7,9 +7,10 @@
 // SceneNotificationCalls.h). KelvaronsHelper::Reload and ::Unload are
 // defined here.
 //
-// Hazard: a loaded reference whose file cannot be read now is never
-// unloaded by a reload; the reload is refused with an error and the
-// reference keeps its content and records.
+// Hazard: a reference whose file cannot be merged now (gone, unreadable, no
+// whole scene file) is never unloaded by a reload, whether it is loaded or
+// holds what the scene file kept after an open: the reload is refused with an
+// error and the reference keeps its content, edits and records.
 #pragma once
 
 #include "core/HostTypes.h"

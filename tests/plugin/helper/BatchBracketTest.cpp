@@ -466,7 +466,7 @@ TEST_F(BatchBracketTest, FailingOpeningIsReportedAndTheClosingStillRestores) {
   UnRegisterNotification(ThrowAtOpening, nullptr, NOTIFY_KV_PRE_PROCESS);
   EXPECT_EQ(Reports(), std::vector<std::wstring>{L"Error In PreProcess\n\nlistener failed"});
   EXPECT_TRUE(BatchBracket::IsOpen()) << "the caller closes the batch it opened";
-  EXPECT_EQ(GetOperationState(), Idle);
+  EXPECT_EQ(GetOperationState(), Loading) << "the state the opening found";
   EXPECT_EQ(GetOperationStamp(), stampBefore);
 
   BatchBracket::PostProcess();

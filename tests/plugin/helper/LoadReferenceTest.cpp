@@ -6,6 +6,7 @@
 
 #include "objects/IDerivedObject.h"
 #include "notify/Notify.h"
+#include "helper/BatchBracket.h"
 #include "helper/MergeReferenceFile.h"
 #include "helper/RenamedLayer.h"
 #include "records/RefMaterial.h"
@@ -268,6 +269,35 @@ TEST_F(LoadReferenceTest, MissingOrCorruptFileFailsCleanly) {
     EXPECT_NE(listener.find(file), std::wstring::npos) << WStr(listener.c_str()).ToUTF8();
     EXPECT_EQ(std::count(listener.begin(), listener.end(), L'\n'), 1) << "one line";
     EXPECT_NE(GetPromptLineText().str().find(file), std::wstring::npos);
+  }
+}
+
+// The records learn nothing, transfer and rebuild as a load wants, and
+// the IK guard stays off, only while the state is Loading: the merge sees
+// that state whether the batch the load opens works or a pre-process
+// listener fails, and the state the load found is back afterwards.
+TEST_F(LoadReferenceTest, TheMergeRunsInLoadingEvenWhenTheBatchFailsToOpen) {
+  const std::wstring source = SaveSource();
+  struct Probe {
+    static void OnAdded(void* seen, NotifyInfo*) {
+      if (IsReferenceMergeRunning()) static_cast<std::vector<OperationState>*>(seen)->push_back(GetOperationState());
+    }
+    static void Fail(void*, NotifyInfo*) { throw MAXException(L"pre-process listener failed", 0); }
+  };
+  for (const bool listenerFails : {false, true}) {
+    SCOPED_TRACE(listenerFails ? "a pre-process listener fails" : "the batch opens");
+    ResetAll();
+    KelvaronsHelper* helper = NewHelper(source);
+    std::vector<OperationState> seen;
+    RegisterNotification(Probe::OnAdded, &seen, NOTIFY_SCENE_ADDED_NODE);
+    if (listenerFails) RegisterNotification(Probe::Fail, nullptr, NOTIFY_KV_PRE_PROCESS);
+    const BOOL loaded = LoadReference(helper);
+    UnRegisterNotification(Probe::Fail, nullptr, NOTIFY_KV_PRE_PROCESS);
+    UnRegisterNotification(Probe::OnAdded, &seen, NOTIFY_SCENE_ADDED_NODE);
+
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(seen, std::vector<OperationState>(4, Loading)) << "one per merged node";
+    EXPECT_EQ(GetOperationState(), Idle);
   }
 }
 

@@ -21,6 +21,8 @@
 #include "util/Settings.h"
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -78,6 +80,48 @@ struct LoadBroadcasts {
   static void Count(void* param, NotifyInfo*) { ++static_cast<LoadBroadcasts*>(param)->count; }
   int count = 0;
 };
+
+// How a reference's source file can go bad on disk.
+enum class BadSource { None, Gone, Garbled, CutShort };
+
+const char* Describe(BadSource bad) {
+  switch (bad) {
+  case BadSource::None: return "fine";
+  case BadSource::Gone: return "gone";
+  case BadSource::Garbled: return "garbled";
+  case BadSource::CutShort: return "cut short";
+  }
+  return "";
+}
+
+// Makes the file at path go bad; a file that stays gets a later time, as a
+// file written anew would.
+void Spoil(const std::wstring& path, BadSource bad) {
+  const std::filesystem::path file(path);
+  if (bad == BadSource::None) return;
+  if (bad == BadSource::Gone) {
+    std::filesystem::remove(file);
+    return;
+  }
+  std::string bytes;
+  {
+    std::ifstream in(file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (bad == BadSource::CutShort) bytes.resize(bytes.size() / 2);
+  else bytes = std::string(bytes.size(), 'x');
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+}
+
+int CountNamed(const MCHAR* name) {
+  int count = 0;
+  GetCOREInterface()->EnumerateNodes([&](INode* node) {
+    count += std::wstring(node->GetName()) == name;
+    return true;
+  });
+  return count;
+}
 
 constexpr DWORD kRed = 0x0000FF;
 constexpr DWORD kGreen = 0x00FF00;
@@ -415,22 +459,28 @@ TEST_F(ReloadReferenceTest, LighteningKeepsParticleActions) {
   }
 }
 
+// A loaded reference whose file is gone, or is there but no whole scene
+// file, refuses the reload and keeps its content, edits and records.
 TEST_F(ReloadReferenceTest, UnreadableFileRefusesTheReloadAndKeepsTheContent) {
-  const std::wstring source = SaveSource();
-  KelvaronsHelper* helper = NewHelper(source);
-  ASSERT_TRUE(LoadReference(helper));
-  Node(L"Wall")->SetWireColor(kRed);
-  const std::vector<std::string> before = Snapshot();
-  const int records = helper->refNodes.Count();
-  std::filesystem::remove(source);
+  for (const BadSource bad : {BadSource::Gone, BadSource::Garbled, BadSource::CutShort}) {
+    SCOPED_TRACE(Describe(bad));
+    ResetAll();
+    const std::wstring source = SaveSource();
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    Node(L"Wall")->SetWireColor(kRed);
+    const std::vector<std::string> before = Snapshot();
+    const int records = helper->refNodes.Count();
+    Spoil(source, bad);
 
-  the_listener->ClearText();
-  EXPECT_EQ(helper->Reload(), 0);
-  EXPECT_EQ(helper->loaded, 1);
-  EXPECT_EQ(Snapshot(), before);
-  EXPECT_EQ(helper->refNodes.Count(), records);
-  EXPECT_NE(the_listener->Text().find(L"Reload Refused"), std::wstring::npos);
-  EXPECT_EQ(GetOperationState(), Idle);
+    the_listener->ClearText();
+    EXPECT_EQ(helper->Reload(), 0);
+    EXPECT_EQ(helper->loaded, 1);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(helper->refNodes.Count(), records);
+    EXPECT_NE(the_listener->Text().find(L"Reload Refused"), std::wstring::npos);
+    EXPECT_EQ(GetOperationState(), Idle);
+  }
 }
 
 // An unload that fails inside the user's hold closes its nested hold as a
@@ -501,6 +551,59 @@ TEST_F(ReloadReferenceTest, OpeningASceneReloadsByTheReloadSetting) {
     ASSERT_EQ(walls, 1) << "a reload replaces the content the scene kept";
     EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
     EXPECT_EQ(GetOperationState(), Idle);
+  }
+}
+
+// A persistent reference's scene is saved, its source then goes bad (or
+// stays fine), and the scene is opened again. Whatever the reload setting,
+// the reopened scene keeps the content its file kept, with the local edit
+// and every record; a reload tried on open or by hand on a bad source is
+// refused and keeps it too. Once a readable source with new content is back,
+// a reload brings that content with the edit re-applied.
+TEST_F(ReloadReferenceTest, ReopeningWithABadSourceKeepsTheContentTheSceneKept) {
+  const std::wstring scene = PathOf("scene.kvs");
+  for (const int reloadType : {RELOAD_WHEN_FILE_EXISTS, RELOAD_WHEN_FILE_CHANGED, RELOAD_NEVER}) {
+    for (const BadSource bad : {BadSource::Gone, BadSource::Garbled, BadSource::CutShort, BadSource::None}) {
+      SCOPED_TRACE(testing::Message() << "reload type " << reloadType << ", source " << Describe(bad));
+      ResetAll();
+      const std::wstring changed = SaveEditedSource("changed.kvs", [] { Box(L"Shed"); });
+      const std::wstring source = SaveSource();
+      KelvaronsHelper* helper = NewHelper(source);
+      helper->pblock->SetValue(PB_PERSIST_REF, 0, TRUE);
+      helper->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, reloadType);
+      ASSERT_TRUE(LoadReference(helper));
+      Node(L"Wall")->SetWireColor(kRed);
+      const int records = helper->refNodes.Count();
+      GetCOREInterface()->SaveToFile(scene.c_str());
+      Spoil(source, bad);
+
+      the_listener->ClearText();
+      GetCOREInterface()->LoadFromFile(scene.c_str());
+      const bool triedOnOpen = bad != BadSource::None && (reloadType == RELOAD_WHEN_FILE_CHANGED ||
+                                                         (reloadType == RELOAD_WHEN_FILE_EXISTS && bad != BadSource::Gone));
+      EXPECT_EQ(the_listener->Text().find(L"Reload Refused") != std::wstring::npos, triedOnOpen);
+      auto* reopened = dynamic_cast<KelvaronsHelper*>(Node(L"House_Ref")->GetObjectRef());
+      ASSERT_NE(reopened, nullptr);
+      const auto expectKept = [&](const char* when, int shed) {
+        SCOPED_TRACE(when);
+        for (const MCHAR* name : {L"House", L"Wall", L"Door", L"Ground"})
+          EXPECT_EQ(CountNamed(name), 1) << WStr(name).ToUTF8();
+        ASSERT_NE(Node(L"Wall"), nullptr);
+        EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
+        EXPECT_EQ(CountNamed(L"Shed"), shed);
+        EXPECT_EQ(reopened->refNodes.Count(), records + shed);
+        EXPECT_EQ(GetOperationState(), Idle);
+      };
+      expectKept("after the open", 0);
+
+      EXPECT_EQ(reopened->Reload(), bad == BadSource::None ? 1 : 0);
+      expectKept("after a reload by hand", 0);
+
+      ReplaceFile(changed, source);
+      EXPECT_EQ(reopened->Reload(), 1);
+      expectKept("after the source is back", 1);
+      EXPECT_EQ(reopened->loaded, 1);
+    }
   }
 }
 

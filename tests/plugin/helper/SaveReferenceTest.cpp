@@ -1,10 +1,17 @@
 // Saving a reference's nodes to a file of their own end to end: the saved
 // file is referenced again in an empty scene and must hold the reference's
 // content with the user's edits under the bare names; the prefix is back
-// afterwards, also when the host's save fails.
+// afterwards, also when the host's save fails. A save that would replace a
+// file with less than the reference holds is refused, and a failed write
+// leaves the file it was to replace as it was.
 #include "LoadFixture.h"
 
+#include "fault/FaultInjection.h"
+#include "objects/LightObject.h"
+
 #include <fstream>
+#include <functional>
+#include <set>
 #include <iterator>
 #include <sstream>
 
@@ -38,6 +45,11 @@ protected:
   static std::string Bytes(const std::wstring& path) {
     std::ifstream file(std::filesystem::path(path), std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+  std::set<std::filesystem::path> FolderFiles() const {
+    std::set<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) files.insert(entry.path());
+    return files;
   }
   static void SetPrefix(KelvaronsHelper* helper, BOOL on) { helper->pblock->SetValue(PB_USE_NAME_PREFIX, 0, on); }
   // The "Reference Error" dialogs shown, with all their texts.
@@ -127,6 +139,90 @@ TEST_F(SaveReferenceTest, AFailedSaveIsReportedAndLeavesNamesAndPrefixAsTheyWere
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_NE(dialogs[0].find(L"Error Saving Reference"), std::wstring::npos) << WStr(dialogs[0].c_str()).ToUTF8();
   EXPECT_NE(dialogs[0].find(L"missing/saved.kvs"), std::wstring::npos) << WStr(dialogs[0].c_str()).ToUTF8();
+}
+
+// What a file holds is never replaced by less: an unloaded reference (with
+// nothing in the scene, or with the stand-in an unload keeps for a node a
+// local light excludes) and a loaded one that holds a stand-in are refused,
+// and a write that fails half way changes nothing. Each time both the
+// reference's own source (overwrite) and another scene file (save-as onto
+// it) keep every byte, and no file is left beside them.
+TEST_F(SaveReferenceTest, ASaveThatWouldLoseContentIsRefusedAndFilesKeepEveryByte) {
+  const auto excludeGround = [] {
+    INode* light = GetCOREInterface()->CreateObjectNode(GetCOREInterface()->CreateLightObject(OMNI_LIGHT));
+    light->SetName(L"Spot");
+    dynamic_cast<LightObject*>(light->GetObjectRef())->GetExclList()->AddNode(Node(L"Ground"));
+  };
+  struct Row {
+    const char* name;
+    std::function<void(KelvaronsHelper*)> prepare; // on the loaded reference
+    bool failingWrite;
+    const wchar_t* reason;
+  };
+  std::wstring lost; // the source without Ground
+  const Row rows[] = {
+      {"unloaded", [](KelvaronsHelper* helper) { helper->Unload(); }, false, L"the reference is not loaded"},
+      {"unloaded, a stand-in for a node a light excludes",
+       [&](KelvaronsHelper* helper) {
+         excludeGround();
+         helper->Unload();
+         ASSERT_NE(Node(L"Ground"), nullptr);
+       },
+       false, L"the reference is not loaded"},
+      {"loaded, a stand-in for a node its file lost",
+       [&](KelvaronsHelper* helper) {
+         excludeGround();
+         helper->Unload();
+         std::filesystem::copy_file(lost, helper->GetActiveFilePath().str(),
+                                    std::filesystem::copy_options::overwrite_existing);
+         ASSERT_TRUE(LoadReference(helper));
+         ASSERT_NE(Node(L"Ground"), nullptr);
+       },
+       false, L"the reference holds stand-ins for Ground"},
+      {"a write that fails half way", [](KelvaronsHelper*) {}, true, L"Injected fault"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetAll();
+    const std::wstring other = SaveSource("other.kvs");
+    lost = SaveSource("lost.kvs");
+    GetCOREInterface()->LoadFromFile(lost.c_str());
+    GetCOREInterface()->DeleteNode(Node(L"Ground"), FALSE);
+    GetCOREInterface()->SaveToFile(lost.c_str());
+    ResetAll();
+    const std::wstring source = SaveSource();
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    Node(L"Wall")->SetWireColor(kRed);
+    ASSERT_NO_FATAL_FAILURE(row.prepare(helper));
+    const std::string sourceBytes = Bytes(source);
+    const std::string otherBytes = Bytes(other);
+    const auto files = FolderFiles();
+    UIService::Get().SetQuietMode(false);
+    UIService::Get().ClearRecords();
+
+    const auto armFailingWrite = [&] {
+      if (row.failingWrite) FaultInjection::Arm(FaultInjection::Site::SceneWriter, 2, FaultInjection::Kind::HostException);
+    };
+    armFailingWrite();
+    EXPECT_EQ(helper->Overwrite(), 0);
+    EXPECT_EQ(FaultInjection::Fired(), row.failingWrite);
+    armFailingWrite();
+    EXPECT_EQ(helper->SaveAs(other.c_str()), 0);
+    FaultInjection::Disarm();
+    UIService::Get().SetQuietMode(true);
+
+    EXPECT_TRUE(Bytes(source) == sourceBytes) << "the source changed";
+    EXPECT_TRUE(Bytes(other) == otherBytes) << "the other file changed";
+    EXPECT_EQ(FolderFiles(), files) << "no file is left beside them";
+    EXPECT_EQ(GetOperationState(), Idle);
+    const std::vector<std::wstring> dialogs = ErrorDialogs();
+    EXPECT_EQ(dialogs.size(), 2u);
+    for (const std::wstring& text : dialogs) {
+      EXPECT_NE(text.find(L"Error Saving Reference"), std::wstring::npos) << WStr(text.c_str()).ToUTF8();
+      EXPECT_NE(text.find(row.reason), std::wstring::npos) << WStr(text.c_str()).ToUTF8();
+    }
+  }
 }
 
 } // namespace
