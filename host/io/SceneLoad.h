@@ -10,14 +10,17 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SceneLoad : public ILoad {
 public:
+  using Resolve = std::pair<ULONG, std::function<void(ReferenceTarget*)>>;
+
   // data: the object's chunks, starting at file offset offset. The bytes, the
-  // file name and the callback list must outlive this.
+  // file name and the two lists must outlive this.
   SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::wstring& fileName,
-            std::vector<std::function<void()>>& postLoad);
+            std::vector<std::function<void()>>& postLoad, std::vector<Resolve>& resolves);
 
   IOResult OpenChunk() override {
     Reading();
@@ -36,6 +39,9 @@ public:
     return reader_.ReadCStringChunk(buf);
   }
   void RegisterPostLoadCallback(std::function<void()> proc) override { postLoad_.push_back(std::move(proc)); }
+  void ResolveRefID(ULONG refId, std::function<void(ReferenceTarget*)> take) override {
+    resolves_.emplace_back(refId, std::move(take));
+  }
   const MCHAR* FileName() override { return fileName_.c_str(); }
 
   // What went wrong first while the object read, with where; empty if nothing.
@@ -53,5 +59,6 @@ private:
   ChunkReader reader_;
   const std::wstring& fileName_;
   std::vector<std::function<void()>>& postLoad_;
+  std::vector<Resolve>& resolves_;
   bool pluginObject_ = false;
 };

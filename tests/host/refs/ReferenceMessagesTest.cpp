@@ -98,13 +98,15 @@ TEST_F(RefsTest, SuperclassFilterChoosesWhoIsToldNotThePath) {
   EXPECT_EQ(node->Messages(), Msgs{REFMSG_NODE_NAMECHANGE});
 }
 
-TEST_F(RefsTest, CyclesAndDiamondsTellEachMakerOnce) {
-  // a and b reference each other; c references a and b.
+TEST_F(RefsTest, DiamondsTellEachMakerOnce) {
+  // b references a; c references a and b, so a's message reaches c twice.
+  // (a and b cannot reference each other: the reference system makes no
+  // cycle.)
   TestObj* a = Make(1);
   TestObj* b = Make(1);
   TestObj* c = Make(2);
-  a->ReplaceReference(0, b);
   b->ReplaceReference(0, a);
+  EXPECT_EQ(a->ReplaceReference(0, b), REF_FAIL);
   c->ReplaceReference(0, a);
   c->ReplaceReference(1, b);
   for (TestObj* o : {a, b, c}) o->received.clear();
