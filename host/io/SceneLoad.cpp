@@ -1,8 +1,8 @@
 #include "SceneLoad.h"
 
 SceneLoad::SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::wstring& fileName,
-                     std::vector<std::function<void()>>& postLoad, std::vector<Resolve>& resolves)
-    : reader_(data, offset), fileName_(fileName), postLoad_(postLoad), resolves_(resolves) {}
+                     std::vector<std::function<void()>>& postLoad, std::vector<Resolve>* resolves)
+    : reader_(data, offset), fileName_(fileName), postLoad_(postLoad), resolves_(resolves ? resolves : &unresolved_) {}
 
 IOResult SceneLoad::Read(void* buf, ULONG nbytes, ULONG* nb) {
   Reading();

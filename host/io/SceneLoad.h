@@ -18,9 +18,11 @@ public:
   using Resolve = std::pair<ULONG, std::function<void(ReferenceTarget*)>>;
 
   // data: the object's chunks, starting at file offset offset. The bytes, the
-  // file name and the two lists must outlive this.
+  // file name and the lists must outlive this. Without a list of resolves
+  // (chunks read outside a file's object table) they are kept here and never
+  // run.
   SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::wstring& fileName,
-            std::vector<std::function<void()>>& postLoad, std::vector<Resolve>& resolves);
+            std::vector<std::function<void()>>& postLoad, std::vector<Resolve>* resolves = nullptr);
 
   IOResult OpenChunk() override {
     Reading();
@@ -40,7 +42,7 @@ public:
   }
   void RegisterPostLoadCallback(std::function<void()> proc) override { postLoad_.push_back(std::move(proc)); }
   void ResolveRefID(ULONG refId, std::function<void(ReferenceTarget*)> take) override {
-    resolves_.emplace_back(refId, std::move(take));
+    resolves_->emplace_back(refId, std::move(take));
   }
   const MCHAR* FileName() override { return fileName_.c_str(); }
 
@@ -59,6 +61,7 @@ private:
   ChunkReader reader_;
   const std::wstring& fileName_;
   std::vector<std::function<void()>>& postLoad_;
-  std::vector<Resolve>& resolves_;
+  std::vector<Resolve> unresolved_;
+  std::vector<Resolve>* resolves_;
   bool pluginObject_ = false;
 };

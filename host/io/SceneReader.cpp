@@ -102,7 +102,7 @@ void SceneReader::Build() {
       objects_[i] = target;
 
       loads_.push_back(std::make_unique<SceneLoad>(bytes_.subspan(entry.dataOffset, entry.dataLength),
-                                                   entry.dataOffset, fileName_, postLoad_, resolves_));
+                                                   entry.dataOffset, fileName_, postLoad_, &resolves_));
       SceneLoad& iload = *loads_.back();
       iload.SetPluginObject(desc->HInstance() != nullptr);
       if (target->Load(&iload) != IO_OK) {

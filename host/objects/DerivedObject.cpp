@@ -368,8 +368,7 @@ void DerivedObject::LoadPendingLocalData() {
     Entry& e = stack_[index];
     if (!e.mod || !e.mc) continue;
     std::vector<std::function<void()>> none;
-    std::vector<SceneLoad::Resolve> noResolves;
-    SceneLoad iload(std::span<const BYTE>(bytes.data(), bytes.size()), 0, source, none, noResolves);
+    SceneLoad iload(std::span<const BYTE>(bytes.data(), bytes.size()), 0, source, none);
     LocalModData* ld = nullptr;
     // A modifier that cannot read its data goes without: the stack stays.
     if (e.mod->LoadLocalData(&iload, &ld) != IO_OK) {
