@@ -29,6 +29,11 @@ public:
   // registered here runs once every object of the file is loaded and every
   // reference is set.
   virtual void RegisterPostLoadCallback(std::function<void()> proc) = 0;
+  // For a link kept without a reference: take is called with the object the
+  // file holds at refId (the index ISave::GetRefID gave it), or null when
+  // the file made none there, once every object of the file is loaded and
+  // before any reference is restored.
+  virtual void ResolveRefID(ULONG refId, std::function<void(ReferenceTarget*)> take) = 0;
   virtual const MCHAR* FileName() = 0;
   // Length in bytes of the whole file being read. A count read from the file
   // that asks for more than these bytes could hold is a broken file.

@@ -1,6 +1,7 @@
 #include "SceneFileImage.h"
 
 #include "ChunkReader.h"
+#include "ReferenceCycles.h"
 #include "SceneFileFormat.h"
 #include "refs/RefTypes.h"
 #include "scene/RenderElementMgr.h"
@@ -41,11 +42,9 @@ private:
   // Walks the chunks inside the open chunk, checking every header.
   void CheckChunkTree();
   int ReadIndex(int count, const wchar_t* what);
-  // The writer never writes an object that leads back to itself through its
-  // references: objects in such a cycle would keep each other alive once the
-  // scene lets go of them, and a message would go round them. Throws naming
-  // the cycle.
-  void CheckReferenceCycles(const SceneFileImage& image) const;
+  // Finds the references that close cycles; whether the file may still be
+  // read is the reader's to decide, once it knows the objects.
+  void FindCycles(SceneFileImage& image) const;
 
   std::span<const BYTE> bytes_;
   const std::wstring& fileName_;
@@ -111,7 +110,7 @@ SceneFileImage Parser::Run() {
                        obj.offset, obj.custAttribs, image.objects.size()));
     }
   }
-  CheckReferenceCycles(image);
+  FindCycles(image);
   // Named selection sets hold nodes of the tree only.
   std::vector<char> inTree(image.objects.size(), 0);
   for (const SceneFileNode& node : image.nodes) inTree[static_cast<std::size_t>(node.object)] = 1;
@@ -125,47 +124,13 @@ SceneFileImage Parser::Run() {
   return image;
 }
 
-void Parser::CheckReferenceCycles(const SceneFileImage& image) const {
-  // Depth first, without recursion: a chain of references may be as long as
-  // the table.
-  enum : char { kNew, kOnPath, kDone };
-  std::vector<char> state(image.objects.size(), kNew);
-  struct Step {
-    std::size_t object;
-    std::size_t nextRef;
-  };
-  std::vector<Step> path;
-  for (std::size_t start = 0; start < image.objects.size(); ++start) {
-    if (state[start] != kNew) continue;
-    state[start] = kOnPath;
-    path.push_back({start, 0});
-    while (!path.empty()) {
-      const std::size_t object = path.back().object;
-      const std::vector<int>& refs = image.objects[object].refs;
-      if (path.back().nextRef == refs.size()) {
-        state[object] = kDone;
-        path.pop_back();
-        continue;
-      }
-      const int ref = refs[path.back().nextRef++];
-      if (ref < 0) continue;
-      const auto target = static_cast<std::size_t>(ref);
-      if (state[target] == kNew) {
-        state[target] = kOnPath;
-        path.push_back({target, 0});
-      } else if (state[target] == kOnPath) {
-        std::wstring cycle;
-        bool inCycle = false;
-        for (const Step& step : path) {
-          inCycle = inCycle || step.object == target;
-          if (inCycle) cycle += std::to_wstring(step.object) + L" -> ";
-        }
-        cycle += std::to_wstring(target);
-        Throw(FormatWide(L"a reference cycle among the objects %ls (object %zu at offset %zu)", cycle.c_str(), target,
-                         image.objects[target].offset));
-      }
-    }
-  }
+void Parser::FindCycles(SceneFileImage& image) const {
+  FindReferenceCycles(
+      image.objects.size(), [&](std::size_t i) -> const std::vector<int>& { return image.objects[i].refs; },
+      [&](const ReferenceCycle& cycle) {
+        image.cycles.push_back({cycle.object, cycle.slot, cycle.target});
+        return true;
+      });
 }
 
 void Parser::ReadObjectTable(SceneFileImage& image) {
@@ -311,6 +276,15 @@ std::vector<int> Parser::ReadObjectList(const SceneFileImage& image, SClass_ID s
 }
 
 } // namespace
+
+std::wstring SceneFileImage::CycleRefusal(const SceneFileCycle& cycle) const {
+  const std::vector<std::size_t> path = ReferencePath(
+      objects.size(), [&](std::size_t i) -> const std::vector<int>& { return objects[i].refs; }, cycle.target,
+      cycle.object);
+  const std::wstring chain = CycleText(path, [](std::size_t i) { return std::to_wstring(i); });
+  return FormatWide(L"a reference cycle among the objects %ls (object %zu at offset %zu)", chain.c_str(), cycle.target,
+                    objects[cycle.target].offset);
+}
 
 SceneFileImage SceneFileImage::Parse(std::span<const BYTE> bytes, const std::wstring& fileName) {
   return Parser(bytes, fileName).Run();

@@ -43,15 +43,31 @@ struct SceneFileSceneData {
   std::vector<int> renderElements;   // render-element objects, in order
 };
 
+// A reference of the file that closes a reference cycle: slot of object
+// holds target, which leads back to object.
+struct SceneFileCycle {
+  std::size_t object = 0;
+  std::size_t slot = 0;
+  std::size_t target = 0;
+};
+
 struct SceneFileImage {
   ULONG version = 0;
   std::vector<SceneFileObject> objects;
   // Parents come before their children; children in their order.
   std::vector<SceneFileNode> nodes;
   SceneFileSceneData scene;
+  // The references that close cycles, as a walk from the first object finds
+  // them: without them the file holds none. The writer never writes one; a
+  // file from before it checked may hold some (SceneReader).
+  std::vector<SceneFileCycle> cycles;
 
   // Takes bytes apart; throws MAXException saying what is wrong and where
   // (fileName, chunk ids, offset) when they are not a whole scene file this
   // host reads.
   static SceneFileImage Parse(std::span<const BYTE> bytes, const std::wstring& fileName);
+
+  // "a reference cycle among the objects 1 -> 2 -> 1 (object 1 at offset N)":
+  // the refusal of a file for cycle.
+  std::wstring CycleRefusal(const SceneFileCycle& cycle) const;
 };

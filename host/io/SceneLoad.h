@@ -10,15 +10,20 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class SceneLoad : public ILoad {
 public:
+  using Resolve = std::pair<ULONG, std::function<void(ReferenceTarget*)>>;
+
   // data: the object's chunks, starting at file offset offset, in a file of
   // fileLength bytes (0: the file ends where data ends). The bytes, the file
-  // name and the callback list must outlive this.
+  // name and the lists must outlive this. Without a list of resolves (chunks
+  // read outside a file's object table) they are kept here and never run.
   SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::wstring& fileName,
-            std::vector<std::function<void()>>& postLoad, std::size_t fileLength = 0);
+            std::vector<std::function<void()>>& postLoad, std::vector<Resolve>* resolves = nullptr,
+            std::size_t fileLength = 0);
 
   IOResult OpenChunk() override {
     Reading();
@@ -37,6 +42,9 @@ public:
     return reader_.ReadCStringChunk(buf);
   }
   void RegisterPostLoadCallback(std::function<void()> proc) override { postLoad_.push_back(std::move(proc)); }
+  void ResolveRefID(ULONG refId, std::function<void(ReferenceTarget*)> take) override {
+    resolves_->emplace_back(refId, std::move(take));
+  }
   const MCHAR* FileName() override { return fileName_.c_str(); }
   std::size_t FileLength() override { return fileLength_; }
 
@@ -55,6 +63,8 @@ private:
   ChunkReader reader_;
   const std::wstring& fileName_;
   std::vector<std::function<void()>>& postLoad_;
+  std::vector<Resolve> unresolved_;
+  std::vector<Resolve>* resolves_;
   std::size_t fileLength_;
   bool pluginObject_ = false;
 };

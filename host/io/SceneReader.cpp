@@ -52,6 +52,23 @@ void SceneReader::Discard() {
   nodes_.clear();
   parents_.clear();
   postLoad_.clear();
+  resolves_.clear();
+  cut_.clear();
+}
+
+void SceneReader::CutCycles() {
+  for (const SceneFileCycle& cycle : image_.cycles) {
+    ReferenceTarget* maker = objects_[cycle.object];
+    ReferenceTarget* target = objects_[cycle.target];
+    // With either end not made the reference is not made either.
+    if (!maker || !target) continue;
+    if (!maker->KeepLinkWithoutReference(static_cast<int>(cycle.slot), target)) Throw(image_.CycleRefusal(cycle));
+    cut_.insert({cycle.object, cycle.slot});
+    GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls keeps reference %zu as a link: "
+                                         L"the reference would close a cycle",
+                                         fileName_.c_str(), cycle.object, ClassText(image_.objects[cycle.object]).c_str(),
+                                         cycle.slot)));
+  }
 }
 
 void SceneReader::Build() {
@@ -85,7 +102,8 @@ void SceneReader::Build() {
       objects_[i] = target;
 
       loads_.push_back(std::make_unique<SceneLoad>(bytes_.subspan(entry.dataOffset, entry.dataLength),
-                                                   entry.dataOffset, fileName_, postLoad_, bytes_.size()));
+                                                   entry.dataOffset, fileName_, postLoad_, &resolves_,
+                                                   bytes_.size()));
       SceneLoad& iload = *loads_.back();
       iload.SetPluginObject(desc->HInstance() != nullptr);
       if (target->Load(&iload) != IO_OK) {
@@ -93,6 +111,11 @@ void SceneReader::Build() {
         Throw(FormatWide(L"object %zu of class %ls failed to load: %ls", i, ClassText(entry).c_str(), why.c_str()));
       }
     }
+
+    std::vector<SceneLoad::Resolve> resolves = std::move(resolves_);
+    resolves_.clear();
+    for (auto& [refId, take] : resolves) take(refId < objects_.size() ? objects_[refId] : nullptr);
+    CutCycles();
 
     // The tree: a node whose object was skipped is left out, and its children
     // go to its nearest kept ancestor.
@@ -135,7 +158,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
       const std::vector<int>& refs = image_.objects[i].refs;
       for (std::size_t s = 0; s < refs.size(); ++s) {
         ReferenceTarget* target = refs[s] < 0 ? nullptr : objects_[static_cast<std::size_t>(refs[s])];
-        if (!target) continue;
+        if (!target || cut_.count({i, s})) continue;
         if (static_cast<int>(s) >= obj->NumRefs() || obj->ReplaceReference(static_cast<int>(s), target) != REF_SUCCEED) {
           GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls did not take reference %zu",
                                                fileName_.c_str(), i, ClassText(image_.objects[i]).c_str(), s)));

@@ -9,8 +9,14 @@
 // MAXException with what and where, after everything made so far is freed:
 // the scene never sees a half-read file.
 //
-// Attach then restores every reference (through the reference system, so
-// targets know their dependents), adds the nodes to the scene, runs the
+// A file written before the writer checked for reference cycles may hold
+// references that close one. Build makes none of them: each is offered to
+// its maker (ReferenceMaker::KeepLinkWithoutReference), and a maker that
+// cannot keep the link without the reference refuses the file, naming the
+// cycle.
+//
+// Attach then restores every other reference (through the reference system,
+// so targets know their dependents), adds the nodes to the scene, runs the
 // post-load callbacks the objects registered, and frees objects that nothing
 // references (those only a skipped object held).
 //
@@ -20,18 +26,19 @@
 #pragma once
 
 #include "SceneFileImage.h"
+#include "SceneLoad.h"
 #include "refs/RefTypes.h"
 
 #include <deque>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 class INode;
 class ReferenceTarget;
-class SceneLoad;
 
 class SceneReader {
 public:
@@ -59,6 +66,9 @@ public:
 
 private:
   void Discard();
+  // Offers each reference of the file that closes a cycle to its maker
+  // instead of making it. Throws for a maker that declines.
+  void CutCycles();
   // Objects that no node reaches (the scene's own objects), by file index.
   std::vector<char> SceneOnlyObjects() const;
   // Gives the scene the file's named selection sets and render elements;
@@ -76,4 +86,6 @@ private:
   std::vector<INode*> parents_;           // per node; null for the scene root
   std::deque<std::unique_ptr<SceneLoad>> loads_; // their strings live as long as the load
   std::vector<std::function<void()>> postLoad_;
+  std::vector<SceneLoad::Resolve> resolves_;
+  std::set<std::pair<std::size_t, std::size_t>> cut_; // (object, slot) kept as links
 };

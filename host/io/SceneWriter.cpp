@@ -1,6 +1,7 @@
 #include "SceneWriter.h"
 
 #include "ChunkWriter.h"
+#include "ReferenceCycles.h"
 #include "SceneFileFormat.h"
 #include "SceneSave.h"
 #include "core/MaxException.h"
@@ -59,6 +60,32 @@ void WriteSceneData(ChunkWriter& w, const std::unordered_map<const void*, int>& 
 
 } // namespace
 
+void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects,
+                               const std::unordered_map<const void*, int>& ids) const {
+  // The references as the file would hold them: a target not written is none.
+  std::vector<std::vector<int>> refs(objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    for (int s = 0; s < objects[i]->NumRefs(); ++s) {
+      const auto it = ids.find(objects[i]->GetReference(s));
+      refs[i].push_back(it == ids.end() ? -1 : it->second);
+    }
+  }
+  FindReferenceCycles(objects.size(), [&](std::size_t i) -> const std::vector<int>& { return refs[i]; },
+                      [&](const ReferenceCycle& cycle) {
+                        const std::wstring chain = CycleText(cycle.path, [&](std::size_t i) {
+                          MSTR className;
+                          objects[i]->GetClassName(className, false);
+                          return FormatWide(L"%zu (%ls)", i, className.data());
+                        });
+                        throw MAXException(
+                            WStr(FormatWide(L"Cannot save scene file \"%ls\": a reference cycle among the objects %ls; "
+                                            L"the file was not written",
+                                            fileName_.c_str(), chain.c_str())),
+                            0);
+                        return false;
+                      });
+}
+
 std::vector<BYTE> SceneWriter::Write(INode* root) {
   std::vector<INode*> nodes;
   CollectNodes(root, nodes);
@@ -116,6 +143,8 @@ std::vector<BYTE> SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool 
       objects.push_back(target);
     }
   }
+
+  RefuseCycles(objects, ids);
 
   ChunkWriter w;
   SceneSave isave(w, ids, fileName_);

@@ -7,14 +7,20 @@
 // when it is not: the file never drops an object that the scene saves, and
 // never saves one only for a weak reference. References to nodes that are not
 // in the scene are written as none.
+//
+// No file holds a reference cycle (objects that lead back to themselves
+// through the references written): the writer refuses before a byte is
+// written, naming the cycle's objects and classes.
 #pragma once
 
 #include "core/HostTypes.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class INode;
+class ReferenceTarget;
 
 class SceneWriter {
 public:
@@ -23,7 +29,8 @@ public:
 
   // The whole file for the scene below root, with the scene's own layers,
   // named selection sets and render elements. Throws MAXException naming the
-  // object when an object's Save fails or misuses the chunk stream.
+  // object when an object's Save fails or misuses the chunk stream, and the
+  // objects of a reference cycle.
   std::vector<BYTE> Write(INode* root);
   // A file of the chosen nodes alone (Interface::SaveNodes): each once, in
   // scene-tree order, with what they reference; a node whose parent is not
@@ -35,6 +42,9 @@ public:
 
 private:
   std::vector<BYTE> WriteFile(const std::vector<INode*>& nodes, bool withSceneData);
+  // Throws for a cycle among the references the file would hold (ids: the
+  // written objects' indices).
+  void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::unordered_map<const void*, int>& ids) const;
 
   std::wstring fileName_;
 };

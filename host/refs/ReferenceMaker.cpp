@@ -28,6 +28,7 @@ RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget,
   if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
   ReferenceTarget* old = GetReference(which);
   if (old == newTarget) return REF_SUCCEED;
+  if (newTarget && newTarget->LeadsTo(this)) return REF_FAIL;
   // A target being deleted cannot be brought back, so dropping it is not
   // recorded (its deletion empties the slot anyway).
   const bool oldDying = old && old->TestAFlag(A_IS_DELETED);

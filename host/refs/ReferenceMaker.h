@@ -45,8 +45,10 @@ public:
   // With the host's hold active the change is recorded: undo puts the old
   // target back and redo the new one. The record keeps both targets alive
   // until the undo buffer drops it.
-  // Answers REF_FAIL for a slot outside 0..NumRefs()-1 or a target that is
-  // being deleted.
+  // Answers REF_FAIL for a slot outside 0..NumRefs()-1, a target that is
+  // being deleted, or one that would close a reference cycle (this maker
+  // itself, or a target that references it, directly or through others:
+  // ReferenceTarget::LeadsTo); nothing changes then.
   RefResult ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld = TRUE);
   // ReplaceReference(which, nullptr).
   RefResult DeleteReference(int which);
@@ -65,6 +67,13 @@ public:
   virtual BOOL IsRealDependency(ReferenceTarget* /*target*/) { return TRUE; }
   // For a weak reference: whether the scene writer saves the target anyway.
   virtual BOOL ShouldPersistWeakRef(RefTargetHandle /*target*/) { return FALSE; }
+  // The scene reader makes no reference of a file that would close a
+  // reference cycle (such a file was written before the writer refused
+  // them); it offers the target to the maker here instead. A maker that
+  // keeps the link some other way (by handle, without a reference) answers
+  // TRUE and the file is read with slot which left empty. FALSE, the
+  // default, refuses the file.
+  virtual BOOL KeepLinkWithoutReference(int /*which*/, RefTargetHandle /*target*/) { return FALSE; }
   // Whether reference i may be moved by TransferReferences.
   virtual BOOL CanTransferReference(int /*i*/) { return TRUE; }
 

@@ -189,6 +189,23 @@ void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
   std::erase(maker->targets_, target);
 }
 
+bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
+  if (!maker) return false;
+  if (static_cast<const ReferenceMaker*>(this) == maker) return true;
+  if (targets_.empty()) return false;
+  std::vector<const ReferenceMaker*> todo{this};
+  std::unordered_set<const ReferenceMaker*> seen{this};
+  while (!todo.empty()) {
+    const ReferenceMaker* at = todo.back();
+    todo.pop_back();
+    for (ReferenceTarget* target : at->targets_) {
+      if (target == maker) return true;
+      if (seen.insert(target).second) todo.push_back(target);
+    }
+  }
+  return false;
+}
+
 bool ReferenceTarget::IsDependent(ReferenceMaker* maker) const {
   // Asked of the maker: it holds a few targets, while a target may have
   // thousands of dependents.

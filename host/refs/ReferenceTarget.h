@@ -88,6 +88,12 @@ public:
   // Whether any dependent holds this target by a real dependency.
   bool HasRealDependents();
 
+  // Whether maker is this target or one of the targets it references,
+  // directly or through others: a reference from maker to this target would
+  // close a reference cycle. Walks what this target references, each target
+  // once.
+  bool LeadsTo(const ReferenceMaker* maker) const;
+
 private:
   friend class ReferenceMaker;
   friend class DependentIterator;

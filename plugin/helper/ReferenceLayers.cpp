@@ -44,14 +44,27 @@ const RenamedLayer* FindRename(KelvaronsHelper* helper, const MSTR& oldName) {
   return nullptr;
 }
 
+// The merged nodes the record lists that are still on its layer. The list
+// was taken before the records re-applied their overrides: a node whose
+// record put it on another layer stays there.
+std::vector<INode*> NodesStillOn(const MergedLayer& record) {
+  std::vector<INode*> nodes;
+  for (int n = 0; n < record.nodes.Count(); ++n) {
+    INode* node = record.nodes[n];
+    if (node && node->GetLayer() == record.layer) nodes.push_back(node);
+  }
+  return nodes;
+}
+
 // The merged layer takes the reference's name: into an existing layer of that
 // name, or renamed (new layers), or its merged nodes moved out (layers that
 // were there before the merge).
 void NameMergedLayer(ILayerManager* manager, MergedLayer& record, const MSTR& newName) {
   ILayer* target = manager->GetLayer(newName.data());
+  const std::vector<INode*> nodes = NodesStillOn(record);
   if (!record.existedBefore) {
     if (target) {
-      for (int n = 0; n < record.nodes.Count(); ++n) target->AddToLayer(record.nodes[n]);
+      for (INode* node : nodes) target->AddToLayer(node);
       // A layer with child layers cannot be deleted: its merged children go
       // with its nodes (and take their own names in turn).
       std::vector<ILayer*> children;
@@ -67,7 +80,7 @@ void NameMergedLayer(ILayerManager* manager, MergedLayer& record, const MSTR& ne
   }
   if (!target) target = manager->CreateLayer(newName.data());
   if (!target) throw MAXException(MSTR(L"Cannot create layer ") + newName, 0);
-  for (int n = 0; n < record.nodes.Count(); ++n) target->AddToLayer(record.nodes[n]);
+  for (INode* node : nodes) target->AddToLayer(node);
   record.layer = target;
 }
 

@@ -41,7 +41,9 @@
 #include "win/UIService.h"
 #include "win/WinUser.h"
 
+#include <algorithm>
 #include <functional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -63,11 +65,14 @@ struct NodeWithData {
   INode* placeholder = nullptr;
 };
 
-// A node attached elsewhere while the file is written.
+// A node attached elsewhere while the file is written. With keepPlacement
+// it keeps its world placement both ways (a child of a parked helper node is
+// written where it stands); otherwise its transform relative to the parent.
 struct NodeWithAuxNode {
   INode* node = nullptr;
   INode* formerParent = nullptr;
   INode* saveParent = nullptr;
+  bool keepPlacement = false;
 };
 
 // What one pre-save parked, until the matching post-save.
@@ -153,9 +158,17 @@ void RemoveHiddenEntry(INode* root) {
     if (root->GetXRefFile(i).GetFileName() == name) root->DeleteXRefFile(i);
 }
 
+// Whether this save writes the node of record: it belongs to no reference
+// of the save, or to one that persists.
+bool WrittenWithTheScene(RefNode* record, const std::vector<KelvaronsHelper*>& helpers) {
+  KelvaronsHelper* owner = record->GetOwner();
+  if (!owner || owner->GetPersistRef()) return true;
+  return std::find(helpers.begin(), helpers.end(), owner) == helpers.end();
+}
+
 // The normal-mode collect for one record of a non-persistent reference.
-void CollectRecord(RefNode* record, INode* root, INode* parkRoot, TimeValue t,
-                   std::vector<std::pair<INode*, Matrix3>>& lighten) {
+void CollectRecord(RefNode* record, const std::vector<KelvaronsHelper*>& helpers, INode* root, INode* parkRoot,
+                   TimeValue t, std::vector<std::pair<INode*, Matrix3>>& lighten) {
   SaveLists& lists = Lists();
   INode* node = record->GetNode();
   INode* parent = node ? node->GetParentNode() : nullptr;
@@ -165,6 +178,15 @@ void CollectRecord(RefNode* record, INode* root, INode* parkRoot, TimeValue t,
     const Tab<INode*>& children = record->GetChildren();
     for (int c = 0; c < children.Count(); ++c)
       if (INode* child = children[c]) lists.auxNodes.push_back({child, node, root});
+  }
+  // So are nodes of another reference whose content the file keeps: their
+  // own records, not this one, know them as children, and this node may be
+  // parked with everything below it.
+  for (int c = 0; c < node->NumberOfChildren(); ++c) {
+    INode* child = node->GetChildNode(c);
+    RefNode* childRecord = FindRefNode(child);
+    if (childRecord && childRecord->GetOwner() != record->GetOwner() && WrittenWithTheScene(childRecord, helpers))
+      lists.auxNodes.push_back({child, node, root});
   }
   RefNode* parentRecord = FindRefNode(parent);
   if (record->HasLocalDependents() && CanLightenTransform(node)) {
@@ -224,12 +246,25 @@ bool IsStandIn(INode* node) {
 }
 
 // The merged-mode collect: the helpers are parked, so neither they nor
-// their records are written; stand-ins left by unloads become dummies.
+// their records are written; stand-ins left by unloads become dummies. A
+// helper node is parked alone: what the user linked under it (merged or
+// local nodes) is written under the nearest ancestor that is no helper node,
+// where it stands.
 void CollectMerged(INode* root, INode* parkRoot, TimeValue t, std::vector<std::pair<INode*, Matrix3>>& lighten) {
   SaveLists& lists = Lists();
   const INodeTab helperNodes = GetHelperNodes();
-  for (int i = 0; i < helperNodes.Count(); ++i)
-    lists.auxNodes.push_back({helperNodes[i], helperNodes[i]->GetParentNode(), parkRoot});
+  std::unordered_set<INode*> isHelperNode;
+  for (int i = 0; i < helperNodes.Count(); ++i) isHelperNode.insert(helperNodes[i]);
+  for (int i = 0; i < helperNodes.Count(); ++i) {
+    INode* helperNode = helperNodes[i];
+    INode* written = helperNode->GetParentNode();
+    while (written && isHelperNode.count(written)) written = written->GetParentNode();
+    for (int c = 0; c < helperNode->NumberOfChildren(); ++c) {
+      INode* child = helperNode->GetChildNode(c);
+      if (!isHelperNode.count(child)) lists.auxNodes.push_back({child, helperNode, written ? written : root, true});
+    }
+    lists.auxNodes.push_back({helperNode, helperNode->GetParentNode(), parkRoot});
+  }
   const INodeTab nodes = GetDescendantNodes(root);
   for (int i = 0; i < nodes.Count(); ++i)
     if (IsStandIn(nodes[i])) lighten.emplace_back(nodes[i], nodes[i]->GetNodeTM(t));
@@ -253,7 +288,7 @@ void CollectNormal(const std::vector<KelvaronsHelper*>& helpers, INode* root, IN
   for (KelvaronsHelper* helper : helpers) {
     if (helper->GetPersistRef()) continue;
     for (int i = 0; i < helper->refNodes.Count(); ++i)
-      if (RefNode* record = helper->refNodes[i]) CollectRecord(record, root, parkRoot, t, lighten);
+      if (RefNode* record = helper->refNodes[i]) CollectRecord(record, helpers, root, parkRoot, t, lighten);
   }
 }
 
@@ -316,7 +351,11 @@ void PreSaveSteps(NotifyInfo* info, int& step, double& collectTime) {
   }
 
   step = StepPreSaveLighting2;
-  for (const NodeWithAuxNode& entry : lists.auxNodes) entry.saveParent->AttachChild(entry.node, 0);
+  // Nodes that keep their placement move while their parents still stand
+  // where they did; the post-save brings them back last.
+  for (const bool keepPlacement : {true, false})
+    for (const NodeWithAuxNode& entry : lists.auxNodes)
+      if (entry.keepPlacement == keepPlacement) entry.saveParent->AttachChild(entry.node, keepPlacement ? 1 : 0);
   step = StepPreSaveLinking;
 }
 
@@ -369,19 +408,23 @@ void RestorePlaceholders() {
 void ReattachNodes() {
   std::vector<NodeWithAuxNode> auxNodes;
   auxNodes.swap(Lists().auxNodes);
-  // Quiet only while attaching: a failed step must still be reported.
-  for (const NodeWithAuxNode& entry : auxNodes) {
-    RestoreStep(StepPostSaveLightingRestore2, [&] {
-      const bool quiet = UIService::Get().GetQuietMode();
-      UIService::Get().SetQuietMode(true);
-      try {
-        entry.formerParent->AttachChild(entry.node, 0);
-      } catch (...) {
+  // Quiet only while attaching: a failed step must still be reported. The
+  // nodes that keep their placement go back once their parents are back.
+  for (const bool keepPlacement : {false, true}) {
+    for (const NodeWithAuxNode& entry : auxNodes) {
+      if (entry.keepPlacement != keepPlacement) continue;
+      RestoreStep(StepPostSaveLightingRestore2, [&] {
+        const bool quiet = UIService::Get().GetQuietMode();
+        UIService::Get().SetQuietMode(true);
+        try {
+          entry.formerParent->AttachChild(entry.node, keepPlacement ? 1 : 0);
+        } catch (...) {
+          UIService::Get().SetQuietMode(quiet);
+          throw;
+        }
         UIService::Get().SetQuietMode(quiet);
-        throw;
-      }
-      UIService::Get().SetQuietMode(quiet);
-    });
+      });
+    }
   }
 }
 

@@ -4,16 +4,18 @@
 // referenced file again. Before the write the merged nodes are parked under
 // a hidden scene external-reference entry (whose tree the writer skips),
 // nodes that local objects depend on are lightened or stood in for by
-// placeholder nodes, and local children of merged nodes are attached to the
-// scene root; after the write everything is put back and the scene counts
-// as unchanged.
+// placeholder nodes, and local children of merged nodes (and nodes of other
+// references whose content the file keeps) are attached to the scene root;
+// after the write everything is put back and the scene counts as unchanged.
 //
 // The merged save (MergeForNetworkRender on and the file in a temporary
 // folder, or SaveRefsAsMerged on) writes the references' content as plain
 // scene content instead: the render content is swapped in, the helper nodes
-// are parked, and stand-ins of unloaded references (placeholder nodes,
-// lightened nodes) are written as plain dummies; after the write the scene
-// is put back and the viewport content swapped in again.
+// are parked (alone: what the user linked under one is written under the
+// helper node's parent, where it stands), and stand-ins of unloaded
+// references (placeholder nodes, lightened nodes) are written as plain
+// dummies; after the write the scene is put back and the viewport content
+// swapped in again.
 //
 // Hazards: both run inside host notifications and never let an error escape.
 // After a failed pre-save the state is Saved all the same, so the records'

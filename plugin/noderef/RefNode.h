@@ -28,6 +28,13 @@
 // after a reload (OverrideModifiers). Records of nodes that share derived
 // objects agree on the shared part (MergeInstanceModRecords).
 //
+// Links that would close a reference cycle: a recorded parent or local child
+// that already leads to the record (its own helper node: helper node ->
+// helper -> this record) is kept by handle, not referenced, so the link
+// survives without the loop; the file keeps it as the object's index
+// (chunks 0x2D, 0x2E). No message comes from such a link: whether a child
+// kept so is still the node's child is compared at the collect.
+//
 // Persistence: chunk 0 the float version 10701.0, then the record's chunks
 // (RefNodeChunks.cpp); chunk 0x22 the RefAnim count; unknown chunks are
 // skipped.
@@ -48,6 +55,7 @@
 #include "noderef/RefNodeError.h"
 #include "noderef/RefNodeInterface.h"
 #include "noderef/RefNodeOverride.h"
+#include "noderef/CyclicLinksRestore.h"
 #include "records/RefBase.h"
 
 #include <vector>
@@ -91,6 +99,10 @@ public:
   static constexpr USHORT kCategoryChunk = 0x2A;
   static constexpr USHORT kSelectionSetsChunk = 0x2B;
   static constexpr USHORT kExclHoldersChunk = 0x2C;
+  // The links kept by handle: the parent's object index; the count, then the
+  // children's object indices (-1 for one the file does not hold).
+  static constexpr USHORT kCyclicParentChunk = 0x2D;
+  static constexpr USHORT kCyclicChildrenChunk = 0x2E;
   // Modifier-record chunks (RefNodeModsChunks.cpp).
   static constexpr USHORT kWSRefModsChunk = 0x15;
   static constexpr USHORT kOSRefModsChunk = 0x16;
@@ -178,6 +190,10 @@ public:
   // override bits are weak; what the overrides added stays real.
   BOOL IsRealDependency(ReferenceTarget* target) override;
   BOOL ShouldPersistWeakRef(RefTargetHandle) override { return FALSE; }
+  // A file written before such links were kept by handle holds the parent or
+  // a child as a reference that closes a cycle: the record keeps it by
+  // handle. Any other slot: FALSE.
+  BOOL KeepLinkWithoutReference(int which, RefTargetHandle target) override;
   // A new record with the overrides and the values they need (not children,
   // locks, exclusion data, category, selection sets); a parent RefNode is
   // replaced by its clone once the whole clone is done.
@@ -339,10 +355,16 @@ public:
 
   // Removes null entries of the children table, last to first.
   void PurgeNullChildren();
-  // The recorded local children (entries may be null).
-  const Tab<INode*>& GetChildren() const { return children_; }
-  // The recorded parent: a parent RefNode, a local node, or null.
-  ReferenceTarget* GetRecordedParent() const { return parent_; }
+  // The recorded local children: the referenced ones (entries may be null),
+  // then those kept by handle that still exist.
+  Tab<INode*> GetChildren() const;
+  // The recorded parent: a parent RefNode, a local node, or null; referenced
+  // or kept by handle.
+  ReferenceTarget* GetRecordedParent() const;
+  // Makes parent (a node, a parent record, or null) the recorded parent:
+  // referenced, or kept by handle when the reference would close a cycle.
+  // Undoable while the hold is on.
+  void RecordParent(ReferenceTarget* parent);
   // References the node's current layer in the layer slot.
   void SetLayerReference();
 
@@ -417,6 +439,7 @@ protected:
 private:
   friend class PostPatchParent;
   friend class RefModsRestore;
+  friend class CyclicLinksRestore;
   friend void ThrowRefNodeError(RefNode* record, INode* node, MSTR message, int step, const MAXException* inner);
 
   // The state ThrowRefNodeError leaves a failed record in: unloaded and
@@ -462,6 +485,11 @@ private:
   void LearnDisplayChange(PartID partID);
   void LearnParentChange(INode* node);
   void LearnChildAdded(INode* child);
+  // The links kept by handle: one undo record per change while holding.
+  void HoldCyclicLinks();
+  // Drops the kept children that are no longer the node's children or that
+  // have records of their own (no message tells of either).
+  void CollectCyclicChildren();
   // The rows of the other-target table for modifiers of the entries.
   void LearnModifierMessage(RefTargetHandle hTarget, RefMessage message);
 
@@ -530,6 +558,7 @@ private:
   Mtl* material_ = nullptr;
   ReferenceTarget* parent_ = nullptr;
   Tab<INode*> children_;
+  CyclicLinks cyclicLinks_;
   BYTE groupFlags_ = 0;
   ILayer* layer_ = nullptr;
   Point3 objectOffsetPos_{0.0f, 0.0f, 0.0f};

@@ -55,11 +55,12 @@ void RefNode::ApplyOverrideMaterial() {
 void RefNode::ApplyOverrideParent() {
   INode* node = GetNode();
   if (!node) return;
-  if (!parent_) {
+  ReferenceTarget* parent = GetRecordedParent();
+  if (!parent) {
     node->Detach(0, 0);
-  } else if (auto* parentNode = dynamic_cast<INode*>(parent_)) {
+  } else if (auto* parentNode = dynamic_cast<INode*>(parent)) {
     parentNode->AttachChild(node, 0);
-  } else if (auto* parentRecord = dynamic_cast<RefNode*>(parent_)) {
+  } else if (auto* parentRecord = dynamic_cast<RefNode*>(parent)) {
     if (INode* recordNode = parentRecord->GetNode()) recordNode->AttachChild(node, 0);
   }
 }
@@ -247,7 +248,8 @@ void RefNode::ApplyOverrideObjLocDep() {
 void RefNode::ApplyOverrideChildren() {
   INode* node = GetNode();
   if (!node) return;
-  for (INode* child : children_)
+  const Tab<INode*> children = GetChildren();
+  for (INode* child : children)
     if (child) node->AttachChild(child, 0);
   // Records whose recorded parent is this record put their parent back now
   // that its children are in place.

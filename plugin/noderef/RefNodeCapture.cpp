@@ -232,6 +232,7 @@ void RefNode::Collect() {
     else CollectTMLocks();
     CollectExclLights();
     CollectExclHolders();
+    CollectCyclicChildren();
     if (TestOverrideFlag(ModsModified)) {
       // Switches and names of the file's modifiers, as an undo or redo may
       // have given them back.

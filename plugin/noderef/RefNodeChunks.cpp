@@ -1,12 +1,15 @@
 // Scene-file chunks of RefNode. Values and counts only: the references
 // (node, RefAnims, material, parent, children, layer, lights, kept object,
 // holders) are saved by the reference system, and a table sized here with
-// null entries is filled through SetReference when they are restored.
+// null entries is filled through SetReference when they are restored. The
+// links kept by handle are written as the objects' indices in the file and
+// resolved by the reader.
 #include "noderef/RefNode.h"
 
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "refs/Animatable.h"
+#include "scene/INode.h"
 #include "util/OperationState.h"
 
 #include <cstring>
@@ -95,6 +98,12 @@ IOResult ReadCount(ILoad* iload, int& count) {
   return res;
 }
 
+// The object index the file gives the target of handle; -1 for none.
+int RefIdOf(ISave* isave, AnimHandle handle) {
+  auto* target = handle ? dynamic_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle)) : nullptr;
+  return target ? static_cast<int>(isave->GetRefID(target)) : -1;
+}
+
 template <typename T> void SizeWithNulls(Tab<T*>& table, int count) {
   table.SetCount(count);
   for (int i = 0; i < count; ++i) table[i] = nullptr;
@@ -154,11 +163,31 @@ IOResult RefNode::Save(ISave* isave) {
   holders.Put(exclHolders_.Count());
   for (int i = 0; i < exclHolders_.Count(); ++i) holders.Put(exclHolderLists_[i]);
   next(holders.Write(isave, kExclHoldersChunk));
+  if (cyclicLinks_.parent) next(WriteInt(isave, kCyclicParentChunk, RefIdOf(isave, cyclicLinks_.parent)));
+  if (!cyclicLinks_.children.empty()) {
+    ChunkBytes children;
+    children.Put(static_cast<int>(cyclicLinks_.children.size()));
+    for (AnimHandle child : cyclicLinks_.children) children.Put(RefIdOf(isave, child));
+    next(children.Write(isave, kCyclicChildrenChunk));
+  }
   return res;
 }
 
 IOResult RefNode::Load(ILoad* iload) {
   float version = 0.0f;
+  const AnimHandle self = Animatable::GetHandleByAnim(this);
+  // The reader resolves a kept link's index once the file's objects exist.
+  auto resolve = [iload, self](int index, bool parent) {
+    if (index < 0) return;
+    iload->ResolveRefID(static_cast<ULONG>(index), [self, parent](ReferenceTarget* target) {
+      auto* record = dynamic_cast<RefNode*>(Animatable::GetAnimByHandle(self));
+      const bool node = dynamic_cast<INode*>(target) != nullptr;
+      if (!record || !(node || (parent && FindRefNode(target)))) return;
+      const AnimHandle handle = Animatable::GetHandleByAnim(target);
+      if (parent) record->cyclicLinks_.parent = handle;
+      else record->cyclicLinks_.children.push_back(handle);
+    });
+  };
   IOResult res;
   while ((res = iload->OpenChunk()) == IO_OK) {
     const USHORT id = iload->CurChunkID();
@@ -243,6 +272,20 @@ IOResult RefNode::Load(ILoad* iload) {
       exclHolderLists_.SetCount(count);
       for (int i = 0; res == IO_OK && i < count; ++i) res = ChunkReadout(iload).Get(exclHolderLists_[i]).Result();
       break;
+    case kCyclicParentChunk: {
+      int index = -1;
+      res = in.Get(index).Result();
+      if (res == IO_OK) resolve(index, true);
+      break;
+    }
+    case kCyclicChildrenChunk:
+      res = ReadCount(iload, count);
+      for (int i = 0; res == IO_OK && i < count; ++i) {
+        int index = -1;
+        res = ChunkReadout(iload).Get(index).Result();
+        if (res == IO_OK) resolve(index, false);
+      }
+      break;
     default:
       if (IsModChunk(id)) res = LoadModChunk(iload, id);
       break;
@@ -262,9 +305,8 @@ IOResult RefNode::Load(ILoad* iload) {
   // References are restored object by object: when reference 0 arrives, the
   // node's own sub-objects may not all be in place yet, so the tree built
   // then can be incomplete. Build it again once the whole file is in.
-  const AnimHandle handle = Animatable::GetHandleByAnim(this);
-  iload->RegisterPostLoadCallback([handle] {
-    auto* record = dynamic_cast<RefNode*>(Animatable::GetAnimByHandle(handle));
+  iload->RegisterPostLoadCallback([self] {
+    auto* record = dynamic_cast<RefNode*>(Animatable::GetAnimByHandle(self));
     if (record && record->GetTarget() && GetOperationState() == Idle) record->RebuildSubAnimTree();
   });
   return IO_OK;

@@ -22,7 +22,7 @@ public:
     auto* parent = dynamic_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(parent_));
     if (!clone || !parent) return TRUE;
     ReferenceTarget* mapped = remap.FindMapping(parent);
-    clone->ReplaceReference(clone->ParentRef(), mapped ? mapped : parent);
+    clone->RecordParent(mapped ? mapped : parent);
     return TRUE;
   }
 
@@ -76,13 +76,13 @@ ReferenceTarget* RefNode::Clone(RemapDir& remap) {
   else
     copy->material_ = material_;
 
-  if (parent_) {
-    if (parent_->SuperClassID() != REFRECORD_SUPER_CLASS_ID) {
-      copy->ReplaceReference(copy->ParentRef(), parent_);
-    } else if (ReferenceTarget* mapped = remap.FindMapping(parent_)) {
-      copy->ReplaceReference(copy->ParentRef(), mapped);
+  if (ReferenceTarget* parent = GetRecordedParent()) {
+    if (parent->SuperClassID() != REFRECORD_SUPER_CLASS_ID) {
+      copy->RecordParent(parent);
+    } else if (ReferenceTarget* mapped = remap.FindMapping(parent)) {
+      copy->RecordParent(mapped);
     } else {
-      PostPatchParent patch(copy, parent_);
+      PostPatchParent patch(copy, parent);
       remap.AddPostPatchProc([patch, &remap]() mutable { patch.Proc(remap); });
     }
   }

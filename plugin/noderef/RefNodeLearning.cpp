@@ -263,18 +263,10 @@ void RefNode::LearnParentChange(INode* node) {
     RefNode* parentRecord = FindRefNode(parent);
     recorded = parentRecord ? static_cast<ReferenceTarget*>(parentRecord) : parent;
   }
-  ReplaceReference(ParentRef(), recorded);
+  RecordParent(recorded);
   // Setting the world transform again makes the controller take the new
   // parent into account for good.
   node->SetNodeTM(0, node->GetNodeTM(0));
-}
-
-void RefNode::LearnChildAdded(INode* child) {
-  SetOverrideOnce(OverrideChildren, TRUE);
-  if (!child || FindRefNode(child)) return;
-  const int slot = FirstChildRef() + children_.Count();
-  children_.Append(nullptr);
-  ReplaceReference(slot, child);
 }
 
 void RefNode::LearnModifierMessage(RefTargetHandle hTarget, RefMessage message) {

@@ -32,7 +32,7 @@ void RefNode::UpdateLocalDependents() {
   }
   INode* node = GetNode();
   bool local = false;
-  auto* parentNode = dynamic_cast<INode*>(parent_);
+  auto* parentNode = dynamic_cast<INode*>(GetRecordedParent());
   // A node grouped locally under a parent outside the reference stays with
   // that group.
   if (TestOverrideFlag(OverrideParent) && parentNode && parentNode->IsGroupMember()) local = true;

@@ -67,6 +67,10 @@ void RefNode::Reset(int flags) {
     SetOverrideFlag(OverrideParent, FALSE, TRUE);
     DeleteReference(ParentRef());
     SetOverrideFlag(OverrideChildren, FALSE, TRUE);
+    if (cyclicLinks_.parent || !cyclicLinks_.children.empty()) {
+      HoldCyclicLinks();
+      cyclicLinks_ = CyclicLinks();
+    }
     {
       // The children's slots go with the table: an undo record of one of
       // them would come back at a slot that then names another reference.

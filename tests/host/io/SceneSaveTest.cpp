@@ -203,4 +203,34 @@ TEST_F(SceneSave, ChosenNodesAreSavedAloneAndAFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(ThingOf(TopLevel(1))->value, 5);
 }
 
+// No file holds a reference cycle. The reference system makes none, but a
+// raw slot store can leave one: the writer then refuses before writing,
+// naming the cycle, the file from before stays and the post-save comes.
+TEST_F(SceneSave, AReferenceCycleIsNeverWrittenAndTheOldFileStays) {
+  UnRegisterNotification(&Parker::PreSave, &parker, NOTIFY_FILE_PRE_SAVE);
+  UnRegisterNotification(&Parker::PostSave, &parker, NOTIFY_FILE_POST_SAVE);
+  INode* node = MakeNode(L"Keep");
+  auto* first = new TestThing(1, 1);
+  auto* second = new TestThing(2, 1);
+  node->ReplaceReference(INode::MTL_REF, first);
+  first->ReplaceReference(0, second);
+  EXPECT_EQ(second->ReplaceReference(0, first), REF_FAIL) << "the reference system makes no cycle";
+  GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
+  const std::vector<BYTE> good = ReadBytes(Path("scene.kvs"));
+
+  second->SetReference(0, first);
+  broadcasts.clear();
+  try {
+    GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
+    FAIL() << "a scene holding a reference cycle was saved";
+  } catch (const MAXException& e) {
+    EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("a reference cycle among the objects"));
+    EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("(TestThing) -> "));
+  }
+  second->SetReference(0, nullptr);
+  ASSERT_EQ(broadcasts.size(), 2u);
+  EXPECT_EQ(broadcasts[1].code, NOTIFY_FILE_POST_SAVE);
+  EXPECT_EQ(ReadBytes(Path("scene.kvs")), good);
+}
+
 } // namespace

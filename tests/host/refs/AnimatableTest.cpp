@@ -93,14 +93,16 @@ private:
 };
 
 TEST_F(RefsTest, CloneRefCopiesEachOriginalOnceAndRunsPostPatchLast) {
-  // top references shared twice; shared references top back (a cycle).
+  // top references shared twice; shared references a leaf.
   auto* top = new Cloneable(&made_);
   auto* shared = new Cloneable(&made_);
+  auto* leaf = new Cloneable(&made_);
   made_.push_back(H(top));
   made_.push_back(H(shared));
+  made_.push_back(H(leaf));
   top->ReplaceReference(0, shared);
   top->ReplaceReference(1, shared);
-  shared->ReplaceReference(0, top);
+  shared->ReplaceReference(0, leaf);
   ReferenceTarget* copy = nullptr;
   bool patched = false;
   {
@@ -115,7 +117,8 @@ TEST_F(RefsTest, CloneRefCopiesEachOriginalOnceAndRunsPostPatchLast) {
   ASSERT_NE(c->refs[0], nullptr);
   EXPECT_NE(c->refs[0], shared);
   EXPECT_EQ(c->refs[0], c->refs[1]);
-  EXPECT_EQ(static_cast<Cloneable*>(c->refs[0])->refs[0], c);
+  ASSERT_NE(static_cast<Cloneable*>(c->refs[0])->refs[0], nullptr);
+  EXPECT_NE(static_cast<Cloneable*>(c->refs[0])->refs[0], leaf);
 }
 
 } // namespace

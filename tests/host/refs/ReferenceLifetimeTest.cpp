@@ -22,6 +22,31 @@ TEST_F(RefsTest, DependentsKeepTheOrderTheyFirstReferencedIn) {
   EXPECT_EQ(t->Dependents(), (std::vector<ReferenceMaker*>{m2, m1}));
 }
 
+// A reference that would close a cycle (the maker itself, or a target that
+// already leads back to the maker) is refused and changes nothing, undo
+// included; sharing without a cycle is fine.
+TEST_F(RefsTest, AReferenceThatWouldCloseACycleIsRefused) {
+  TestObj* a = Make(2);
+  TestObj* b = Make(1);
+  TestObj* c = Make(1);
+  a->ReplaceReference(0, b);
+  b->ReplaceReference(0, c);
+  EXPECT_EQ(a->ReplaceReference(1, c), REF_SUCCEED) << "two ways to one target are no cycle";
+  theHold.Begin();
+  EXPECT_EQ(a->ReplaceReference(1, a), REF_FAIL);
+  EXPECT_EQ(b->ReplaceReference(0, a), REF_FAIL);
+  EXPECT_EQ(c->ReplaceReference(0, a), REF_FAIL);
+  theHold.Accept(L"refused");
+  EXPECT_EQ(theHold.UndoCount(), 0) << "a refused reference leaves nothing to undo";
+  EXPECT_EQ(a->refs, (std::vector<RefTargetHandle>{b, c}));
+  EXPECT_EQ(b->refs[0], c);
+  EXPECT_EQ(c->refs[0], nullptr);
+  EXPECT_EQ(a->Dependents().size(), 0u);
+  EXPECT_TRUE(c->LeadsTo(c));
+  EXPECT_TRUE(a->LeadsTo(c));
+  EXPECT_FALSE(c->LeadsTo(a));
+}
+
 TEST_F(RefsTest, TargetIsDeletedWhenItsLastRealDependentLetsGo) {
   TestObj* t = Make();
   TestObj* m = Make(3);

@@ -139,8 +139,6 @@ protected:
     }
   }
 
-  // Things that reference each other in a loop outlive their nodes: the
-  // loop is undone first.
   void Clear(const std::wstring& names) {
     for (wchar_t name : names) Thing(name)->DeleteAllRefsFromMe();
     GetCOREInterface()->ResetScene();
@@ -171,11 +169,6 @@ TEST_F(DeliveryTest, NearestFirstOncePerSenderWhateverOrderTheReferencesWereMade
        {{'b', 'a'}, {'c', 'a'}, {'d', 'b'}, {'d', 'c'}},
        L"",
        {{L"b<a", L"c<a"}, {L"d<b", L"d<c"}}},
-      {"cycle: each relays once and a never hears itself",
-       L"abc",
-       {{'a', 'b'}, {'a', 'c'}, {'b', 'a'}, {'b', 'c'}, {'c', 'a'}, {'c', 'b'}},
-       L"",
-       {{L"b<a", L"c<a"}, {L"c<b", L"b<c"}}},
       {"record and relay: the record hears a first, then the relay; what it stops goes no further",
        L"arRx",
        {{'r', 'a'}, {'R', 'a'}, {'R', 'r'}, {'x', 'R'}},
@@ -183,10 +176,7 @@ TEST_F(DeliveryTest, NearestFirstOncePerSenderWhateverOrderTheReferencesWereMade
        {{L"r<a", L"R<a"}, {L"R<r"}}},
   };
   for (const Case& cs : cases) {
-    const bool cycle = std::string(cs.what).starts_with("cycle");
     for (Made made : {InOrder, Reversed, Reopened}) {
-      // The scene reader refuses a file whose references loop.
-      if (cycle && made == Reopened) continue;
       SCOPED_TRACE(testing::Message() << cs.what << "; references made " << kMade[made]);
       Build(cs.names, cs.refs, made == Reversed);
       if (made == Reopened) {
@@ -210,6 +200,21 @@ TEST_F(DeliveryTest, NearestFirstOncePerSenderWhateverOrderTheReferencesWereMade
       Clear(cs.names);
     }
   }
+}
+
+TEST_F(RefsTest, AReferenceThatWouldCloseALoopIsRefusedSoNoMessageGoesRound) {
+  TestObj* a = Make(1);
+  TestObj* b = Make(1);
+  TestObj* c = Make(1);
+  b->ReplaceReference(0, a);
+  c->ReplaceReference(0, b);
+  EXPECT_EQ(a->ReplaceReference(0, c), REF_FAIL);
+  for (TestObj* o : {a, b, c}) o->received.clear();
+
+  a->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_TRUE(a->Messages().empty()) << "the sender is not told its own message";
+  EXPECT_EQ(b->Messages(), Msgs{REFMSG_CHANGE});
+  EXPECT_EQ(c->Messages(), Msgs{REFMSG_CHANGE});
 }
 
 TEST_F(RefsTest, DisabledMessagesNestAndSendNothing) {

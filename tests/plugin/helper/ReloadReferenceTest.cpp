@@ -281,6 +281,61 @@ TEST_F(ReloadReferenceTest, LocalEditsSurviveAChangedSourceAndASecondReloadChang
   }
 }
 
+// The user moves the merged Wall from its file layer (Walls) to another
+// layer: one of the reference's own (Structure's) or a layer of the user's.
+// The reference's layers are plain, take the name prefix, or have Walls
+// renamed by the user. Wall stays where the user put it through two reloads
+// and a save and reopen, while Door keeps Walls under its current name.
+TEST_F(ReloadReferenceTest, ANodeMovedToAnotherLayerStaysThereThroughReloads) {
+  struct Case {
+    const char* name;
+    bool prefix;
+    bool renameWalls;
+    bool userLayer;
+  };
+  const Case cases[] = {
+      {"plain, to a reference layer", false, false, false}, {"plain, to a user layer", false, false, true},
+      {"prefix, to a reference layer", true, false, false}, {"prefix, to a user layer", true, false, true},
+      {"walls renamed, to a reference layer", false, true, false},
+      {"walls renamed, to a user layer", false, true, true},
+  };
+  ILayerManager* layers = GetCOREInterface13()->GetLayerManager();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAll();
+    const std::wstring source = SaveSource();
+    KelvaronsHelper* helper = NewHelper(source);
+    helper->pblock->SetValue(PB_USE_NAME_PREFIX, 0, c.prefix ? TRUE : FALSE);
+    ASSERT_TRUE(LoadReference(helper));
+    const std::wstring prefix = c.prefix ? L"House_Ref_" : L"";
+    auto node = [&](const wchar_t* name) { return Node((prefix + name).c_str()); };
+    ASSERT_NE(node(L"Wall"), nullptr);
+    if (c.renameWalls) node(L"Wall")->GetLayer()->SetName(L"Masonry");
+    const std::wstring wallsName = node(L"Door")->GetLayer()->GetName().data();
+    ILayer* destination = c.userLayer ? layers->CreateLayer(L"Mine") : node(L"House")->GetLayer();
+    const std::wstring destinationName = destination->GetName().data();
+    destination->AddToLayer(node(L"Wall"));
+
+    auto check = [&](const char* when) {
+      SCOPED_TRACE(when);
+      ASSERT_NE(node(L"Wall"), nullptr);
+      ASSERT_NE(node(L"Door"), nullptr);
+      EXPECT_EQ(std::wstring(node(L"Wall")->GetLayer()->GetName().data()), destinationName);
+      EXPECT_EQ(std::wstring(node(L"Door")->GetLayer()->GetName().data()), wallsName);
+    };
+    check("moved");
+    EXPECT_EQ(helper->Reload(), 1);
+    check("first reload");
+    EXPECT_EQ(helper->Reload(), 1);
+    check("second reload");
+    const std::wstring scene = PathOf("scene.kvs");
+    GetCOREInterface()->SaveToFile(scene.c_str());
+    ResetAll();
+    GetCOREInterface()->LoadFromFile(scene.c_str());
+    check("reopened");
+  }
+}
+
 // Local nodes hang on a merged node: Lamp is its child, and Arm's transform
 // controller names it (a local dependent, which keeps it in the scene). The
 // merged node's own transform controller can be replaced (the node is

@@ -61,6 +61,36 @@ private:
   std::string old_;
 };
 
+// Every node: its parent's name ("" for the root) and where it stands.
+using Placements = std::map<std::wstring, std::pair<std::wstring, Point3>>;
+
+Placements Placed() {
+  Placements placed;
+  GetCOREInterface()->EnumerateNodes([&](INode* node) {
+    INode* parent = node->GetParentNode();
+    placed[node->GetName()] = {parent && !parent->IsRootNode() ? parent->GetName() : L"", node->GetNodeTM(0).GetTrans()};
+    return true;
+  });
+  return placed;
+}
+
+void ExpectPlaced(const Placements& expected) {
+  const Placements now = Placed();
+  for (const auto& [name, where] : expected) {
+    SCOPED_TRACE(WStr(name).ToUTF8());
+    ASSERT_EQ(now.count(name), 1u) << "the node is missing";
+    EXPECT_EQ(now.at(name).first, where.first);
+    EXPECT_LT((now.at(name).second - where.second).Length(), 1e-3f);
+  }
+  EXPECT_EQ(now.size(), expected.size());
+}
+
+Matrix3 At(float x, float y, float z) {
+  Matrix3 tm;
+  tm.SetTrans(Point3(x, y, z));
+  return tm;
+}
+
 class SceneSaveTest : public LoadFixture {
 protected:
   // The plug-in initialised as the host does it, so the save handlers run.
@@ -268,6 +298,72 @@ TEST_F(SceneSaveTest, MergedSaveWritesTheContentAsPlainNodes) {
     EXPECT_EQ(stack->NumModifiers(), 1);
     ASSERT_NE(wall->GetMtl(), nullptr);
     EXPECT_EQ(wall->GetMtl()->GetName(), MSTR(L"Brick"));
+  }
+}
+
+// A merged save parks each helper node alone: a local node and a merged node
+// the user linked under it are written under the helper node's parent,
+// where they stand, and are back under the helper node after the save.
+TEST_F(SceneSaveTest, MergedSaveWritesWhatHangsUnderAHelperNode) {
+  LoadedReference(FALSE);
+  INode* helperNode = Node(L"House_Ref");
+  INode* stand = Box(L"Stand");
+  stand->SetNodeTM(0, At(10.0f, 0.0f, 0.0f));
+  helperNode->SetNodeTM(0, At(0.0f, 0.0f, 30.0f));
+  stand->AttachChild(helperNode);
+  INode* lamp = Box(L"Lamp");
+  lamp->SetNodeTM(0, At(0.0f, 5.0f, 0.0f));
+  helperNode->AttachChild(lamp);
+  helperNode->AttachChild(Node(L"Ground"));
+  const Placements live = Placed();
+
+  SetSaveRefsAsMergedFlag(TRUE);
+  const std::wstring saved = PathOf("scene.kvs");
+  GetCOREInterface()->SaveToFile(saved.c_str());
+  SetSaveRefsAsMergedFlag(FALSE);
+  ExpectPutBack();
+  ExpectPlaced(live);
+
+  // No reference is left in the file to reload anything.
+  EXPECT_EQ(NamesInFile(saved), (Names{L"Door", L"Ground", L"House", L"Lamp", L"Stand", L"Wall"}));
+  Placements written = live;
+  written.erase(L"House_Ref");
+  written[L"Lamp"].first = L"Stand";
+  written[L"Ground"].first = L"Stand";
+  ExpectPlaced(written);
+}
+
+// A persistent reference's node linked under a merged node of one that does
+// not persist is written with the scene, though its new parent is parked,
+// and is back under it after the save. The scene opened again shows it where
+// it stood, whether the persistent reference reloads on open or not.
+TEST_F(SceneSaveTest, APersistentNodeUnderANonPersistentOneIsWritten) {
+  for (const int reloadType : {RELOAD_WHEN_FILE_EXISTS, RELOAD_NEVER}) {
+    SCOPED_TRACE(testing::Message() << "reload type " << reloadType);
+    ResetAll();
+    Box(L"Crate")->SetNodeTM(0, At(5.0f, 0.0f, 0.0f));
+    const std::wstring props = PathOf("props.kvs");
+    GetCOREInterface()->SaveToFile(props.c_str());
+    ResetAll();
+    KelvaronsHelper* house = NewHelper(SaveSource());
+    ASSERT_TRUE(LoadReference(house));
+    KelvaronsHelper* crates = NewHelper(props, L"Props_Ref");
+    crates->pblock->SetValue(PB_PERSIST_REF, 0, TRUE);
+    crates->pblock->SetValue(PB_PERSIST_RELOAD_TYPE, 0, reloadType);
+    ASSERT_TRUE(LoadReference(crates));
+    Node(L"Wall")->AttachChild(Node(L"Crate"));
+    const Placements live = Placed();
+    ASSERT_EQ(live.at(L"Crate").first, L"Wall");
+
+    const std::wstring saved = PathOf("scene.kvs");
+    GetCOREInterface()->SaveToFile(saved.c_str());
+    ExpectPutBack();
+    ExpectPlaced(live);
+
+    ResetAll();
+    GetCOREInterface()->LoadFromFile(saved.c_str());
+    ExpectPlaced(live);
+    EXPECT_TRUE(UIService::Get().Records().empty()) << "no error may be reported";
   }
 }
 
