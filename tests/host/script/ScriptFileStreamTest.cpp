@@ -1,6 +1,7 @@
 // File streams of scripts against real files: what createFile, openFile,
 // format and print (to:), readLine, eof and close do to the file and answer,
 // and the errors of a closed stream, a wrong direction and the end of a file.
+#include "host/support/TestFolder.h"
 #include "script/Listener.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptError.h"
@@ -19,7 +20,7 @@ namespace {
 class ScriptFileStreams : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kv_script_streams_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+    dir_ = TestFolder() / ("kv_script_streams_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                                         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
