@@ -1,8 +1,8 @@
 // A referenced file that goes away, becomes unreadable or is replaced by
 // garbage between loads, as a user meets it: the reference is added through
 // the core interface, edited locally, and reloaded through it. The reference
-// must say so and keep its records; once the file is back, a reload brings
-// every local edit back.
+// must refuse the reload and keep its content and records; once the file is
+// back, a reload brings every local edit back.
 #include "FaultFixture.h"
 
 #include "helper/CoreInterface.h"
@@ -20,25 +20,20 @@ TEST_F(ChangedFileTest, ReloadOfAVanishedUnreadableOrGarbledFileKeepsTheRecords)
   struct Case {
     const char* what;
     std::function<void(const std::filesystem::path&)> spoil;
-    bool staysLoaded; // the reload is refused before anything is unloaded
-    const wchar_t* told;
   };
   const Case cases[] = {
-      {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, true, L"Reload Refused"},
+      {"removed", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
       {"unreadable",
        [](const std::filesystem::path& file) {
          std::filesystem::permissions(file, std::filesystem::perms::none);
-       },
-       true, L"Reload Refused"},
+       }},
       {"garbage",
-       [](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a scene"; },
-       false, L"was not loaded"},
+       [](const std::filesystem::path& file) { std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a scene"; }},
       {"cut short",
        [](const std::filesystem::path& file) {
          const std::string whole = FileText(file.wstring());
          std::ofstream(file, std::ios::binary | std::ios::trunc) << whole.substr(0, whole.size() / 3);
-       },
-       false, L"was not loaded"},
+       }},
   };
   const std::wstring source = SaveTenNodes();
   const std::string good = FileText(source);
@@ -66,18 +61,18 @@ TEST_F(ChangedFileTest, ReloadOfAVanishedUnreadableOrGarbledFileKeepsTheRecords)
     ClearTold();
     GetKelvaronsInterface()->ReloadKelvarons(&first);
     const std::wstring told = ToldText();
-    EXPECT_NE(told.find(c.told), std::wstring::npos) << WStr(told.c_str()).ToUTF8();
+    // Refused before anything is unloaded: the content stays with its edits.
+    EXPECT_NE(told.find(L"Reload Refused"), std::wstring::npos) << WStr(told.c_str()).ToUTF8();
     EXPECT_NE(told.find(source), std::wstring::npos) << "the file is named";
-    EXPECT_EQ(helper->loaded, c.staysLoaded ? 1 : 0);
-    if (c.staysLoaded) {
-      EXPECT_EQ(SceneLines(), edited);
-    }
+    EXPECT_EQ(helper->loaded, 1);
+    EXPECT_EQ(SceneLines(), edited);
     EXPECT_EQ(RecordLines(helper), records);
     ExpectRecordsConsistent(helper);
     ExpectNothingLeftOver();
 
-    // The same again: a reference left unloaded stays so, with its records.
+    // The same again: refused again, the content still there.
     GetKelvaronsInterface()->ReloadKelvarons(&first);
+    EXPECT_EQ(SceneLines(), edited);
     EXPECT_EQ(RecordLines(helper), records);
 
     std::error_code ignored;
