@@ -8,6 +8,7 @@
 // commands on the built-in attribute definitions `ExtraData`, `TableData` and
 // `DefinedData` (which `redefine` changes). Installed when the host library
 // loads.
+#include "DummyObject.h"
 #include "INode.h"
 #include "Interface.h"
 #include "ScriptNodes.h"
@@ -17,7 +18,6 @@
 #include "objects/CircleShape.h"
 #include "objects/CustAttrib.h"
 #include "objects/CylinderObject.h"
-#include "objects/DataHelper.h"
 #include "objects/DefinedDataAttrib.h"
 #include "objects/ExtraDataAttrib.h"
 #include "objects/TableDataAttrib.h"
@@ -227,7 +227,7 @@ constexpr ClassEntry kObjectClasses[] = {
     {L"Cylinder", GEOMOBJECT_CLASS_ID, CYLINDER_OBJECT_CLASS_ID},
     {L"Circle", SHAPE_CLASS_ID, CIRCLE_SHAPE_CLASS_ID},
     {L"Point", HELPER_CLASS_ID, POINT_HELPER_CLASS_ID},
-    {L"DataHelper", HELPER_CLASS_ID, DATA_HELPER_CLASS_ID},
+    {L"Dummy", HELPER_CLASS_ID, DUMMY_CLASS_ID},
     {L"SliderManipulator", HELPER_CLASS_ID, SLIDER_MANIPULATOR_CLASS_ID},
     {L"Bend", OSM_CLASS_ID, BEND_MODIFIER_CLASS_ID},
     {L"Taper", OSM_CLASS_ID, TAPER_MODIFIER_CLASS_ID},
