@@ -11,6 +11,7 @@
 #include "params/PBBitmap.h"
 #include "plugin/records/RefAnimTestObjects.h"
 #include "plugin/support/RecordChunks.h"
+#include "records/RecordFactory.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "undo/Hold.h"
@@ -326,6 +327,51 @@ TEST_F(ParamValueRecords, TableResizesFollowTheRecordsMode) {
       EXPECT_EQ(fresh->Count(kFloatTab), 3);
       EXPECT_EQ(fresh->GetFloat(kFloatTab, 0, 2), 6.0f);
     }
+  }
+}
+
+TEST_F(ParamValueRecords, OnlyTheHoldingKindReappliesInsideAnOverrideHoldAndCopiesKeepTheirKind) {
+  for (const int code : {0x30036, 0x230004, 0x230029, 0x23002A}) {
+    SCOPED_TRACE(code);
+    auto* object = new ParamKindsObject;
+    owner_->SetTarget(GetCOREInterface()->CreateObjectNode(object));
+    auto* record = static_cast<RefAnimPblock2*>(owner_->Add(CreateRefAnim(code)));
+    record->SetPath(PathNames{WStr(L"BO"), WStr(L"KindsParameters")});
+    record->SetPathByNumber(PathNumbers{4, 2}, FALSE);
+    record->SetAnim(object->Block());
+    object->Block()->SetValue(kFloat, 0, 6.0f);
+
+    // A copy answers the code it was made for, also after a reset re-makes it.
+    DefaultRemapDir remap;
+    auto* copy = static_cast<RefAnim*>(remap.CloneRef(record));
+    EXPECT_EQ(copy->KindCode(), code);
+    copy->DeleteThis();
+
+    auto* fresh = new ParamKindsObject;
+    INode* freshNode = GetCOREInterface()->CreateObjectNode(fresh);
+    theHold.ClearUndoBuffer();
+    {
+      OperationStateScope loading(Loading);
+      record->Override(freshNode);
+    }
+    EXPECT_EQ(fresh->Block()->GetFloat(kFloat), 6.0f);
+    EXPECT_EQ(record->GetAnim(), fresh->Block());
+    EXPECT_EQ(theHold.UndoCount(), code == 0x30036 ? 1 : 0);
+    if (code == 0x30036) {
+      EXPECT_EQ(theHold.UndoName(), WStr(L"Override"));
+    }
+
+    // Inside an open hold the record opens none of its own.
+    fresh = new ParamKindsObject;
+    freshNode = GetCOREInterface()->CreateObjectNode(fresh);
+    theHold.Begin();
+    {
+      OperationStateScope loading(Loading);
+      record->Override(freshNode);
+    }
+    EXPECT_EQ(theHold.NestingLevel(), 1);
+    theHold.Accept(L"reload");
+    EXPECT_EQ(theHold.UndoName(), WStr(L"reload"));
   }
 }
 
