@@ -5,6 +5,8 @@
 
 #include "handlers/objects/RefAnimCA.h"
 #include "handlers/objects/RefAnimPblock.h"
+#include "handlers/objects/RefAnimPblock2.h"
+#include "ParamKindsObject.h"
 #include "objects/CustAttrib.h"
 #include "objects/DefinedDataAttrib.h"
 #include "objects/ExtraDataAttrib.h"
@@ -171,6 +173,25 @@ TEST_F(ParamRecordsReload, CustomAttributesAddedDeletedOrRedefinedLocallyStaySo)
     c.check(fresh, record);
     SetOperationState(Idle);
   }
+}
+
+TEST_F(ParamRecordsReload, ABlockThatGivesItselfUpLeavesItsObjectModifiedAsAWhole) {
+  const std::wstring file = WriteFile("kinds.kvs", [] {
+    GetCOREInterface()->CreateObjectNode(new ParamKindsObject)->SetName(L"K");
+  });
+  RefBase* record = Reference(file, L"K");
+  auto* object = static_cast<ParamKindsObject*>(BaseOf(Node(L"K")));
+  ASSERT_NE(RecordOf<RefAnimPblock2>(record), nullptr);
+
+  // A table's count changes on an object whose block record has mode 0.
+  object->Block()->SetCount(kFloatTab, 3);
+  object->Block()->SetValue(kFloatTab, 0, 6.0f, 2);
+  RefAnim* whole = nullptr;
+  for (RefAnim* r : record->GetRefAnims())
+    if (r && r->GetAnim() == object) whole = r;
+  ASSERT_NE(whole, nullptr);
+  EXPECT_TRUE(whole->TestFlag(RefAnim::Modified));
+  for (RefAnim* r : record->GetRefAnims()) EXPECT_FALSE(r && r->GetAnim() == object->Block());
 }
 
 } // namespace
