@@ -343,6 +343,9 @@ void RefAnimPblock2::Override(Animatable* root) {
   }
   SetAnim(fresh);
   SetPathByNumber(used, FALSE);
+  // The old owner was kept only until its block's local dependents moved to
+  // the fresh block; kept longer, it would live and be saved for nothing.
+  if (owner_ && owner_ != fresh->GetOwner()) DeleteReference(1);
 }
 
 void RefAnimPblock2::OverrideLocDep(ReferenceTarget* newBlock) {

@@ -62,7 +62,8 @@ public:
   void Collect(Animatable* root) override;
   // After a reload: the kept counts, then the kept values, into the block
   // the path leads to below root (inside one hold "Override" for the 0x30036
-  // kind when no hold is open), then the record tracks that block.
+  // kind when no hold is open), then the record tracks that block and lets
+  // the old block's owner go.
   void Override(Animatable* root) override;
   // Moves local dependents of the old block (not its own owner) to newBlock.
   void OverrideLocDep(ReferenceTarget* newBlock) override;
