@@ -17,8 +17,10 @@
 struct ParamBlock2::Incoming {
   enum Kind { Float, Int, Point, Text, Ref, Other } kind;
   PB2Value v;
-  // Other: the entry's new value in the member its type uses.
+  // Other: the entry's new value in the member its type uses, and that
+  // type (TYPE_POINT2, TYPE_POINT4, TYPE_MATRIX3 or TYPE_BITMAP).
   PBEntry other;
+  ParamType2 otherType = TYPE_VOID;
 };
 
 namespace {
@@ -277,21 +279,21 @@ BOOL ParamBlock2::GetValue(ParamID id, TimeValue t, ReferenceTarget*& v, Interva
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, float v, int tabIndex) {
-  Incoming in{Incoming::Float, {}, {}};
+  Incoming in{Incoming::Float, {}, {}, TYPE_VOID};
   in.v.f = v;
   in.v.i = RoundToInt(v);
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, int v, int tabIndex) {
-  Incoming in{Incoming::Int, {}, {}};
+  Incoming in{Incoming::Int, {}, {}, TYPE_VOID};
   in.v.f = static_cast<float>(v);
   in.v.i = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Point3& v, int tabIndex) {
-  Incoming in{Incoming::Point, {}, {}};
+  Incoming in{Incoming::Point, {}, {}, TYPE_VOID};
   in.v.p = v;
   return Set(id, t, in, tabIndex);
 }
@@ -301,13 +303,13 @@ BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Color& v, int tabIndex
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const MCHAR* v, int tabIndex) {
-  Incoming in{Incoming::Text, {}, {}};
+  Incoming in{Incoming::Text, {}, {}, TYPE_VOID};
   in.v.s = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, ReferenceTarget* v, int tabIndex) {
-  Incoming in{Incoming::Ref, {}, {}};
+  Incoming in{Incoming::Ref, {}, {}, TYPE_VOID};
   in.v.r = v;
   return Set(id, t, in, tabIndex);
 }
@@ -340,9 +342,12 @@ BOOL ParamBlock2::Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex)
     if (!IsRefTargetParamType(type) || !FitsRefType(type, in.v.r)) return FALSE;
     return SetRef(index, tabIndex, t, in.v.r);
   case Incoming::Other: {
+    ParamType2 base = BaseParamType(type);
+    if (base == TYPE_FRGBA) base = TYPE_POINT4;
+    if (base != in.otherType) return FALSE;
     PBEntry& e = values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)];
     PBEntry after = e;
-    switch (BaseParamType(type)) {
+    switch (base) {
     case TYPE_POINT2: after.p2 = in.other.p2; break;
     case TYPE_POINT4:
     case TYPE_FRGBA: after.p4 = in.other.p4; break;
@@ -362,25 +367,25 @@ BOOL ParamBlock2::Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex)
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Point2& v, int tabIndex) {
-  Incoming in{Incoming::Other, {}, {}};
+  Incoming in{Incoming::Other, {}, {}, TYPE_POINT2};
   in.other.p2 = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Point4& v, int tabIndex) {
-  Incoming in{Incoming::Other, {}, {}};
+  Incoming in{Incoming::Other, {}, {}, TYPE_POINT4};
   in.other.p4 = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Matrix3& v, int tabIndex) {
-  Incoming in{Incoming::Other, {}, {}};
+  Incoming in{Incoming::Other, {}, {}, TYPE_MATRIX3};
   in.other.m = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, PBBitmap* v, int tabIndex) {
-  Incoming in{Incoming::Other, {}, {}};
+  Incoming in{Incoming::Other, {}, {}, TYPE_BITMAP};
   if (v) in.other.bm = std::shared_ptr<const PBBitmap>(v->Clone());
   return Set(id, t, in, tabIndex);
 }

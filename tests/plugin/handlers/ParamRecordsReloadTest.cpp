@@ -6,7 +6,7 @@
 #include "handlers/objects/RefAnimCA.h"
 #include "handlers/objects/RefAnimPblock.h"
 #include "handlers/objects/RefAnimPblock2.h"
-#include "ParamKindsObject.h"
+#include "host/support/ParamKindsObject.h"
 #include "objects/CustAttrib.h"
 #include "objects/DefinedDataAttrib.h"
 #include "objects/ExtraDataAttrib.h"

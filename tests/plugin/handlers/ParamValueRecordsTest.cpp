@@ -1,7 +1,7 @@
 // Parameter edits kept as value records by the parameter block record: which
 // edits are kept, how each value kind survives the scene file and is written
 // into a freshly merged block, and undo of the records.
-#include "ParamKindsObject.h"
+#include "host/support/ParamKindsObject.h"
 
 #include "anim/DefaultControllers.h"
 #include "anim/ListControl.h"

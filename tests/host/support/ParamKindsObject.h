@@ -1,7 +1,7 @@
 // A helper object whose parameter block 2 holds one parameter of every value
 // kind the parameter block record keeps, and the parameters it must leave
-// alone (read-only, unnamed), for the parameter record tests. Its class is
-// in the class directory.
+// alone (read-only, unnamed), for the parameter block and parameter record
+// tests. Its class is in the class directory.
 #pragma once
 
 #include "objects/HelperObject.h"
