@@ -48,3 +48,24 @@ INode* IParamBlock2::GetINode(ParamID id, TimeValue t, int tabIndex) {
   ReferenceTarget* v = GetReferenceTarget(id, t, tabIndex);
   return v && v->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(v) : nullptr;
 }
+
+Point2 IParamBlock2::GetPoint2(ParamID id, TimeValue t, int tabIndex) {
+  Point2 v;
+  Interval valid = FOREVER;
+  GetValue(id, t, v, valid, tabIndex);
+  return v;
+}
+
+Point4 IParamBlock2::GetPoint4(ParamID id, TimeValue t, int tabIndex) {
+  Point4 v;
+  Interval valid = FOREVER;
+  GetValue(id, t, v, valid, tabIndex);
+  return v;
+}
+
+Matrix3 IParamBlock2::GetMatrix3(ParamID id, TimeValue t, int tabIndex) {
+  Matrix3 v;
+  Interval valid = FOREVER;
+  GetValue(id, t, v, valid, tabIndex);
+  return v;
+}

@@ -30,10 +30,13 @@
 #pragma once
 
 #include "ParamBlockDesc2.h"
+#include "core/Matrix3.h"
+#include "core/Point2.h"
 #include "refs/ReferenceTarget.h"
 
 class Control;
 class INode;
+class PBBitmap;
 
 constexpr Class_ID PARAM_BLOCK2_CLASS_ID_HOST{0x48535501, 0x00000001};
 
@@ -73,6 +76,13 @@ public:
   virtual BOOL SetValue(ParamID id, TimeValue t, const Color& v, int tabIndex = 0) = 0;
   virtual BOOL SetValue(ParamID id, TimeValue t, const MCHAR* v, int tabIndex = 0) = 0;
   virtual BOOL SetValue(ParamID id, TimeValue t, ReferenceTarget* v, int tabIndex = 0) = 0;
+  // Point2 (TYPE_POINT2), Point4 (TYPE_POINT4, TYPE_FRGBA), Matrix3
+  // (TYPE_MATRIX3): plain values, never animated. A bitmap (TYPE_BITMAP) is
+  // copied: the block keeps its own; null empties the entry.
+  virtual BOOL SetValue(ParamID id, TimeValue t, const Point2& v, int tabIndex = 0) = 0;
+  virtual BOOL SetValue(ParamID id, TimeValue t, const Point4& v, int tabIndex = 0) = 0;
+  virtual BOOL SetValue(ParamID id, TimeValue t, const Matrix3& v, int tabIndex = 0) = 0;
+  virtual BOOL SetValue(ParamID id, TimeValue t, PBBitmap* v, int tabIndex = 0) = 0;
   BOOL SetValue(ParamID id, TimeValue t, double v, int tabIndex = 0) {
     return SetValue(id, t, static_cast<float>(v), tabIndex);
   }
@@ -86,6 +96,12 @@ public:
   // The text stays valid until the value changes.
   virtual BOOL GetValue(ParamID id, TimeValue t, const MCHAR*& v, Interval& valid, int tabIndex = 0) = 0;
   virtual BOOL GetValue(ParamID id, TimeValue t, ReferenceTarget*& v, Interval& valid, int tabIndex = 0) = 0;
+  virtual BOOL GetValue(ParamID id, TimeValue t, Point2& v, Interval& valid, int tabIndex = 0) = 0;
+  virtual BOOL GetValue(ParamID id, TimeValue t, Point4& v, Interval& valid, int tabIndex = 0) = 0;
+  virtual BOOL GetValue(ParamID id, TimeValue t, Matrix3& v, Interval& valid, int tabIndex = 0) = 0;
+  // The block's own bitmap (null when the entry holds none, or on a misfit);
+  // it changes with the value, so keepers take a Clone.
+  virtual PBBitmap* GetBitmap(ParamID id, TimeValue t = 0, int tabIndex = 0) = 0;
 
   // Shorthands of GetValue: 0, an empty text or null on a misfit.
   float GetFloat(ParamID id, TimeValue t = 0, int tabIndex = 0);
@@ -95,6 +111,9 @@ public:
   const MCHAR* GetStr(ParamID id, TimeValue t = 0, int tabIndex = 0);
   ReferenceTarget* GetReferenceTarget(ParamID id, TimeValue t = 0, int tabIndex = 0);
   INode* GetINode(ParamID id, TimeValue t = 0, int tabIndex = 0);
+  Point2 GetPoint2(ParamID id, TimeValue t = 0, int tabIndex = 0);
+  Point4 GetPoint4(ParamID id, TimeValue t = 0, int tabIndex = 0);
+  Matrix3 GetMatrix3(ParamID id, TimeValue t = 0, int tabIndex = 0);
 
   // File-name parameters as assets (defined in assets/ParamBlockAssets.cpp):
   // the asset of the parameter's file name, of the type its definition

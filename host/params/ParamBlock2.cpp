@@ -16,8 +16,12 @@
 
 // A value handed to a setter, with the kind it came as.
 struct ParamBlock2::Incoming {
-  enum Kind { Float, Int, Point, Text, Ref } kind;
+  enum Kind { Float, Int, Point, Text, Ref, Other } kind;
   PB2Value v;
+  // Other: the entry's new value in the member its type uses, and that
+  // type (TYPE_POINT2, TYPE_POINT4, TYPE_MATRIX3 or TYPE_BITMAP).
+  PBEntry other;
+  ParamType2 otherType = TYPE_VOID;
 };
 
 namespace {
@@ -28,6 +32,21 @@ bool IsTextType(ParamType2 t) {
   const ParamType2 b = BaseParamType(t);
   return b == TYPE_STRING || b == TYPE_FILENAME;
 }
+
+} // namespace
+
+bool SamePlainValue(ParamType2 type, const PBEntry& a, const PBEntry& b) {
+  switch (BaseParamType(type)) {
+  case TYPE_POINT2: return a.p2 == b.p2;
+  case TYPE_POINT4:
+  case TYPE_FRGBA: return a.p4 == b.p4;
+  case TYPE_MATRIX3: return a.m == b.m;
+  case TYPE_BITMAP: return a.bm == b.bm || (a.bm && b.bm && a.bm->bi == b.bm->bi);
+  default: return false;
+  }
+}
+
+namespace {
 
 // Whether target may be the value of a parameter of type t.
 bool FitsRefType(ParamType2 t, ReferenceTarget* target) {
@@ -207,7 +226,7 @@ BOOL ParamBlock2::GetValue(ParamID id, TimeValue t, float& v, Interval& valid, i
   if (index < 0 || !IsNumberType(desc_->GetParamDefByIndex(index).type)) return FALSE;
   PB2Value out;
   Read(index, tabIndex, t, out, valid);
-  v = BaseParamType(desc_->GetParamDefByIndex(index).type) == TYPE_FLOAT ? out.f : static_cast<float>(out.i);
+  v = IsFloatFamilyType(desc_->GetParamDefByIndex(index).type) ? out.f : static_cast<float>(out.i);
   return TRUE;
 }
 
@@ -216,7 +235,7 @@ BOOL ParamBlock2::GetValue(ParamID id, TimeValue t, int& v, Interval& valid, int
   if (index < 0 || !IsNumberType(desc_->GetParamDefByIndex(index).type)) return FALSE;
   PB2Value out;
   Read(index, tabIndex, t, out, valid);
-  v = BaseParamType(desc_->GetParamDefByIndex(index).type) == TYPE_FLOAT ? RoundToInt(out.f) : out.i;
+  v = IsFloatFamilyType(desc_->GetParamDefByIndex(index).type) ? RoundToInt(out.f) : out.i;
   return TRUE;
 }
 
@@ -259,21 +278,21 @@ BOOL ParamBlock2::GetValue(ParamID id, TimeValue t, ReferenceTarget*& v, Interva
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, float v, int tabIndex) {
-  Incoming in{Incoming::Float, {}};
+  Incoming in{Incoming::Float, {}, {}, TYPE_VOID};
   in.v.f = v;
   in.v.i = RoundToInt(v);
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, int v, int tabIndex) {
-  Incoming in{Incoming::Int, {}};
+  Incoming in{Incoming::Int, {}, {}, TYPE_VOID};
   in.v.f = static_cast<float>(v);
   in.v.i = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Point3& v, int tabIndex) {
-  Incoming in{Incoming::Point, {}};
+  Incoming in{Incoming::Point, {}, {}, TYPE_VOID};
   in.v.p = v;
   return Set(id, t, in, tabIndex);
 }
@@ -283,13 +302,13 @@ BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Color& v, int tabIndex
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const MCHAR* v, int tabIndex) {
-  Incoming in{Incoming::Text, {}};
+  Incoming in{Incoming::Text, {}, {}, TYPE_VOID};
   in.v.s = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, ReferenceTarget* v, int tabIndex) {
-  Incoming in{Incoming::Ref, {}};
+  Incoming in{Incoming::Ref, {}, {}, TYPE_VOID};
   in.v.r = v;
   return Set(id, t, in, tabIndex);
 }
@@ -321,13 +340,93 @@ BOOL ParamBlock2::Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex)
   case Incoming::Ref:
     if (!IsRefTargetParamType(type) || !FitsRefType(type, in.v.r)) return FALSE;
     return SetRef(index, tabIndex, t, in.v.r);
+  case Incoming::Other: {
+    ParamType2 base = BaseParamType(type);
+    if (base == TYPE_FRGBA) base = TYPE_POINT4;
+    if (base != in.otherType) return FALSE;
+    PBEntry& e = values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)];
+    PBEntry after = e;
+    switch (base) {
+    case TYPE_POINT2: after.p2 = in.other.p2; break;
+    case TYPE_POINT4:
+    case TYPE_FRGBA: after.p4 = in.other.p4; break;
+    case TYPE_MATRIX3: after.m = in.other.m; break;
+    case TYPE_BITMAP: after.bm = in.other.bm; break;
+    default: return FALSE;
+    }
+    if (SamePlainValue(type, e, after)) return TRUE;
+    if (theHold.Holding()) theHold.Put(new PB2ValueRestore(this, index, tabIndex, e, after));
+    PutPlainValue(index, tabIndex, after);
+    CallSetAccessor(index, tabIndex, t);
+    Changed(index, tabIndex);
+    return TRUE;
+  }
   }
   return FALSE;
 }
 
+BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Point2& v, int tabIndex) {
+  Incoming in{Incoming::Other, {}, {}, TYPE_POINT2};
+  in.other.p2 = v;
+  return Set(id, t, in, tabIndex);
+}
+
+BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Point4& v, int tabIndex) {
+  Incoming in{Incoming::Other, {}, {}, TYPE_POINT4};
+  in.other.p4 = v;
+  return Set(id, t, in, tabIndex);
+}
+
+BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Matrix3& v, int tabIndex) {
+  Incoming in{Incoming::Other, {}, {}, TYPE_MATRIX3};
+  in.other.m = v;
+  return Set(id, t, in, tabIndex);
+}
+
+BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, PBBitmap* v, int tabIndex) {
+  Incoming in{Incoming::Other, {}, {}, TYPE_BITMAP};
+  if (v) in.other.bm = std::shared_ptr<const PBBitmap>(v->Clone());
+  return Set(id, t, in, tabIndex);
+}
+
+const PBEntry* ParamBlock2::OtherEntry(ParamID id, int tabIndex, ParamType2 a, ParamType2 b) {
+  const int index = Locate(id, tabIndex);
+  if (index < 0) return nullptr;
+  const ParamType2 type = BaseParamType(desc_->GetParamDefByIndex(index).type);
+  if (type != a && type != b) return nullptr;
+  return &values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)];
+}
+
+BOOL ParamBlock2::GetValue(ParamID id, TimeValue, Point2& v, Interval&, int tabIndex) {
+  const PBEntry* e = OtherEntry(id, tabIndex, TYPE_POINT2, TYPE_POINT2);
+  if (!e) return FALSE;
+  v = e->p2;
+  return TRUE;
+}
+
+BOOL ParamBlock2::GetValue(ParamID id, TimeValue, Point4& v, Interval&, int tabIndex) {
+  const PBEntry* e = OtherEntry(id, tabIndex, TYPE_POINT4, TYPE_FRGBA);
+  if (!e) return FALSE;
+  v = e->p4;
+  return TRUE;
+}
+
+BOOL ParamBlock2::GetValue(ParamID id, TimeValue, Matrix3& v, Interval&, int tabIndex) {
+  const PBEntry* e = OtherEntry(id, tabIndex, TYPE_MATRIX3, TYPE_MATRIX3);
+  if (!e) return FALSE;
+  v = e->m;
+  return TRUE;
+}
+
+PBBitmap* ParamBlock2::GetBitmap(ParamID id, TimeValue, int tabIndex) {
+  const PBEntry* e = OtherEntry(id, tabIndex, TYPE_BITMAP, TYPE_BITMAP);
+  // The block owns the bitmap; callers that keep it take a Clone.
+  return e && e->bm ? const_cast<PBBitmap*>(e->bm.get()) : nullptr;
+}
+
 BOOL ParamBlock2::SetNumber(int index, int tabIndex, TimeValue t, const Incoming& in) {
   const ParamDef& def = desc_->GetParamDefByIndex(index);
-  const bool isFloat = BaseParamType(def.type) == TYPE_FLOAT;
+  const bool isFloat = IsFloatFamilyType(def.type);
   PB2Value v = in.v;
   if (IsNumberType(def.type)) {
     if (BaseParamType(def.type) == TYPE_BOOL) v.i = v.i != 0 ? 1 : 0;
@@ -427,6 +526,10 @@ void ParamBlock2::PutPlainValue(int index, int tabIndex, const PBEntry& value) {
   e.i = value.i;
   e.p = value.p;
   e.s = value.s;
+  e.p2 = value.p2;
+  e.p4 = value.p4;
+  e.m = value.m;
+  e.bm = value.bm;
 }
 
 PBEntry ParamBlock2::PlainValue(int index, int tabIndex) const {
@@ -529,7 +632,7 @@ BOOL ParamBlock2::SetController(ParamID id, int tabIndex, Control* c, BOOL prese
   if (c && preserveValue) {
     AnimateSuspend plain;
     if (IsNumberType(def.type)) {
-      float f = BaseParamType(def.type) == TYPE_FLOAT ? current.f : static_cast<float>(current.i);
+      float f = IsFloatFamilyType(def.type) ? current.f : static_cast<float>(current.i);
       c->SetValue(now, &f, 1, CTRL_ABSOLUTE);
     } else {
       Point3 p = current.p;
@@ -675,7 +778,10 @@ ReferenceTarget* ParamBlock2::Clone(RemapDir& remap) {
   remap.AddEntry(this, copy);
   copy->values_ = values_;
   for (auto& entries : copy->values_)
-    for (PBEntry& e : entries) e.ref = nullptr;
+    for (PBEntry& e : entries) {
+      e.ref = nullptr;
+      if (e.bm) e.bm = std::shared_ptr<const PBBitmap>(e.bm->Clone());
+    }
   for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
     if (!HasSlot(j)) continue;
     const bool isNode = BaseParamType(desc_->GetParamDefByIndex(j).type) == TYPE_INODE;

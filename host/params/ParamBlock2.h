@@ -4,7 +4,9 @@
 #pragma once
 
 #include "IParamBlock2.h"
+#include "PBBitmap.h"
 
+#include <memory>
 #include <vector>
 
 // One entry of a parameter: the plain value (the member the type uses) and
@@ -14,8 +16,17 @@ struct PBEntry {
   int i = 0;
   Point3 p;
   MSTR s;
+  Point2 p2;
+  Point4 p4;
+  Matrix3 m;
+  // Shared between the block and its undo records, never changed in place.
+  std::shared_ptr<const PBBitmap> bm;
   ReferenceTarget* ref = nullptr;
 };
+
+// Whether two entries hold the same value of a type kept outside the number,
+// point3, text and reference members (point2, point4, matrix3, bitmap).
+bool SamePlainValue(ParamType2 type, const PBEntry& a, const PBEntry& b);
 
 class ParamBlock2 : public IParamBlock2 {
 public:
@@ -41,6 +52,10 @@ public:
   BOOL SetValue(ParamID id, TimeValue t, const Color& v, int tabIndex = 0) override;
   BOOL SetValue(ParamID id, TimeValue t, const MCHAR* v, int tabIndex = 0) override;
   BOOL SetValue(ParamID id, TimeValue t, ReferenceTarget* v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, const Point2& v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, const Point4& v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, const Matrix3& v, int tabIndex = 0) override;
+  BOOL SetValue(ParamID id, TimeValue t, PBBitmap* v, int tabIndex = 0) override;
   using IParamBlock2::SetValue;
 
   BOOL GetValue(ParamID id, TimeValue t, float& v, Interval& valid, int tabIndex = 0) override;
@@ -49,6 +64,10 @@ public:
   BOOL GetValue(ParamID id, TimeValue t, Color& v, Interval& valid, int tabIndex = 0) override;
   BOOL GetValue(ParamID id, TimeValue t, const MCHAR*& v, Interval& valid, int tabIndex = 0) override;
   BOOL GetValue(ParamID id, TimeValue t, ReferenceTarget*& v, Interval& valid, int tabIndex = 0) override;
+  BOOL GetValue(ParamID id, TimeValue t, Point2& v, Interval& valid, int tabIndex = 0) override;
+  BOOL GetValue(ParamID id, TimeValue t, Point4& v, Interval& valid, int tabIndex = 0) override;
+  BOOL GetValue(ParamID id, TimeValue t, Matrix3& v, Interval& valid, int tabIndex = 0) override;
+  PBBitmap* GetBitmap(ParamID id, TimeValue t = 0, int tabIndex = 0) override;
 
   int Count(ParamID id) override;
   int SetCount(ParamID id, int n) override;
@@ -115,6 +134,8 @@ private:
   // The sub-animatable's entry; false when none.
   bool EntryOfSub(int sub, int& index, int& tabIndex) const;
   PBEntry DefaultEntry(int index) const;
+  // The entry of id when its base type is a or b, else null.
+  const PBEntry* OtherEntry(ParamID id, int tabIndex, ParamType2 a, ParamType2 b);
 
   BOOL Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex);
   BOOL SetNumber(int index, int tabIndex, TimeValue t, const Incoming& in);

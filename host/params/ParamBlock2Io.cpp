@@ -4,9 +4,13 @@
 // 0x0001  u32 owner SuperClassID, u32 owner Class_ID a, u32 b, i32 block id
 // 0x0002  one per saved parameter, holding:
 //   0x0003  i32 ParamID, i32 type, i32 entry count
-//   0x0004  the entries' values, packed: f32 (float), i32 (int, bool),
-//           3 × f32 (point3, colour); absent for other types
+//   0x0004  the entries' values, packed: f32 (float family), i32 (int
+//           family), 3 × f32 (point3, colour), 2 × f32 (point2), 4 × f32
+//           (point4, colour with alpha), 12 × f32 and u32 flags (matrix3,
+//           52 bytes); absent for other types
 //   0x0005  one per entry of a string or file name: the text
+//   0x0006  one per entry of a bitmap: empty for no bitmap, else chunk
+//           0x0007 holding the BitmapInfo (PBBitmap.h)
 // Transient parameters are not written. Reference values and controllers
 // are the block's references, written by the scene writer.
 #include "ParamBlock2.h"
@@ -26,6 +30,8 @@ constexpr USHORT kParamChunk = 0x0002;
 constexpr USHORT kParamHeadChunk = 0x0003;
 constexpr USHORT kNumbersChunk = 0x0004;
 constexpr USHORT kTextChunk = 0x0005;
+constexpr USHORT kBitmapChunk = 0x0006;
+constexpr USHORT kBitmapInfoChunk = 0x0007;
 
 template <class T>
 IOResult WriteValue(ISave* isave, const T& v) {
@@ -39,14 +45,61 @@ IOResult ReadValue(ILoad* iload, T& v) {
   return iload->Read(&v, sizeof v, &nb);
 }
 
-bool IsFloatType(ParamType2 t) {
+bool IsFloatType(ParamType2 t) { return IsFloatFamilyType(t); }
+bool IsIntType(ParamType2 t) { return IsIntFamilyType(t); }
+bool IsPackedType(ParamType2 t) {
   const ParamType2 b = BaseParamType(t);
-  return b == TYPE_FLOAT;
+  return IsFloatType(t) || IsIntType(t) || IsPoint3ControlledType(t) || b == TYPE_POINT2 || b == TYPE_POINT4 ||
+         b == TYPE_FRGBA || b == TYPE_MATRIX3;
 }
-bool IsIntType(ParamType2 t) {
-  const ParamType2 b = BaseParamType(t);
-  return b == TYPE_INT || b == TYPE_BOOL;
+
+template <class Stream, class Io>
+IOResult Floats(Stream* stream, Io io, float* values, int n) {
+  IOResult res = IO_OK;
+  for (int k = 0; k < n && res == IO_OK; ++k) res = io(stream, values[k]);
+  return res;
 }
+
+// One packed entry, written or read by io (WriteValue or ReadValue).
+template <class Stream, class Io>
+IOResult PackedEntry(Stream* stream, Io io, ParamType2 type, PBEntry& e) {
+  switch (BaseParamType(type)) {
+  case TYPE_POINT2: {
+    float v[2] = {e.p2.x, e.p2.y};
+    const IOResult res = Floats(stream, io, v, 2);
+    e.p2 = Point2(v[0], v[1]);
+    return res;
+  }
+  case TYPE_POINT4:
+  case TYPE_FRGBA: {
+    float v[4] = {e.p4.x, e.p4.y, e.p4.z, e.p4.w};
+    const IOResult res = Floats(stream, io, v, 4);
+    e.p4 = Point4(v[0], v[1], v[2], v[3]);
+    return res;
+  }
+  case TYPE_MATRIX3: {
+    IOResult res = Floats(stream, io, &e.m.m[0][0], 12);
+    if (res == IO_OK) res = io(stream, e.m.flags);
+    return res;
+  }
+  default:
+    if (IsFloatType(type)) return io(stream, e.f);
+    if (IsIntType(type)) return io(stream, e.i);
+    IOResult res = io(stream, e.p.x);
+    if (res == IO_OK) res = io(stream, e.p.y);
+    if (res == IO_OK) res = io(stream, e.p.z);
+    return res;
+  }
+}
+
+struct Writer {
+  template <class T>
+  IOResult operator()(ISave* isave, T& v) const { return WriteValue(isave, v); }
+};
+struct Reader {
+  template <class T>
+  IOResult operator()(ILoad* iload, T& v) const { return ReadValue(iload, v); }
+};
 bool IsTextType(ParamType2 t) {
   const ParamType2 b = BaseParamType(t);
   return b == TYPE_STRING || b == TYPE_FILENAME;
@@ -92,19 +145,26 @@ IOResult ParamBlock2::Save(ISave* isave) {
     if (res == IO_OK) res = WriteValue(isave, static_cast<int>(def.type));
     if (res == IO_OK) res = WriteValue(isave, static_cast<int>(entries.size()));
     isave->EndChunk();
-    if (res == IO_OK && (IsFloatType(def.type) || IsIntType(def.type) || IsPoint3ControlledType(def.type))) {
+    if (res == IO_OK && IsPackedType(def.type)) {
       isave->BeginChunk(kNumbersChunk);
       for (const PBEntry& e : entries) {
         if (res != IO_OK) break;
-        if (IsFloatType(def.type)) res = WriteValue(isave, e.f);
-        else if (IsIntType(def.type)) res = WriteValue(isave, e.i);
-        else {
-          res = WriteValue(isave, e.p.x);
-          if (res == IO_OK) res = WriteValue(isave, e.p.y);
-          if (res == IO_OK) res = WriteValue(isave, e.p.z);
-        }
+        PBEntry copy = e;
+        res = PackedEntry(isave, Writer(), def.type, copy);
       }
       isave->EndChunk();
+    }
+    if (BaseParamType(def.type) == TYPE_BITMAP) {
+      for (const PBEntry& e : entries) {
+        if (res != IO_OK) break;
+        isave->BeginChunk(kBitmapChunk);
+        if (e.bm) {
+          isave->BeginChunk(kBitmapInfoChunk);
+          res = e.bm->bi.Save(isave);
+          isave->EndChunk();
+        }
+        isave->EndChunk();
+      }
     }
     if (IsTextType(def.type)) {
       for (const PBEntry& e : entries) {
@@ -123,12 +183,20 @@ IOResult ParamBlock2::Save(ISave* isave) {
 namespace {
 
 // The bytes one entry takes in the numbers chunk.
-std::size_t NumberBytes(ParamType2 t) { return IsFloatType(t) || IsIntType(t) ? 4 : 12; }
+std::size_t NumberBytes(ParamType2 t) {
+  switch (BaseParamType(t)) {
+  case TYPE_POINT2: return 8;
+  case TYPE_POINT4:
+  case TYPE_FRGBA: return 16;
+  case TYPE_MATRIX3: return 52;
+  default: return IsFloatType(t) || IsIntType(t) ? 4 : 12;
+  }
+}
 
 // Whether the entries of type t are held in the parameter's own chunk (its
 // numbers or texts). The others (references) are the block's reference
 // slots, which the scene writer writes elsewhere, each in 4 bytes.
-bool HeldInChunk(ParamType2 t) { return IsFloatType(t) || IsIntType(t) || IsPoint3ControlledType(t) || IsTextType(t); }
+bool HeldInChunk(ParamType2 t) { return IsPackedType(t) || IsTextType(t) || BaseParamType(t) == TYPE_BITMAP; }
 
 // One parameter chunk's contents. The entries are made as their values are
 // read, never ahead from the saved count: a count the chunk cannot hold is a
@@ -141,9 +209,26 @@ struct SavedParam {
   bool haveNumbers = false;
 };
 
+// The open bitmap chunk into entry (null: read and dropped).
+IOResult ReadBitmapEntry(ILoad* iload, PBEntry* entry) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    if (iload->CurChunkID() == kBitmapInfoChunk) {
+      BitmapInfo info;
+      res = info.Load(iload);
+      if (res == IO_OK && entry) entry->bm = std::make_shared<const PBBitmap>(info);
+    }
+    const IOResult closed = iload->CloseChunk();
+    if (res != IO_OK) return res;
+    if (closed != IO_OK) return closed;
+  }
+  return res == IO_END ? IO_OK : res;
+}
+
 IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
   IOResult res;
   int texts = 0;
+  int bitmaps = 0;
   while ((res = iload->OpenChunk()) == IO_OK) {
     switch (iload->CurChunkID()) {
     case kParamHeadChunk:
@@ -160,16 +245,19 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
       }
       saved.haveNumbers = true;
       saved.entries.resize(std::max(saved.entries.size(), count));
-      for (std::size_t k = 0; k < count && res == IO_OK; ++k) {
-        PBEntry& e = saved.entries[k];
-        if (IsFloatType(saved.type)) res = ReadValue(iload, e.f);
-        else if (IsIntType(saved.type)) res = ReadValue(iload, e.i);
-        else {
-          res = ReadValue(iload, e.p.x);
-          if (res == IO_OK) res = ReadValue(iload, e.p.y);
-          if (res == IO_OK) res = ReadValue(iload, e.p.z);
-        }
+      for (std::size_t k = 0; k < count && res == IO_OK; ++k) res = PackedEntry(iload, Reader(), saved.type, saved.entries[k]);
+      break;
+    }
+    case kBitmapChunk: {
+      // One chunk an entry, so the entries grow no faster than the file.
+      PBEntry* entry = nullptr;
+      if (bitmaps < saved.count) {
+        const std::size_t at = static_cast<std::size_t>(bitmaps);
+        if (saved.entries.size() <= at) saved.entries.resize(at + 1);
+        entry = &saved.entries[at];
       }
+      res = ReadBitmapEntry(iload, entry);
+      ++bitmaps;
       break;
     }
     case kTextChunk: {
@@ -241,6 +329,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
           PBEntry& e = entries[k];
           const PBEntry& s = saved.entries[k];
           if (IsTextType(def.type)) e.s = s.s;
+          else if (BaseParamType(def.type) == TYPE_BITMAP) e.bm = s.bm;
           else if (saved.haveNumbers) {
             if (IsFloatType(def.type)) {
               e.f = s.f;
@@ -250,6 +339,9 @@ IOResult ParamBlock2::Load(ILoad* iload) {
               e.i = s.i;
             }
             e.p = s.p;
+            e.p2 = s.p2;
+            e.p4 = s.p4;
+            e.m = s.m;
           }
         }
       }

@@ -12,9 +12,24 @@ using BlockID = short;
 // Value types a parameter block holds, beyond the shared ones (TYPE_FLOAT,
 // TYPE_INT, TYPE_RGBA, TYPE_POINT3, TYPE_BOOL, TYPE_STRING, TYPE_INODE,
 // TYPE_REFTARG).
+constexpr ParamType2 TYPE_ANGLE = 5;         // a float shown as an angle
+constexpr ParamType2 TYPE_PCNT_FRAC = 6;     // a float shown as a percentage
+constexpr ParamType2 TYPE_WORLD = 7;         // a float in world units
 constexpr ParamType2 TYPE_FILENAME = 9;
+constexpr ParamType2 TYPE_COLOR_CHANNEL = 11; // a float colour component
+constexpr ParamType2 TYPE_TIMEVALUE = 12;    // an int time
+constexpr ParamType2 TYPE_RADIOBTN_INDEX = 13; // an int choice
 constexpr ParamType2 TYPE_MTL = 14;    // a material (SuperClassID MATERIAL_CLASS_ID)
 constexpr ParamType2 TYPE_TEXMAP = 15; // a texture map (SuperClassID TEXMAP_CLASS_ID)
+constexpr ParamType2 TYPE_BITMAP = 16; // a PBBitmap, owned by the block
+constexpr ParamType2 TYPE_MATRIX3 = 20;
+constexpr ParamType2 TYPE_PBLOCK2 = 21; // a parameter block 2
+constexpr ParamType2 TYPE_POINT4 = 22;
+constexpr ParamType2 TYPE_FRGBA = 23;  // a colour with alpha, held as a Point4
+constexpr ParamType2 TYPE_POINT2 = 30;
+// Two further reference-target types, held like TYPE_REFTARG.
+constexpr ParamType2 TYPE_REFTARG_EX = 54;
+constexpr ParamType2 TYPE_REFTARG_EX2 = 55;
 
 constexpr ParamType2 TYPE_FLOAT_TAB = TYPE_TAB | TYPE_FLOAT;
 constexpr ParamType2 TYPE_RGBA_TAB = TYPE_TAB | TYPE_RGBA;
@@ -30,13 +45,21 @@ constexpr bool IsTabParamType(ParamType2 type) { return (type & TYPE_TAB) != 0; 
 // Types whose value is a reference target held by the block (or its owner).
 constexpr bool IsRefTargetParamType(ParamType2 type) {
   const ParamType2 t = BaseParamType(type);
-  return t == TYPE_MTL || t == TYPE_TEXMAP || t == TYPE_INODE || t == TYPE_REFTARG;
+  return t == TYPE_MTL || t == TYPE_TEXMAP || t == TYPE_INODE || t == TYPE_REFTARG || t == TYPE_PBLOCK2 ||
+         t == TYPE_REFTARG_EX || t == TYPE_REFTARG_EX2;
+}
+// Types held as a float.
+constexpr bool IsFloatFamilyType(ParamType2 type) {
+  const ParamType2 t = BaseParamType(type);
+  return t == TYPE_FLOAT || t == TYPE_ANGLE || t == TYPE_PCNT_FRAC || t == TYPE_WORLD || t == TYPE_COLOR_CHANNEL;
+}
+// Types held as an int (a bool is 0 or 1).
+constexpr bool IsIntFamilyType(ParamType2 type) {
+  const ParamType2 t = BaseParamType(type);
+  return t == TYPE_INT || t == TYPE_BOOL || t == TYPE_TIMEVALUE || t == TYPE_RADIOBTN_INDEX || t == TYPE_INDEX;
 }
 // Types that a float controller animates.
-constexpr bool IsFloatControlledType(ParamType2 type) {
-  const ParamType2 t = BaseParamType(type);
-  return t == TYPE_FLOAT || t == TYPE_INT || t == TYPE_BOOL;
-}
+constexpr bool IsFloatControlledType(ParamType2 type) { return IsFloatFamilyType(type) || IsIntFamilyType(type); }
 // Types that a point3 controller animates.
 constexpr bool IsPoint3ControlledType(ParamType2 type) {
   const ParamType2 t = BaseParamType(type);

@@ -4,9 +4,11 @@
 // modifiers and custom attributes (on a node: its modifiers by name, then its
 // base object's parameters, then the base object's attributes'), a node's
 // `modifiers` (by position, or by a modifier's name: `modifiers[#bend]`) and
-// `baseObject`, addModifier and deleteModifier, and the
-// `custAttributes` commands on the built-in attribute definition
-// `ExtraData`. Installed when the host library loads.
+// `baseObject`, addModifier and deleteModifier, and the `custAttributes`
+// commands on the built-in attribute definitions `ExtraData`, `TableData` and
+// `DefinedData` (which `redefine` changes). Installed when the host library
+// loads.
+#include "DummyObject.h"
 #include "INode.h"
 #include "Interface.h"
 #include "ScriptNodes.h"
@@ -16,7 +18,9 @@
 #include "objects/CircleShape.h"
 #include "objects/CustAttrib.h"
 #include "objects/CylinderObject.h"
+#include "objects/DefinedDataAttrib.h"
 #include "objects/ExtraDataAttrib.h"
+#include "objects/TableDataAttrib.h"
 #include "objects/ICustAttribContainer.h"
 #include "objects/IDerivedObject.h"
 #include "objects/PointHelper.h"
@@ -52,9 +56,9 @@ bool FindParam(Animatable* anim, std::wstring_view name, IParamBlock2*& block, P
 
 ScriptValue ReadEntry(IParamBlock2* pb, ParamID id, ParamType2 type, int tab) {
   const TimeValue t = GetCOREInterface()->GetTime();
+  if (IsFloatFamilyType(type)) return pb->GetFloat(id, t, tab);
+  if (IsIntFamilyType(type) && BaseParamType(type) != TYPE_BOOL) return pb->GetInt(id, t, tab);
   switch (BaseParamType(type)) {
-  case TYPE_FLOAT: return pb->GetFloat(id, t, tab);
-  case TYPE_INT: return pb->GetInt(id, t, tab);
   case TYPE_BOOL: return pb->GetInt(id, t, tab) != 0;
   case TYPE_POINT3: return pb->GetPoint3(id, t, tab);
   case TYPE_RGBA: return pb->GetColor(id, t, tab);
@@ -81,9 +85,10 @@ void WriteEntry(IParamBlock2* pb, ParamID id, ParamType2 type, int tab, const Sc
   const TimeValue t = GetCOREInterface()->GetTime();
   BOOL ok = FALSE;
   try {
-    switch (BaseParamType(type)) {
-    case TYPE_FLOAT: ok = pb->SetValue(id, t, v.AsFloat(), tab); break;
-    case TYPE_INT: ok = pb->SetValue(id, t, v.Is(K::Float) ? static_cast<int>(v.AsFloat()) : v.AsInt(), tab); break;
+    if (IsFloatFamilyType(type)) ok = pb->SetValue(id, t, v.AsFloat(), tab);
+    else if (IsIntFamilyType(type) && BaseParamType(type) != TYPE_BOOL)
+      ok = pb->SetValue(id, t, v.Is(K::Float) ? static_cast<int>(v.AsFloat()) : v.AsInt(), tab);
+    else switch (BaseParamType(type)) {
     case TYPE_BOOL: ok = pb->SetValue(id, t, v.AsBool() ? 1 : 0, tab); break;
     case TYPE_POINT3: ok = pb->SetValue(id, t, v.AsPoint3(), tab); break;
     case TYPE_RGBA: ok = pb->SetValue(id, t, v.Is(K::Point3) ? Color(v.AsPoint3()) : v.AsColor(), tab); break;
@@ -108,6 +113,51 @@ void WriteParam(IParamBlock2* pb, ParamID id, const ScriptValue& v, std::wstring
   const auto items = v.AsArray();
   pb->SetCount(id, static_cast<int>(items->size()));
   for (std::size_t i = 0; i < items->size(); ++i) WriteEntry(pb, id, type, static_cast<int>(i), (*items)[i], name);
+}
+
+// Parameters of an older parameter block among anim's sub-animatables, by
+// their sub-animatable names.
+bool FindParam1(Animatable* anim, std::wstring_view name, IParamBlock*& block, int& param) {
+  for (int s = 0; anim && s < anim->NumSubs(); ++s) {
+    Animatable* sub = anim->SubAnim(s);
+    if (!sub || sub->SuperClassID() != PARAMETER_BLOCK_CLASS_ID) continue;
+    auto* pb = dynamic_cast<IParamBlock*>(sub);
+    for (int a = 0; pb && a < pb->NumSubs(); ++a) {
+      if (!SameName(pb->SubAnimName(a).str(), name)) continue;
+      block = pb;
+      param = pb->AnimNumToParamNum(a);
+      return param >= 0;
+    }
+  }
+  return false;
+}
+
+ScriptValue ReadParam1(IParamBlock* pb, int param) {
+  const TimeValue t = GetCOREInterface()->GetTime();
+  switch (pb->GetParameterType(param)) {
+  case TYPE_FLOAT: return pb->GetFloat(param, t);
+  case TYPE_BOOL: return pb->GetInt(param, t) != 0;
+  case TYPE_POINT3: return pb->GetPoint3(param, t);
+  case TYPE_RGBA: return pb->GetColor(param, t);
+  default: return pb->GetInt(param, t);
+  }
+}
+
+void WriteParam1(IParamBlock* pb, int param, const ScriptValue& v, std::wstring_view name) {
+  const TimeValue t = GetCOREInterface()->GetTime();
+  BOOL ok = FALSE;
+  try {
+    switch (pb->GetParameterType(param)) {
+    case TYPE_FLOAT: ok = pb->SetValue(param, t, v.AsFloat()); break;
+    case TYPE_BOOL: ok = pb->SetValue(param, t, v.AsBool() ? 1 : 0); break;
+    case TYPE_POINT3: ok = pb->SetValue(param, t, v.AsPoint3()); break;
+    case TYPE_RGBA: ok = pb->SetValue(param, t, v.Is(K::Point3) ? Color(v.AsPoint3()) : v.AsColor()); break;
+    default: ok = pb->SetValue(param, t, v.Is(K::Float) ? static_cast<int>(v.AsFloat()) : v.AsInt()); break;
+    }
+  } catch (const ScriptError&) {
+    CannotSet(v, name);
+  }
+  if (!ok) CannotSet(v, name);
 }
 
 // ---- nodes, stacks and attributes
@@ -177,6 +227,7 @@ constexpr ClassEntry kObjectClasses[] = {
     {L"Cylinder", GEOMOBJECT_CLASS_ID, CYLINDER_OBJECT_CLASS_ID},
     {L"Circle", SHAPE_CLASS_ID, CIRCLE_SHAPE_CLASS_ID},
     {L"Point", HELPER_CLASS_ID, POINT_HELPER_CLASS_ID},
+    {L"Dummy", HELPER_CLASS_ID, DUMMY_CLASS_ID},
     {L"SliderManipulator", HELPER_CLASS_ID, SLIDER_MANIPULATOR_CLASS_ID},
     {L"Bend", OSM_CLASS_ID, BEND_MODIFIER_CLASS_ID},
     {L"Taper", OSM_CLASS_ID, TAPER_MODIFIER_CLASS_ID},
@@ -288,6 +339,17 @@ ScriptValue CustAttributesCommand(std::wstring_view command) {
       return ScriptValue(true);
     });
   }
+  if (SameName(command, L"redefine")) {
+    // Only the definition that scripts may redefine.
+    return ScriptValue::Native(fn, [fn](ScriptArgs& args) {
+      args.CheckCount(fn, 1);
+      AttribDefinition* def = DefinitionOf(args.positional[0]);
+      if (!def || def->cid != DEFINED_DATA_ATTRIB_CLASS_ID)
+        ThrowScriptError(fn + L" needs a definition that can be redefined, got: " + args.positional[0].Repr());
+      DefinedDataAttrib::Redefine();
+      return ScriptValue::Ok();
+    });
+  }
   if (SameName(command, L"count")) {
     return ScriptValue::Native(fn, [fn](ScriptArgs& args) {
       args.CheckCount(fn, 1);
@@ -389,14 +451,23 @@ private:
   static std::optional<ScriptValue> ParamOf(Animatable* anim, std::wstring_view name) {
     IParamBlock2* pb = nullptr;
     ParamID id = -1;
-    if (!FindParamDeep(anim, name, pb, id)) return std::nullopt;
-    return ReadParam(pb, id);
+    if (FindParamDeep(anim, name, pb, id)) return ReadParam(pb, id);
+    IParamBlock* pb1 = nullptr;
+    int param = -1;
+    if (FindParam1(anim, name, pb1, param)) return ReadParam1(pb1, param);
+    return std::nullopt;
   }
   static bool SetParam(Animatable* anim, std::wstring_view name, const ScriptValue& value) {
     IParamBlock2* pb = nullptr;
     ParamID id = -1;
-    if (!FindParamDeep(anim, name, pb, id)) return false;
-    WriteParam(pb, id, value, name);
+    if (FindParamDeep(anim, name, pb, id)) {
+      WriteParam(pb, id, value, name);
+      return true;
+    }
+    IParamBlock* pb1 = nullptr;
+    int param = -1;
+    if (!FindParam1(anim, name, pb1, param)) return false;
+    WriteParam1(pb1, param, value, name);
     return true;
   }
 };
@@ -442,6 +513,8 @@ void InstallModifierCommands() {
   // Tokens of the script language, alive for the whole process.
   SetScriptGlobal(L"custAttributes", ScriptValue::FromAnimatable(new CustAttributesToken()));
   SetScriptGlobal(L"ExtraData", ScriptValue::FromAnimatable(new AttribDefinition(L"ExtraData", EXTRA_DATA_ATTRIB_CLASS_ID)));
+  SetScriptGlobal(L"DefinedData", ScriptValue::FromAnimatable(new AttribDefinition(L"DefinedData", DEFINED_DATA_ATTRIB_CLASS_ID)));
+  SetScriptGlobal(L"TableData", ScriptValue::FromAnimatable(new AttribDefinition(L"TableData", TABLE_DATA_ATTRIB_CLASS_ID)));
   RegisterHostObjectHooks(&theObjectHooks);
   return true;
 }();

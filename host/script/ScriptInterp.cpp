@@ -336,6 +336,9 @@ void AssignTo(const AstNode& target, ScriptValue value, const ScopePtr& scope) {
     const ScriptValue obj = Eval(*ix.object, scope);
     const ScriptValue index = Eval(*ix.index, scope);
     if (auto changed = SetIndex(obj, index, value)) AssignTo(*ix.object, std::move(*changed), scope);
+    // A property's array is a copy of what its owner holds (a table
+    // parameter's entries): the changed array goes back through the property.
+    else if (obj.Is(K::Array) && ix.object->kind == AK::Property) AssignTo(*ix.object, obj, scope);
     return;
   }
   default: ThrowScriptError(L"Cannot assign to this expression");

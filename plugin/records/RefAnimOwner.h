@@ -30,6 +30,16 @@ public:
   virtual void DeleteRefAnimsUnderPath(const PathNames& names, const PathNumbers& numbers, RefAnim* except) = 0;
   // Adds one Modified record for anim at the given path.
   virtual void AddRefAnimForPath(Animatable* anim, const PathNames& names, const PathNumbers& numbers) = 0;
+  // Replaced records for anim (a local replacement below parent) and its
+  // sub-animatables at the given path; dropOld first drops the records under
+  // it, allowEmpty makes one empty record for a null anim.
+  virtual void AddSubAnimRefAnims(Animatable* anim, Animatable* parent, const PathNames& names,
+                                  const PathNumbers& numbers, BOOL dropOld, BOOL allowEmpty) = 0;
+  // Builds the sub-animatable tree again from the root, making no records.
+  virtual void RebuildSubAnimTree() = 0;
+  // Makes the owner compare its tree with the live objects at its next
+  // collect, for a change it could not see as it happened (an undo).
+  virtual void MarkDirty() = 0;
 };
 
 // The reference helper, as records reach it through their owner.

@@ -178,7 +178,8 @@ public:
   // classifier asks for.
   void RebuildTreeAndRefAnims();
   // Frees the tree and builds it again without making records.
-  void RebuildSubAnimTree();
+  void RebuildSubAnimTree() override;
+  void MarkDirty() override { SetDirty(); }
   // Compares the tree with the live object, then rebuilds the tree.
   void Refresh();
   // Turns the differences between node and the live animatable below it into
@@ -189,7 +190,7 @@ public:
   void OnDeferredRebuild();
   // Records for an animatable that replaced the one at this path locally.
   void AddSubAnimRefAnims(Animatable* anim, Animatable* parent, const PathNames& names, const PathNumbers& numbers,
-                          BOOL dropOld, BOOL allowEmpty);
+                          BOOL dropOld, BOOL allowEmpty) override;
   // One Replaced record for anim.
   void AddRefAnimForAnim(Animatable* anim, Animatable* context, const PathNames& names, const PathNumbers& numbers,
                          BOOL dropOld);

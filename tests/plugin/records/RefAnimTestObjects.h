@@ -157,6 +157,9 @@ public:
   void AddRefAnimForPath(Animatable* anim, const PathNames& names, const PathNumbers& numbers) override {
     addedForPath.push_back({anim, names, numbers});
   }
+  void AddSubAnimRefAnims(Animatable*, Animatable*, const PathNames&, const PathNumbers&, BOOL, BOOL) override {}
+  void RebuildSubAnimTree() override {}
+  void MarkDirty() override {}
 
   struct DeleteCall {
     PathNames names;
