@@ -10,6 +10,12 @@
 //   kvhost [options]                    runs the script read from standard input
 //     --ini FILE                        the host's INI file (getMAXIniFile())
 //     --quiet                           quiet mode: plug-ins show no dialogs
+//     --grab DIR                        once the script ran, writes DIR/<title>.png
+//                                       and DIR/<title>.txt (a structure dump)
+//                                       for every visible top-level window
+// Plug-in windows are Qt widgets of the host's one QApplication, made before
+// the plug-ins load; they are drawn off screen unless QT_QPA_PLATFORM names
+// another platform. Qt's messages go to the host log.
 // The listener is printed to standard output. Each dialog a plug-in shows is
 // printed to the listener (its title and the texts of its shown controls)
 // and closed, as nobody is there to answer it.
@@ -17,13 +23,20 @@
 // Exit status: 0; 1 when a plug-in module could not be loaded or a class not
 // registered, or on an uncaught script error (each problem, the script error
 // with its line, is written to standard error); 2 for a bad command line.
+#include "WindowDump.h"
 #include "core/WStr.h"
+#include "io/HostLog.h"
 #include "plugins/ClassDirectory.h"
 #include "plugins/PluginLoader.h"
 #include "script/Listener.h"
 #include "script/ScriptRunner.h"
+#include "win/HostDirectories.h"
 #include "win/HostPaths.h"
 #include "win/UIService.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -41,6 +54,7 @@ struct Options {
   std::string scriptFile;
   std::string expression;
   bool hasExpression = false;
+  std::string grabFolder;
 };
 
 std::filesystem::path ProgramFolder(const char* argv0) {
@@ -74,6 +88,9 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--ini") {
       if (++i == argc) return "--ini needs a file";
       SetMaxIniFilePath(WStr::FromUTF8(argv[i]).str());
+    } else if (arg == "--grab") {
+      if (++i == argc) return "--grab needs a folder";
+      options.grabFolder = argv[i];
     } else if (arg == "--quiet") {
       UIService::Get().SetQuietMode(true);
     } else if (!arg.empty() && arg[0] != '-' && options.scriptFile.empty()) {
@@ -116,7 +133,32 @@ std::vector<int> PrintDialog(const UIRecord& dialog) {
   return {};
 }
 
-void StopHost() { GetPluginLoader().Shutdown(); }
+void LogQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  GetHostLog().Add(type == QtDebugMsg || type == QtInfoMsg ? LogLevel::Info : LogLevel::Warning,
+                   WStr(L"Qt: " + message.toStdWString()));
+}
+
+// Plug-ins hear of the shut-down while their windows still exist; the
+// windows go before the plug-ins are shut down, as the plug-ins' code draws
+// and frees them.
+void StopHost() {
+  GetPluginLoader().BroadcastShutdown();
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* window : QApplication::topLevelWidgets()) windows.append(window);
+  for (const QPointer<QWidget>& window : windows) delete window.data();
+  GetPluginLoader().Shutdown();
+}
+
+// Posted events (layouts, show events) are delivered first, so the pictures
+// show the windows as a user would see them.
+int GrabWindows(const std::string& folder) {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  const QString problem = GrabTopLevelWindows(QString::fromStdString(folder));
+  if (problem.isEmpty()) return 0;
+  std::fprintf(stderr, "kvhost: --grab: %s\n", problem.toUtf8().constData());
+  return 1;
+}
 
 int PrintClassTable() {
   const ClassDirectory& classes = GetClassDirectory();
@@ -136,6 +178,12 @@ int main(int argc, char** argv) {
   Options options;
   if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) return Usage(problem);
 
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(LogQtMessage);
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
+  SetInstallDirectory((ProgramFolder(argv[0]).wstring() + L"/").c_str());
+
   UIService::Get().SetDialogPolicy(PrintDialog);
   const int loadStatus = StartHost(options.pluginFolder);
   int status = 0;
@@ -143,6 +191,7 @@ int main(int argc, char** argv) {
   if (status == 0 && options.hasExpression) status = ScriptRunner::RunExpression(options.expression);
   else if (status == 0 && !options.scriptFile.empty()) status = ScriptRunner::RunFile(options.scriptFile);
   else if (status == 0 && !options.listClasses) status = ScriptRunner::RunStream(std::cin);
+  if (status == 0 && !options.grabFolder.empty()) status = GrabWindows(options.grabFolder);
   StopHost();
   return status != 0 ? status : loadStatus;
 }

@@ -6,7 +6,19 @@
 #include <string>
 #include <system_error>
 
+namespace {
+
+std::wstring& InstallDirectory() {
+  static std::wstring dir;
+  return dir;
+}
+
+} // namespace
+
+void SetInstallDirectory(const MCHAR* folder) { InstallDirectory() = folder ? folder : L""; }
+
 const MCHAR* GetHostDirectory(int which) {
+  if (which == APP_INSTALL_DIR) return InstallDirectory().c_str();
   if (which != APP_TEMP_DIR) return nullptr;
   // A folder of its own inside the system's temporary folder, so that the
   // host's exchange files never mix with other programs'.
