@@ -10,6 +10,10 @@
 //   kvhost [options]                    runs the script read from standard input
 //     --ini FILE                        the host's INI file (getMAXIniFile())
 //     --quiet                           quiet mode: plug-ins show no dialogs
+//     --gui                             shows the host's main window ("kvhost":
+//                                       the listener and a script input) on the
+//                                       default platform; the script runs once it
+//                                       shows, then kvhost runs until it closes
 //     --grab DIR                        once the script ran, writes DIR/<title>.png
 //                                       and DIR/<title>.txt (a structure dump)
 //                                       for every visible top-level window
@@ -23,6 +27,7 @@
 // Exit status: 0; 1 when a plug-in module could not be loaded or a class not
 // registered, or on an uncaught script error (each problem, the script error
 // with its line, is written to standard error); 2 for a bad command line.
+#include "HostMainWindow.h"
 #include "WindowDump.h"
 #include "core/WStr.h"
 #include "io/HostLog.h"
@@ -55,6 +60,7 @@ struct Options {
   std::string expression;
   bool hasExpression = false;
   std::string grabFolder;
+  bool gui = false;
 };
 
 std::filesystem::path ProgramFolder(const char* argv0) {
@@ -66,7 +72,7 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
-               "kvhost: %s\nusage: kvhost [--plugins DIR] [--ini FILE] [--quiet] [--classes | script.ms | -e EXPR]\n",
+               "kvhost: %s\nusage: kvhost [--plugins DIR] [--ini FILE] [--quiet] [--gui] [--grab DIR] [--classes | script.ms | -e EXPR]\n",
                problem.c_str());
   return 2;
 }
@@ -88,6 +94,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--ini") {
       if (++i == argc) return "--ini needs a file";
       SetMaxIniFilePath(WStr::FromUTF8(argv[i]).str());
+    } else if (arg == "--gui") {
+      options.gui = true;
     } else if (arg == "--grab") {
       if (++i == argc) return "--grab needs a folder";
       options.grabFolder = argv[i];
@@ -149,6 +157,15 @@ void StopHost() {
   GetPluginLoader().Shutdown();
 }
 
+// The script of the command line: a file, an expression, or (without
+// either, headless and unless the class table was asked for) standard input.
+int RunScript(const Options& options) {
+  if (options.hasExpression) return ScriptRunner::RunExpression(options.expression);
+  if (!options.scriptFile.empty()) return ScriptRunner::RunFile(options.scriptFile);
+  if (!options.gui && !options.listClasses) return ScriptRunner::RunStream(std::cin);
+  return 0;
+}
+
 // Posted events (layouts, show events) are delivered first, so the pictures
 // show the windows as a user would see them.
 int GrabWindows(const std::string& folder) {
@@ -178,7 +195,10 @@ int main(int argc, char** argv) {
   Options options;
   if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) return Usage(problem);
 
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (!options.gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (options.gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return Usage("--gui needs a display and none is set; run it under xvfb-run -a");
   qInstallMessageHandler(LogQtMessage);
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
@@ -187,11 +207,21 @@ int main(int argc, char** argv) {
   UIService::Get().SetDialogPolicy(PrintDialog);
   const int loadStatus = StartHost(options.pluginFolder);
   int status = 0;
-  if (options.listClasses) status = PrintClassTable();
-  if (status == 0 && options.hasExpression) status = ScriptRunner::RunExpression(options.expression);
-  else if (status == 0 && !options.scriptFile.empty()) status = ScriptRunner::RunFile(options.scriptFile);
-  else if (status == 0 && !options.listClasses) status = ScriptRunner::RunStream(std::cin);
-  if (status == 0 && !options.grabFolder.empty()) status = GrabWindows(options.grabFolder);
+  if (options.gui) {
+    // Owned by StopHost, which deletes every top-level window.
+    auto* mainWindow = new HostMainWindow();
+    mainWindow->show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    status = RunScript(options);
+    mainWindow->ShowListener();
+    if (status == 0 && !options.grabFolder.empty()) status = GrabWindows(options.grabFolder);
+    else if (status == 0) QApplication::exec();
+  } else {
+    if (options.listClasses) status = PrintClassTable();
+    if (status == 0) status = RunScript(options);
+    if (status == 0 && !options.grabFolder.empty()) status = GrabWindows(options.grabFolder);
+  }
   StopHost();
   return status != 0 ? status : loadStatus;
 }

@@ -47,8 +47,9 @@ protected:
     return QString::fromUtf8(process.readAllStandardOutput());
   }
 
-  // The dump of the manager window with the example's folder as <tmp>.
-  void ExpectManagerShots(const QString& output) {
+  // The dump of the manager window with the example's folder as <tmp>; its
+  // parent window is the host's main window under --gui.
+  void ExpectManagerShots(const QString& output, const QString& parent = QStringLiteral("none")) {
     const QRegularExpressionMatch folder = QRegularExpression("sources in (.*)\n").match(output);
     ASSERT_TRUE(folder.hasMatch()) << output.toStdString();
     EXPECT_TRUE(output.contains("manager open: true")) << output.toStdString();
@@ -59,7 +60,9 @@ protected:
     EXPECT_FALSE(OneColour(shot));
     QString dump = ReadText(tmp_.filePath("shots/Kelvarons.txt"));
     dump.replace(folder.captured(1), "<tmp>");
-    EXPECT_EQ(dump.toStdString(), ReadText(QStringLiteral(KV_E2E_DIR "/manager_grab.txt")).toStdString());
+    QString expected = ReadText(QStringLiteral(KV_E2E_DIR "/manager_grab.txt"));
+    expected.replace("\nparent none\n", "\nparent " + parent + "\n");
+    EXPECT_EQ(dump.toStdString(), expected.toStdString());
   }
 
   QTemporaryDir tmp_;
@@ -67,6 +70,14 @@ protected:
 
 TEST_F(ManagerGrab, OffScreenTheWindowShowsBothReferencesAndTheSelectedOnesSettings) {
   ExpectManagerShots(RunExample({}, {}));
+}
+
+TEST_F(ManagerGrab, OnAVirtualDisplayTheWindowIsAChildOfTheHostsMainWindow) {
+  const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
+  if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb)";
+  ExpectManagerShots(RunExample({xvfbRun, "-a"}, {"--gui"}), "\"kvhost\"");
+  EXPECT_FALSE(QImage(tmp_.filePath("shots/kvhost.png")).isNull());
+  EXPECT_TRUE(ReadText(tmp_.filePath("shots/kvhost.txt")).contains("QLineEdit name=scriptInput"));
 }
 
 } // namespace

@@ -23,10 +23,11 @@ protected:
     CoreInterfaceFixture::TearDown();
   }
 
-  // A helper named name on a file of the test folder that is never loaded,
-  // not selected in the manager.
-  void AddHelper(const std::wstring& name) {
-    Run(L"h = Kelvarons.AddKelvaron \"" + PathOf((name + L".max").c_str()) + L"\" load:false\nh.name = \"" + name +
+  // A helper named name on the test folder's file <file>.max (name.max when
+  // none is given) that is never loaded, not selected in the manager.
+  void AddHelper(const std::wstring& name, const std::wstring& file = L"") {
+    const std::wstring path = PathOf(((file.empty() ? name : file) + L".max").c_str());
+    Run(L"h = Kelvarons.AddKelvaron \"" + path + L"\" load:false\nh.name = \"" + name +
         L"\"\nh.SelectedInManager = false");
   }
 
