@@ -38,6 +38,8 @@ protected:
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TMPDIR", tmp_.path());
+    // The display's libraries keep allocations for the process's life.
+    env.insert("LSAN_OPTIONS", "suppressions=" KV_LSAN_SUPPRESSIONS);
     if (runner.isEmpty()) env.insert("QT_QPA_PLATFORM", "offscreen");
     else env.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(env);
