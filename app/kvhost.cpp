@@ -13,6 +13,16 @@
 //     --work-dir DIR                    the host's work folder (getDir #temp),
 //                                       kept at exit; by default a new folder
 //                                       of its own under $TMPDIR, removed at exit
+//     --gui                             shows the host's main window ("kvhost":
+//                                       the listener and a script input) on the
+//                                       default platform; the script runs once it
+//                                       shows, then kvhost runs until it closes
+//     --grab DIR                        once the script ran, writes DIR/<title>.png
+//                                       and DIR/<title>.txt (a structure dump)
+//                                       for every visible top-level window
+// Plug-in windows are Qt widgets of the host's one QApplication, made before
+// the plug-ins load; they are drawn off screen unless QT_QPA_PLATFORM names
+// another platform. Qt's messages go to the host log.
 // The listener is printed to standard output. Each dialog a plug-in shows is
 // printed to the listener (its title and the texts of its shown controls)
 // and closed, as nobody is there to answer it.
@@ -20,7 +30,10 @@
 // Exit status: 0; 1 when a plug-in module could not be loaded or a class not
 // registered, or on an uncaught script error (each problem, the script error
 // with its line, is written to standard error); 2 for a bad command line.
+#include "HostMainWindow.h"
+#include "WindowDump.h"
 #include "core/WStr.h"
+#include "io/HostLog.h"
 #include "plugins/ClassDirectory.h"
 #include "plugins/PluginLoader.h"
 #include "script/Listener.h"
@@ -28,6 +41,10 @@
 #include "win/HostDirectories.h"
 #include "win/HostPaths.h"
 #include "win/UIService.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,6 +62,8 @@ struct Options {
   std::string scriptFile;
   std::string expression;
   bool hasExpression = false;
+  std::string grabFolder;
+  bool gui = false;
 };
 
 std::filesystem::path ProgramFolder(const char* argv0) {
@@ -56,8 +75,8 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
-               "kvhost: %s\nusage: kvhost [--plugins DIR] [--ini FILE] [--quiet] [--work-dir DIR] [--classes | script.ms | -e "
-               "EXPR]\n",
+               "kvhost: %s\nusage: kvhost [--plugins DIR] [--ini FILE] [--quiet] [--work-dir DIR] [--gui] [--grab DIR] "
+               "[--classes | script.ms | -e EXPR]\n",
                problem.c_str());
   return 2;
 }
@@ -82,6 +101,11 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--work-dir") {
       if (++i == argc) return "--work-dir needs a folder";
       if (!SetHostWorkFolder(WStr::FromUTF8(argv[i]).str())) return "cannot make the work folder " + std::string(argv[i]);
+    } else if (arg == "--gui") {
+      options.gui = true;
+    } else if (arg == "--grab") {
+      if (++i == argc) return "--grab needs a folder";
+      options.grabFolder = argv[i];
     } else if (arg == "--quiet") {
       UIService::Get().SetQuietMode(true);
     } else if (!arg.empty() && arg[0] != '-' && options.scriptFile.empty()) {
@@ -124,7 +148,41 @@ std::vector<int> PrintDialog(const UIRecord& dialog) {
   return {};
 }
 
-void StopHost() { GetPluginLoader().Shutdown(); }
+void LogQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  GetHostLog().Add(type == QtDebugMsg || type == QtInfoMsg ? LogLevel::Info : LogLevel::Warning,
+                   WStr(L"Qt: " + message.toStdWString()));
+}
+
+// Plug-ins hear of the shut-down while their windows still exist; the
+// windows go before the plug-ins are shut down, as the plug-ins' code draws
+// and frees them.
+void StopHost() {
+  GetPluginLoader().BroadcastShutdown();
+  QList<QPointer<QWidget>> windows;
+  for (QWidget* window : QApplication::topLevelWidgets()) windows.append(window);
+  for (const QPointer<QWidget>& window : windows) delete window.data();
+  GetPluginLoader().Shutdown();
+}
+
+// The script of the command line: a file, an expression, or (without
+// either, headless and unless the class table was asked for) standard input.
+int RunScript(const Options& options) {
+  if (options.hasExpression) return ScriptRunner::RunExpression(options.expression);
+  if (!options.scriptFile.empty()) return ScriptRunner::RunFile(options.scriptFile);
+  if (!options.gui && !options.listClasses) return ScriptRunner::RunStream(std::cin);
+  return 0;
+}
+
+// Posted events (layouts, show events) are delivered first, so the pictures
+// show the windows as a user would see them.
+int GrabWindows(const std::string& folder) {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  const QString problem = GrabTopLevelWindows(QString::fromStdString(folder));
+  if (problem.isEmpty()) return 0;
+  std::fprintf(stderr, "kvhost: --grab: %s\n", problem.toUtf8().constData());
+  return 1;
+}
 
 int PrintClassTable() {
   const ClassDirectory& classes = GetClassDirectory();
@@ -144,13 +202,33 @@ int main(int argc, char** argv) {
   Options options;
   if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) return Usage(problem);
 
+  if (!options.gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (options.gui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    return Usage("--gui needs a display and none is set; run it under xvfb-run -a");
+  qInstallMessageHandler(LogQtMessage);
+  int qtArgc = 1;
+  QApplication application(qtArgc, argv);
+  SetInstallDirectory((ProgramFolder(argv[0]).wstring() + L"/").c_str());
+
   UIService::Get().SetDialogPolicy(PrintDialog);
   const int loadStatus = StartHost(options.pluginFolder);
   int status = 0;
-  if (options.listClasses) status = PrintClassTable();
-  if (status == 0 && options.hasExpression) status = ScriptRunner::RunExpression(options.expression);
-  else if (status == 0 && !options.scriptFile.empty()) status = ScriptRunner::RunFile(options.scriptFile);
-  else if (status == 0 && !options.listClasses) status = ScriptRunner::RunStream(std::cin);
+  if (options.gui) {
+    // Owned by StopHost, which deletes every top-level window.
+    auto* mainWindow = new HostMainWindow();
+    mainWindow->show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    status = RunScript(options);
+    mainWindow->ShowListener();
+    if (status == 0 && !options.grabFolder.empty()) status = GrabWindows(options.grabFolder);
+    else if (status == 0) QApplication::exec();
+  } else {
+    if (options.listClasses) status = PrintClassTable();
+    if (status == 0) status = RunScript(options);
+    if (status == 0 && !options.grabFolder.empty()) status = GrabWindows(options.grabFolder);
+  }
   StopHost();
   return status != 0 ? status : loadStatus;
 }

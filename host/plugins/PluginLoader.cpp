@@ -121,13 +121,19 @@ void PluginLoader::Startup() {
 
 void PluginLoader::Shutdown() {
   if (std::none_of(plugins_.begin(), plugins_.end(), [](const LoadedPlugin& p) { return !p.shutDown; })) return;
-  BroadcastNotification(NOTIFY_SYSTEM_SHUTDOWN);
+  BroadcastShutdown();
   for (auto it = plugins_.rbegin(); it != plugins_.rend(); ++it) {
     if (it->shutDown) continue;
     it->shutDown = true;
     if (it->entry.libShutdown) it->entry.libShutdown();
     if (it->entry.dllMain) it->entry.dllMain(it->module, DLL_PROCESS_DETACH, nullptr);
   }
+}
+
+void PluginLoader::BroadcastShutdown() {
+  if (shutdownBroadcast_) return;
+  shutdownBroadcast_ = true;
+  BroadcastNotification(NOTIFY_SYSTEM_SHUTDOWN);
 }
 
 PluginLoader& GetPluginLoader() {

@@ -53,12 +53,16 @@ public:
   // Tells the plug-ins the host shuts down (see the top of this file). Each
   // plug-in is shut down once; a call with none left to shut down does nothing.
   void Shutdown();
+  // The first half of Shutdown alone: NOTIFY_SYSTEM_SHUTDOWN, once, while the
+  // host's windows still exist; Shutdown then only shuts the plug-ins down.
+  void BroadcastShutdown();
 
   const std::vector<LoadedPlugin>& Plugins() const { return plugins_; }
 
 private:
   std::vector<LoadedPlugin> plugins_;
   bool started_ = false;
+  bool shutdownBroadcast_ = false;
 };
 
 // The process's one loader.

@@ -7,4 +7,5 @@ void InstallScriptBuiltins() {
   InstallStreamBuiltins();
   InstallStringBuiltins();
   InstallIniBuiltins();
+  InstallMaxCommandBuiltins();
 }

@@ -11,6 +11,7 @@ void InstallFileBuiltins();   // files, folders, sysInfo, getDir
 void InstallStreamBuiltins(); // createFile, openFile, readLine, eof, close
 void InstallStringBuiltins(); // findString, substring, matchPattern, filterString, ...
 void InstallIniBuiltins();    // getMAXIniFile, GetINISetting, SetINISetting
+void InstallMaxCommandBuiltins(); // max undo, max redo
 
 // Wildcard match: * any run of characters, ? any one character.
 bool MatchWildcard(std::wstring_view text, std::wstring_view pattern, bool ignoreCase);

@@ -131,6 +131,7 @@ private:
       return node;
     }
     if (AtWord(L"local") || AtWord(L"global")) return Declare();
+    if (AtWord(L"max") && Next().kind == TK::Identifier) return MaxCommand();
     if (AtContext()) return Context();
     return Assignment();
   }
@@ -165,6 +166,16 @@ private:
     }
     SkipNewlines();
     node->body = Expr();
+    return node;
+  }
+
+  // `max <command>`: a host command by name, run as the call max #command.
+  AstPtr MaxCommand() {
+    const int line = Cur().line;
+    auto node = std::make_unique<CallNode>(line, std::make_unique<VarNode>(line, Cur().text));
+    Advance();
+    node->positional.push_back(std::make_unique<LiteralNode>(line, ScriptValue::Name(Cur().text)));
+    Advance();
     return node;
   }
 

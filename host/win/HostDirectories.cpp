@@ -68,9 +68,17 @@ WorkFolder& TheWorkFolder() {
   return folder;
 }
 
+std::wstring& InstallDirectory() {
+  static std::wstring dir;
+  return dir;
+}
+
 } // namespace
 
+void SetInstallDirectory(const MCHAR* folder) { InstallDirectory() = folder ? folder : L""; }
+
 const MCHAR* GetHostDirectory(int which) {
+  if (which == APP_INSTALL_DIR) return InstallDirectory().c_str();
   if (which != APP_TEMP_DIR) return nullptr;
   return TheWorkFolder().Get().c_str();
 }

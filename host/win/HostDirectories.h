@@ -1,6 +1,6 @@
 // The host's numbered folders, as the core interface's directory query hands
-// them out. Only the host's own temporary folder (the work folder) is known
-// here; kvhost --work-dir and the script query getDir #temp reach it too.
+// them out: the install root and the host's temporary folder (the work
+// folder); kvhost --work-dir and the script query getDir #temp reach it too.
 #pragma once
 
 #include "core/HostTypes.h"
@@ -9,6 +9,11 @@
 
 // The host's temporary folder, where plug-ins put exchange files.
 constexpr int APP_TEMP_DIR = 29;
+// The folder the host is installed in, ending with a separator; empty until
+// the host program sets it (kvhost: its own folder).
+constexpr int APP_INSTALL_DIR = 20;
+
+void SetInstallDirectory(const MCHAR* folder);
 
 // The folder, without a trailing separator. Null for a number the host does
 // not know. The work folder belongs to this process alone: unless one was set,

@@ -10,13 +10,17 @@
 void RefreshManagerIfVisible();
 
 // The script function OpenKelvaronsManager. It takes no arguments: any
-// argument raises the argument-count error naming it. The window needs a user
-// interface; in a headless host the call fails with a script error saying so.
+// argument raises the argument-count error naming it. The first call makes
+// the window, as a child of the host's main window when there is one; every
+// call shows it, brings it to the front and rebuilds its table. The window
+// needs the host's QApplication; without one the call fails with a script
+// error saying so.
 ScriptValue OpenKelvaronsManager(ScriptArgs& args);
 
-// Whether the manager window exists and is shown. The window is never created
-// in a headless host, so the answer there is false.
+// Whether the manager window exists and is shown.
 bool IsManagerVisible();
+// Closes the Advanced Reset dialog when it exists and is shown.
+void CloseAdvancedResetIfVisible();
 // Closes the Advanced Reset dialog, then the manager window, each when it
 // exists and is shown; nothing happens for windows that were never created.
 void CloseManagerWindows();
