@@ -20,10 +20,7 @@ namespace {
 class ScriptFileStreams : public ::testing::Test {
 protected:
   void SetUp() override {
-    dir_ = TestFolder() / ("kv_script_streams_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = TestCaseFolder("kv_script_streams_");
     SetScriptGlobal(L"p", ScriptValue(FromNativePath(dir_ / "a.txt")));
     SetScriptGlobal(L"kvDir", ScriptValue(FromNativePath(dir_) + L"/"));
   }

@@ -7,6 +7,18 @@
 #include "win/HostDirectories.h"
 #include "win/HostPaths.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <string>
 
 inline std::filesystem::path TestFolder() { return ToNativePath(GetHostDirectory(APP_TEMP_DIR)); }
+
+// An empty folder of the running test's own inside TestFolder(), named
+// prefix and the test's name.
+inline std::filesystem::path TestCaseFolder(const std::string& prefix) {
+  const auto dir = TestFolder() / (prefix + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
