@@ -184,6 +184,20 @@ int GrabWindows(const std::string& folder) {
   return 1;
 }
 
+// Qt keeps per-user runtime files in $XDG_RUNTIME_DIR and, where a machine
+// sets none (containers, CI), makes a folder under $TMPDIR that outlives the
+// run. Giving it a folder inside the work folder keeps a run's files together.
+void GiveQtARuntimeFolder() {
+  if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) return;
+  const MCHAR* work = GetHostDirectory(APP_TEMP_DIR);
+  if (!work) return;
+  const std::filesystem::path runtime = std::filesystem::path(WStr(work).ToUTF8()) / "qt-runtime";
+  std::error_code error;
+  std::filesystem::create_directory(runtime, error);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, error);
+  if (!error) qputenv("XDG_RUNTIME_DIR", runtime.string().c_str());
+}
+
 int PrintClassTable() {
   const ClassDirectory& classes = GetClassDirectory();
   for (int i = 0; i < classes.Count(); ++i) {
@@ -207,6 +221,7 @@ int main(int argc, char** argv) {
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     return Usage("--gui needs a display and none is set; run it under xvfb-run -a");
   qInstallMessageHandler(LogQtMessage);
+  GiveQtARuntimeFolder();
   int qtArgc = 1;
   QApplication application(qtArgc, argv);
   SetInstallDirectory((ProgramFolder(argv[0]).wstring() + L"/").c_str());
