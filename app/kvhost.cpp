@@ -36,12 +36,14 @@
 #include "io/HostLog.h"
 #include "plugins/ClassDirectory.h"
 #include "plugins/PluginLoader.h"
+#include "scene/ISceneEventManager.h"
 #include "script/Listener.h"
 #include "script/ScriptRunner.h"
 #include "win/HostDirectories.h"
 #include "win/HostPaths.h"
 #include "win/UIService.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QPointer>
 #include <QWidget>
@@ -232,6 +234,10 @@ int main(int argc, char** argv) {
   if (options.gui) {
     // Owned by StopHost, which deletes every top-level window.
     auto* mainWindow = new HostMainWindow();
+    // The host's idle step: what clicks and typed lines leave pending reaches
+    // its listeners whenever the loop runs out of work, as after a script line.
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, mainWindow,
+                     [] { DeliverSceneEvents(); });
     mainWindow->show();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
