@@ -6,7 +6,10 @@
 
 #include "win/ShellExecute.h"
 
-#include <QSignalSpy>
+#include "util/IniSettings.h"
+
+#include <QDesktopServices>
+#include <QUrl>
 
 namespace {
 
@@ -459,3 +462,47 @@ TEST_F(ManagerCommands, AFileNameNeverRunsAsScriptOrAddsBrowserArguments) {
 }
 
 } // namespace
+
+// Stands for the browser: the addresses the desktop services hand it.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+public:
+  QList<QUrl> urls;
+public slots:
+  void open(const QUrl& url) { urls << url; }
+};
+
+namespace {
+
+TEST_F(ManagerCommands, OptionsHelpAboutAndSaveAsReachTheirTargets) {
+  AddReference(L"A", SaveSource(L"a.max", {L"Lamp"}));
+  Open();
+  Widget<QAction>("showDupNamesWarningsAction")->trigger(); // was on: now off
+  int hidden = -1;
+  EXPECT_TRUE(GetIniInt(L"HideDuplicatedNamesWarning", hidden));
+  EXPECT_EQ(hidden, 1);
+
+  UrlCatcher catcher;
+  QDesktopServices::setUrlHandler("https", &catcher, "open");
+  Widget<QAction>("helpAction")->trigger();
+  QDesktopServices::unsetUrlHandler("https");
+  EXPECT_EQ(catcher.urls.size(), 1);
+
+  UIService::Get().ClearRecords();
+  Widget<QAction>("aboutAction")->trigger();
+  SelectRows({0});
+  theManagerWindow->OnContextMenuShowDupNames();
+  EXPECT_EQ(UIService::Get().Records().size(), 2u) << "the About box, then the duplicated names' report";
+
+  const QString copy = QString::fromStdWString(PathOf(L"copy.max"));
+  ModalAnswers answers;
+  answers.File(copy);
+  theManagerWindow->OnContextMenuSaveAs();
+  EXPECT_EQ(answers.fileCaptions, std::vector<QString>({"Save Reference A As..."}));
+  Run(L"resetMaxFile #noPrompt\nloadMaxFile \"" + copy.toStdWString() + L"\" quiet:true");
+  EXPECT_TRUE(Exists(L"Lamp"));
+}
+
+} // namespace
+
+#include "ManagerCommandsTest.moc"
