@@ -20,27 +20,35 @@
 //     --grab DIR                        once the script ran, writes DIR/<title>.png
 //                                       and DIR/<title>.txt (a structure dump)
 //                                       for every visible top-level window
+//     --open FILE                       opens FILE as the scene before any script
+//                                       (the next argument, whatever it begins
+//                                       with) and prints "opened FILE: N nodes"
 // Plug-in windows are Qt widgets of the host's one QApplication, made before
 // the plug-ins load; they are drawn off screen unless QT_QPA_PLATFORM names
 // another platform. Qt's messages go to the host log.
 // The listener is printed to standard output. Each dialog a plug-in shows is
 // printed to the listener (its title and the texts of its shown controls)
-// and closed, as nobody is there to answer it.
+// and closed, as nobody is there to answer it; so is each document or address
+// a plug-in asks the system to open (ShellExecuteW), which starts nothing.
 //
 // Exit status: 0; 1 when a plug-in module could not be loaded or a class not
 // registered, or on an uncaught script error (each problem, the script error
 // with its line, is written to standard error); 2 for a bad command line.
 #include "HostMainWindow.h"
 #include "WindowDump.h"
+#include "core/MaxException.h"
 #include "core/WStr.h"
 #include "io/HostLog.h"
 #include "plugins/ClassDirectory.h"
 #include "plugins/PluginLoader.h"
 #include "scene/ISceneEventManager.h"
 #include "script/Listener.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
 #include "script/ScriptRunner.h"
 #include "win/HostDirectories.h"
 #include "win/HostPaths.h"
+#include "win/ShellExecute.h"
 #include "win/UIService.h"
 
 #include <QAbstractEventDispatcher>
@@ -65,6 +73,7 @@ struct Options {
   std::string expression;
   bool hasExpression = false;
   std::string grabFolder;
+  std::string openFile;
   bool gui = false;
 };
 
@@ -78,7 +87,7 @@ std::filesystem::path ProgramFolder(const char* argv0) {
 int Usage(const std::string& problem) {
   std::fprintf(stderr,
                "kvhost: %s\nusage: kvhost [--plugins DIR] [--ini FILE] [--quiet] [--work-dir DIR] [--gui] [--grab DIR] "
-               "[--classes | script.ms | -e EXPR]\n",
+               "[--open FILE] [--classes | script.ms | -e EXPR]\n",
                problem.c_str());
   return 2;
 }
@@ -108,6 +117,11 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--grab") {
       if (++i == argc) return "--grab needs a folder";
       options.grabFolder = argv[i];
+    } else if (arg == "--open") {
+      // The next argument is the file whatever it begins with: a launcher
+      // passes names as they are stored.
+      if (++i == argc) return "--open needs a file";
+      options.openFile = argv[i];
     } else if (arg == "--quiet") {
       UIService::Get().SetQuietMode(true);
     } else if (!arg.empty() && arg[0] != '-' && options.scriptFile.empty()) {
@@ -175,6 +189,32 @@ int RunScript(const Options& options) {
   return 0;
 }
 
+// Opens file as the scene, before any script; 1 when it cannot be read.
+int OpenScene(const std::string& file) {
+  const std::wstring path = WStr::FromUTF8(file.c_str()).str();
+  Interface* core = GetCOREInterface();
+  try {
+    core->LoadFromFile(path.c_str());
+  } catch (const MAXException& e) {
+    std::fprintf(stderr, "kvhost: --open %s: %s\n", file.c_str(), WStr(e.ErrorMessage().data()).ToUTF8().c_str());
+    return 1;
+  }
+  int nodes = 0;
+  core->EnumerateNodes([&nodes](INode*) {
+    ++nodes;
+    return true;
+  });
+  std::printf("opened %s: %d nodes\n", file.c_str(), nodes);
+  std::fflush(stdout);
+  return 0;
+}
+
+// Headless nothing is started: each request reaches the user as a line.
+void PrintShellExecute(const ShellExecuteRecord& call) {
+  the_listener->printf(L"ShellExecuteW %s %s %s\n", call.verb.c_str(), call.file.c_str(), call.parameters.c_str());
+  the_listener->flush();
+}
+
 // Posted events (layouts, show events) are delivered first, so the pictures
 // show the windows as a user would see them.
 int GrabWindows(const std::string& folder) {
@@ -229,8 +269,9 @@ int main(int argc, char** argv) {
   SetInstallDirectory((ProgramFolder(argv[0]).wstring() + L"/").c_str());
 
   UIService::Get().SetDialogPolicy(PrintDialog);
+  SetShellExecuteObserver(PrintShellExecute);
   const int loadStatus = StartHost(options.pluginFolder);
-  int status = 0;
+  int status = options.openFile.empty() ? 0 : OpenScene(options.openFile);
   if (options.gui) {
     // Owned by StopHost, which deletes every top-level window.
     auto* mainWindow = new HostMainWindow();
@@ -241,7 +282,7 @@ int main(int argc, char** argv) {
     mainWindow->show();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    status = RunScript(options);
+    if (status == 0) status = RunScript(options);
     mainWindow->ShowListener();
     if (status == 0 && !options.grabFolder.empty()) status = GrabWindows(options.grabFolder);
     else if (status == 0) QApplication::exec();

@@ -17,6 +17,9 @@
 #include "script/ScriptError.h"
 #include "script/ScriptGlobals.h"
 #include "undo/Hold.h"
+#include "win/MainWindowHandle.h"
+#include "win/SaveRequired.h"
+#include "win/WinUser.h"
 
 #include <cwctype>
 
@@ -190,6 +193,20 @@ void InstallFileCommands() {
     (void)QuietArg(args);
     const std::wstring path = args.positional[0].AsText();
     return FileCommand([&] { GetCOREInterface()->SaveToFile(path.c_str()); });
+  });
+  // With unsaved changes, asks Yes/No/Cancel through the UI service: Yes
+  // saves to the current file (none: false), No answers true, Cancel false.
+  RegisterScriptFunction(L"checkForSave", [](ScriptArgs& args) {
+    args.CheckCount(L"checkForSave", 0);
+    if (!IsSaveRequired()) return ScriptValue(true);
+    Interface* ip = GetCOREInterface();
+    const int answer = MessageBoxW(GetMAXHWnd(), L"The scene has been modified.\nDo you want to save your changes?",
+                                   L"kvhost", MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDNO) return ScriptValue(true);
+    if (answer != IDYES) return ScriptValue(false);
+    const MSTR current = ip->GetCurFilePath();
+    if (current.Length() == 0) return ScriptValue(false);
+    return FileCommand([&] { ip->SaveToFile(current.data()); });
   });
   RegisterScriptFunction(L"loadMaxFile", [](ScriptArgs& args) {
     args.CheckCount(L"loadMaxFile", 1);

@@ -5,6 +5,7 @@
 
 #include "core/HostTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,4 +28,7 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR paramete
                         int showCommand);
 
 const std::vector<ShellExecuteRecord>& GetShellExecuteRecords();
+// Called with every request once it is recorded (kvhost prints it); null for
+// none.
+void SetShellExecuteObserver(std::function<void(const ShellExecuteRecord&)> observer);
 void ClearShellExecuteRecords();

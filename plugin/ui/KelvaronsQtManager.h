@@ -49,6 +49,8 @@ public:
   void GetSelectedHelpers(std::vector<KelvaronsHelper*>& helpers) const;
   // Appends every reference helper node of node's subtree, parents first.
   static void CollectHelperNodes(INode* node, std::vector<INode*>& nodes);
+  // The reference helper that is node's base object, or null.
+  static KelvaronsHelper* HelperOf(INode* node);
 
   void RegisterManagerNotifications();
   void UnregisterManagerNotifications();
@@ -106,7 +108,25 @@ private:
   // The steps shared by closing and hiding: a visible Advanced Reset dialog
   // closes, the geometry is written, the notifications go.
   void LeaveScreen();
-  void NotAvailableYet(const char* slot);
+
+  // A modal box, file dialog or menu runs a nested event loop in which a
+  // script or the user may delete nodes: commands keep the handles of what
+  // they collected before it and resolve them after it (ManagerCommands.cpp).
+  std::vector<ULONG> SelectedHandles() const;
+  static std::vector<INode*> NodesOf(const std::vector<ULONG>& handles);
+  static std::vector<KelvaronsHelper*> HelpersOf(const std::vector<ULONG>& handles);
+  // The modal Yes/No question with No as default; true on Yes.
+  bool Confirm(bool warning, const QString& title, const QString& text);
+  // The shared steps of the six check boxes and the reload setting: one
+  // undo entry writing value to id on every selected helper.
+  void WriteSelectedInt(int id, int value);
+  void WriteSelectedText(int id, const QString& text);
+  void OnSwitchToggled(int id, Qt::CheckState state, bool repopulate);
+  void OnFileFieldEdited(QLineEdit* field, int id);
+  void OnBrowse(int id, const QString& caption, QLineEdit* field);
+  // The FileName of the one selected helper, or empty when not exactly one
+  // helper is selected or it has none.
+  QString SingleFileName() const;
 
   bool notificationsRegistered = false;
   QMenuBar* menuBar = nullptr;

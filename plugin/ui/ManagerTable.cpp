@@ -21,13 +21,6 @@
 
 namespace {
 
-KelvaronsHelper* HelperOf(INode* node) {
-  Object* object = node ? node->GetObjectRef() : nullptr;
-  Object* base = object ? object->FindBaseObject() : nullptr;
-  if (!base || base->ClassID() != KELVARONS_HELPER_CLASS_ID) return nullptr;
-  return static_cast<KelvaronsHelper*>(base);
-}
-
 // A BOOL parameter; fallback when it cannot be read.
 bool ReadBool(IParamBlock2* block, ParamID id, bool fallback) {
   int value = fallback ? TRUE : FALSE;
@@ -63,6 +56,13 @@ struct SwitchSummary {
 };
 
 } // namespace
+
+KelvaronsHelper* KelvaronsQtManager::HelperOf(INode* node) {
+  Object* object = node ? node->GetObjectRef() : nullptr;
+  Object* base = object ? object->FindBaseObject() : nullptr;
+  if (!base || base->ClassID() != KELVARONS_HELPER_CLASS_ID) return nullptr;
+  return static_cast<KelvaronsHelper*>(base);
+}
 
 INode* KelvaronsQtManager::RowNode(int row) const {
   if (row < 0 || row >= static_cast<int>(rowNodes.size())) return nullptr;

@@ -61,31 +61,6 @@ MSTR ReadScript(const MCHAR* key) {
   return script;
 }
 
-// A verbatim string keeps folder paths as they are, but ends at the first
-// double quote: a value holding one goes in as an ordinary literal with
-// escapes instead, so that no value can end the string early.
-MSTR StringLiteral(const MCHAR* value) {
-  const std::wstring_view v(value ? value : L"");
-  MSTR literal;
-  if (v.find(L'"') == std::wstring_view::npos) {
-    literal.Append(L"@\"").Append(value ? value : L"").Append(L"\"");
-    return literal;
-  }
-  literal += L'"';
-  for (wchar_t c : v) {
-    switch (c) {
-    case L'"': literal.Append(L"\\\""); break;
-    case L'\\': literal.Append(L"\\\\"); break;
-    case L'\n': literal.Append(L"\\n"); break;
-    case L'\r': literal.Append(L"\\r"); break;
-    case L'\t': literal.Append(L"\\t"); break;
-    default: literal += c; break;
-    }
-  }
-  literal += L'"';
-  return literal;
-}
-
 // Runs the read script; the key's text when the result is a non-empty string.
 bool ReadKey(const MCHAR* key, MSTR& text) {
   if (!IsKnownKey(key))

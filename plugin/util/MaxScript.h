@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/HostTypes.h"
+#include "core/WStr.h"
 
 class FPValue;
 
@@ -12,3 +13,9 @@ class FPValue;
 // of the last expression. Answers the host's answer: FALSE on a script error.
 BOOL RunMAXScript(const MCHAR* script, BOOL quietErrors = FALSE, FPValue* result = nullptr,
                   BOOL logQuietErrors = TRUE);
+
+// value as a script string literal that reads back as exactly value: a
+// verbatim string (@"...") when value holds no double quote, which keeps
+// folder paths as they are; otherwise an ordinary literal with escapes, as a
+// verbatim string would end at the first double quote and run the rest.
+MSTR StringLiteral(const MCHAR* value);

@@ -54,6 +54,8 @@ protected:
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
   }
 
+  static bool Exists(const wchar_t* name) { return Node(name) != nullptr; }
+
   static int SelectedInManager(const wchar_t* node) {
     return KelvaronsHelper::IsSelectedInManager(HelperOf(Node(node)));
   }
