@@ -516,6 +516,9 @@ private:
   IOResult SaveModChunks(ISave* isave);
   IOResult LoadModChunk(ILoad* iload, USHORT id);
   static bool IsModChunk(USHORT id);
+  // Once the whole file is in: the file keeps no entry's index or switches,
+  // so both are read back from the stack (RefNodeModsChunks.cpp).
+  void RestoreModEntriesFromStack();
   // Advanced Reset of modifiers over levels shared with other nodes of the
   // same reference: each level once per operation (ModsResetFlag).
   void PropagateModifierReset();
