@@ -351,6 +351,9 @@ public:
   // deletion of set index on an unloaded record (nothing while loaded).
   void AddSelectionSet(int index);
   void RemoveSelectionSet(int index);
+  // Drops every recorded set (undoable flag change), before the sets are
+  // learnt afresh from the scene.
+  void ForgetSelectionSets();
   const Tab<int>& GetSelectionSets() const { return selectionSets_; }
 
   // Removes null entries of the children table, last to first.
