@@ -168,6 +168,16 @@ void Hold::ClearUndoBuffer() {
   std::vector<Entry> redo = std::move(impl_->redo);
   impl_->undo.clear();
   impl_->redo.clear();
+  // The open holds' records go too: a clear comes before work that no record
+  // can take back, and a record made before it would undo only its own half.
+  // The holds stay open and keep what is put after the clear.
+  std::vector<Records> open;
+  for (Records& records : impl_->open) open.push_back(std::move(records));
+  for (Records& records : impl_->open) records.clear();
+  while (!open.empty()) {
+    DropRecords(open.back());
+    open.pop_back();
+  }
   while (!redo.empty()) {
     DropRecords(redo.back().records);
     redo.pop_back();

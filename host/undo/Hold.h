@@ -54,8 +54,9 @@ public:
   MSTR UndoName() const;
 
   // Drops every undo and redo entry (the host's "clear the undo buffer"),
-  // deleting their records and so releasing what they kept alive. Records of
-  // holds still open stay.
+  // deleting their records and so releasing what they kept alive. The records
+  // of holds still open are dropped as well; the holds stay open and collect
+  // what comes after, so an undo never reaches back across a clear.
   void ClearUndoBuffer();
 
 private:

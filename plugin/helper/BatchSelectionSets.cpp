@@ -1,5 +1,7 @@
 #include "helper/BatchSelectionSets.h"
 
+#include "helper/HelperLists.h"
+#include "helper/KelvaronsHelper.h"
 #include "noderef/RefNode.h"
 #include "scene/INode.h"
 #include "scene/NamedSelSetManager.h"
@@ -7,6 +9,16 @@
 #include "util/SelectionSetBookkeeping.h"
 
 void PushSelectionSetsToRefNodes() {
+  // A loaded record's sets are those its node is in now, whichever reference
+  // the batch reloads: sets kept from an earlier batch would put the node
+  // back where the user took it out, or by a stale index into another set.
+  // An unloaded record keeps its sets, which follow set deletions.
+  for (KelvaronsHelper* helper : GetHelperList()) {
+    if (!helper) continue;
+    for (int i = 0; i < helper->refNodes.Count(); ++i)
+      if (RefNode* record = helper->refNodes[i]; record && record->IsLoaded() && record->GetNode())
+        record->ForgetSelectionSets();
+  }
   if (auto* sets = dynamic_cast<INamedSelectionSetManager*>(GetCOREInterface(NAMEDSELSETMANAGER_INTERFACE))) {
     for (int i = 0; i < sets->GetNumNamedSelSets(); ++i) {
       Tab<INode*> members;

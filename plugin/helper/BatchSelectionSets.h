@@ -4,7 +4,8 @@
 // afresh (util/SelectionSetBookkeeping.h).
 #pragma once
 
-// For each named selection set i, in order, and each of its nodes that has a
+// Every loaded RefNode record of every reference forgets its sets; then, for
+// each named selection set i, in order, and each of its nodes that has a
 // RefNode record: the record learns membership of set i. Then the stash is
 // reset to one empty entry per set. Without the host's selection-set
 // manager only the stash is reset.

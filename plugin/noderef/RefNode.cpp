@@ -236,6 +236,11 @@ void RefNode::AddSelectionSet(int index) {
   selectionSets_.Append(index);
 }
 
+void RefNode::ForgetSelectionSets() {
+  selectionSets_.ZeroCount();
+  if (TestOverrideFlag(OverrideSelectionSets)) SetOverrideFlag(OverrideSelectionSets, FALSE, TRUE);
+}
+
 void RefNode::RemoveSelectionSet(int index) {
   if (loaded_) return;
   for (int i = selectionSets_.Count() - 1; i >= 0; --i) {

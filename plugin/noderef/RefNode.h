@@ -351,6 +351,9 @@ public:
   // deletion of set index on an unloaded record (nothing while loaded).
   void AddSelectionSet(int index);
   void RemoveSelectionSet(int index);
+  // Drops every recorded set (undoable flag change), before the sets are
+  // learnt afresh from the scene.
+  void ForgetSelectionSets();
   const Tab<int>& GetSelectionSets() const { return selectionSets_; }
 
   // Removes null entries of the children table, last to first.
@@ -516,6 +519,9 @@ private:
   IOResult SaveModChunks(ISave* isave);
   IOResult LoadModChunk(ILoad* iload, USHORT id);
   static bool IsModChunk(USHORT id);
+  // Once the whole file is in: the file keeps no entry's index or switches,
+  // so both are read back from the stack (RefNodeModsChunks.cpp).
+  void RestoreModEntriesFromStack();
   // Advanced Reset of modifiers over levels shared with other nodes of the
   // same reference: each level once per operation (ModsResetFlag).
   void PropagateModifierReset();

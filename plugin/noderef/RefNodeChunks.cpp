@@ -307,7 +307,9 @@ IOResult RefNode::Load(ILoad* iload) {
   // then can be incomplete. Build it again once the whole file is in.
   iload->RegisterPostLoadCallback([self] {
     auto* record = dynamic_cast<RefNode*>(Animatable::GetAnimByHandle(self));
-    if (record && record->GetTarget() && GetOperationState() == Idle) record->RebuildSubAnimTree();
+    if (!record || !record->GetTarget()) return;
+    record->RestoreModEntriesFromStack();
+    if (GetOperationState() == Idle) record->RebuildSubAnimTree();
   });
   return IO_OK;
 }

@@ -9,8 +9,11 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "objects/ModContext.h"
+#include "objects/Modifier.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -206,6 +209,31 @@ IOResult RefNode::LoadModChunk(ILoad* iload, USHORT id) {
       return res == IO_OK ? iload->CloseChunk() : res;
     });
   default: return IO_OK;
+  }
+}
+
+void RefNode::RestoreModEntriesFromStack() {
+  // Switches: what the modifier shows now is what the record last saw (a
+  // local switch has its own record), so the next collect learns nothing
+  // that was not changed.
+  std::vector<RefModifier*> files;
+  for (const bool worldSpace : {true, false})
+    for (RefModifier* entry : ModList(worldSpace)) {
+      if (!entry || entry->IsSeparator()) continue;
+      if (Modifier* mod = StandInModifier(entry->mod)) entry->toggles = GetModifierToggles(mod);
+      if (entry->state == ModStateSource && entry->mod) files.push_back(entry);
+    }
+  // Indices count the file's modifiers from the bottom: the file's own
+  // entries in stack order, leaving out the places of the file's modifiers
+  // the user deleted, so change records match their entries again and a
+  // new record names the right one of two same-named modifiers.
+  std::vector<int> deleted;
+  for (ModDeleted* d : deletedMods_)
+    if (d && d->index >= 0) deleted.push_back(d->index);
+  int index = 0;
+  for (auto it = files.rbegin(); it != files.rend(); ++it, ++index) {
+    while (std::find(deleted.begin(), deleted.end(), index) != deleted.end()) ++index;
+    (*it)->index = index;
   }
 }
 

@@ -185,13 +185,18 @@ TEST_F(HoldTest, ClearUndoBufferDeletesEveryRecord) {
   }
   ASSERT_TRUE(theHold.Undo());
   theHold.Begin();
-  Set("open", 7);
+  theHold.Begin();
+  Set("before", 7);
+  theHold.Accept(L"inner");
   theHold.ClearUndoBuffer();
   EXPECT_EQ(theHold.UndoCount(), 0);
   EXPECT_EQ(theHold.RedoCount(), 0);
-  EXPECT_EQ(log.alive, 1) << "the open hold keeps its record";
+  EXPECT_EQ(log.alive, 0) << "an open hold's record from before the clear would undo half an operation";
+  Set("after", 8);
   theHold.Accept(L"open");
-  EXPECT_EQ(theHold.UndoCount(), 1);
+  ASSERT_EQ(theHold.UndoCount(), 1) << "the hold stays open for what follows the clear";
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(value_, 7) << "the undo stops at the clear";
 }
 
 } // namespace
