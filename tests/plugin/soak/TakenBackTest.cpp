@@ -61,6 +61,8 @@ TEST_F(TakenBackTest, AnUndoneEditStaysUndoneThroughReloads) {
     const char* what;
     const wchar_t* edit;
     const wchar_t* other;
+    // An edit of the same thing kept before the row's edit, or null.
+    const wchar_t* kept = nullptr;
   };
   const Row rows[] = {
       {"node rename", L"$Door.name = \"FrontDoor\"", L"$Door.name = \"BackDoor\""},
@@ -71,6 +73,10 @@ TEST_F(TakenBackTest, AnUndoneEditStaysUndoneThroughReloads) {
       {"node material", L"$Roof.material = standardMaterial name:\"Slate\"", L"$Roof.material = undefined"},
       {"material rename", L"$Door.material.name = \"Clay\"", L"$Door.material.name = \"Mud\""},
       {"group made", L"group #($Porch, $Roof)", L"$Porch.wirecolor = color 0 255 0"},
+      {"material renamed again", L"$Door.material.name = \"Mud\"", L"$Door.material.name = \"Stone\"",
+       L"$Door.material.name = \"Clay\""},
+      {"node material changed again", L"$Roof.material = standardMaterial name:\"Slate\"", L"$Roof.material = undefined",
+       L"$Roof.material = standardMaterial name:\"Shingle\""},
   };
   const std::wstring source = SaveTenNodes();
   for (const bool otherEdit : {false, true}) {
@@ -78,6 +84,7 @@ TEST_F(TakenBackTest, AnUndoneEditStaysUndoneThroughReloads) {
       SCOPED_TRACE(testing::Message() << row.what << (otherEdit ? ", then another edit" : ""));
       KelvaronsHelper* helper = NewHelper(source);
       ASSERT_TRUE(LoadReference(helper));
+      if (row.kept) Run(std::wstring(L"undo on (") + row.kept + L")");
       const std::vector<std::string> before = Scene();
       Run(std::wstring(L"undo on (") + row.edit + L")");
       ASSERT_NE(Scene(), before) << "the row's edit must change the scene";
