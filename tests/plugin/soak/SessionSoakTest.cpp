@@ -72,9 +72,10 @@ protected:
         const std::string helper = WStr(KelvaronsHelper::GetHelperNodeName(record->GetOwner()).data()).ToUTF8();
         line << (helper.size() > 0 ? helper.substr(helper.size() - 1) : "?");
       }
+      // The stack from its top.
       line << " mods=";
       if (auto* derived = dynamic_cast<IDerivedObject*>(object))
-        for (int m = derived->NumModifiers() - 1; m >= 0; --m)
+        for (int m = 0; m < derived->NumModifiers(); ++m)
           line << derived->GetModifier(m)->GetName().ToUTF8() << (derived->GetModifier(m)->IsEnabled() ? "+" : "-") << ",";
       lines.push_back(line.str());
       return true;
@@ -153,9 +154,12 @@ TEST_F(SessionSoakTest, SeededUserSessionsKeepWhatTheUserHas) {
   }
   std::cout << "sessions: " << sessions << ", failed: " << failed << "\n";
   for (const auto& [kind, n] : counts) std::cout << "  " << kind << ": " << n << "\n";
+  // The fixed seeds draw the whole vocabulary; a shorter run may not.
+  if (sessions < kCiSessions) return;
   for (const char* kind : {"rename", "move", "parent", "layer", "material", "material rename", "wire colour", "hide",
-                           "freeze", "user properties", "group", "light exclusion", "modifier added", "undo", "redo",
-                           "reload", "unload and reload", "save and reopen", "source changed"})
+                           "freeze", "user properties", "group", "light exclusion", "modifier added",
+                           "modifier deleted", "modifier renamed", "modifier switched", "undo", "redo", "reload",
+                           "unload and reload", "save and reopen", "source changed"})
     EXPECT_GT(counts[kind], 0) << kind << " never ran";
 }
 

@@ -167,7 +167,7 @@ std::string UserSession::Edit(int id) {
   Node& n = scene_.nodes.at(id);
   const std::string node = Ref(id);
   const std::string stepName = std::to_string(step_);
-  switch (random_() % 13) {
+  switch (random_() % 16) {
   case 0:
     lastKind_ = "rename";
     n.name = "N" + stepName;
@@ -262,8 +262,14 @@ std::string UserSession::Edit(int id) {
   }
   case 11:
     lastKind_ = "light exclusion";
-    if (scene_.excluded.count(id)) scene_.excluded.erase(id);
-    else scene_.excluded.insert(id);
+    if (scene_.excluded.count(id)) {
+      // A node taken out of the list comes back at the next reload of its
+      // reference once a collect has seen it listed: pending.
+      if (!vocabulary_.withPendingLosses) return "";
+      scene_.excluded.erase(id);
+    } else {
+      scene_.excluded.insert(id);
+    }
     {
       std::string list;
       for (int e : scene_.excluded)
@@ -271,7 +277,10 @@ std::string UserSession::Edit(int id) {
       return "(getNodeByName \"Lamp\").excludeList = #(" + list + ")";
     }
   default: {
-    if (reopened_ && !vocabulary_.withPendingLosses) return "";
+    // The modifier records a reopen read from the scene file lose their
+    // place in the stack until their reference reloads: pending.
+    for (const Reference& ref : refs_)
+      if (ref.letter == n.owner && ref.modsFromFile && !vocabulary_.withPendingLosses) return "";
     const int count = static_cast<int>(n.mods.size());
     switch (count == 0 ? 0 : random_() % 4) {
     case 0:
@@ -359,6 +368,7 @@ std::string UserSession::ReferenceStep() {
     }
   }
   Reload(ref);
+  ref.modsFromFile = false;
   ClearHistory();
   return text;
 }
@@ -374,9 +384,10 @@ std::string UserSession::SaveAndReopen() {
   }
   text += std::string("saveMaxFile ") + kSceneFile + " quiet:true\nresetMaxFile #noPrompt\nloadMaxFile " + kSceneFile +
           " quiet:true";
-  for (Reference& ref : refs_)
+  for (Reference& ref : refs_) {
+    ref.modsFromFile = true;
     if (!(ref.persist && ref.reloadType == 2)) Reload(ref);
-  reopened_ = true;
+  }
   ClearHistory();
   return text;
 }

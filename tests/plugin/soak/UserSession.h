@@ -19,9 +19,11 @@
 
 // What the generator may draw. The known losses still being mended are
 // left out unless withPendingLosses is set: undo inside an undo block
-// around a reference operation, modifier edits after a reopen, and
+// around a reference operation, modifier edits of a reopened reference
+// before it reloads by hand, and
 // selection sets (with two references, a reload of one hands the sets to
-// the other's records, which keep them).
+// the other's records, which keep them), and a node taken out of a light's
+// exclusion list (a reload puts it back once a collect saw it listed).
 struct SessionVocabulary {
   bool withPendingLosses = false;
 };
@@ -69,7 +71,9 @@ private:
     int loadedVersion = 0; // the version the scene shows
     bool persist = false;
     int reloadType = 0;
-    bool reopenedSinceLoad = false;
+    // Its records were read from a scene file and it has not reloaded by
+    // hand since.
+    bool modsFromFile = false;
   };
   // The scene as the model sees it; copied whole into the undo history.
   struct Scene {
@@ -117,5 +121,4 @@ private:
   std::vector<std::string> steps_;
   std::map<std::string, int> counts_;
   std::string lastKind_;
-  bool reopened_ = false;
 };
