@@ -200,9 +200,18 @@ void MatchMaterials(KelvaronsHelper* helper, LoadTables& tables) {
   std::unordered_map<std::wstring, Candidates> byName;
   for (int i = 0; i < helper->refMaterials.Count(); ++i)
     if (RefMaterial* record = helper->refMaterials[i]) byName[record->GetName().str()].unbound.push_back(i);
+  std::unordered_set<RefMaterial*> bound;
   for (int i = 0; i < tables.merged.Count(); ++i) {
     Mtl* mtl = tables.merged[i]->GetMtl();
-    if (!mtl || FindRefBase(mtl)) continue;
+    if (!mtl) continue;
+    if (RefBase* found = FindRefBase(mtl)) {
+      // A sub-material's record that its multi/sub material's record moved
+      // onto the fresh sub-material is matched all the same: its local name
+      // and edits are put back as for any other.
+      auto* moved = dynamic_cast<RefMaterial*>(found);
+      if (moved && moved->GetOwner() == helper && bound.insert(moved).second) moved->Update(mtl);
+      continue;
+    }
     tables.newMaterials.Append(1, &mtl);
     Candidates& candidates = byName[mtl->GetName().str()];
     RefMaterial* match = nullptr;
@@ -210,8 +219,13 @@ void MatchMaterials(KelvaronsHelper* helper, LoadTables& tables) {
       const int at = candidates.unbound[candidates.next++];
       if (at < helper->refMaterials.Count()) match = helper->refMaterials[at];
     }
-    if (match) match->Update(mtl);
-    else helper->AddRefMaterial(mtl);
+    if (match) {
+      match->Update(mtl);
+      bound.insert(match);
+    } else {
+      helper->AddRefMaterial(mtl);
+      if (auto* made = dynamic_cast<RefMaterial*>(FindRefBase(mtl))) bound.insert(made);
+    }
   }
 }
 

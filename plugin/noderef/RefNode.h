@@ -443,6 +443,7 @@ private:
   friend class PostPatchParent;
   friend class RefModsRestore;
   friend class CyclicLinksRestore;
+  friend class MaterialCaptureRestore;
   friend void ThrowRefNodeError(RefNode* record, INode* node, MSTR message, int step, const MAXException* inner);
 
   // The state ThrowRefNodeError leaves a failed record in: unloaded and

@@ -222,6 +222,9 @@ void RefNode::Collect() {
     if (TestOverrideFlag(OverrideFrozen)) CaptureFrozen();
     if (TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay();
     if (TestOverrideFlag(OverridePropsRender)) CapturePropsRender();
+    if (TestOverrideFlag(OverrideGrouping)) CaptureGroupFlags();
+    if (TestOverrideFlag(OverrideMaterial) && GetNode()->GetMtl() != material_)
+      ReplaceReference(MaterialRef(), GetNode()->GetMtl());
     if (TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset();
     else CollectObjectOffset();
     if (TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose();

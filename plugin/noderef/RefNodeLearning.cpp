@@ -5,6 +5,7 @@
 
 #include "helper/SceneNotifications.h"
 #include "mtl/MtlBase.h"
+#include "noderef/MaterialCaptureRestore.h"
 #include "noderef/RefNodeMessages.h"
 #include "noderef/RefNodeProperties.h"
 #include "scene/INode.h"
@@ -207,7 +208,8 @@ void RefNode::LearnMaterialChange(INode* node) {
   if (current == material_) return;
   if (!TestOverrideFlag(OverrideMaterial)) {
     // The captured pointer is not a reference: the slot must read empty
-    // before it starts referencing.
+    // before it starts referencing. An undo gives the capture back.
+    if (theHold.Holding()) theHold.Put(new MaterialCaptureRestore(this));
     material_ = nullptr;
     SetOverrideFlag(OverrideMaterial, TRUE, TRUE);
   }

@@ -220,6 +220,10 @@ void RefMaterial::SetMaterialFlag(USHORT flag) { SetFlagBits16(this, &materialFl
 
 void RefMaterial::Collect() {
   try {
+    // An undo or redo gives the material back a name without the record
+    // learning it: the local name is read again from the material, which
+    // shows the user's latest one.
+    if (materialFlags_ & OverriddenName) LearnRename();
     RefBase::Collect();
   } catch (const MAXException& e) {
     ThrowRefMaterialError(this, nullptr, MSTR(L"Error Collecting RefMaterial"), &e);

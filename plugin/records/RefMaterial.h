@@ -13,7 +13,8 @@
 // 11 the local name (only with OverriddenName), 0x22 the RefAnim count.
 //
 // Hazards: renames are learned only while the operation state is Idle and no
-// undo or redo runs; renames the prefix logic makes itself give the expected
+// undo or redo runs (the collect reads a local name back, as an undo may
+// have changed it); renames the prefix logic makes itself give the expected
 // name and are ignored. Creation, collection and update report failures as
 // one MAXException ("Error Creating RefMaterial", ...) and leave the record
 // without its material; NotifyRefChanged never lets an exception reach the
