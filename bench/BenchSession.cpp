@@ -12,6 +12,7 @@
 #include "win/UIService.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <time.h>
@@ -73,6 +74,19 @@ Clock::time_point Clock::now() noexcept {
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void ResetPeakResident() {
+  // Writing 5 to clear_refs resets the peak (VmHWM) to the current size.
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakResidentBytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) * 1024.0;
+  return 0.0;
 }
 
 } // namespace BenchSession

@@ -36,4 +36,11 @@ struct Clock {
 // The seconds since start, for a benchmark that times its own iterations.
 double SecondsSince(Clock::time_point start);
 
+// The process's peak resident memory is set back to what it holds now
+// (Linux), so that PeakResidentBytes tells the peak of what runs after.
+void ResetPeakResident();
+// The peak resident memory since the last ResetPeakResident (or the start),
+// in bytes; 0 where the system does not tell it.
+double PeakResidentBytes();
+
 } // namespace BenchSession

@@ -1,7 +1,8 @@
 // Several references in one scene: k references of 1,000 nodes each (files
 // that differ only in their names), every tenth merged node of each edited
 // as the reload benchmark does, then all k reloaded in one call. Timed: the
-// k loads together, and the reload of all. The load walks the scene tree
+// k loads together, and the reload of all; the peak resident memory of the
+// scene with its reload is reported in MB. The load walks the scene tree
 // twice, so both grow with k times the scene.
 #include "BenchSession.h"
 #include "LocalEdits.h"
@@ -13,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,8 +68,10 @@ void SeveralReload(benchmark::State& state) {
   BenchSession::Start();
   const int k = static_cast<int>(state.range(0));
   WriteSources(k);
+  double peak = 0;
   for (auto _ : state) {
     BenchSession::ResetScene();
+    BenchSession::ResetPeakResident();
     const std::vector<KelvaronsHelper*> helpers = LoadReferences(k);
     if (static_cast<int>(helpers.size()) != k) {
       state.SkipWithError("a reference did not load");
@@ -79,16 +83,16 @@ void SeveralReload(benchmark::State& state) {
     const auto start = Clock::now();
     GetKelvaronsInterface()->ReloadKelvarons(&all);
     state.SetIterationTime(BenchSession::SecondsSince(start));
+    peak = std::max(peak, BenchSession::PeakResidentBytes());
     if (!AllLoaded(helpers)) state.SkipWithError("a reload failed");
     else if (LocalEdits::EditedNodes() * 10 < k * kNodesPerReference)
       state.SkipWithError("the reload lost local edits");
   }
+  state.counters["peak_mb"] = peak / (1024.0 * 1024.0);
   BenchSession::ResetScene();
 }
 
 } // namespace
 
 BENCHMARK(SeveralLoad)->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-// One run each: with 16 references the host's per-deletion scene walks make
-// a single reload of all of them take minutes.
 BENCHMARK(SeveralReload)->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

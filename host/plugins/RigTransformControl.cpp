@@ -29,18 +29,24 @@ public:
 void TakeRigAlong(void*, NotifyInfo* info) {
   auto* root = static_cast<INode*>(info->callParam);
   if (!root || theHold.RestoreOrRedoing()) return;
-  std::vector<AnimHandle> along;
+  // The rig controllers naming the root reference it, and their nodes
+  // reference them: found through the dependents, without a scene walk (one
+  // per deleted node would make deleting many nodes quadratic). They go in
+  // the order their controllers came to name the root.
+  std::vector<ULONG> along;
   Interface* ip = GetCOREInterface();
-  ip->EnumerateNodes([&](INode* node) {
-    auto* ctrl = dynamic_cast<RigTransformControl*>(node->GetTMController());
-    if (node != root && ctrl && ctrl->GetRigRoot() == root) along.push_back(Animatable::GetHandleByAnim(node));
-    return true;
-  });
-  // By handle: each deletion may delete (and free) others.
-  for (AnimHandle handle : along) {
-    auto* node = dynamic_cast<INode*>(Animatable::GetAnimByHandle(handle));
-    if (node && node->IsInScene()) ip->DeleteNode(node, FALSE);
+  for (ReferenceMaker* maker : root->Dependents()) {
+    auto* ctrl = dynamic_cast<RigTransformControl*>(maker);
+    if (!ctrl || ctrl->GetRigRoot() != root) continue;
+    for (ReferenceMaker* user : ctrl->Dependents()) {
+      auto* node = dynamic_cast<INode*>(user);
+      if (node && node != root && node->GetTMController() == ctrl) along.push_back(node->GetHandle());
+    }
   }
+  // By handle, among the scene's nodes: each deletion may delete (and free)
+  // others.
+  for (ULONG handle : along)
+    if (INode* node = ip->GetINodeByHandle(handle)) ip->DeleteNode(node, FALSE);
 }
 
 [[maybe_unused]] const bool kRegistered = [] {

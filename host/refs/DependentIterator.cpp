@@ -19,5 +19,6 @@ void DependentIterator::Reset() {
   pos_ = 0;
   auto* target = static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_));
   if (!target) return;
-  for (ReferenceMaker* maker : target->dependents_) snapshot_.push_back(Animatable::GetHandleByAnim(maker));
+  for (ReferenceMaker* maker : target->dependents_)
+    if (maker) snapshot_.push_back(Animatable::GetHandleByAnim(maker));
 }

@@ -1,13 +1,17 @@
 #include "ReferenceMaker.h"
 
 #include "DependentWalk.h"
+#include "LinkIndex.h"
 #include "ReferenceTarget.h"
 #include "ReplaceRefRestore.h"
+#include "SharedSlots.h"
 #include "undo/Hold.h"
 
 #include <algorithm>
 
 namespace {
+
+using TargetLinks = LinkIndex<ReferenceTarget>;
 
 // The target behind a handle, or null once it is gone or being deleted.
 // Handles are never reused, so a live handle is still the same object.
@@ -21,6 +25,7 @@ ReferenceTarget* LiveTarget(AnimHandle handle) {
 ReferenceMaker::~ReferenceMaker() {
   SetAFlag(A_IS_DELETED);
   FinishRelease(LeaveAllTargets());
+  TargetLinks::Forget(targets_);
 }
 
 RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld) {
@@ -47,7 +52,8 @@ RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BO
   bool joinedNow = false;
   if (now && now != old) {
     joinedNow = !now->IsDependent(this);
-    ReferenceTarget::Link(this, now);
+    if (joinedNow) ReferenceTarget::Link(this, now);
+    else SharedSlots::Count(this, now);
   }
   bool leftOld = false;
   if (old && old != now && !HoldsInSomeSlot(old)) {
@@ -79,7 +85,7 @@ RefResult ReferenceMaker::DeleteAllRefsFromMe() {
     // A target deleted while this maker is being taken apart (released by
     // an earlier slot) left this slot behind: the link is gone, so the slot
     // is only emptied and the freed target never read.
-    if (std::find(targets_.begin(), targets_.end(), target) == targets_.end()) SetReference(i, nullptr);
+    if (!TargetLinks::Contains(targets_, target)) SetReference(i, nullptr);
     else ReplaceReference(i, nullptr);
     if (GetAnimByHandle(self) != this) break;
   }
@@ -105,15 +111,22 @@ int ReferenceMaker::DoEnumDependentsImpl(DependentEnumProc* proc) {
 }
 
 bool ReferenceMaker::HoldsInSomeSlot(ReferenceTarget* target) {
-  for (int i = 0; i < NumRefs(); ++i)
-    if (GetReference(i) == target) return true;
-  return false;
+  // A maker of a few slots is simply searched; one of many (a helper holding
+  // thousands of records) only for a target it stored more than once.
+  constexpr int kAlwaysSearched = 32;
+  const bool several = SharedSlots::Counted(this, target);
+  const int slots = NumRefs();
+  if (!several && slots > kAlwaysSearched) return false;
+  int held = 0;
+  for (int i = 0; i < slots; ++i)
+    if (GetReference(i) == target) ++held;
+  if (several) SharedSlots::Found(this, target, held);
+  return held > 0;
 }
 
 std::vector<AnimHandle> ReferenceMaker::LeaveAllTargets() {
   std::vector<AnimHandle> left;
-  const std::vector<ReferenceTarget*> targets = targets_;
-  for (ReferenceTarget* target : targets) {
+  for (ReferenceTarget* target : TargetLinks::Entries(targets_)) {
     ReferenceTarget::Unlink(this, target);
     left.push_back(GetHandleByAnim(target));
   }

@@ -1,6 +1,8 @@
 #include "ReferenceTarget.h"
 
 #include "DependentWalk.h"
+#include "LinkIndex.h"
+#include "SharedSlots.h"
 #include "objects/CustAttribContainer.h"
 
 #include <algorithm>
@@ -18,10 +20,15 @@ ReferenceMaker* LiveMaker(AnimHandle handle) {
   return maker && !maker->TestAFlag(A_IS_DELETED) ? maker : nullptr;
 }
 
+using DependentLinks = LinkIndex<ReferenceMaker>;
+using TargetLinks = LinkIndex<ReferenceTarget>;
+
+// The dependents' handles, in order (the list's holes skipped).
 std::vector<AnimHandle> Handles(const std::vector<ReferenceMaker*>& makers) {
   std::vector<AnimHandle> handles;
   handles.reserve(makers.size());
-  for (ReferenceMaker* maker : makers) handles.push_back(HandleOf(maker));
+  for (ReferenceMaker* maker : makers)
+    if (maker) handles.push_back(HandleOf(maker));
   return handles;
 }
 
@@ -97,6 +104,7 @@ ReferenceTarget::~ReferenceTarget() {
   const std::vector<AnimHandle> left = LeaveAllTargets();
   ReleaseDependents();
   FinishRelease(left);
+  DependentLinks::Forget(dependents_);
 }
 
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
@@ -169,24 +177,22 @@ void ReferenceTarget::BaseClone(ReferenceTarget* from, ReferenceTarget* to, Rema
   CloneCustAttribs(from, to, remap);
 }
 
-std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const { return dependents_; }
+std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const { return DependentLinks::Entries(dependents_); }
 
 bool ReferenceTarget::HasRealDependents() {
-  const std::vector<ReferenceMaker*> makers = dependents_;
-  for (ReferenceMaker* maker : makers)
+  for (ReferenceMaker* maker : DependentLinks::Entries(dependents_))
     if (!maker->TestAFlag(A_IS_DELETED) && maker->IsRealDependency(this)) return true;
   return false;
 }
 
 void ReferenceTarget::Link(ReferenceMaker* maker, ReferenceTarget* target) {
-  if (target->IsDependent(maker)) return;
-  target->dependents_.push_back(maker);
-  maker->targets_.push_back(target);
+  if (DependentLinks::Add(target->dependents_, maker)) TargetLinks::Add(maker->targets_, target);
 }
 
 void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
-  std::erase(target->dependents_, maker);
-  std::erase(maker->targets_, target);
+  DependentLinks::Remove(target->dependents_, maker);
+  TargetLinks::Remove(maker->targets_, target);
+  SharedSlots::Forget(maker, target);
 }
 
 bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
@@ -199,6 +205,7 @@ bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
     const ReferenceMaker* at = todo.back();
     todo.pop_back();
     for (ReferenceTarget* target : at->targets_) {
+      if (!target) continue;
       if (target == maker) return true;
       if (seen.insert(target).second) todo.push_back(target);
     }
@@ -206,23 +213,13 @@ bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
   return false;
 }
 
-bool ReferenceTarget::IsDependent(ReferenceMaker* maker) const {
-  // Asked of the maker: it holds a few targets, while a target may have
-  // thousands of dependents.
-  return std::find(maker->targets_.begin(), maker->targets_.end(), this) != maker->targets_.end();
-}
+bool ReferenceTarget::IsDependent(ReferenceMaker* maker) const { return DependentLinks::Contains(dependents_, maker); }
 
-int ReferenceTarget::DependentIndex(ReferenceMaker* maker) const {
-  auto it = std::find(dependents_.begin(), dependents_.end(), maker);
-  return it == dependents_.end() ? -1 : static_cast<int>(it - dependents_.begin());
-}
+int ReferenceTarget::DependentIndex(ReferenceMaker* maker) const { return DependentLinks::Position(dependents_, maker); }
 
 void ReferenceTarget::MoveDependent(ReferenceMaker* maker, int index) {
-  const int at = DependentIndex(maker);
-  if (at < 0) return;
-  dependents_.erase(dependents_.begin() + at);
-  const int to = std::clamp(index, 0, static_cast<int>(dependents_.size()));
-  dependents_.insert(dependents_.begin() + to, maker);
+  if (!DependentLinks::Remove(dependents_, maker)) return;
+  DependentLinks::Insert(dependents_, maker, index);
 }
 
 void ReferenceTarget::ReleaseDependents() {
@@ -238,8 +235,9 @@ void ReferenceTarget::ReleaseDependents() {
   }
   // Whatever the dependents did not drop themselves is emptied here: no slot
   // may keep pointing at a deleted target.
-  while (!dependents_.empty()) {
-    ReferenceMaker* maker = dependents_.front();
+  // Emptying a slot is a raw store that sends nothing, so the list cannot
+  // change under this walk but for the unlinking itself.
+  for (ReferenceMaker* maker : DependentLinks::Entries(dependents_)) {
     if (!maker->TestAFlag(A_IS_DELETED)) {
       for (int i = 0; i < maker->NumRefs(); ++i)
         if (maker->GetReference(i) == this) maker->SetReference(i, nullptr);

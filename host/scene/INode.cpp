@@ -2,6 +2,7 @@
 
 #include "Interface.h"
 #include "LayerManager.h"
+#include "NodeHandles.h"
 #include "NodeInterfaces.h"
 #include "NodeRestore.h"
 #include "anim/Control.h"
@@ -13,6 +14,7 @@
 #include "undo/Hold.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -21,6 +23,12 @@ constexpr USHORT kNameChunk = 0x0100; // the name, a wide string
 ULONG NextNodeHandle() {
   static ULONG next = 1;
   return next++;
+}
+
+// Never destroyed: nodes owned by other statics may go after it would.
+std::unordered_map<ULONG, INode*>& NodesByHandle() {
+  static auto* nodes = new std::unordered_map<ULONG, INode*>();
+  return *nodes;
 }
 
 // Scene files hold nodes in their object table; the reader makes each one
@@ -52,9 +60,20 @@ public:
 
 INode::INode(bool isRoot)
     : name_(isRoot ? L"Scene Root" : L""), handle_(NextNodeHandle()), isRoot_(isRoot),
-      interfaces_(std::make_unique<NodeInterfaces>(this)) {}
+      interfaces_(std::make_unique<NodeInterfaces>(this)) {
+  NodeHandles::Add(this);
+}
 
-INode::~INode() = default;
+INode::~INode() { NodeHandles::Remove(this); }
+
+void NodeHandles::Add(INode* node) { NodesByHandle().emplace(node->GetHandle(), node); }
+
+void NodeHandles::Remove(INode* node) { NodesByHandle().erase(node->GetHandle()); }
+
+INode* NodeHandles::Find(ULONG handle) {
+  auto it = NodesByHandle().find(handle);
+  return it == NodesByHandle().end() ? nullptr : it->second;
+}
 
 void INode::GetClassName(MSTR& s, bool /*localized*/) { s = L"Node"; }
 

@@ -2,6 +2,7 @@
 
 #include "INode.h"
 #include "LayerManager.h"
+#include "NodeHandles.h"
 #include "NodeRestore.h"
 #include "SceneEventManager.h"
 #include "SceneXRefs.h"
@@ -207,12 +208,13 @@ void Interface::MakeNameUnique(MSTR& name) {
 }
 
 INode* Interface::GetINodeByHandle(ULONG handle) {
-  INode* found = nullptr;
-  Walk(root_, [&](INode* node) {
-    if (node->GetHandle() == handle) found = node;
-    return found == nullptr;
-  });
-  return found;
+  // The nodes below the root only: a deleted node kept for undo, one being
+  // read from a file and the root itself are not found.
+  INode* node = NodeHandles::Find(handle);
+  if (!node || node == root_) return nullptr;
+  for (INode* up = node->GetParentNode(); up; up = up->GetParentNode())
+    if (up == root_) return node;
+  return nullptr;
 }
 
 void Interface::EnumerateNodes(const std::function<bool(INode*)>& visit) { Walk(root_, visit); }

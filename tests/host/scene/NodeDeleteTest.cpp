@@ -72,6 +72,8 @@ TEST_F(NodeDeleteTest, ChildrenCanKeepTheirLocalTransforms) {
 
 TEST_F(NodeDeleteTest, DeletionInsideAHoldUndoesAndRedoes) {
   const AnimHandle node = H(a);
+  const ULONG aHandle = a->GetHandle();
+  const ULONG cHandle = c->GetHandle();
   const Matrix3 aWorld = a->GetNodeTM(0);
   const Matrix3 bWorld = b->GetNodeTM(0);
 
@@ -83,6 +85,8 @@ TEST_F(NodeDeleteTest, DeletionInsideAHoldUndoesAndRedoes) {
   ASSERT_TRUE(Alive(node));
   EXPECT_FALSE(a->IsInScene());
   EXPECT_EQ(ip->GetINodeByName(L"A"), nullptr);
+  EXPECT_EQ(ip->GetINodeByHandle(aHandle), nullptr);
+  EXPECT_EQ(ip->GetINodeByHandle(cHandle), c) << "its grandchild stays in the scene";
   EXPECT_EQ(watcher->GetReference(0), nullptr);
   EXPECT_EQ(b->GetParentNode(), Root());
 
@@ -97,9 +101,11 @@ TEST_F(NodeDeleteTest, DeletionInsideAHoldUndoesAndRedoes) {
   EXPECT_TRUE(Near(a->GetNodeTM(0), aWorld));
   EXPECT_TRUE(Near(b->GetNodeTM(0), bWorld));
   EXPECT_EQ(ip->GetINodeByName(L"A"), a);
+  EXPECT_EQ(ip->GetINodeByHandle(aHandle), a);
 
   ASSERT_TRUE(theHold.Redo());
   EXPECT_FALSE(a->IsInScene());
+  EXPECT_EQ(ip->GetINodeByHandle(aHandle), nullptr);
   EXPECT_EQ(b->GetParentNode(), Root());
   EXPECT_TRUE(Near(b->GetNodeTM(0), bWorld));
 
@@ -109,6 +115,8 @@ TEST_F(NodeDeleteTest, DeletionInsideAHoldUndoesAndRedoes) {
   EXPECT_FALSE(Alive(box));
   EXPECT_FALSE(Alive(ctrl));
   EXPECT_EQ(b->GetParentNode(), Root());
+  EXPECT_EQ(ip->GetINodeByHandle(aHandle), nullptr);
+  EXPECT_EQ(ip->GetINodeByHandle(cHandle), c);
 }
 
 TEST_F(NodeDeleteTest, UndoneDeletionThenDeletedAgainFreesOnce) {

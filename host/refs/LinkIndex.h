@@ -1,0 +1,143 @@
+// LinkIndex: constant-time membership and removal for the link lists of the
+// reference system (a target's dependents, a maker's targets), which keep
+// the order their entries were added in. A layer or a material may have every
+// node of the scene as dependents and a helper may reference thousands of
+// records, so a search or an erase per link would make releasing them all
+// quadratic. Internal to host/refs.
+//
+// A list of up to a few entries is searched in place and erased at once, as
+// before. A longer one gets a position index (kept beside the lists, so that
+// the many small objects pay nothing); removing from it leaves a null hole
+// that every reader of the list skips, and the holes are squeezed out when
+// they become the majority. A list whose entries are all gone is emptied, so
+// an empty() test stays true to the entries.
+//
+// Hazard: Forget must be called for a list before it is destroyed.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+template <class T>
+class LinkIndex {
+public:
+  using List = std::vector<T*>;
+
+  static bool Contains(const List& list, const T* item) { return Find(list, item) != kNone; }
+
+  // Appends item unless it is already there; answers whether it was added.
+  static bool Add(List& list, T* item) {
+    if (!item || Contains(list, item)) return false;
+    list.push_back(item);
+    if (Index* index = IndexOf(list)) {
+      index->positions[item] = list.size() - 1;
+      ++index->count;
+    } else if (list.size() > kIndexFrom) {
+      Build(list);
+    }
+    return true;
+  }
+
+  // Removes item; answers whether it was there.
+  static bool Remove(List& list, const T* item) {
+    Index* index = IndexOf(list);
+    if (!index) {
+      auto it = std::find(list.begin(), list.end(), item);
+      if (it == list.end()) return false;
+      list.erase(it);
+      return true;
+    }
+    auto at = index->positions.find(item);
+    if (at == index->positions.end()) return false;
+    list[at->second] = nullptr;
+    index->positions.erase(at);
+    --index->count;
+    while (!list.empty() && !list.back()) list.pop_back();
+    if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
+    return true;
+  }
+
+  // Position of item among the entries (holes not counted), or -1.
+  static int Position(const List& list, const T* item) {
+    const std::size_t at = Find(list, item);
+    if (at == kNone) return -1;
+    return static_cast<int>(std::count_if(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(at),
+                                          [](const T* entry) { return entry != nullptr; }));
+  }
+
+  // Puts item (not in the list) at position index among the entries, clamped.
+  // Linear: for undo putting an entry back where it was.
+  static void Insert(List& list, T* item, int index) {
+    Squeeze(list);
+    const int to = std::clamp(index, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + to, item);
+    if (list.size() > kIndexFrom) Build(list);
+  }
+
+  // The entries in order, without holes.
+  static List Entries(const List& list) {
+    List entries;
+    entries.reserve(list.size());
+    for (T* entry : list)
+      if (entry) entries.push_back(entry);
+    return entries;
+  }
+
+  // Drops the index of a list about to be destroyed.
+  static void Forget(const List& list) {
+    if (list.size() > kIndexFrom) Indexes().erase(&list);
+  }
+
+private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // Up to this many entries a plain search is cheaper than a hash lookup.
+  static constexpr std::size_t kIndexFrom = 8;
+
+  struct Index {
+    std::unordered_map<const T*, std::size_t> positions;
+    std::size_t count = 0;
+  };
+
+  // Never destroyed: lists of objects that other statics own may outlive it.
+  static std::unordered_map<const List*, Index>& Indexes() {
+    static auto* indexes = new std::unordered_map<const List*, Index>();
+    return *indexes;
+  }
+
+  // Only a list longer than kIndexFrom can have an index (holes included).
+  static Index* IndexOf(const List& list) {
+    if (list.size() <= kIndexFrom) return nullptr;
+    auto it = Indexes().find(&list);
+    return it == Indexes().end() ? nullptr : &it->second;
+  }
+
+  static std::size_t Find(const List& list, const T* item) {
+    if (!item) return kNone;
+    if (const Index* index = IndexOf(list)) {
+      auto it = index->positions.find(item);
+      return it == index->positions.end() ? kNone : it->second;
+    }
+    auto it = std::find(list.begin(), list.end(), item);
+    return it == list.end() ? kNone : static_cast<std::size_t>(it - list.begin());
+  }
+
+  static void Squeeze(List& list) {
+    Indexes().erase(&list);
+    std::erase(list, nullptr);
+    if (list.size() > kIndexFrom) Build(list);
+  }
+
+  static void Build(const List& list) {
+    Index& index = Indexes()[&list];
+    index.positions.clear();
+    index.positions.reserve(list.size());
+    index.count = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (!list[i]) continue;
+      index.positions[list[i]] = i;
+      ++index.count;
+    }
+  }
+};

@@ -1,0 +1,42 @@
+// SharedSlots: for the rare maker that stores one target in several slots,
+// how many slots beyond the first hold it. With it a maker of many slots
+// learns whether dropping a target from one slot ends its link without
+// searching every slot (a helper holding thousands of records drops them one
+// by one). Counted as references are replaced, made exact whenever searched.
+// Internal to host/refs.
+#pragma once
+
+#include <unordered_map>
+
+class ReferenceMaker;
+class ReferenceTarget;
+
+class SharedSlots {
+public:
+  // One more slot of maker holds target, which another slot already held.
+  static void Count(const ReferenceMaker* maker, const ReferenceTarget* target) { ++Counts()[maker][target]; }
+  // Whether maker was counted storing target in several slots.
+  static bool Counted(const ReferenceMaker* maker, const ReferenceTarget* target) {
+    auto it = Counts().find(maker);
+    return it != Counts().end() && it->second.count(target);
+  }
+  // The slots of maker found holding target, after a search.
+  static void Found(const ReferenceMaker* maker, const ReferenceTarget* target, int held) {
+    if (held > 1) Counts()[maker][target] = held - 1;
+    else Forget(maker, target);
+  }
+  // maker stopped depending on target.
+  static void Forget(const ReferenceMaker* maker, const ReferenceTarget* target) {
+    auto it = Counts().find(maker);
+    if (it == Counts().end()) return;
+    it->second.erase(target);
+    if (it->second.empty()) Counts().erase(it);
+  }
+
+private:
+  // Never destroyed: makers that other statics own may go after it would.
+  static std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>& Counts() {
+    static auto* counts = new std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>();
+    return *counts;
+  }
+};

@@ -1,0 +1,131 @@
+// Targets with many dependents and makers with many slots: their link lists
+// are indexed, and removing entries leaves holes that are squeezed out later.
+// Order, undo, broadcasts and releases must read exactly as with short lists.
+#include "RefTestObjects.h"
+
+namespace {
+
+constexpr int kMany = 40;
+
+// kMany makers from make, each referencing target in its one slot, in order.
+std::vector<TestObj*> MakersOf(TestObj* target, const std::function<TestObj*()>& make) {
+  std::vector<TestObj*> makers;
+  for (int i = 0; i < kMany; ++i) {
+    makers.push_back(make());
+    makers.back()->ReplaceReference(0, target);
+  }
+  return makers;
+}
+
+std::vector<ReferenceMaker*> Without(const std::vector<TestObj*>& makers, std::initializer_list<int> gone) {
+  std::vector<ReferenceMaker*> out;
+  for (int i = 0; i < static_cast<int>(makers.size()); ++i)
+    if (std::find(gone.begin(), gone.end(), i) == gone.end()) out.push_back(makers[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+TEST_F(RefsTest, ManyDependentsKeepTheirOrderThroughRemovalUndoAndRedo) {
+  TestObj* t = Make();
+  const std::vector<TestObj*> m = MakersOf(t, [&] { return Make(1); });
+  m[5]->DeleteReference(0);
+  m[kMany - 1]->DeleteReference(0);
+
+  theHold.Begin();
+  m[17]->DeleteReference(0);
+  theHold.Accept(L"Drop");
+  // Past the makers sit the undo buffer's own keepers.
+  auto deps = t->Dependents();
+  deps.resize(kMany - 3);
+  EXPECT_EQ(deps, Without(m, {5, 17, kMany - 1}));
+
+  ASSERT_TRUE(theHold.Undo());
+  deps = t->Dependents();
+  deps.resize(kMany - 2);
+  EXPECT_EQ(deps, Without(m, {5, kMany - 1})) << "m17 is back where it was";
+  ASSERT_TRUE(theHold.Redo());
+  theHold.ClearUndoBuffer();
+  EXPECT_EQ(t->Dependents(), Without(m, {5, 17, kMany - 1}));
+
+  // A maker that references the target anew comes last; dropping all but
+  // a few leaves them in order.
+  m[5]->ReplaceReference(0, t);
+  for (int i = 0; i < kMany - 3; ++i)
+    if (i != 5) m[static_cast<std::size_t>(i)]->DeleteReference(0);
+  EXPECT_EQ(t->Dependents(), (std::vector<ReferenceMaker*>{m[kMany - 3], m[kMany - 2], m[5]}));
+  ExpectLinksConsistent();
+}
+
+// A dependent that a handler drops during a broadcast is not told; every
+// other one is told once, in order.
+TEST_F(RefsTest, ADependentDroppedDuringABroadcastOfManyIsNotTold) {
+  TestObj* t = Make();
+  const std::vector<TestObj*> m = MakersOf(t, [&] { return Make(1); });
+  m[2]->onMessage = [&](RefMessage message, RefTargetHandle, PartID&) {
+    if (message != REFMSG_CHANGE) return;
+    m[10]->DeleteReference(0);
+    m[kMany - 1]->DeleteReference(0);
+  };
+  t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  for (int i = 0; i < kMany; ++i) {
+    const bool dropped = i == 10 || i == kMany - 1;
+    EXPECT_EQ(m[static_cast<std::size_t>(i)]->Messages(), dropped ? std::vector<RefMessage>{}
+                                                                   : std::vector<RefMessage>{REFMSG_CHANGE})
+        << "maker " << i;
+  }
+  ExpectLinksConsistent();
+}
+
+// A maker of many slots drops its link to a target only once no slot holds
+// it, however the slots were filled.
+TEST_F(RefsTest, AMakerOfManySlotsLetsGoOfATargetWhenItsLastSlotDoes) {
+  TestObj* m = Make(kMany * 2);
+  std::vector<TestObj*> t;
+  for (int i = 0; i < kMany; ++i) {
+    t.push_back(Make());
+    m->ReplaceReference(i, t.back());
+  }
+  const AnimHandle shared = H(t[3]);
+  m->ReplaceReference(kMany, t[3]);
+  m->ReplaceReference(kMany + 1, t[3]);
+
+  m->DeleteReference(3);
+  m->DeleteReference(kMany + 1);
+  EXPECT_TRUE(Alive(t[3], shared));
+  EXPECT_EQ(t[3]->Dependents(), (std::vector<ReferenceMaker*>{m})) << "slot " << kMany << " still holds it";
+  m->DeleteReference(kMany);
+  EXPECT_FALSE(Alive(t[3], shared)) << "no slot holds it any more";
+
+  const AnimHandle single = H(t[7]);
+  m->DeleteReference(7);
+  EXPECT_FALSE(Alive(t[7], single));
+  ExpectLinksConsistent();
+}
+
+// Deleting a maker of many slots releases every target, also when a target's
+// handler deletes the maker while its references are being dropped.
+TEST_F(RefsTest, AMakerOfManySlotsDeletedWhileItsReferencesAreReleased) {
+  TestObj* keeper = Make(1);
+  TestObj* m = Make(kMany);
+  std::vector<AnimHandle> held;
+  for (int i = 0; i < kMany; ++i) {
+    TestObj* target = Make();
+    m->ReplaceReference(i, target);
+    held.push_back(H(target));
+  }
+  auto* kept = static_cast<TestObj*>(m->refs[20]);
+  keeper->ReplaceReference(0, kept);
+  const AnimHandle hm = H(m);
+  static_cast<TestObj*>(m->refs[5])->onMessage = [&](RefMessage message, RefTargetHandle, PartID&) {
+    if (message == REFMSG_REF_DELETED && Alive(m, hm)) m->DeleteThis();
+  };
+
+  m->DeleteAllRefsFromMe();
+
+  EXPECT_FALSE(Alive(m, hm));
+  for (int i = 0; i < kMany; ++i)
+    EXPECT_EQ(Animatable::GetAnimByHandle(held[static_cast<std::size_t>(i)]) != nullptr, i == 20) << "target " << i;
+  EXPECT_EQ(kept->Dependents(), (std::vector<ReferenceMaker*>{keeper}));
+  ExpectLinksConsistent();
+}
+
+} // namespace
