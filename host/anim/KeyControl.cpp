@@ -101,7 +101,9 @@ template <class Traits>
 void KeyControl<Traits>::PutState(const State& s) {
   constant_ = s.constant;
   keys_ = s.keys;
-  NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  // A value change goes out with part id 0, which a transform controller
+  // passes on unchanged.
+  NotifyDependents(FOREVER, 0, REFMSG_CHANGE);
 }
 
 template <class Traits>

@@ -56,7 +56,8 @@ BOOL PRSControl::SetSub(int i, Control* c) {
   if (ReplaceReference(i, c) != REF_SUCCEED) return FALSE;
   if (theHold.Holding()) theHold.Put(new NoticeRestore(this, false));
   NotifyDependents(FOREVER, PART_ALL, REFMSG_CONTROLREF_CHANGE);
-  NotifyDependents(FOREVER, PART_TM, REFMSG_CHANGE);
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+  NotifyDependents(FOREVER, 0, REFMSG_CHANGE);
   return TRUE;
 }
 

@@ -33,8 +33,8 @@ public:
   Control* GetRotationController() override { return Sub(ROT_REF); }
   Control* GetScaleController() override { return Sub(SCL_REF); }
   // Each takes only a controller of its superclass (position, rotation,
-  // scale); undoable; dependents get REFMSG_CONTROLREF_CHANGE and
-  // REFMSG_CHANGE.
+  // scale); undoable; dependents get REFMSG_CONTROLREF_CHANGE,
+  // REFMSG_SUBANIM_STRUCTURE_CHANGED and REFMSG_CHANGE (part id 0).
   BOOL SetPositionController(Control* c) override { return SetSub(POS_REF, c); }
   BOOL SetRotationController(Control* c) override { return SetSub(ROT_REF, c); }
   BOOL SetScaleController(Control* c) override { return SetSub(SCL_REF, c); }

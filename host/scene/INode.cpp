@@ -295,7 +295,11 @@ void INode::DeleteSubAnim(int i) {
   if (CanDeleteSubAnim(i)) SetFloatController(SubNumToRefNum(i), nullptr);
 }
 
-RefResult INode::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
+RefResult INode::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID& partID, RefMessage message,
+                                   BOOL) {
+  // Whatever part its transform controller names, for the node's dependents
+  // a change of it is a change of the node's transform.
+  if (message == REFMSG_CHANGE && hTarget && hTarget == GetReference(TM_REF)) partID = PART_TM;
   return REF_SUCCEED;
 }
 
