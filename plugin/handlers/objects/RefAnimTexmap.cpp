@@ -24,6 +24,8 @@ BYTE LowByte(ULONG id) { return static_cast<BYTE>(id & 0xFF); }
 
 } // namespace
 
+BOOL RefAnimTexmap::IsRealDependency(ReferenceTarget*) { return TestFlag(Modified | Replaced | LocDep) != 0; }
+
 RefResult RefAnimTexmap::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message,
                                           BOOL) {
   try {

@@ -24,6 +24,10 @@ public:
   static constexpr ParamID kWatchedParam = 2;
 
   Class_ID ClassID() override { return kClassID; }
+  // Real while Modified, Replaced or LocDep: a map made Modified by its
+  // edit must outlive the unload of its material for the re-apply to put
+  // it back.
+  BOOL IsRealDependency(ReferenceTarget* target) override;
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
                              BOOL propagate) override;
   IOResult Save(ISave* isave) override;

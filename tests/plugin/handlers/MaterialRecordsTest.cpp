@@ -14,6 +14,7 @@
 #include "io/ChunkWriter.h"
 #include "mtl/BitmapTex.h"
 #include "mtl/MultiMtl.h"
+#include "mtl/NoticeMaps.h"
 #include "mtl/StdMtl.h"
 #include "records/RefMaterial.h"
 
@@ -244,6 +245,42 @@ TEST_F(MaterialRecordsTest, AMapKeepsItsLocalNameAndIdAndACloneKeepsTheId) {
   EXPECT_EQ(copy->GetKeptName(), L"Grain2");
   EXPECT_TRUE(copy->TestFlag(RefAnim::Toggled));
   copy->MaybeAutoDelete();
+}
+
+TEST_F(MaterialRecordsTest, EditsTheTwoWatchedMapClassesReportKeepTheLocalMap) {
+  const struct {
+    const char* what;
+    std::function<Texmap*()> make;
+    ParamID edited;
+    ParamID ignored;
+  } maps[] = {
+      {"stacked map's layers", [] { return new StackedMap(); }, StackedMap::kLayers, StackedMap::kMix},
+      {"ramp map's ramp", [] { return new RampMap(); }, RampMap::kRamp, RampMap::kStart},
+  };
+  for (const auto& m : maps) {
+    SCOPED_TRACE(m.what);
+    auto withMap = [&] {
+      auto* mtl = new StdMtl();
+      mtl->GetParamBlock(0)->SetValue(StdMtl::kDiffuseMap, 0, m.make());
+      return mtl;
+    };
+    StdMtl* loaded = withMap();
+    RefMaterial* record = Record(loaded);
+    Texmap* local = MapOf(loaded);
+    auto* mapRecord = RecordOf<RefAnimTexmap>(local);
+    ASSERT_NE(mapRecord, nullptr);
+    IParamBlock2* pb = local->GetParamBlock(0);
+    if (pb->GetParameterType(m.ignored) == TYPE_FLOAT) pb->SetValue(m.ignored, 0, 0.5f);
+    else pb->SetValue(m.ignored, 0, Color(1, 0, 0));
+    EXPECT_EQ(mapRecord->TestFlag(RefAnim::Modified), 0) << "another parameter is no edit of the map";
+    pb->SetValue(m.edited, 0, 2);
+    EXPECT_TRUE(mapRecord->TestFlag(RefAnim::Modified));
+
+    StdMtl* fresh = withMap();
+    Reload(record, fresh);
+    EXPECT_EQ(MapOf(fresh), local) << "the local map takes the reloaded one's place";
+    GetCOREInterface()->ResetScene();
+  }
 }
 
 TEST_F(MaterialRecordsTest, AShortSettingsChunkFailsTheLoadWithTheReadsResult) {
