@@ -228,7 +228,9 @@ RefResult RefAnimMtl::NotifyRefChanged(const Interval&, RefTargetHandle hTarget,
       if (!TestFlag(Toggled)) SetFlag(Toggled, TRUE, TRUE);
       SetFlagBits16(this, &mask_, ActiveMap, TRUE, FALSE);
     } else if (message == REFMSG_NODE_NAMECHANGE) {
-      if (IsHoldRestoring()) {
+      // The owner's own material's name is its owner's to learn (prefix
+      // renames included): the record only follows it.
+      if (IsHoldRestoring() || GetPath().Count() <= 1) {
         name_ = mtl->GetName();
       } else if (mtl->GetName() != name_) {
         name_ = mtl->GetName();

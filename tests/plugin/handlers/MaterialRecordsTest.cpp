@@ -180,7 +180,8 @@ TEST_F(MaterialRecordsTest, NamesFollowTheirRulesAndMessagesOutsideIdleRecordNot
   RefAnimMtl* mtlRecord = RecordOf<RefAnimMtl>(loaded);
   ASSERT_NE(mtlRecord, nullptr);
   loaded->SetName(L"Brick2");
-  EXPECT_TRUE(mtlRecord->TestFlag(RefAnim::Renamed));
+  EXPECT_EQ(mtlRecord->TestFlag(RefAnim::Renamed), 0) << "the material's own record learns that name";
+  EXPECT_EQ(mtlRecord->GetKeptName(), L"Brick2");
   StdMtl* fresh = Brick();
   {
     OperationStateScope unloading(Unloading);
@@ -193,6 +194,8 @@ TEST_F(MaterialRecordsTest, NamesFollowTheirRulesAndMessagesOutsideIdleRecordNot
     EXPECT_EQ(mtlRecord->GetMask(), 0);
     record->Update(fresh);
   }
+  mtlRecord = RecordOf<RefAnimMtl>(fresh);
+  ASSERT_NE(mtlRecord, nullptr);
   EXPECT_EQ(mtlRecord->GetKeptName(), fresh->GetName());
 
   // Undoing a rename refreshes the kept name only.
