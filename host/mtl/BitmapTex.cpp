@@ -43,7 +43,7 @@ void BitmapTex::GetClassName(MSTR& s, bool) { s = L"Bitmaptexture"; }
 ReferenceTarget* BitmapTex::Clone(RemapDir& remap) {
   auto* copy = new BitmapTex(TRUE);
   remap.AddEntry(this, copy);
-  copy->InitName(GetName());
+  CopyBaseInto(copy);
   CloneBlockInto(copy, remap);
   BaseClone(this, copy, remap);
   return copy;

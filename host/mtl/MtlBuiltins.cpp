@@ -1,13 +1,15 @@
 // Material built-ins of the script language: the constructors
 // `standardMaterial`, `multiMaterial` and `bitmapTexture` with keyword
 // parameters (`standardMaterial name:"Wood" diffuse:(color 200 120 40)`,
-// `multiMaterial numsubs:3`, `bitmapTexture fileName:"wood.png"`), a node's
+// `multiMaterial numsubs:3`, `bitmapTexture fileName:"wood.png"`, and the
+// other plug-ins' maps `stackedMap` and `rampMap`), a node's
 // `material`, and the `name` of materials and maps and the `numsubs` of a
 // multi/sub-object material. The parameters of materials and maps are read
 // and set by name through the object hooks, as every parameter block's are.
 // Installed when the host library loads.
 #include "BitmapTex.h"
 #include "MultiMtl.h"
+#include "NoticeMaps.h"
 #include "StdMtl.h"
 #include "scene/INode.h"
 #include "script/HostObjectAccess.h"
@@ -98,6 +100,14 @@ MtlHooks theMtlHooks;
   RegisterScriptFunction(L"bitmapTexture", [](ScriptArgs& args) {
     args.CheckCount(L"bitmapTexture", 0);
     return Finish(new BitmapTex(), args, {});
+  });
+  RegisterScriptFunction(L"stackedMap", [](ScriptArgs& args) {
+    args.CheckCount(L"stackedMap", 0);
+    return Finish(new StackedMap(), args, {});
+  });
+  RegisterScriptFunction(L"rampMap", [](ScriptArgs& args) {
+    args.CheckCount(L"rampMap", 0);
+    return Finish(new RampMap(), args, {});
   });
   RegisterHostObjectHooks(&theMtlHooks);
   return true;

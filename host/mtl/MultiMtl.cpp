@@ -49,7 +49,7 @@ void MultiMtl::GetClassName(MSTR& s, bool) { s = L"Multimaterial"; }
 ReferenceTarget* MultiMtl::Clone(RemapDir& remap) {
   auto* copy = new MultiMtl(TRUE);
   remap.AddEntry(this, copy);
-  copy->InitName(GetName());
+  CopyBaseInto(copy);
   if (pblock_) copy->ReplaceReference(0, remap.CloneRef(pblock_));
   BaseClone(this, copy, remap);
   return copy;

@@ -45,7 +45,7 @@ void StdMtl::GetClassName(MSTR& s, bool) { s = L"Standardmaterial"; }
 ReferenceTarget* StdMtl::Clone(RemapDir& remap) {
   auto* copy = new StdMtl(TRUE);
   remap.AddEntry(this, copy);
-  copy->InitName(GetName());
+  CopyBaseInto(copy);
   CloneBlockInto(copy, remap);
   BaseClone(this, copy, remap);
   return copy;

@@ -20,4 +20,9 @@ public:
   Class_ID ClassID() override { return STD_MTL_CLASS_ID; }
   void GetClassName(MSTR& s, bool localized = true) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
+  // As every material's: a change of the diffuse map is a structure change.
+  RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
+                             BOOL propagate) override {
+    return Mtl::NotifyRefChanged(changeInt, hTarget, partID, message, propagate);
+  }
 };

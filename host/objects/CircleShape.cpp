@@ -48,6 +48,7 @@ void CircleShape::GetClassName(MSTR& s, bool /*localized*/) { s = L"Circle"; }
 
 ReferenceTarget* CircleShape::Clone(RemapDir& remap) {
   auto* copy = new CircleShape(TRUE);
+  CopyShapeState(copy);
   if (ReferenceTarget* render = ShapeObject::GetReference(0)) copy->ReplaceReference(0, remap.CloneRef(render));
   CloneBlockInto(copy, remap);
   BaseClone(this, copy, remap);

@@ -8,6 +8,7 @@
 #include "BezierShape.h"
 #include "GeomObject.h"
 #include "PolyShape.h"
+#include "RealWorldMapSize.h"
 #include "ShapeHierarchy.h"
 
 class ShapeRenderParams;
@@ -69,6 +70,22 @@ public:
   // Builds the cap mesh of the closed curves; answers nonzero when it did.
   virtual int MakeCap(TimeValue /*t*/, MeshCapInfo& /*capInfo*/, int /*capType*/) { return 0; }
 
+  // The real-world map size switch (RealWorldMapSize.h): undoable, told to
+  // the dependents with part id kRealWorldMapSizePart.
+  BOOL GetUsePhysicalScaleUVs() { return rws_.Get(); }
+  void SetUsePhysicalScaleUVs(BOOL on) { rws_.Set(on); }
+  RealWorldMapSizeSwitch& RealWorldMapSize() { return rws_; }
+
+  // The switch (chunk RealWorldMapSizeSwitch::kChunk); other chunks are
+  // skipped. A file without it leaves the switch off.
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
+
+protected:
+  // A clone's switch.
+  void CopyShapeState(ShapeObject* copy) const { copy->rws_.Put(rws_.Get()); }
+
 private:
   ReferenceTarget* renderParams_ = nullptr;
+  RealWorldMapSizeSwitch rws_{*this};
 };

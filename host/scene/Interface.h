@@ -21,6 +21,8 @@ class IRenderElementMgr;
 class AssetEnumCallback;
 class Point3;
 class MtlBase;
+class Mtl;
+class Texmap;
 class BaseObject;
 
 // Node tables, as scene queries answer and node operations take them.
@@ -160,6 +162,13 @@ public:
   // (null empties the slot) and ignores a slot out of range. Not undoable.
   virtual MtlBase* GetMtlSlot(int slot);
   virtual void PutMtlToMtlEditor(MtlBase* mb, int slot);
+  // The viewport's map of a material (defined in host/mtl/ViewportMaps.cpp):
+  // ActivateTexture shows map in mtl's viewport instead of the one shown
+  // so far; DeActivateTexture stops showing map. Both tell mtl's dependents
+  // REFMSG_CHANGE with part id 0x40 and do nothing for a null map or
+  // material. subNum is not used (-1: the material's own maps).
+  virtual void ActivateTexture(Texmap* map, Mtl* mtl, int subNum = -1);
+  virtual void DeActivateTexture(Texmap* map, Mtl* mtl, int subNum = -1);
 
   // The prompt line (defined in host/win/PromptLine.cpp): a stack of prompts
   // whose top is shown, and a temporary prompt that covers it until the next

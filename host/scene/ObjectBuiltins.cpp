@@ -27,6 +27,8 @@
 #include "objects/SliderManipulator.h"
 #include "objects/SphereObject.h"
 #include "objects/TaperModifier.h"
+#include "objects/PlaneObject.h"
+#include "objects/UVWMapModifier.h"
 #include "plugins/ClassDirectory.h"
 #include "script/ScriptError.h"
 #include "script/ScriptGlobals.h"
@@ -231,6 +233,8 @@ constexpr ClassEntry kObjectClasses[] = {
     {L"SliderManipulator", HELPER_CLASS_ID, SLIDER_MANIPULATOR_CLASS_ID},
     {L"Bend", OSM_CLASS_ID, BEND_MODIFIER_CLASS_ID},
     {L"Taper", OSM_CLASS_ID, TAPER_MODIFIER_CLASS_ID},
+    {L"Plane", GEOMOBJECT_CLASS_ID, PLANE_OBJECT_CLASS_ID},
+    {L"UVWMap", OSM_CLASS_ID, UVW_MAP_MODIFIER_CLASS_ID},
 };
 
 ReferenceTarget* MakeInstance(const ClassEntry& entry) {

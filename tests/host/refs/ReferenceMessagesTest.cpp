@@ -174,6 +174,11 @@ TEST_F(DeliveryTest, NearestFirstOncePerSenderWhateverOrderTheReferencesWereMade
        {{'r', 'a'}, {'R', 'a'}, {'R', 'r'}, {'x', 'R'}},
        L"R",
        {{L"r<a", L"R<a"}, {L"R<r"}}},
+      {"a maker that references a block's owner first and then the block hears the block before the owner",
+       L"aor",
+       {{'o', 'a'}, {'r', 'o'}, {'r', 'a'}},
+       L"r",
+       {{L"o<a", L"r<a"}, {L"r<o"}}},
   };
   for (const Case& cs : cases) {
     for (Made made : {InOrder, Reversed, Reopened}) {
