@@ -1,14 +1,17 @@
 // How the modifier-family records tell a local edit from the changes their
 // modifiers send all the time: a cloth change makes the node's stack local,
 // a linked-transform modifier counts only a new control node, an editable
-// object counts every change but selections, display and NURBS topology.
+// object counts every change but selections, display and NURBS topology, a
+// container counts every change.
 #include "plugin/noderef/ModifierRecordsFixture.h"
 
 #include "handlers/objects/RefAnimCloth.h"
+#include "handlers/objects/RefAnimContainer.h"
 #include "handlers/objects/RefAnimLinkedXForm.h"
 #include "handlers/objects/RefAnimPointObj.h"
 #include "host/support/TestAnimatables.h"
 #include "objects/ClothModifier.h"
+#include "objects/IContainerObject.h"
 #include "objects/LinkedXFormModifier.h"
 
 namespace {
@@ -123,6 +126,42 @@ TEST_F(ModifierRecordsFixture, EditableObjectsCountEveryChangeButMinorOnesAndNur
     EXPECT_EQ(record->TestFlag(RefAnim::Modified) != 0, row.marks) << "part " << row.part;
     record->MaybeAutoDelete();
   }
+}
+
+// A container helper that counts the calls of its interface.
+class TestContainer : public TestObject, public IContainerObject {
+public:
+  TestContainer() { SetSuperClass(HELPER_CLASS_ID).SetClass(CONTAINER_CLASS_ID); }
+  BaseInterface* GetInterface(Interface_ID id) override {
+    return id == IID_CONTAINER ? static_cast<IContainerObject*>(this) : TestObject::GetInterface(id);
+  }
+  using TestObject::GetInterface;
+  FPInterfaceDesc* GetDesc() override { return nullptr; }
+  void ContainerStepA() override { ++stepA; }
+  void ContainerStepB() override { ++stepB; }
+  bool ContainerIsReady() override { return true; }
+  int stepA = 0;
+  int stepB = 0;
+
+protected:
+  FPStatus _dispatch_fn(FunctionID, TimeValue, FPValue&, FPParams*) override { return FPS_NO_SUCH_FUNCTION; }
+};
+
+TEST_F(ModifierRecordsFixture, AContainerRecordMarksOnAnyChangeAndLetsGoAtTheUnload) {
+  auto* container = new TestContainer;
+  auto* record = new RefAnimContainer;
+  record->ReplaceReference(0, container);
+  container->NotifyDependents(FOREVER, 0x10, REFMSG_CHANGE);
+  EXPECT_TRUE(record->TestFlag(RefAnim::Modified)) << "a selection-only change marks it too";
+
+  record->Collect(nullptr);
+  EXPECT_EQ(container->stepA, 0) << "only an unload drives the container";
+  {
+    OperationStateScope unloading(Unloading);
+    record->Collect(nullptr);
+  }
+  EXPECT_EQ(container->stepA, 1);
+  record->MaybeAutoDelete();
 }
 
 } // namespace
