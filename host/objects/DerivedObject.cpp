@@ -248,6 +248,15 @@ RefResult DerivedObject::NotifyRefChanged(const Interval& changeInt, RefTargetHa
   // A modifier's change is passed on as this stack's own, in a broadcast of
   // its own: the modifier's other dependents (those that also depend on the
   // node) then still hear it from the modifier itself.
+  // A rename of one of its modifiers (or inside a nested stack) concerns the
+  // stack's shape: the direct dependents hear it, not passed on, so that no
+  // node takes it for its own rename.
+  if (message == REFMSG_NODE_NAMECHANGE && !propagate && hTarget) {
+    bool ours = hTarget == obj_ && obj_ && obj_->SuperClassID() == GEN_DERIVOB_CLASS_ID;
+    for (const Entry& e : stack_) ours = ours || e.mod == hTarget;
+    if (ours) NotifyDependents(changeInt, partID, message, NOTIFY_ALL, FALSE);
+    return REF_STOP;
+  }
   if (propagate && hTarget && hTarget != obj_) {
     for (const Entry& e : stack_) {
       if (e.mod != hTarget) continue;

@@ -10,7 +10,9 @@
 // node's dependents) REFMSG_MODIFIER_ADDED followed by
 // REFMSG_SUBANIM_STRUCTURE_CHANGED, for additions, deletions and replacements
 // alike. A modifier's own messages reach the node's dependents as the derived
-// object's (passed on in a broadcast of the derived object's own).
+// object's (passed on in a broadcast of the derived object's own). A
+// modifier's rename (REFMSG_NODE_NAMECHANGE, not propagated) reaches the
+// derived object's direct dependents only, again not propagated.
 #pragma once
 
 #include "Object.h"

@@ -167,7 +167,8 @@ public:
   virtual void SetForceApply(BOOL on);
   // The modifier kinds' re-apply: the kept modifier takes the fresh one's
   // place in its stack, with the ModContext of oldDerivedObject's top
-  // modifier when that is the kept one, else modContext.
+  // modifier when that is the kept one, else a copy of modContext (which
+  // stays the caller's).
   virtual void RelinkModifier(Animatable* root, IDerivedObject* oldDerivedObject, ModContext* modContext);
   // The ModContext of the tracked modifier in the stack below root, or null.
   virtual ModContext* FindModContext(Animatable* root);

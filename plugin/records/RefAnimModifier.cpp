@@ -4,6 +4,7 @@
 #include "records/RefAnim.h"
 
 #include "objects/IDerivedObject.h"
+#include "objects/ModContext.h"
 #include "objects/Modifier.h"
 #include "records/EmptyBaseObject.h"
 #include "util/ModifierStack.h"
@@ -53,6 +54,11 @@ void RefAnim::RelinkModifier(Animatable* root, IDerivedObject* oldDerivedObject,
                   ? oldDerivedObject->GetModContext(0)
                   : nullptr;
   }
+  // A derived object shares what it is handed and deletes it with its last
+  // holder, while the caller's ModContext stays the caller's: the stack gets
+  // its own copy. A carrier's ModContext is shared on purpose, its local data
+  // moving into the fresh stack.
+  if (!oldDerivedObject && context) context = new ModContext(*context);
   ReplaceAnimShallow(fresh, tracked, nullptr);
   derived->AddModifier(modifier, context, index);
   derived->DeleteModifier(index + 1);
