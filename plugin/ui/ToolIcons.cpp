@@ -1,9 +1,12 @@
 #include "ui/ToolIcons.h"
 
 #include "core/WStr.h"
+#include "ui/IconHandleImage.h"
 #include "win/HostDirectories.h"
+#include "win/QtHelpers.h"
 
 #include <QFile>
+#include <QPixmap>
 #include <algorithm>
 
 namespace {
@@ -13,9 +16,29 @@ constexpr int kSizes[] = {16, 20, 24, 30, 36, 48};
 
 int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5); }
 
+// The host's own multi-resolution icon, one pixmap per size that converts.
+// Every handle and the array are the caller's, usable or not.
+QIcon IconFromHostResource(const QString& name) {
+  int count = 0;
+  const std::wstring resource = (QStringLiteral("Kelvarons/") + name).toStdWString();
+  HICON* handles = QtHelpers::CreateHIconsFromMultiResIcon(resource.c_str(), count);
+  QIcon icon;
+  if (!handles) return icon;
+  for (int i = 0; i < count; ++i) {
+    if (!handles[i]) continue;
+    const QImage image = ImageFromIconHandle(handles[i]);
+    if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image), QIcon::Normal, QIcon::Off);
+    DestroyIcon(handles[i]);
+  }
+  delete[] handles;
+  return icon;
+}
+
 } // namespace
 
 QIcon LoadToolIcon(const QString& name) {
+  const QIcon fromHost = IconFromHostResource(name);
+  if (!fromHost.isNull()) return fromHost;
   const MCHAR* root = GetHostDirectory(APP_INSTALL_DIR);
   if (!root || !*root) return QIcon();
   const QString installRoot = QString::fromWCharArray(root);

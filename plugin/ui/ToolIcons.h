@@ -1,12 +1,14 @@
-// Icons and sizes of the manager window's tool buttons. The icons are PNG
-// files below the host's install root, one per theme and size; nothing is
-// cached, the window asks once while it is built.
+// Icons and sizes of the manager window's tool buttons. The icons are the
+// host's own multi-resolution icons, else PNG files below the host's install
+// root, one per theme and size; nothing is cached, the window asks once while
+// it is built.
 #pragma once
 
 #include <QIcon>
 #include <QString>
 
-// The icon named name ("Add", "Reload", ...) from the files
+// The icon named name ("Add", "Reload", ...): the host's icon "Kelvarons/<name>"
+// with every size that converts to an image, else the one from the files
 // <install root>/UI_ln/Icons/<theme>/Kelvarons/<name>_<size>.png, sizes 16,
 // 20, 24, 30, 36 and 48. The first theme of "Dark", "Light" with any file
 // wins, with the sizes it has. Null when there is no install root or no file.
