@@ -487,6 +487,9 @@ private:
   void LearnMaterialChange(INode* node);
   void LearnRenderChange();
   void LearnDisplayChange(PartID partID);
+  // An undo or redo changed a property of the node: the captured value
+  // follows it, learning nothing.
+  void FollowRestoredProperties(PartID partID, RefMessage message);
   void LearnParentChange(INode* node);
   void LearnChildAdded(INode* child);
   // The links kept by handle: one undo record per change while holding.

@@ -53,6 +53,7 @@ void RefNode::LearnMessage(RefTargetHandle hTarget, PartID partID, RefMessage me
     if (IsHoldRestoring()) {
       // Undo and redo are never learned; the tree only follows the structure.
       if (fromNode && message == REFMSG_SUBANIM_STRUCTURE_CHANGED) RebuildSubAnimTree();
+      if (fromNode) FollowRestoredProperties(partID, message);
       return;
     }
     break;
@@ -255,6 +256,26 @@ void RefNode::LearnDisplayChange(PartID partID) {
   CapturePropsDisplay();
   if (displayFlags_ != flags || displayValues_[0] != values[0] || displayValues_[1] != values[1])
     SetOverrideFlag(OverridePropsDisplay, TRUE, TRUE);
+}
+
+void RefNode::FollowRestoredProperties(PartID partID, RefMessage message) {
+  // The captured properties are what the next edit is compared with; left at
+  // a value the undo took back, the same edit made again would look like no
+  // change and be lost at the next reload.
+  switch (message) {
+  case REFMSG_NODE_DISPLAY_PROP_CHANGED:
+    if (partID & PART_DISP_HIDE) CaptureHidden();
+    if (partID & PART_DISP_FREEZE) CaptureFrozen();
+    if (!(partID & (PART_DISP_HIDE | PART_DISP_FREEZE))) CapturePropsDisplay();
+    break;
+  case REFMSG_NODE_GI_PROP_CHANGED:
+  case REFMSG_NODE_RENDERING_PROP_CHANGED:
+  case REFMSG_KV_NODE_RENDER_PROPS:
+    CapturePropsRender();
+    break;
+  default:
+    break;
+  }
 }
 
 void RefNode::LearnParentChange(INode* node) {

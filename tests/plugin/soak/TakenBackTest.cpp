@@ -30,12 +30,14 @@ protected:
   }
 
   // The scene lines of the faults' fixture, with what they leave out and
-  // these edits touch: frozen, the group flags and every material's name.
+  // these edits touch: frozen, box mode, renderable, the group flags and
+  // every material's name.
   static std::vector<std::string> Scene() {
     std::vector<std::string> lines = SceneLines();
     GetCOREInterface()->EnumerateNodes([&](INode* node) {
       std::string line = WStr(node->GetName()).ToUTF8() + " frozen=" + std::to_string(node->IsFrozen()) +
-                         " group=" + std::to_string(node->IsGroupHead()) + std::to_string(node->IsGroupMember());
+                         " box=" + std::to_string(node->GetBoxMode()) +
+                         " renderable=" + std::to_string(node->Renderable()) + " group=" + std::to_string(node->IsGroupHead()) + std::to_string(node->IsGroupMember());
       if (auto* multi = dynamic_cast<MultiMtl*>(node->GetMtl()))
         for (int i = 0; i < multi->NumSubMtls(); ++i)
           if (Mtl* sub = multi->GetSubMtl(i)) line += " sub=" + sub->GetName().ToUTF8();
@@ -69,6 +71,10 @@ TEST_F(TakenBackTest, AnUndoneEditStaysUndoneThroughReloads) {
       {"wire colour", L"$Wall.wirecolor = color 255 0 0", L"$Wall.wirecolor = color 0 0 255"},
       {"hidden", L"$Tree.isHidden = true", L"$Tree.isFrozen = true"},
       {"frozen", L"$Ground.isFrozen = true", L"$Ground.isHidden = true"},
+      {"hidden made again", L"$Tree.isHidden = true", L"$Tree.isHidden = true"},
+      {"frozen made again", L"$Ground.isFrozen = true", L"$Ground.isFrozen = true"},
+      {"box mode made again", L"$Tree.boxMode = true", L"$Tree.boxMode = true"},
+      {"renderable cleared again", L"$Ground.renderable = false", L"$Ground.renderable = false"},
       {"modifier switch", L"$Wall.modifiers[1].enabled = false", L"$Wall.modifiers[1].name = \"Curve\""},
       {"node material", L"$Roof.material = standardMaterial name:\"Slate\"", L"$Roof.material = undefined"},
       {"material rename", L"$Door.material.name = \"Clay\"", L"$Door.material.name = \"Mud\""},
