@@ -369,12 +369,18 @@ TEST_F(SceneNotificationsTest, UndoAndRedoOfNodesMadeAndDeletedGiveBackWhatTheHa
                       (FindRefNode(node) ? L" tracked" : L""));
       return true;
     });
-    for (const std::wstring& name : NamesToDelete(helper)) lines.push_back(L"to delete " + name);
+    // Reached through its node: a dismissed reference's helper is gone.
+    if (INode* helperNode = Node(L"House_Ref"))
+      if (auto* live = dynamic_cast<KelvaronsHelper*>(helperNode->GetObjectRef()))
+        for (const std::wstring& name : NamesToDelete(live)) lines.push_back(L"to delete " + name);
     return lines;
   };
   struct Row {
     const char* name;
     std::function<void()> step;
+    // A deleted helper node dismisses its reference, which clears the undo
+    // buffer: the step is then not undoable at all, never half undone.
+    bool dismisses = false;
   };
   const Row rows[] = {
       {"a merged node deleted", [] { GetCOREInterface()->DeleteNode(Node(L"Door")); }},
@@ -382,8 +388,8 @@ TEST_F(SceneNotificationsTest, UndoAndRedoOfNodesMadeAndDeletedGiveBackWhatTheHa
       {"a helper node made", [&] { NewHelper(PathOf("none.kvs"), L"Second_Ref"); }},
       {"a node made and deleted again", [] { GetCOREInterface()->DeleteNode(Box(L"Temporary")); }},
       {"a local node made under a merged one", [] { Box(L"Lamp", Node(L"Wall")); }},
-      {"an unfrozen helper node deleted", [] { GetCOREInterface()->DeleteNode(Node(L"Spare_Ref")); }},
-      {"the reference's helper node deleted", [] { GetCOREInterface()->DeleteNode(Node(L"House_Ref")); }},
+      {"an unfrozen helper node deleted", [] { GetCOREInterface()->DeleteNode(Node(L"Spare_Ref")); }, true},
+      {"the reference's helper node deleted", [] { GetCOREInterface()->DeleteNode(Node(L"House_Ref")); }, true},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -393,6 +399,13 @@ TEST_F(SceneNotificationsTest, UndoAndRedoOfNodesMadeAndDeletedGiveBackWhatTheHa
     theHold.Accept(L"Step");
     const std::vector<std::wstring> after = capture();
     laterStep();
+    if (row.dismisses) {
+      ASSERT_TRUE(theHold.Undo());
+      EXPECT_FALSE(theHold.Undo()) << "nothing before the later step is left to undo";
+      EXPECT_EQ(capture(), after);
+      ASSERT_TRUE(theHold.Redo());
+      continue;
+    }
     for (int round = 0; round < 2; ++round) {
       SCOPED_TRACE(round == 0 ? "first round" : "second round");
       ASSERT_TRUE(theHold.Undo());
