@@ -209,6 +209,10 @@ int OpenScene(const std::string& file) {
     ++nodes;
     return true;
   });
+  // The listener reaches standard output only while a script runs, so the
+  // line is printed there and kept in the listener's text for the window.
+  std::printf("opened %s: %d nodes\n", file.c_str(), nodes);
+  std::fflush(stdout);
   the_listener->printf(L"opened %s: %d nodes\n", path.c_str(), nodes);
   the_listener->flush();
   return 0;

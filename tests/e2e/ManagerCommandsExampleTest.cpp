@@ -49,7 +49,9 @@ protected:
     EXPECT_TRUE(folder.hasMatch()) << output.toStdString();
     folder_ = folder.captured(1);
     WaitForSecondHost();
-    return Tmp(output);
+    // The second host shares this one's standard output.
+    return Tmp(output).remove(QRegularExpression("^opened <tmp>/[^\n]*: \\d+ nodes\n",
+                                                  QRegularExpression::MultilineOption));
   }
 
   QString Tmp(QString text) const { return folder_.isEmpty() ? text : text.replace(folder_, "<tmp>"); }
@@ -78,7 +80,23 @@ protected:
 TEST_F(ManagerCommandsExample, OffScreenEveryCommandEditAndContextItemChangesTheSceneAsItShould) {
   EXPECT_EQ(RunExample({}, {}).toStdString(), ReadText(KV_E2E_DIR "/manager_commands.txt").toStdString());
   ExpectDump("contextMenu.txt", "manager_commands_menu.txt");
-  ExpectDump("Kelvarons Advanced Reset.txt", "manager_commands_reset.txt");
+  ExpectDump("Kelvarons Advanced Reset.txt", "manager_commands_reset_nodes.txt");
+}
+
+// The example leaves the Advanced Reset dialog in nodes mode; opened on an
+// INI file without its keys it is in references mode, every box checked.
+TEST_F(ManagerCommandsExample, TheAdvancedResetDialogOpensFromTheWindowInReferencesMode) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("TMPDIR", tmp_.path());
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("LSAN_OPTIONS", "suppressions=" KV_LSAN_SUPPRESSIONS);
+  process.setProcessEnvironment(env);
+  process.start(KV_KVHOST, {"--ini", tmp_.filePath("kv.ini"), "--grab", tmp_.filePath("shots"), "-e",
+                            "OpenKelvaronsManager()\nuiPress \"Kelvarons\" \"&Advanced Reset\""});
+  ASSERT_TRUE(process.waitForFinished(120000));
+  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  ExpectDump("Kelvarons Advanced Reset.txt", "manager_commands_reset_references.txt");
 }
 
 TEST_F(ManagerCommandsExample, TheNewProcessCommandStartsASecondHostOnTheReferencesFile) {
