@@ -15,6 +15,13 @@
 
 namespace {
 
+// Runs its arguments, then waits for the second host they start: that one
+// writes to the same standard output, which must stay read, and under
+// xvfb-run the virtual display goes with the program xvfb-run runs.
+const char* const kWaitForSecond =
+    "\"$@\"; status=$?; n=0; while [ $n -lt 1200 ] && { [ ! -s \"$TMPDIR/second/kvhost.txt\" ] || "
+    "ls -d \"$TMPDIR\"/kvhost-* >/dev/null 2>&1; }; do sleep 0.1; n=$((n + 1)); done; exit $status";
+
 QString ReadText(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -38,7 +45,7 @@ protected:
     env.insert("TMPDIR", tmp_.path());
     env.insert("LSAN_OPTIONS", "suppressions=" KV_LSAN_SUPPRESSIONS);
     env.insert("KVHOST_EXTRA_ARGS", "--grab " + tmp_.filePath("second"));
-    if (runner.isEmpty()) env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (!runner.contains("-a")) env.insert("QT_QPA_PLATFORM", "offscreen");
     else env.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(env);
     process.start(args.takeFirst(), args);
@@ -78,7 +85,7 @@ protected:
 };
 
 TEST_F(ManagerCommandsExample, OffScreenEveryCommandEditAndContextItemChangesTheSceneAsItShould) {
-  EXPECT_EQ(RunExample({}, {}).toStdString(), ReadText(KV_E2E_DIR "/manager_commands.txt").toStdString());
+  EXPECT_EQ(RunExample({"sh", "-c", kWaitForSecond, "sh"}, {}).toStdString(), ReadText(KV_E2E_DIR "/manager_commands.txt").toStdString());
   ExpectDump("contextMenu.txt", "manager_commands_menu.txt");
   ExpectDump("Kelvarons Advanced Reset.txt", "manager_commands_reset_nodes.txt");
 }
@@ -102,12 +109,7 @@ TEST_F(ManagerCommandsExample, TheAdvancedResetDialogOpensFromTheWindowInReferen
 TEST_F(ManagerCommandsExample, TheNewProcessCommandStartsASecondHostOnTheReferencesFile) {
   const QString xvfbRun = QStandardPaths::findExecutable("xvfb-run");
   if (xvfbRun.isEmpty()) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs xvfb), and the second host shows its window";
-  // The virtual display goes with the program xvfb-run runs: that waits for
-  // the second host too.
-  const QString waitForSecond =
-      "\"$@\"; status=$?; n=0; while [ $n -lt 1200 ] && { [ ! -s \"$TMPDIR/second/kvhost.txt\" ] || "
-      "ls -d \"$TMPDIR\"/kvhost-* >/dev/null 2>&1; }; do sleep 0.1; n=$((n + 1)); done; exit $status";
-  const QString output = RunExample({xvfbRun, "-a", "sh", "-c", waitForSecond, "sh"}, {"--gui"});
+  const QString output = RunExample({xvfbRun, "-a", "sh", "-c", kWaitForSecond, "sh"}, {"--gui"});
   EXPECT_TRUE(output.contains("opened the saved copy: references 0")) << output.toStdString();
   EXPECT_TRUE(Tmp(ReadText(tmp_.filePath("second/kvhost.txt"))).contains("opened <tmp>/kv_commands_pier.max: 2 nodes"));
 }
