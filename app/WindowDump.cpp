@@ -130,18 +130,25 @@ QString DumpWindow(QWidget* window) {
     if (widget->objectName().startsWith(QLatin1String("qt_"))) continue;
     DumpWidget(out, widget, 1);
   }
+  if (auto* menu = qobject_cast<const QMenu*>(window)) DumpMenu(out, menu, 1);
   return text;
+}
+
+QString GrabWindow(QWidget* window, const QString& dir, const QString& name) {
+  if (!QDir().mkpath(dir)) return QStringLiteral("cannot create the folder ") + dir;
+  const QString base = QDir(dir).filePath(name);
+  if (!window->grab().save(base + QStringLiteral(".png"), "PNG")) return QStringLiteral("cannot write ") + base + ".png";
+  QFile file(base + QStringLiteral(".txt"));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("cannot write ") + file.fileName();
+  file.write(DumpWindow(window).toUtf8());
+  return {};
 }
 
 QString GrabTopLevelWindows(const QString& dir) {
   if (!QDir().mkpath(dir)) return QStringLiteral("cannot create the folder ") + dir;
   for (QWidget* window : QApplication::topLevelWidgets()) {
     if (!window->isVisible() || window->windowTitle().isEmpty()) continue;
-    const QString base = QDir(dir).filePath(window->windowTitle());
-    if (!window->grab().save(base + QStringLiteral(".png"), "PNG")) return QStringLiteral("cannot write ") + base + ".png";
-    QFile file(base + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return QStringLiteral("cannot write ") + file.fileName();
-    file.write(DumpWindow(window).toUtf8());
+    if (const QString problem = GrabWindow(window, dir, window->windowTitle()); !problem.isEmpty()) return problem;
   }
   return {};
 }

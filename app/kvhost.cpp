@@ -29,12 +29,19 @@
 // The listener is printed to standard output. Each dialog a plug-in shows is
 // printed to the listener (its title and the texts of its shown controls)
 // and closed, as nobody is there to answer it; so is each document or address
-// a plug-in asks the system to open (ShellExecuteW), which starts nothing.
+// a plug-in asks the system to open (ShellExecuteW, or an http address),
+// which starts nothing.
+// Scripts drive the plug-ins' Qt windows with the UI built-ins (uiPress,
+// uiSelectRows, uiSetText, uiContextMenu, uiAnswer; see UiBuiltins.h); an
+// answer queued and never asked for, or one that could not be given, is a
+// fault (exit status 1).
 //
 // Exit status: 0; 1 when a plug-in module could not be loaded or a class not
-// registered, or on an uncaught script error (each problem, the script error
+// registered, on an uncaught script error or a UI answer fault (each problem, the script error
 // with its line, is written to standard error); 2 for a bad command line.
 #include "HostMainWindow.h"
+#include "UiBuiltins.h"
+#include "UrlRequests.h"
 #include "WindowDump.h"
 #include "core/MaxException.h"
 #include "core/WStr.h"
@@ -204,8 +211,12 @@ int OpenScene(const std::string& file) {
     ++nodes;
     return true;
   });
+  // The listener reaches standard output only while a script runs, so the
+  // line is printed there and kept in the listener's text for the window.
   std::printf("opened %s: %d nodes\n", file.c_str(), nodes);
   std::fflush(stdout);
+  the_listener->printf(L"opened %s: %d nodes\n", path.c_str(), nodes);
+  the_listener->flush();
   return 0;
 }
 
@@ -270,6 +281,8 @@ int main(int argc, char** argv) {
 
   UIService::Get().SetDialogPolicy(PrintDialog);
   SetShellExecuteObserver(PrintShellExecute);
+  InstallUiBuiltins(QString::fromStdString(options.grabFolder));
+  const UrlRequests urlRequests;
   const int loadStatus = StartHost(options.pluginFolder);
   int status = options.openFile.empty() ? 0 : OpenScene(options.openFile);
   if (options.gui) {
@@ -290,6 +303,10 @@ int main(int argc, char** argv) {
     if (options.listClasses) status = PrintClassTable();
     if (status == 0) status = RunScript(options);
     if (status == 0 && !options.grabFolder.empty()) status = GrabWindows(options.grabFolder);
+  }
+  if (const QString problem = UiAnswerProblems(); !problem.isEmpty()) {
+    std::fprintf(stderr, "kvhost: %s\n", problem.toUtf8().constData());
+    if (status == 0) status = 1;
   }
   StopHost();
   return status != 0 ? status : loadStatus;

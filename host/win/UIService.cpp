@@ -23,8 +23,10 @@ std::size_t UIService::AddRecord(UIRecord record) {
 UIRecord* UIService::RecordAt(std::size_t index) { return index < records_.size() ? &records_[index] : nullptr; }
 
 int UIService::AnswerMessageBox(const UIRecord& box) const {
-  if (boxPolicy_) return boxPolicy_(box);
-  // Without a policy the default button answers.
+  return boxPolicy_ ? boxPolicy_(box) : DefaultButton(box);
+}
+
+int UIService::DefaultButton(const UIRecord& box) {
   std::vector<int> buttons;
   switch (box.type & MB_TYPEMASK) {
   case MB_OKCANCEL: buttons = {IDOK, IDCANCEL}; break;

@@ -63,6 +63,8 @@ public:
   std::size_t AddRecord(UIRecord record);
   UIRecord* RecordAt(std::size_t index);
   int AnswerMessageBox(const UIRecord& box) const;
+  // The box's default button, the answer without a policy.
+  static int DefaultButton(const UIRecord& box);
   std::vector<int> AnswerDialog(const UIRecord& dialog) const;
 
 private:
