@@ -44,14 +44,7 @@ BaseInterface* PlaneObject::GetInterface(Interface_ID id) {
 IOResult PlaneObject::Save(ISave* isave) { return rws_.Save(isave); }
 
 IOResult PlaneObject::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == RealWorldMapSizeSwitch::kChunk) res = rws_.Read(iload);
-    if (res != IO_OK) return res;
-    res = iload->CloseChunk();
-    if (res != IO_OK) return res;
-  }
-  return res == IO_END ? IO_OK : res;
+  return rws_.LoadOwnerChunks(iload);
 }
 
 ReferenceTarget* PlaneObject::Clone(RemapDir& remap) {

@@ -89,3 +89,14 @@ RealWorldMapSizeSwitch* RealWorldMapSizeOf(Animatable* anim) {
   if (auto* shape = dynamic_cast<ShapeObject*>(anim)) return &shape->RealWorldMapSize();
   return dynamic_cast<RealWorldMapSizeSwitch*>(anim->GetInterface(RWS_INTERFACE_ID));
 }
+
+IOResult RealWorldMapSizeSwitch::LoadOwnerChunks(ILoad* iload) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    if (iload->CurChunkID() == kChunk) res = Read(iload);
+    if (res != IO_OK) return res;
+    res = iload->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  return res == IO_END ? IO_OK : res;
+}

@@ -35,6 +35,9 @@ public:
   IOResult Save(ISave* isave) const;
   // Reads the open kChunk.
   IOResult Read(ILoad* iload);
+  // Reads the owner's chunks when the switch is all it writes: kChunk is
+  // read, any other chunk skipped.
+  IOResult LoadOwnerChunks(ILoad* iload);
 
   FPInterfaceDesc* GetDesc() override;
 

@@ -7,14 +7,7 @@ ShapeObject::ShapeObject() { ReplaceReference(0, new ShapeRenderParams()); }
 IOResult ShapeObject::Save(ISave* isave) { return rws_.Save(isave); }
 
 IOResult ShapeObject::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == RealWorldMapSizeSwitch::kChunk) res = rws_.Read(iload);
-    if (res != IO_OK) return res;
-    res = iload->CloseChunk();
-    if (res != IO_OK) return res;
-  }
-  return res == IO_END ? IO_OK : res;
+  return rws_.LoadOwnerChunks(iload);
 }
 
 ShapeRenderParams* ShapeObject::GetRenderParams() { return dynamic_cast<ShapeRenderParams*>(renderParams_); }
