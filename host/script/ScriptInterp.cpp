@@ -1,5 +1,6 @@
 #include "ScriptInterp.h"
 
+#include "ArrayCycles.h"
 #include "CoreInterfaces.h"
 #include "HostObjectAccess.h"
 #include "ScriptError.h"
@@ -644,7 +645,11 @@ ScriptValue Run(const std::shared_ptr<ScriptProgram>& program, bool idleBetween)
     RunGuard() {
       if (openRuns++ == 0) stepsTaken = 0;
     }
-    ~RunGuard() { --openRuns; }
+    // Arrays left holding only one another are freed once no script runs,
+    // when no half-built value can be in flight.
+    ~RunGuard() {
+      if (--openRuns == 0) ScriptArrays::CollectCycles();
+    }
   } runGuard;
   ScriptValue last;
   try {

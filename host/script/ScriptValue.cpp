@@ -1,11 +1,13 @@
 #include "ScriptValue.h"
 
+#include "ArrayCycles.h"
 #include "FPInterface.h"
 #include "HostObjectAccess.h"
 #include "ScriptError.h"
 #include "refs/Animatable.h"
 #include "core/WStr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cwctype>
 #include <limits>
@@ -115,7 +117,7 @@ ScriptValue ScriptValue::Name(std::wstring name) {
 
 ScriptValue ScriptValue::Array(ArrayData items) {
   ScriptValue v;
-  v.v_ = std::make_shared<ArrayData>(std::move(items));
+  v.v_ = ScriptArrays::Make(std::move(items));
   return v;
 }
 
@@ -240,9 +242,18 @@ std::wstring ScriptValue::Repr() const {
   case Kind::String: return QuoteString(AsString());
   case Kind::Name: return L"#" + AsName();
   case Kind::Array: {
+    // An array that holds itself prints its inner appearance as "#(...)"
+    // rather than without end.
+    static std::vector<const ArrayData*> printing;
+    const std::shared_ptr<ArrayData> items = AsArray();
+    if (std::find(printing.begin(), printing.end(), items.get()) != printing.end()) return L"#(...)";
+    printing.push_back(items.get());
+    struct Done {
+      ~Done() { printing.pop_back(); }
+    } done;
     std::wstring out = L"#(";
     bool first = true;
-    for (const auto& item : *AsArray()) {
+    for (const auto& item : *items) {
       if (!first) out += L", ";
       first = false;
       out += item.Repr();
