@@ -175,6 +175,9 @@ std::string UserSession::Edit(int id) {
   case 1: {
     lastKind_ = "move";
     const int x = static_cast<int>(random_() % 20) * 10 - 100, y = static_cast<int>(random_() % 20) * 10 - 100;
+    // A move onto where the node stands changes nothing, and the host
+    // records no undo entry for it.
+    if (x == n.x && y == n.y && n.z == 0) return "";
     MoveBy(id, x - n.x, y - n.y, 0 - n.z);
     return node + ".pos = [" + std::to_string(x) + "," + std::to_string(y) + ",0]";
   }
@@ -211,10 +214,14 @@ std::string UserSession::Edit(int id) {
       if (m.mtl == old) m.mtl = "R" + stepName;
     return node + ".material.name = " + Quote("R" + stepName);
   }
-  case 6:
+  case 6: {
     lastKind_ = "wire colour";
-    n.wire = Colour(static_cast<int>(random_() % 256), static_cast<int>(random_() % 256), static_cast<int>(random_() % 256));
+    const int wire =
+        Colour(static_cast<int>(random_() % 256), static_cast<int>(random_() % 256), static_cast<int>(random_() % 256));
+    if (wire == n.wire) return "";
+    n.wire = wire;
     return node + ".wirecolor = " + ColourText(n.wire);
+  }
   case 7:
     lastKind_ = "hide";
     n.hidden = !n.hidden;
@@ -277,10 +284,6 @@ std::string UserSession::Edit(int id) {
       return "(getNodeByName \"Lamp\").excludeList = #(" + list + ")";
     }
   default: {
-    // The modifier records a reopen read from the scene file lose their
-    // place in the stack until their reference reloads: pending.
-    for (const Reference& ref : refs_)
-      if (ref.letter == n.owner && ref.modsFromFile && !vocabulary_.withPendingLosses) return "";
     const int count = static_cast<int>(n.mods.size());
     switch (count == 0 ? 0 : random_() % 4) {
     case 0:
@@ -327,10 +330,7 @@ std::string UserSession::UndoableEdit() {
 
 std::string UserSession::SelectionSetStep() {
   lastKind_ = "selection set";
-  const char owner = random_() % 2 ? 'A' : 'B';
-  // Without the pending losses each set name belongs to one reference.
-  const std::string name =
-      (vocabulary_.withPendingLosses ? std::string("S") : std::string("S") + owner) + std::to_string(random_() % 2);
+  const std::string name = "S" + std::to_string(random_() % 3);
   if (scene_.sets.count(name) && random_() % 3 == 0) {
     for (Scene& s : history_) s.sets.erase(name);
     scene_.sets.erase(name);
@@ -340,7 +340,6 @@ std::string UserSession::SelectionSetStep() {
   std::string list;
   for (const auto& [id, n] : scene_.nodes) {
     if (!Present(n) || n.owner == 0 || random_() % 3 != 0) continue;
-    if (!vocabulary_.withPendingLosses && n.owner != owner) continue;
     members.insert(id);
     list += (list.empty() ? "" : ", ") + Ref(id);
   }
@@ -360,7 +359,7 @@ std::string UserSession::ReferenceStep() {
   } else {
     lastKind_ = "reload";
     text = Helper(ref.letter) + ".Reload()";
-    if (vocabulary_.withPendingLosses && random_() % 2 == 0) {
+    if (random_() % 2 == 0) {
       // Taken back at once: a reference operation is all or nothing, and
       // one that cannot be undone leaves the scene as it made it.
       lastKind_ = "reload in an undo block, undone";
@@ -368,7 +367,6 @@ std::string UserSession::ReferenceStep() {
     }
   }
   Reload(ref);
-  ref.modsFromFile = false;
   ClearHistory();
   return text;
 }
@@ -384,10 +382,8 @@ std::string UserSession::SaveAndReopen() {
   }
   text += std::string("saveMaxFile ") + kSceneFile + " quiet:true\nresetMaxFile #noPrompt\nloadMaxFile " + kSceneFile +
           " quiet:true";
-  for (Reference& ref : refs_) {
-    ref.modsFromFile = true;
+  for (Reference& ref : refs_)
     if (!(ref.persist && ref.reloadType == 2)) Reload(ref);
-  }
   ClearHistory();
   return text;
 }
@@ -420,8 +416,6 @@ std::string UserSession::NextStep() {
       scene_ = history_[++at_];
       text = "max redo";
     } else if (draw < 79) {
-      // Two references lose set edits at a reload of either: pending.
-      if (!vocabulary_.withPendingLosses) continue;
       text = SelectionSetStep();
     } else if (draw < 88) {
       text = ReferenceStep();

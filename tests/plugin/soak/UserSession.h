@@ -17,13 +17,9 @@
 #include <string>
 #include <vector>
 
-// What the generator may draw. The known losses still being mended are
-// left out unless withPendingLosses is set: undo inside an undo block
-// around a reference operation, modifier edits of a reopened reference
-// before it reloads by hand, and
-// selection sets (with two references, a reload of one hands the sets to
-// the other's records, which keep them), and a node taken out of a light's
-// exclusion list (a reload puts it back once a collect saw it listed).
+// What the generator may draw. A known loss still being mended is left out
+// unless withPendingLosses is set: a node taken out of a light's exclusion
+// list (a reload puts it back once a collect saw it listed).
 struct SessionVocabulary {
   bool withPendingLosses = false;
 };
@@ -71,9 +67,6 @@ private:
     int loadedVersion = 0; // the version the scene shows
     bool persist = false;
     int reloadType = 0;
-    // Its records were read from a scene file and it has not reloaded by
-    // hand since.
-    bool modsFromFile = false;
   };
   // The scene as the model sees it; copied whole into the undo history.
   struct Scene {
