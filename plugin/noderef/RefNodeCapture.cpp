@@ -206,6 +206,18 @@ void RefNode::CaptureCategory() {
 void RefNode::Remember() { Collect(); }
 
 void RefNode::Collect() {
+  // The exclusion scan's findings are for the collect right after it. A
+  // record that learns nothing now (unloaded, or without its node) must not
+  // carry them into a later collect: the lights and holders may have left
+  // the lists, or the scene, by then.
+  struct DropFindings {
+    RefNode* record;
+    ~DropFindings() {
+      record->foundExclLights_.SetCount(0);
+      record->foundExclHolders_.SetCount(0);
+      record->foundExclHolderLists_.SetCount(0);
+    }
+  } dropFindings{this};
   try {
     loadedRemembered_ = loaded_;
     if (!loaded_) return;

@@ -7,8 +7,7 @@
 // script.
 //
 // CI runs a fixed set of seeds. KV_SOAK_SESSIONS=N runs N seeds from
-// KV_SOAK_FIRST_SEED (scripts/soak N); KV_SOAK_PENDING=1 draws the losses
-// still being mended too (SessionVocabulary).
+// KV_SOAK_FIRST_SEED (scripts/soak N).
 #include "plugin/faults/FaultFixture.h"
 #include "plugin/soak/UserSession.h"
 
@@ -106,8 +105,8 @@ protected:
 
   // Runs one session; answers what went wrong first, with the session as a
   // script, or "" when it ran through.
-  static std::string RunSession(unsigned seed, SessionVocabulary vocabulary, std::map<std::string, int>& counts) {
-    UserSession session(seed, vocabulary);
+  static std::string RunSession(unsigned seed, std::map<std::string, int>& counts) {
+    UserSession session(seed);
     auto failure = [&](const std::string& what) {
       return "seed " + std::to_string(seed) + ": " + what + "\n---- the session as a script ----\n" + session.Script();
     };
@@ -141,12 +140,10 @@ protected:
 TEST_F(SessionSoakTest, SeededUserSessionsKeepWhatTheUserHas) {
   const int sessions = EnvInt("KV_SOAK_SESSIONS", kCiSessions);
   const int first = EnvInt("KV_SOAK_FIRST_SEED", 1);
-  SessionVocabulary vocabulary;
-  vocabulary.withPendingLosses = EnvInt("KV_SOAK_PENDING", 0) != 0;
   std::map<std::string, int> counts;
   int failed = 0;
   for (int seed = first; seed < first + sessions; ++seed) {
-    const std::string failure = RunSession(static_cast<unsigned>(seed), vocabulary, counts);
+    const std::string failure = RunSession(static_cast<unsigned>(seed), counts);
     ResetAll();
     if (failure.empty()) continue;
     ADD_FAILURE() << failure;
@@ -159,7 +156,8 @@ TEST_F(SessionSoakTest, SeededUserSessionsKeepWhatTheUserHas) {
   for (const char* kind : {"rename", "move", "parent", "layer", "material", "material rename", "wire colour", "hide",
                            "freeze", "user properties", "group", "light exclusion", "modifier added",
                            "modifier deleted", "modifier renamed", "modifier switched", "undo", "redo", "reload",
-                           "unload and reload", "save and reopen", "source changed"})
+                           "unload and reload", "reload in an undo block, undone", "selection set",
+                           "save and reopen", "source changed"})
     EXPECT_GT(counts[kind], 0) << kind << " never ran";
 }
 

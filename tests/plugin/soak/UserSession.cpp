@@ -24,7 +24,7 @@ int PostColour(int version) { return Colour(200, 50 * version, 0); }
 
 } // namespace
 
-UserSession::UserSession(unsigned seed, SessionVocabulary vocabulary) : random_(seed), vocabulary_(vocabulary) {
+UserSession::UserSession(unsigned seed) : random_(seed) {
   for (char r : {'A', 'B'}) {
     refs_.push_back(Reference{r});
     AddSourceNodes(scene_, r, 0);
@@ -269,14 +269,8 @@ std::string UserSession::Edit(int id) {
   }
   case 11:
     lastKind_ = "light exclusion";
-    if (scene_.excluded.count(id)) {
-      // A node taken out of the list comes back at the next reload of its
-      // reference once a collect has seen it listed: pending.
-      if (!vocabulary_.withPendingLosses) return "";
-      scene_.excluded.erase(id);
-    } else {
-      scene_.excluded.insert(id);
-    }
+    if (scene_.excluded.count(id)) scene_.excluded.erase(id);
+    else scene_.excluded.insert(id);
     {
       std::string list;
       for (int e : scene_.excluded)

@@ -17,16 +17,9 @@
 #include <string>
 #include <vector>
 
-// What the generator may draw. A known loss still being mended is left out
-// unless withPendingLosses is set: a node taken out of a light's exclusion
-// list (a reload puts it back once a collect saw it listed).
-struct SessionVocabulary {
-  bool withPendingLosses = false;
-};
-
 class UserSession {
 public:
-  UserSession(unsigned seed, SessionVocabulary vocabulary);
+  explicit UserSession(unsigned seed);
 
   // The script that builds the source files (every version), adds both
   // references and makes the local layers and light.
@@ -104,7 +97,6 @@ private:
   void MoveBy(int id, int dx, int dy, int dz);
 
   std::mt19937 random_;
-  SessionVocabulary vocabulary_;
   Scene scene_;
   std::vector<Reference> refs_;
   std::vector<Scene> history_;
