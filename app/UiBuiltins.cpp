@@ -1,4 +1,5 @@
 #include "UiBuiltins.h"
+#include "HostDialogs.h"
 #include "WindowDump.h"
 #include "core/WStr.h"
 #include "script/Listener.h"
@@ -39,6 +40,8 @@ constexpr int kMaxTries = 1000;
 std::deque<Answer> answers;
 QStringList problems;
 QString grabFolder;
+// Under --gui the host's boxes and dialogs are Qt dialogs, answered as those.
+bool showHostDialogs = false;
 bool armed = false;
 int tries = 0;
 
@@ -82,7 +85,7 @@ bool Matches(const Answer& answer, QWidget* top) {
   case Answer::Kind::Box: return qobject_cast<QMessageBox*>(top) != nullptr;
   case Answer::Kind::File: return qobject_cast<QFileDialog*>(top) != nullptr;
   case Answer::Kind::Menu: return qobject_cast<QMenu*>(top) != nullptr;
-  case Answer::Kind::Open: return false;
+  case Answer::Kind::Open: return showHostDialogs && qobject_cast<QFileDialog*>(top) != nullptr;
   }
   return false;
 }
@@ -96,6 +99,21 @@ void AnswerBox(QMessageBox* box, const QString& button) {
     }
   problems << QStringLiteral("the box \"%1\" has no button \"%2\"").arg(box->windowTitle(), button);
   box->reject();
+}
+
+// The host's open-file dialog shown as a Qt one: the files, each in quotes
+// when there are several, as its file-name field takes them.
+void AnswerOpen(QFileDialog* dialog, const QStringList& files) {
+  Print(QStringLiteral("-- %1 --\n%2\n").arg(dialog->windowTitle(), files.join(QLatin1Char('\n'))));
+  if (files.isEmpty()) {
+    dialog->reject();
+    return;
+  }
+  dialog->setDirectory(QFileInfo(files.front()).absolutePath());
+  QStringList names;
+  for (const QString& file : files) names << QFileInfo(file).fileName();
+  dialog->selectFile(names.size() == 1 ? names.front() : QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+  static_cast<QDialog*>(dialog)->accept();
 }
 
 void AnswerFile(QFileDialog* dialog, const QString& path) {
@@ -151,7 +169,7 @@ void TryAnswer() {
   case Answer::Kind::Box: AnswerBox(static_cast<QMessageBox*>(top), answer.text); break;
   case Answer::Kind::File: AnswerFile(static_cast<QFileDialog*>(top), answer.text); break;
   case Answer::Kind::Menu: AnswerMenu(static_cast<QMenu*>(top), answer.text); break;
-  case Answer::Kind::Open: break;
+  case Answer::Kind::Open: AnswerOpen(static_cast<QFileDialog*>(top), answer.files); break;
   }
 }
 
@@ -163,8 +181,13 @@ void Arm() {
   QTimer::singleShot(0, TryAnswer);
 }
 
-// The host's own boxes take a queued box answer by its button text.
+// The host's own boxes take a queued box answer by its button text; under
+// --gui they are shown, and a queued answer presses the shown box.
 int AnswerHostBox(const UIRecord& box) {
+  if (showHostDialogs) {
+    Arm();
+    return ShowHostMessageBox(box);
+  }
   if (answers.empty() || answers.front().kind != Answer::Kind::Box) return UIService::DefaultButton(box);
   const QString button = Plain(answers.front().text);
   answers.pop_front();
@@ -181,6 +204,10 @@ int AnswerHostBox(const UIRecord& box) {
 // The host's open-file dialog: the first file's folder, then the files
 // selected there and OK; without a queued answer it is cancelled.
 std::vector<OpenFileStep> AnswerOpenDialog(const OpenFileDialogView& view) {
+  if (showHostDialogs) {
+    Arm();
+    return ShowHostOpenFileDialog(view);
+  }
   if (answers.empty() || answers.front().kind != Answer::Kind::Open) return {};
   const QStringList files = answers.front().files;
   answers.pop_front();
@@ -270,10 +297,16 @@ void OpenContextMenu(const QString& title) {
 
 } // namespace
 
-void InstallUiBuiltins(const QString& folder) {
+void InstallUiBuiltins(const QString& folder, bool showHostDialogsToAPerson) {
   grabFolder = folder;
+  showHostDialogs = showHostDialogsToAPerson;
   UIService::Get().SetMessageBoxPolicy(AnswerHostBox);
   SetOpenFileDialogPolicy(AnswerOpenDialog);
+  if (showHostDialogs)
+    UIService::Get().SetDialogPolicy([](const UIRecord& dialog) {
+      Arm();
+      return ShowHostDialog(dialog);
+    });
 
   RegisterScriptFunction(L"uiPress", [](ScriptArgs& args) {
     args.CheckCount(L"uiPress", 2);

@@ -19,14 +19,19 @@
 //
 // Modal windows run their own event loop, so Qt answers are given from
 // zero-delay timers once a widget of their kind is on top; the host's boxes
-// and open-file dialog take theirs through the UI policies.
+// and open-file dialog take theirs through the UI policies. Where the host's
+// boxes, dialogs and open-file dialog are shown as Qt dialogs (kvhost --gui),
+// #box answers the boxes and dialogs by button and #open the file dialog.
 #pragma once
 
 #include <QString>
 
 // Registers the built-ins. With a grab folder, each answered popup menu is
-// first written there as <object name>.png and .txt.
-void InstallUiBuiltins(const QString& grabFolder);
+// first written there as <object name>.png and .txt. With
+// showHostDialogsToAPerson the host's boxes, resource dialogs and open-file
+// dialog are shown as Qt dialogs (HostDialogs.h) instead of being answered
+// by policy.
+void InstallUiBuiltins(const QString& grabFolder, bool showHostDialogsToAPerson);
 
 // What went wrong with the answers (a button or item not there, answers
 // never asked for), or an empty text; kvhost reports it as a fault.

@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
 
   UIService::Get().SetDialogPolicy(PrintDialog);
   SetShellExecuteObserver(PrintShellExecute);
-  InstallUiBuiltins(QString::fromStdString(options.grabFolder));
+  InstallUiBuiltins(QString::fromStdString(options.grabFolder), options.gui);
   const UrlRequests urlRequests;
   const int loadStatus = StartHost(options.pluginFolder);
   int status = options.openFile.empty() ? 0 : OpenScene(options.openFile);

@@ -26,16 +26,19 @@ int UIService::AnswerMessageBox(const UIRecord& box) const {
   return boxPolicy_ ? boxPolicy_(box) : DefaultButton(box);
 }
 
-int UIService::DefaultButton(const UIRecord& box) {
-  std::vector<int> buttons;
+std::vector<int> UIService::Buttons(const UIRecord& box) {
   switch (box.type & MB_TYPEMASK) {
-  case MB_OKCANCEL: buttons = {IDOK, IDCANCEL}; break;
-  case MB_ABORTRETRYIGNORE: buttons = {IDABORT, IDRETRY, IDIGNORE}; break;
-  case MB_YESNOCANCEL: buttons = {IDYES, IDNO, IDCANCEL}; break;
-  case MB_YESNO: buttons = {IDYES, IDNO}; break;
-  case MB_RETRYCANCEL: buttons = {IDRETRY, IDCANCEL}; break;
-  default: buttons = {IDOK}; break;
+  case MB_OKCANCEL: return {IDOK, IDCANCEL};
+  case MB_ABORTRETRYIGNORE: return {IDABORT, IDRETRY, IDIGNORE};
+  case MB_YESNOCANCEL: return {IDYES, IDNO, IDCANCEL};
+  case MB_YESNO: return {IDYES, IDNO};
+  case MB_RETRYCANCEL: return {IDRETRY, IDCANCEL};
+  default: return {IDOK};
   }
+}
+
+int UIService::DefaultButton(const UIRecord& box) {
+  const std::vector<int> buttons = Buttons(box);
   std::size_t which = (box.type & MB_DEFBUTTON3) ? 2 : (box.type & MB_DEFBUTTON2) ? 1 : 0;
   return buttons[which < buttons.size() ? which : 0];
 }

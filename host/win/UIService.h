@@ -25,6 +25,11 @@ struct UIRecord {
   // last brought up to date (after WM_INITDIALOG and when the dialog ended).
   std::vector<int> hiddenControls;
   std::vector<int> checkedControls;
+  // Its controls in the order the dialog made them (reading order), its
+  // push buttons in that order, and the default one.
+  std::vector<int> controlOrder;
+  std::vector<int> pushButtons;
+  int defaultButton = 0;
   bool centred = false;
   INT_PTR result = 0;
   HWND owner = nullptr;
@@ -63,6 +68,8 @@ public:
   std::size_t AddRecord(UIRecord record);
   UIRecord* RecordAt(std::size_t index);
   int AnswerMessageBox(const UIRecord& box) const;
+  // The box's buttons, in the order it shows them.
+  static std::vector<int> Buttons(const UIRecord& box);
   // The box's default button, the answer without a policy.
   static int DefaultButton(const UIRecord& box);
   std::vector<int> AnswerDialog(const UIRecord& dialog) const;

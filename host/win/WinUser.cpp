@@ -35,6 +35,8 @@ struct Window {
   // Combo boxes: the list and the selected entry.
   std::vector<std::wstring> items;
   int curSel = -1;
+  // Dialog controls: what the resource made.
+  ControlResource::Kind kind = ControlResource::Kind::Static;
   // Check boxes: automatic ones flip when pressed.
   bool autoCheck = false;
   bool checked = false;
@@ -102,10 +104,20 @@ void UpdateRecord(HWND dialog) {
     r->caption = d->text;
     r->hiddenControls.clear();
     r->checkedControls.clear();
-    for (const auto& [id, handle] : d->controls)
-      if (const Window* c = Find(handle)) {
+    r->controlOrder.clear();
+    r->pushButtons.clear();
+    // Handles are handed out in the order the controls were made.
+    std::vector<std::pair<UINT_PTR, int>> made;
+    for (const auto& [id, handle] : d->controls) made.emplace_back(IdOf(handle), id);
+    std::sort(made.begin(), made.end());
+    for (const auto& [handle, id] : made)
+      if (const Window* c = Find(HandleOf(handle))) {
+        r->controlOrder.push_back(id);
         if (!c->visible) r->hiddenControls.push_back(id);
         if (c->checked) r->checkedControls.push_back(id);
+        const bool push = c->kind == ControlResource::Kind::Button || c->kind == ControlResource::Kind::DefButton;
+        if (push && c->visible) r->pushButtons.push_back(id);
+        if (c->kind == ControlResource::Kind::DefButton) r->defaultButton = id;
       }
   }
 }
@@ -164,6 +176,7 @@ INT_PTR DialogBoxParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DLG
     control.y = DluY(c.y);
     control.width = DluX(c.width);
     control.height = DluY(c.height);
+    control.kind = c.kind;
     control.autoCheck = c.kind == ControlResource::Kind::CheckBox;
     const HWND handle = Create(std::move(control));
     Find(dialog)->controls[c.id] = handle;
@@ -404,6 +417,7 @@ HWND CreateDialogParamW(HINSTANCE module, LPCWSTR templateName, HWND parent, DLG
     control.width = DluX(c.width);
     control.height = DluY(c.height);
     control.record = kNoRecord;
+    control.kind = c.kind;
     control.autoCheck = c.kind == ControlResource::Kind::CheckBox;
     const HWND handle = Create(std::move(control));
     Find(dialog)->controls[c.id] = handle;
