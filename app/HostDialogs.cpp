@@ -82,18 +82,26 @@ int ShowHostMessageBox(const UIRecord& record) {
   return Ask(box, buttons, defaultId, cancels ? IDCANCEL : defaultId);
 }
 
-std::vector<int> ShowHostDialog(const UIRecord& dialog) {
+QStringList DialogTexts(const UIRecord& dialog) {
   auto listed = [](const std::vector<int>& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); };
   QStringList lines;
-  std::vector<Button> buttons;
   for (int id : dialog.controlOrder) {
     const auto text = dialog.controlTexts.find(id);
-    if (text == dialog.controlTexts.end()) continue;
-    if (listed(dialog.pushButtons, id)) buttons.push_back({id, Text(text->second)});
-    else if (!listed(dialog.hiddenControls, id) && !text->second.empty()) lines << Text(text->second);
+    if (text == dialog.controlTexts.end() || text->second.empty()) continue;
+    if (listed(dialog.pushButtons, id) || listed(dialog.hiddenControls, id)) continue;
+    lines << Text(text->second).remove(QLatin1Char('\r'));
   }
-  QMessageBox box(QMessageBox::NoIcon, Text(dialog.caption), lines.join(QLatin1Char('\n')), QMessageBox::NoButton,
-                  Parent());
+  return lines;
+}
+
+std::vector<int> ShowHostDialog(const UIRecord& dialog) {
+  std::vector<Button> buttons;
+  for (int id : dialog.pushButtons) {
+    const auto text = dialog.controlTexts.find(id);
+    buttons.push_back({id, text == dialog.controlTexts.end() ? QString() : Text(text->second)});
+  }
+  QMessageBox box(QMessageBox::NoIcon, Text(dialog.caption), DialogTexts(dialog).join(QLatin1Char('\n')),
+                  QMessageBox::NoButton, Parent());
   constexpr int kClosed = std::numeric_limits<int>::min();
   const int pressed = Ask(box, buttons, dialog.defaultButton, kClosed);
   if (pressed == kClosed) return {};

@@ -8,7 +8,13 @@
 #include "win/OpenFileDialog.h"
 #include "win/UIService.h"
 
+#include <QStringList>
+
 #include <vector>
+
+// What a dialog shows a person besides its buttons: its visible, non-empty
+// texts in reading order, carriage returns dropped.
+QStringList DialogTexts(const UIRecord& dialog);
 
 // The button the person pressed; closing the box answers Cancel where the
 // box has it, else its default button.

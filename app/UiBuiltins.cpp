@@ -219,6 +219,28 @@ std::vector<OpenFileStep> AnswerOpenDialog(const OpenFileDialogView& view) {
           OpenFileStep::SelectFiles(std::move(names)), OpenFileStep::Press(IDOK)};
 }
 
+// The host's resource dialogs: their texts reach the listener, and a queued
+// box answer presses the push button of that text; without one the dialog is
+// closed. Under --gui they are shown, and a queued answer presses the shown one.
+std::vector<int> AnswerHostDialog(const UIRecord& dialog) {
+  if (showHostDialogs) {
+    Arm();
+    return ShowHostDialog(dialog);
+  }
+  const QStringList texts = DialogTexts(dialog);
+  Print(QStringLiteral("-- %1 --\n").arg(QString::fromStdWString(dialog.caption)) +
+        (texts.isEmpty() ? QString() : texts.join(QLatin1Char('\n')) + QLatin1Char('\n')));
+  if (answers.empty() || answers.front().kind != Answer::Kind::Box) return {};
+  const QString button = Plain(answers.front().text);
+  answers.pop_front();
+  for (int id : dialog.pushButtons)
+    if (const auto text = dialog.controlTexts.find(id);
+        text != dialog.controlTexts.end() && Plain(QString::fromStdWString(text->second)) == button)
+      return {id};
+  problems << QStringLiteral("the dialog \"%1\" has no button \"%2\"").arg(QString::fromStdWString(dialog.caption), button);
+  return {};
+}
+
 Answer::Kind AnswerKind(const std::wstring& name) {
   if (SameName(name, L"box")) return Answer::Kind::Box;
   if (SameName(name, L"file")) return Answer::Kind::File;
@@ -302,11 +324,7 @@ void InstallUiBuiltins(const QString& folder, bool showHostDialogsToAPerson) {
   showHostDialogs = showHostDialogsToAPerson;
   UIService::Get().SetMessageBoxPolicy(AnswerHostBox);
   SetOpenFileDialogPolicy(AnswerOpenDialog);
-  if (showHostDialogs)
-    UIService::Get().SetDialogPolicy([](const UIRecord& dialog) {
-      Arm();
-      return ShowHostDialog(dialog);
-    });
+  UIService::Get().SetDialogPolicy(AnswerHostDialog);
 
   RegisterScriptFunction(L"uiPress", [](ScriptArgs& args) {
     args.CheckCount(L"uiPress", 2);

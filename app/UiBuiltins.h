@@ -11,8 +11,8 @@
 //   uiContextMenu title           opens the table's context menu at its first
 //                                 selected row (the first row when none is)
 //   uiAnswer #box "Yes"           queues an answer for the next modal or popup:
-//   uiAnswer #file "path"         a message box by button text (its title and
-//   uiAnswer #menu "&Open"        text are printed), a Qt file dialog by path
+//   uiAnswer #file "path"         a message box or the host's dialog by button
+//   uiAnswer #menu "&Open"        text (its title and text are printed), a Qt file dialog by path
 //   uiAnswer #open #("a.max")     ("" cancels), a popup menu by item text ("" closes it),
 //                                 the host's open-file dialog by files (#()
 //                                 cancels). Answers are taken in order.

@@ -151,26 +151,6 @@ int StartHost(const std::filesystem::path& pluginFolder) {
   return problems.empty() ? 0 : 1;
 }
 
-// Line ends of edit controls ("\r\n") print as plain line ends.
-std::wstring ListenerText(const std::wstring& text) {
-  std::wstring out;
-  for (wchar_t c : text)
-    if (c != L'\r') out += c;
-  return out;
-}
-
-// Headless, a dialog's text reaches the user through the listener.
-std::vector<int> PrintDialog(const UIRecord& dialog) {
-  the_listener->printf(L"-- %s --\n", ListenerText(dialog.caption).c_str());
-  for (const auto& [id, text] : dialog.controlTexts) {
-    const bool hidden =
-        std::find(dialog.hiddenControls.begin(), dialog.hiddenControls.end(), id) != dialog.hiddenControls.end();
-    if (!hidden && !text.empty()) the_listener->printf(L"%s\n", ListenerText(text).c_str());
-  }
-  the_listener->flush();
-  return {};
-}
-
 void LogQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
   GetHostLog().Add(type == QtDebugMsg || type == QtInfoMsg ? LogLevel::Info : LogLevel::Warning,
                    WStr(L"Qt: " + message.toStdWString()));
@@ -279,7 +259,6 @@ int main(int argc, char** argv) {
   QApplication application(qtArgc, argv);
   SetInstallDirectory((ProgramFolder(argv[0]).wstring() + L"/").c_str());
 
-  UIService::Get().SetDialogPolicy(PrintDialog);
   SetShellExecuteObserver(PrintShellExecute);
   InstallUiBuiltins(QString::fromStdString(options.grabFolder), options.gui);
   const UrlRequests urlRequests;
