@@ -194,6 +194,10 @@ void RefAnimListCtrl::TrackAddition(IListControl* list, int n, int c) {
   }
   if (!TestFlag(Modified)) SetFlag(Modified, TRUE, TRUE);
   if (restore) theHold.Put(restore);
+  // The active entry kept its place among the entries without telling: its
+  // index is read again, or a picked entry would be looked for where it no
+  // longer is.
+  CaptureActive(list);
   // The entries after the new one moved up: their records follow, from the
   // last entry down so that none is moved twice.
   if (!atEnd)
@@ -232,6 +236,7 @@ void RefAnimListCtrl::TrackRemoval(IListControl* list, int c) {
   DropRecordsUnder(m.name.Length() > 0 ? m.name : MSTR(), i + 1);
   if (!TestFlag(Modified)) SetFlag(Modified, TRUE, TRUE);
   if (restore) theHold.Put(restore);
+  CaptureActive(list);
   // The entries after the removed one moved down: their records follow,
   // from the first down so that none is moved twice.
   if (!atEnd)
