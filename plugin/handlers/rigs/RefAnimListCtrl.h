@@ -126,6 +126,9 @@ private:
   void TrackActive();
   void TrackRenames();
   void TrackStructure();
+  // The names an undo or redo gave back, once the list has as many entries
+  // as the record watches.
+  void TrackRestoredNames();
   // Entry i's name recorded as a rename of it (or of its added entry).
   void RecordName(int i, const MSTR& name);
   void TrackAddition(IListControl* list, int n, int c);

@@ -46,7 +46,7 @@ RefResult RefAnimListCtrl::NotifyRefChanged(const Interval&, RefTargetHandle hTa
     if (GetOperationState() != Idle || !hTarget) return REF_STOP;
     if (IsHoldRestoring()) {
       // Undo and redo bring the tables back themselves; only names follow.
-      if (hTarget == list && message == REFMSG_SUBANIM_STRUCTURE_CHANGED) TrackRenames();
+      if (hTarget == list && message == REFMSG_SUBANIM_STRUCTURE_CHANGED) TrackRestoredNames();
       return REF_STOP;
     }
     if (hTarget == list) {
@@ -113,6 +113,16 @@ void RefAnimListCtrl::TrackRenames() {
     RecordName(i, name);
     RenameRecordsUnder(oldPathName, i + 1, GetSubAnimName(GetAnim(), i));
   }
+}
+
+void RefAnimListCtrl::TrackRestoredNames() {
+  // While entries come and go during an undo or redo the list passes through
+  // the steps of the change one by one (its weights first): a count that
+  // differs is one of those steps, which the tables' own undo record puts
+  // right, and names cannot be paired by position meanwhile.
+  IListControl* list = List();
+  if (!list || TestFlag(Replaced) || list->GetListCount() != static_cast<int>(tables_.monitored.size())) return;
+  TrackRenames();
 }
 
 void RefAnimListCtrl::TrackStructure() {
