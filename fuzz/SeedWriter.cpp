@@ -1,13 +1,16 @@
 // kvfuzz_seeds: writes the binary seeds of the fuzz corpora, the way the
 // tests make their files: scenes built and saved by the host (plain nodes
 // with a shared box, a modifier and a material; records of nodes and
-// materials kept by a holder, with local edits learned), and, for the chunk
+// materials kept by a holder, with local edits learned; a node whose
+// position list was edited), and, for the chunk
 // target, the saved data of every plug-in object in those scenes and of a
 // fresh object of every plug-in class. Text seeds (scripts, INI files) are
 // written by hand. Run it again when a file format changes:
 //   kvfuzz_seeds fuzz/corpus
 #include "FuzzHost.h"
 
+#include "anim/KeyControl.h"
+#include "anim/ListControl.h"
 #include "entry/PluginEntry.h"
 #include "io/ChunkWriter.h"
 #include "io/FileBytes.h"
@@ -111,6 +114,25 @@ void WriteRecordScene() {
   SaveScene("records.kvs");
 }
 
+// A node record whose position list was edited locally: its list record
+// holds renamed, deleted and added entries and a picked active entry.
+void WriteListRecordScene() {
+  GetCOREInterface()->ResetScene();
+  SetOperationState(Idle);
+  INode* crate = MakeNode(L"Crate", new BoxObject());
+  ListControlBase* list = NewPositionList();
+  crate->GetTMController()->SetPositionController(list);
+  for (const wchar_t* name : {L"A", L"B", L"C"}) list->AppendItem(NewLinearPosition(), name);
+  auto* holder = new RefHolder(1);
+  holder->ReplaceReference(0, new RefNode(crate, nullptr));
+  MakeNode(L"RecordHolder", holder);
+  list->SetName(0, L"Renamed");
+  list->DeleteItem(1);
+  list->AppendItem(NewLinearPosition(), L"Added");
+  list->SetActive(2);
+  SaveScene("list_records.kvs");
+}
+
 // Every plug-in class, as a fresh object saves it.
 void WriteFreshObjects() {
   GetCOREInterface()->ResetScene();
@@ -144,6 +166,7 @@ int main(int argc, char** argv) {
   FuzzHost::AttachPlugin();
   WritePlainScene();
   WriteRecordScene();
+  WriteListRecordScene();
   WriteFreshObjects();
   FuzzHost::Tidy();
   return 0;

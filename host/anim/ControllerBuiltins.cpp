@@ -3,7 +3,8 @@
 // `at time` contexts, `x.prop.controller` for animatable parameters and a
 // node's transform parts (`$Box001.height.controller`, `$.pos.controller`,
 // `$.controller`), a controller's `value`, a list's `count`, `active`,
-// `available.controller` (appends) and its entry methods, `numKeys`, and the
+// `available.controller` (appends) and its entry methods (names, active
+// entry, weights, delete, cut and paste), `numKeys`, and the
 // printed form of controllers.
 // Installed when the host library loads, through the script engine's
 // extension points.
@@ -89,9 +90,11 @@ Control* TransformPart(INode* node, std::wstring_view part) {
 }
 
 // c takes over from old (its keys, its value, or old itself as a list's
-// first entry) unless they are the same.
+// first entry) unless they are the same. A controller already in use
+// elsewhere is shared as it is: taking over would change it for its other
+// users too.
 void TakeOver(Control* c, Control* old) {
-  if (old && c != old) c->Copy(old);
+  if (old && c != old && !c->HasDependents()) c->Copy(old);
 }
 
 bool SetTransformPart(INode* node, std::wstring_view part, Control* c) {
@@ -206,6 +209,17 @@ std::optional<ScriptValue> ListMethod(IListControl* list, std::wstring_view name
     return method([list](ScriptArgs& args, const std::wstring& f) {
       args.CheckCount(f, 1);
       list->PasteItem(args.positional[0].AsInt() - 1);
+      return ScriptValue::Ok();
+    });
+  if (SameName(name, L"getWeight"))
+    return method([list](ScriptArgs& args, const std::wstring& f) {
+      args.CheckCount(f, 1);
+      return ScriptValue(list->GetWeight(EntryArg(list, args.positional[0], f), Now()));
+    });
+  if (SameName(name, L"setWeight"))
+    return method([list](ScriptArgs& args, const std::wstring& f) {
+      args.CheckCount(f, 2);
+      list->SetWeight(EntryArg(list, args.positional[0], f), Now(), args.positional[1].AsFloat());
       return ScriptValue::Ok();
     });
   if (SameName(name, L"getSubCtrl"))
