@@ -29,8 +29,10 @@ constexpr USHORT kNameTextChunk = 0x1;
 
 BYTE CountByte(int count) { return static_cast<BYTE>(count); }
 
-// Tensions differ when they are not equal, or when either is NaN.
-bool TensionsDiffer(float a, float b) { return a != b || std::isnan(a) || std::isnan(b); }
+// Tensions differ when they are not equal; two NaNs are the same tension, so
+// a file's NaN that nobody touched is no local edit (it would otherwise be
+// learnt at every collect and written over the file's later tensions).
+bool TensionsDiffer(float a, float b) { return a != b && !(std::isnan(a) && std::isnan(b)); }
 
 IOResult WriteInt(ISave* isave, int value) {
   ULONG nb = 0;

@@ -9,7 +9,7 @@
 #include "io/ChunkReader.h"
 #include "plugins/MorpherModifier.h"
 
-#include <cstring>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -151,6 +151,28 @@ TEST_F(MorpherRecordFixture, WeightsAreComparedOnlyBelowBothCounts) {
   EXPECT_FALSE(record->IsModified());
 }
 
+TEST_F(MorpherRecordFixture, AnUntouchedNaNTensionIsNoLocalEdit) {
+  auto source = [](float tension) {
+    return [tension](INode* node) {
+      auto* mod = new MorpherModifier;
+      Add(node, mod);
+      mod->SetTension(2, tension);
+    };
+  };
+  WriteStackFile("nan.kvs", source(std::nanf("")));
+  WriteStackFile("later.kvs", source(0.3f));
+  GetCOREInterface()->ResetScene();
+  GetCOREInterface()->MergeFromFile(PathOf("nan.kvs").c_str());
+  ASSERT_NO_FATAL_FAILURE(KeepCrate());
+  record->Collect(owner->GetNode());
+  EXPECT_EQ(record->GetFlags(), 0);
+  EXPECT_EQ(record->GetChannelFlags(2), 0);
+
+  INode* fresh = ReloadFrom(owner, PathOf("later.kvs"));
+  ASSERT_NE(MorpherOf(fresh), nullptr);
+  EXPECT_EQ(MorpherOf(fresh)->GetTension(2), 0.3f) << "the file's new tension comes through";
+}
+
 TEST_F(MorpherRecordFixture, APickedTargetMarksWithUndoARemovedOneDoesNot) {
   MakeSource("source.kvs", {});
   ASSERT_NO_FATAL_FAILURE(KeepCrate());
@@ -188,6 +210,11 @@ TEST_F(MorpherRecordFixture, APickedTargetMarksWithUndoARemovedOneDoesNot) {
   record->SetFlag(RefAnim::Modified, FALSE, FALSE);
   record->Collect(owner->GetNode());
   EXPECT_TRUE(record->IsModified());
+  ASSERT_NE(record->GetKeptModContext(), nullptr) << "no local data: a copy of the ModContext is kept";
+  RefAnimMorpher loaded;
+  ASSERT_EQ(LoadChunks(loaded, SavedChunks(*record)), IO_OK);
+  EXPECT_TRUE(loaded.IsModified());
+  EXPECT_NE(loaded.GetKeptModContext(), nullptr) << "chunk 0x933 inside the wrapped base chunks";
 
   // Modified, the whole local modifier replaces the fresh one.
   INode* fresh = ReloadFrom(owner, PathOf("source.kvs"));
