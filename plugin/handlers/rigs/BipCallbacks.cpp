@@ -9,38 +9,38 @@
 
 namespace {
 
-// The layer callbacks registered and not yet run.
-std::vector<BipLayerCallback*>& PendingLayers() {
-  static std::vector<BipLayerCallback*> pending;
-  return pending;
+// The callbacks registered and not yet run, in registration order.
+std::vector<BipRedrawCallback*>& Waiting() {
+  static std::vector<BipRedrawCallback*> waiting;
+  return waiting;
 }
 
 } // namespace
 
-BipFigCallback::BipFigCallback(Animatable* control) : control_(Animatable::GetHandleByAnim(control)) {}
+BipRedrawCallback::BipRedrawCallback(Animatable* control) : control_(Animatable::GetHandleByAnim(control)) {
+  Waiting().push_back(this);
+}
 
-void BipFigCallback::proc(Interface*) {
+BipRedrawCallback::~BipRedrawCallback() {
+  std::erase(Waiting(), this);
   UnRegisterRedrawViewsCallback(this);
-  if (IBipMaster* master = GetBipMaster(Animatable::GetAnimByHandle(control_))) master->EndModes(BMODE_FIGURE, FALSE);
+}
+
+void BipRedrawCallback::proc(Interface*) {
+  UnRegisterRedrawViewsCallback(this);
+  if (Animatable* control = Animatable::GetAnimByHandle(control_)) Act(control);
   delete this;
 }
 
-BipLayerCallback::BipLayerCallback(Animatable* control, int layer)
-    : control_(Animatable::GetHandleByAnim(control)), layer_(layer) {
-  PendingLayers().push_back(this);
+void BipFigCallback::Act(Animatable* control) {
+  if (IBipMaster* master = GetBipMaster(control)) master->EndModes(BMODE_FIGURE, FALSE);
 }
 
-BipLayerCallback::~BipLayerCallback() { std::erase(PendingLayers(), this); }
-
-void BipLayerCallback::proc(Interface*) {
-  UnRegisterRedrawViewsCallback(this);
-  if (IBipMaster* master = GetBipMaster(Animatable::GetAnimByHandle(control_))) master->SetCurrentLayerNumber(layer_);
-  delete this;
+void BipLayerCallback::Act(Animatable* control) {
+  if (IBipMaster* master = GetBipMaster(control)) master->SetCurrentLayerNumber(layer_);
 }
 
-void RegisterBipFigCallback(Animatable* control) {
-  RegisterRedrawViewsCallback(new BipFigCallback(control));
-}
+void RegisterBipFigCallback(Animatable* control) { RegisterRedrawViewsCallback(new BipFigCallback(control)); }
 
 void RegisterBipLayerCallback(Animatable* control, int layer) {
   RegisterRedrawViewsCallback(new BipLayerCallback(control, layer));
@@ -48,7 +48,13 @@ void RegisterBipLayerCallback(Animatable* control, int layer) {
 
 int GetPendingBipLayer(Animatable* control) {
   const AnimHandle handle = Animatable::GetHandleByAnim(control);
-  for (auto it = PendingLayers().rbegin(); it != PendingLayers().rend(); ++it)
-    if (handle != 0 && (*it)->GetControl() == handle) return (*it)->GetLayer();
+  if (handle == 0) return 0;
+  for (auto it = Waiting().rbegin(); it != Waiting().rend(); ++it)
+    if (auto* layer = dynamic_cast<BipLayerCallback*>(*it); layer && layer->GetControl() == handle)
+      return layer->GetLayer();
   return 0;
+}
+
+void ReleaseBipCallbacks() {
+  while (!Waiting().empty()) delete Waiting().back();
 }

@@ -12,27 +12,46 @@
 
 class Animatable;
 
-// Leaves figure mode again (EndModes(figure), no redraw).
-class BipFigCallback : public RedrawViewsCallback {
+// What both callbacks share: the controller's handle, and a place among the
+// callbacks still waiting, which the plug-in's shutdown frees.
+class BipRedrawCallback : public RedrawViewsCallback {
 public:
-  explicit BipFigCallback(Animatable* control);
+  explicit BipRedrawCallback(Animatable* control);
+  // Unregisters the callback if it still waits.
+  ~BipRedrawCallback() override;
+  BipRedrawCallback(const BipRedrawCallback&) = delete;
+  BipRedrawCallback& operator=(const BipRedrawCallback&) = delete;
+
+  AnimHandle GetControl() const { return control_; }
+  // Unregisters, acts on the controller if it still exists, deletes itself.
   void proc(Interface* ip) override;
+
+protected:
+  virtual void Act(Animatable* control) = 0;
 
 private:
   AnimHandle control_;
 };
 
-// Hands the kept layer value to the master's layer setter.
-class BipLayerCallback : public RedrawViewsCallback {
+// Leaves figure mode again (EndModes(figure), no redraw).
+class BipFigCallback : public BipRedrawCallback {
 public:
-  BipLayerCallback(Animatable* control, int layer);
-  ~BipLayerCallback() override;
-  void proc(Interface* ip) override;
-  AnimHandle GetControl() const { return control_; }
+  using BipRedrawCallback::BipRedrawCallback;
+
+protected:
+  void Act(Animatable* control) override;
+};
+
+// Hands the kept layer value to the master's layer setter.
+class BipLayerCallback : public BipRedrawCallback {
+public:
+  BipLayerCallback(Animatable* control, int layer) : BipRedrawCallback(control), layer_(layer) {}
   int GetLayer() const { return layer_; }
 
+protected:
+  void Act(Animatable* control) override;
+
 private:
-  AnimHandle control_;
   int layer_;
 };
 
@@ -44,3 +63,6 @@ void RegisterBipLayerCallback(Animatable* control, int layer);
 // Until the redraw the rig shows the base layer its animation load left, so
 // a record collecting meanwhile keeps this value, not the rig's.
 int GetPendingBipLayer(Animatable* control);
+// Unregisters and frees every callback still waiting (the plug-in's
+// shutdown).
+void ReleaseBipCallbacks();

@@ -125,7 +125,7 @@ RefResult RefAnimBip::NotifyRefChanged(const Interval&, RefTargetHandle hTarget,
     }
     if (hTarget != GetAnim()) return REF_STOP;
     IBipMaster* master = GetBipMaster(hTarget);
-    if (master && (master->GetActiveModes() & BMODE_FIGURE)) GuardFigureMode(master);
+    if (master && (master->GetActiveModes() & BMODE_FIGURE) && !GuardFigureMode(master)) return REF_STOP;
     CheckRootKeys();
     if (partID == PART_BIP_MIXER && master) CheckMixer(master);
   } catch (const MAXException& e) {
@@ -136,12 +136,13 @@ RefResult RefAnimBip::NotifyRefChanged(const Interval&, RefTargetHandle hTarget,
   return REF_STOP;
 }
 
-void RefAnimBip::GuardFigureMode(IBipMaster* master) {
+bool RefAnimBip::GuardFigureMode(IBipMaster* master) {
   // Only a reference in the scene itself refuses figure mode; one inside an
-  // external scene is not the user's to edit here.
+  // external scene is not the user's to edit here, and its message is left
+  // alone.
   KelvaronsHelper* helper = GetHelper();
   INode* root = helper ? GetObjectRootNode(helper) : nullptr;
-  if (!root || root != GetCOREInterface()->GetRootNode()) return;
+  if (!root || root != GetCOREInterface()->GetRootNode()) return false;
   master->EndModes(BMODE_FIGURE, FALSE);
   if (CanShowDialogs())
     MessageBoxW(UIService::Get().GetMainWindow(), L"External Reference Biped cannot be edited in figure mode.",
@@ -149,6 +150,7 @@ void RefAnimBip::GuardFigureMode(IBipMaster* master) {
   // The rig may enter figure mode again while the edit finishes: leave it
   // once more after the next redraw.
   RegisterBipFigCallback(GetAnim());
+  return true;
 }
 
 void RefAnimBip::CheckRootKeys() {

@@ -97,8 +97,9 @@ private:
   // Each answers false when reading its file back failed, which ends Collect.
   bool SaveBipData(IBipMaster* master, int modes);
   bool SaveMixerData(IBipMaster* master);
-  // NotifyRefChanged's steps for a change of the controller.
-  void GuardFigureMode(IBipMaster* master);
+  // NotifyRefChanged's steps for a change of the controller. The guard
+  // answers false when the message is not to be handled further.
+  bool GuardFigureMode(IBipMaster* master);
   void CheckRootKeys();
   void CheckMixer(IBipMaster* master);
   // Override's re-apply onto a fresh rig.

@@ -55,8 +55,8 @@ constexpr ReadErrors kMixerReadErrors{L"\nError Collecting Refed Biped Mixer Dat
                                       L"\nError Collecting Refed Biped Mixer Data - Copying buffer."};
 
 // Reads path whole into data and size; false, with the line written, when
-// the read failed. A failed read keeps no bytes. On a stream error the bytes
-// of the previous collect stay.
+// the read failed. A failed read keeps no bytes for the file, so that a later
+// re-apply never loads what an earlier collect left.
 bool ReadKept(const WStr& path, std::unique_ptr<BYTE[]>& data, int& size, const ReadErrors& errors) {
   ExchangeBytes bytes;
   switch (ReadExchangeFile(path, bytes)) {
@@ -64,7 +64,7 @@ bool ReadKept(const WStr& path, std::unique_ptr<BYTE[]>& data, int& size, const 
     data = std::move(bytes.data);
     size = bytes.size;
     return true;
-  case ExchangeRead::CannotOpen: Report(errors.stream); return false;
+  case ExchangeRead::CannotOpen: Report(errors.stream); break;
   case ExchangeRead::NoMemory: Report(errors.memory); break;
   case ExchangeRead::ShortRead: Report(errors.copy); break;
   }
