@@ -63,3 +63,14 @@ Matrix3 ComposeMatrix(const Point3& pos, const Quat& rot, const Point3& scale) {
   tm.ValidateFlags();
   return tm;
 }
+
+Quat Inverse(const Quat& q) {
+  const float n = DotProd(q, q);
+  return n > 0 ? Quat(-q.x / n, -q.y / n, -q.z / n, q.w / n) : Quat();
+}
+
+float DotProd(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+void MakeClosest(Quat& q, const Quat& to) {
+  if (DotProd(q, to) < 0) q = Quat(-q.x, -q.y, -q.z, -q.w);
+}

@@ -7,6 +7,16 @@
 
 // The inverse rotation of a unit quaternion.
 Quat Conjugate(const Quat& q);
+// The inverse of any quaternion: the conjugate divided by the squared
+// length; the zero quaternion gives the identity.
+Quat Inverse(const Quat& q);
+// The four-component dot product; its magnitude is 1 for two unit
+// quaternions of the same rotation.
+float DotProd(const Quat& a, const Quat& b);
+// Flips q to -q (the same rotation) when it lies in the other hemisphere
+// from to (negative dot product), so that the two compare component by
+// component.
+void MakeClosest(Quat& q, const Quat& to);
 // Spherical interpolation from a (u = 0) to b (u = 1) along the shorter arc.
 Quat Slerp(const Quat& a, const Quat& b, float u);
 // The rotation whose matrix (Matrix3::SetRotate) is the rotation part of m,

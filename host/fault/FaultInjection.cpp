@@ -30,6 +30,8 @@ const wchar_t* SiteName(Site site) {
     return L"scene writer";
   case Site::RecordLoad:
     return L"record load";
+  case Site::FileRead:
+    return L"file read";
   }
   return L"?";
 }
@@ -46,8 +48,16 @@ void Count(Site site) {
   if (++state.calls < state.k) return;
   armed = false;
   state.fired = true;
+  if (state.kind == Kind::CallFails) return;
   if (state.kind == Kind::OutOfMemory) throw std::bad_alloc();
   throw MAXException(WStr(FormatWide(L"Injected fault: %ls call %d", SiteName(site), state.calls)), 0);
+}
+
+bool CountFails(Site site) {
+  const bool failing = State().kind == Kind::CallFails;
+  const bool before = State().fired;
+  Count(site);
+  return failing && !before && State().fired;
 }
 
 } // namespace detail

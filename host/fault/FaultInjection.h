@@ -11,7 +11,8 @@
 //   RecordLoad   each ILoad read (OpenChunk, Read, string reads) made while
 //                an object of a plug-in's class (one whose descriptor names
 //                a module instance) loads from a scene file, whether the file
-//                is opened or merged.
+//                is opened or merged;
+//   FileRead     each ReadFile call (win/FileApi.h).
 //
 // Hazard: one fault at a time. It fires once, on the k-th counted call after
 // Arm, then the switch is off again; Disarm turns it off before that.
@@ -19,10 +20,11 @@
 
 namespace FaultInjection {
 
-enum class Site { Merge, SceneWriter, RecordLoad };
+enum class Site { Merge, SceneWriter, RecordLoad, FileRead };
 enum class Kind {
   HostException, // MAXException "Injected fault: <site> call k"
   OutOfMemory,   // std::bad_alloc
+  CallFails,     // no exception: the call answers its failure (sites that ask Fails)
 };
 
 // Makes the k-th call (k >= 1) at site throw kind; the counts start at 0.
@@ -36,11 +38,17 @@ int Calls();
 namespace detail {
 extern bool armed;
 void Count(Site site);
+bool CountFails(Site site);
 } // namespace detail
 
 // A call at site: throws when it is the armed one.
 inline void Hit(Site site) {
   if (detail::armed) detail::Count(site);
 }
+
+// A call at a site that can fail without an exception: answers true when it
+// is the armed one and the kind is CallFails (the caller then fails as the
+// real call would); throws for the other kinds, as Hit does.
+inline bool Fails(Site site) { return detail::armed && detail::CountFails(site); }
 
 } // namespace FaultInjection

@@ -1,6 +1,7 @@
 #include "FileApi.h"
 
 #include "HostPaths.h"
+#include "fault/FaultInjection.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -35,10 +36,12 @@ FILETIME ToFileTime(const timespec& ts) {
 
 HANDLE CreateFileW(const wchar_t* path, DWORD access, DWORD /*shareMode*/, void* /*security*/,
                    DWORD creationDisposition, DWORD /*flagsAndAttributes*/, HANDLE /*templateFile*/) {
-  if (!path || creationDisposition != OPEN_EXISTING) return INVALID_HANDLE_VALUE;
+  if (!path || (creationDisposition != OPEN_EXISTING && creationDisposition != CREATE_ALWAYS))
+    return INVALID_HANDLE_VALUE;
   const bool read = (access & GENERIC_READ) != 0, write = (access & GENERIC_WRITE) != 0;
-  const int mode = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
-  const int fd = ::open(ToNativePath(Slashed(path)).c_str(), mode | O_CLOEXEC);
+  int mode = read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+  if (creationDisposition == CREATE_ALWAYS) mode |= O_CREAT | O_TRUNC;
+  const int fd = ::open(ToNativePath(Slashed(path)).c_str(), mode | O_CLOEXEC, 0644);
   if (fd < 0) return INVALID_HANDLE_VALUE;
   struct stat st;
   if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -55,6 +58,43 @@ BOOL GetFileTime(HANDLE file, FILETIME* creation, FILETIME* lastAccess, FILETIME
   if (creation) *creation = ToFileTime(st.st_ctim);
   if (lastAccess) *lastAccess = ToFileTime(st.st_atim);
   if (lastWrite) *lastWrite = ToFileTime(st.st_mtim);
+  return TRUE;
+}
+
+BOOL GetFileSizeEx(HANDLE file, long long* size) {
+  if (!file || file == INVALID_HANDLE_VALUE || !size) return FALSE;
+  struct stat st;
+  if (::fstat(static_cast<OpenFile*>(file)->fd, &st) != 0) return FALSE;
+  *size = static_cast<long long>(st.st_size);
+  return TRUE;
+}
+
+BOOL ReadFile(HANDLE file, void* buffer, DWORD toRead, DWORD* read, void* /*overlapped*/) {
+  if (read) *read = 0;
+  if (!file || file == INVALID_HANDLE_VALUE || (!buffer && toRead > 0)) return FALSE;
+  if (FaultInjection::Fails(FaultInjection::Site::FileRead)) return FALSE;
+  DWORD done = 0;
+  while (done < toRead) {
+    const ssize_t n = ::read(static_cast<OpenFile*>(file)->fd, static_cast<char*>(buffer) + done, toRead - done);
+    if (n < 0) return FALSE;
+    if (n == 0) break;
+    done += static_cast<DWORD>(n);
+  }
+  if (read) *read = done;
+  return TRUE;
+}
+
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD toWrite, DWORD* written, void* /*overlapped*/) {
+  if (written) *written = 0;
+  if (!file || file == INVALID_HANDLE_VALUE || (!buffer && toWrite > 0)) return FALSE;
+  DWORD done = 0;
+  while (done < toWrite) {
+    const ssize_t n =
+        ::write(static_cast<OpenFile*>(file)->fd, static_cast<const char*>(buffer) + done, toWrite - done);
+    if (n <= 0) return FALSE;
+    done += static_cast<DWORD>(n);
+  }
+  if (written) *written = done;
   return TRUE;
 }
 

@@ -4,6 +4,7 @@
 #include "entry/ClassTable.h"
 #include "entry/FileOpening.h"
 #include "entry/Resources.h"
+#include "handlers/rigs/BipCallbacks.h"
 #include "helper/CoreInterface.h"
 #include "helper/SceneNotifications.h"
 #include "notify/Notify.h"
@@ -61,6 +62,8 @@ PLUGIN_EXPORT int LibInitialize() {
 PLUGIN_EXPORT int LibShutdown() {
   // The host's notification table must not keep handlers of a closed library.
   UnregisterSceneNotifications();
+  // Nor redraw callbacks waiting for a redraw that will not come.
+  ReleaseBipCallbacks();
   return TRUE;
 }
 

@@ -3,9 +3,11 @@
 
 #include "anim/Control.h"
 #include "entry/Resources.h"
+#include "handlers/rigs/BipedNodes.h"
 #include "helper/KelvaronsHelper.h"
 #include "mtl/MtlBase.h"
 #include "objects/Object.h"
+#include "plugins/BipMaster.h"
 #include "plugins/CreateInstance.h"
 #include "plugins/ParticleFlow.h"
 #include "records/RefHolder.h"
@@ -19,9 +21,6 @@
 
 namespace {
 
-// The biped master interface of a rig's transform controller (an interface
-// number, not an Interface_ID).
-constexpr ULONG kBipMasterInterface = 0x9165;
 constexpr int kBoneControlRef = 4;
 constexpr int kMaterialFlagBits = 32;
 constexpr const MCHAR* kBones[] = {L"Bone001", L"Bone002", L"Bone003"};
@@ -29,14 +28,63 @@ constexpr int kNumBones = 3;
 
 INode* NodeNamed(const MCHAR* name) { return GetCOREInterface()->GetINodeByName(name); }
 
-// -1 without "Bip001", -2 when its transform controller lacks the biped
-// master interface, else 0. The rig operations behind that interface are the
-// rig plug-in's; the host offers none, so nothing more is done.
-int CheckBiped() {
+// The biped master interface of "Bip001"'s transform controller; result
+// -1 without the node, -2 when the controller lacks the interface.
+IBipMaster* FindBiped(int& result) {
   INode* node = NodeNamed(L"Bip001");
-  if (!node) return -1;
-  Control* control = node->GetTMController();
-  if (!control || !control->GetInterface(kBipMasterInterface)) return -2;
+  IBipMaster* master = node ? GetNodeBipMaster(node) : nullptr;
+  result = !node ? -1 : master ? 0 : -2;
+  return master;
+}
+
+// 0: every node the rig names, by part and link.
+void PrintBipedNodes(IBipMaster* master) {
+  const int parts = master->GetMaxNodes() + 99;
+  const int links = master->GetMaxLinks() + 99;
+  for (int p = 0; p <= parts; ++p) {
+    for (int k = 0; k <= links; ++k) {
+      INode* node = master->GetNode(p, k);
+      if (!node) continue;
+      the_listener->printf(L"BipNode: %d, %d, ", p, k);
+      the_listener->printf(L"%s\n", node->GetName());
+    }
+  }
+  the_listener->flush();
+}
+
+// 2: the part and link the rig answers for a few sample nodes.
+void PrintSampleNodeParts(IBipMaster* master) {
+  for (const MCHAR* name : {L"Sphere001", L"Box001", L"Camera001"}) {
+    INode* node = NodeNamed(name);
+    if (!node) continue;
+    int id = 0, link = 0;
+    const BOOL found = master->GetIdLink(node, id, link);
+    the_listener->printf(L"theNode: %d, %d, %d, ", found, id, link);
+    the_listener->printf(L"%s\n", node->GetName());
+  }
+  the_listener->flush();
+}
+
+// 4: the rig's mode bits.
+void PrintBipedModes(IBipMaster* master) {
+  const int modes = master->GetActiveModes();
+  the_listener->printf(L"\nModes: %d, ", modes);
+  if (modes & BMODE_FIGURE) the_listener->printf(L" - FIGURE ON");
+  the_listener->printf(L"\n");
+}
+
+// The biped actions: 0, 2, 4 and 5 on "Bip001"'s rig.
+int RunBipedAction(int index) {
+  int result = 0;
+  IBipMaster* master = FindBiped(result);
+  if (!master) return result;
+  switch (index) {
+  case 0: PrintBipedNodes(master); break;
+  case 2: PrintSampleNodeParts(master); break;
+  case 4: PrintBipedModes(master); break;
+  case 5: master->BeginModes(BMODE_FIGURE); break;
+  default: break;
+  }
   return 0;
 }
 
@@ -168,7 +216,7 @@ int KelvaronsHelper::Action(int index, ReferenceTarget*) {
   case 0:
   case 2:
   case 4:
-  case 5: return CheckBiped();
+  case 5: return RunBipedAction(index);
   case 6: return NodeNamed(L"Bip001 HeadNub") ? 0 : -1;
   case 7: return NodeNamed(L"Bip001") ? 0 : -1;
   case 3: PrintSelectedDependents(); return 0;

@@ -64,6 +64,28 @@ TEST_F(HelperActionsTest, TheRigProbesAnswerWhatIsMissing) {
   EXPECT_EQ(Action(6), L"0");
 }
 
+// On a rig: 0 lists its nodes by part and link, 2 asks it for the parts of
+// the sample nodes (none of them its own), 4 prints its modes, 5 turns figure
+// mode on.
+TEST_F(HelperActionsTest, TheRigProbesReadAndSwitchARig) {
+  Run(L"bipedRig name:\"Bip001\" props:1");
+  BoxNamed(L"Box001");
+  the_listener->ClearText();
+  EXPECT_EQ(Action(0), L"0");
+  const std::wstring nodes = the_listener->Text();
+  EXPECT_NE(nodes.find(L"BipNode: 0, 2, Bip001 L Hand\n"), std::wstring::npos) << nodes;
+  EXPECT_NE(nodes.find(L"BipNode: 12, 0, Bip001\n"), std::wstring::npos);
+  EXPECT_NE(nodes.find(L"BipNode: 19, 0, Bip001 Prop1\n"), std::wstring::npos);
+  the_listener->ClearText();
+  EXPECT_EQ(Action(2), L"0");
+  EXPECT_EQ(the_listener->Text(), L"theNode: 0, 0, 0, Box001\n");
+  the_listener->ClearText();
+  EXPECT_EQ(Action(4), L"0");
+  EXPECT_EQ(Action(5), L"0");
+  EXPECT_EQ(Action(4), L"0");
+  EXPECT_EQ(the_listener->Text(), L"\nModes: 0, \n\nModes: 1,  - FIGURE ON\n");
+}
+
 TEST_F(HelperActionsTest, ActionThreeListsTheDependentsOfTheFirstSelectedNode) {
   INode* node = BoxNamed(L"Target");
   auto* holder = new RefHolder(1);
