@@ -7,6 +7,7 @@
 #include "handlers/rigs/RefAnimCATCtrl.h"
 #include "plugin/support/RecordChunks.h"
 #include "plugins/CATRig.h"
+#include "records/RefHolder.h"
 #include "scene/ISceneEventManager.h"
 
 #include <functional>
@@ -275,9 +276,45 @@ TEST_F(CATRigRecords, AReloadOfASourceThatGainedABoneLeavesLaterNodesAlone) {
   EXPECT_EQ(Warnings(), 0);
 }
 
+TEST_F(CATRigRecords, ACopyWritesBackTheCapturedSettingsNotZero) {
+  LoadRig();
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  UserEdit([] {
+    CATSettings s = Rig()->Settings();
+    s.units = 2.5f;
+    s.trackDisplay = 1;
+    s.lengthAxis = L"Z";
+    Rig()->SetSettings(s);
+  });
+  record->Collect(nullptr);
+  DefaultRemapDir remap;
+  auto* copy = dynamic_cast<RefAnimCAT*>(remap.CloneRef(record));
+  ASSERT_NE(copy, nullptr);
+  auto* holder = new RefHolder(1);
+  holder->ReplaceReference(0, copy);
+  EXPECT_EQ(copy->GetOverriddenParams(), record->GetOverriddenParams());
+  // The copy re-applies onto a rig whose settings went back to the file's.
+  Rig()->PutSettings(CATSettings());
+  copy->Override(Node(L"Rig"));
+  EXPECT_EQ(Rig()->Settings().units, 2.5f);
+  EXPECT_EQ(Rig()->Settings().trackDisplay, 1);
+  EXPECT_EQ(Rig()->Settings().lengthAxis, L"Z");
+  EXPECT_EQ(copy->GetRigNodeCount(), record->GetRigNodeCount());
+  holder->DeleteThis();
+}
+
 TEST_F(CATRigRecords, ChunksOfAnEmptyRecordAndShortOnes) {
   RefAnimCAT record;
   const std::vector<BYTE> bytes = SavedChunks(record);
+  // After the base chunks: 0x2A, 38 bytes of zero (no mask, counts or
+  // settings), then 0x36 with two zero counts.
+  std::vector<BYTE> tail = {0x2A, 0, 38, 0, 0, 0};
+  tail.resize(tail.size() + 38, 0);
+  for (BYTE b : {0x36, 0, 8, 0, 0, 0}) tail.push_back(b);
+  tail.resize(tail.size() + 8, 0);
+  ASSERT_GT(bytes.size(), tail.size());
+  EXPECT_EQ(std::vector<BYTE>(bytes.end() - static_cast<long>(tail.size()), bytes.end()), tail);
   RefAnimCAT back;
   EXPECT_EQ(LoadChunks(back, bytes), IO_OK);
   EXPECT_EQ(back.GetCATUnits(), 0.0f);
