@@ -11,7 +11,11 @@ std::wstring TypeName(ParamType2 type) {
   case TYPE_FLOAT: return L"Float";
   case TYPE_INT: return L"Integer";
   case TYPE_BOOL: return L"Boolean";
-  case TYPE_STRING: return L"String";
+  case TYPE_STRING:
+  case TYPE_TSTR:
+  case TYPE_TSTR_BV: return L"String";
+  case TYPE_NAME: return L"Name";
+  case TYPE_COLOR_BV: return L"Color";
   case TYPE_INODE: return L"node";
   case TYPE_REFTARG: return L"MAXWrapper";
   case TYPE_INDEX: return L"index";
@@ -59,7 +63,11 @@ ScriptValue ToScript(const FPValue& v) {
   case TYPE_INT: return v.i;
   case TYPE_BOOL: return v.i != 0;
   case TYPE_INDEX: return v.i + 1;
-  case TYPE_STRING: return v.s ? ScriptValue(v.s) : ScriptValue();
+  case TYPE_STRING:
+  case TYPE_TSTR:
+  case TYPE_NAME:
+  case TYPE_TSTR_BV: return v.s ? ScriptValue(v.s) : ScriptValue();
+  case TYPE_COLOR_BV: return v.clr ? ScriptValue(*v.clr) : ScriptValue();
   case TYPE_INODE: return ScriptValue::FromNode(v.n);
   case TYPE_REFTARG: return ScriptValue::FromRefTarget(v.r);
   case TYPE_INTERFACE: return ScriptValue(v.fpi);
@@ -67,6 +75,7 @@ ScriptValue ToScript(const FPValue& v) {
   case TYPE_POINT3: return v.p ? ScriptValue(*v.p) : ScriptValue();
   case TYPE_RGBA: return v.clr ? ScriptValue(*v.clr) : ScriptValue();
   case TYPE_INODE_TAB:
+  case TYPE_INODE_TAB_BV:
     if (!v.n_tab) return {};
     return ArrayOf(v.n_tab->Count(), [&](int i) { return ScriptValue::FromNode((*v.n_tab)[i]); });
   case TYPE_REFTARG_TAB:
@@ -91,7 +100,11 @@ FPValue FromScript(const ScriptValue& v, ParamType2 type, std::wstring_view what
   case TYPE_INT: out.LoadInt(Converted(v, type, what, [&] { return v.AsInt(); })); break;
   case TYPE_BOOL: out.LoadBool(Converted(v, type, what, [&] { return v.AsBool(); }) ? TRUE : FALSE); break;
   case TYPE_INDEX: out.LoadIndex(Converted(v, type, what, [&] { return v.AsInt(); }) - 1); break;
-  case TYPE_STRING: out.LoadString(Converted(v, type, what, [&] { return v.AsText(); }).c_str()); break;
+  case TYPE_STRING:
+  case TYPE_TSTR:
+  case TYPE_NAME:
+  case TYPE_TSTR_BV: out.LoadString(Converted(v, type, what, [&] { return v.AsText(); }).c_str(), type); break;
+  case TYPE_COLOR_BV: out.LoadColorByValue(Converted(v, type, what, [&] { return v.AsColor(); })); break;
   case TYPE_INODE:
     if (!undefined && !(v.Is(K::HostObject) && v.AsHostObject().node)) Mismatch(v, type, what);
     out.LoadNode(undefined ? nullptr : v.AsHostObject().node);

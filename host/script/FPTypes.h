@@ -23,6 +23,9 @@ constexpr ParamType2 TYPE_REFTARG = 18;
 // A position in a list: zero-based in C++, one-based in scripts.
 constexpr ParamType2 TYPE_INDEX = 19;
 constexpr ParamType2 TYPE_VOID = 46;
+// Strings as the host's own string class, and names (a string's text).
+constexpr ParamType2 TYPE_TSTR = 57;
+constexpr ParamType2 TYPE_NAME = 61;
 constexpr ParamType2 TYPE_BITARRAY = 51;
 constexpr ParamType2 TYPE_INTERFACE = 59;
 constexpr ParamType2 TYPE_TAB = 0x800;
@@ -30,6 +33,13 @@ constexpr ParamType2 TYPE_INT_TAB = TYPE_TAB | TYPE_INT;
 constexpr ParamType2 TYPE_INODE_TAB = TYPE_TAB | TYPE_INODE;
 constexpr ParamType2 TYPE_REFTARG_TAB = TYPE_TAB | TYPE_REFTARG;
 constexpr ParamType2 TYPE_INDEX_TAB = TYPE_TAB | TYPE_INDEX;
+// By-value forms: the value owns a copy. A by-value type is the plain type
+// with TYPE_BY_VAL added.
+constexpr ParamType2 TYPE_BY_VAL = 0x2000;
+constexpr ParamType2 TYPE_MATRIX3_BV = TYPE_BY_VAL | 20;
+constexpr ParamType2 TYPE_TSTR_BV = TYPE_BY_VAL | TYPE_TSTR;
+constexpr ParamType2 TYPE_COLOR_BV = TYPE_BY_VAL | 62;
+constexpr ParamType2 TYPE_INODE_TAB_BV = TYPE_BY_VAL | TYPE_INODE_TAB;
 
 // Dispatch answers.
 constexpr FPStatus FPS_FAIL = 0;

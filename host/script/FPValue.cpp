@@ -24,6 +24,12 @@ T* CopyOf(const T* v) {
 bool FPValue::IsOwnedType(ParamType2 t) {
   switch (t) {
   case TYPE_STRING:
+  case TYPE_TSTR:
+  case TYPE_NAME:
+  case TYPE_TSTR_BV:
+  case TYPE_COLOR_BV:
+  case TYPE_MATRIX3_BV:
+  case TYPE_INODE_TAB_BV:
   case TYPE_BITARRAY:
   case TYPE_POINT3:
   case TYPE_RGBA:
@@ -41,7 +47,7 @@ FPValue::FPValue(ParamType2 t) : ptr(nullptr) {
   type = t;
   if (t == TYPE_FLOAT) f = 0.0f;
   else if (t == TYPE_INT || t == TYPE_BOOL || t == TYPE_INDEX) i = 0;
-  else if (t == TYPE_STRING) s = CopyString(L"");
+  else if (t == TYPE_STRING || t == TYPE_TSTR || t == TYPE_NAME || t == TYPE_TSTR_BV) s = CopyString(L"");
 }
 
 FPValue::FPValue(ParamType2 t, int value) : ptr(nullptr) {
@@ -98,11 +104,17 @@ void FPValue::CopyFrom(const FPValue& other) {
   case TYPE_INT:
   case TYPE_BOOL:
   case TYPE_INDEX: i = other.i; break;
-  case TYPE_STRING: s = CopyString(other.s); break;
+  case TYPE_STRING:
+  case TYPE_TSTR:
+  case TYPE_NAME:
+  case TYPE_TSTR_BV: s = CopyString(other.s); break;
+  case TYPE_MATRIX3_BV: m = CopyOf(other.m); break;
   case TYPE_BITARRAY: bits = CopyOf(other.bits); break;
   case TYPE_POINT3: p = CopyOf(other.p); break;
-  case TYPE_RGBA: clr = CopyOf(other.clr); break;
-  case TYPE_INODE_TAB: n_tab = CopyOf(other.n_tab); break;
+  case TYPE_RGBA:
+  case TYPE_COLOR_BV: clr = CopyOf(other.clr); break;
+  case TYPE_INODE_TAB:
+  case TYPE_INODE_TAB_BV: n_tab = CopyOf(other.n_tab); break;
   case TYPE_REFTARG_TAB: r_tab = CopyOf(other.r_tab); break;
   case TYPE_INT_TAB:
   case TYPE_INDEX_TAB: i_tab = CopyOf(other.i_tab); break;
@@ -112,11 +124,17 @@ void FPValue::CopyFrom(const FPValue& other) {
 
 void FPValue::Free() {
   switch (type) {
-  case TYPE_STRING: delete[] s; break;
+  case TYPE_STRING:
+  case TYPE_TSTR:
+  case TYPE_NAME:
+  case TYPE_TSTR_BV: delete[] s; break;
+  case TYPE_MATRIX3_BV: delete m; break;
   case TYPE_BITARRAY: delete bits; break;
   case TYPE_POINT3: delete p; break;
-  case TYPE_RGBA: delete clr; break;
-  case TYPE_INODE_TAB: delete n_tab; break;
+  case TYPE_RGBA:
+  case TYPE_COLOR_BV: delete clr; break;
+  case TYPE_INODE_TAB:
+  case TYPE_INODE_TAB_BV: delete n_tab; break;
   case TYPE_REFTARG_TAB: delete r_tab; break;
   case TYPE_INT_TAB:
   case TYPE_INDEX_TAB: delete i_tab; break;
@@ -131,6 +149,10 @@ void FPValue::LoadBool(BOOL v) { Free(); type = TYPE_BOOL; i = v; }
 void FPValue::LoadFloat(float v) { Free(); type = TYPE_FLOAT; f = v; }
 void FPValue::LoadIndex(int zeroBased) { Free(); type = TYPE_INDEX; i = zeroBased; }
 void FPValue::LoadString(const MCHAR* v) { Free(); type = TYPE_STRING; s = CopyString(v); }
+void FPValue::LoadString(const MCHAR* v, ParamType2 stringType) { Free(); type = stringType; s = CopyString(v); }
+void FPValue::LoadColorByValue(const Color& v) { Free(); type = TYPE_COLOR_BV; clr = new Color(v); }
+void FPValue::LoadMatrix3(const Matrix3& v) { Free(); type = TYPE_MATRIX3_BV; m = new Matrix3(v); }
+void FPValue::LoadNodeTabByValue(const Tab<INode*>* v) { Free(); type = TYPE_INODE_TAB_BV; n_tab = CopyOf(v); }
 void FPValue::LoadNode(INode* v) { Free(); type = TYPE_INODE; n = v; }
 void FPValue::LoadRefTarg(ReferenceTarget* v) { Free(); type = TYPE_REFTARG; r = v; }
 void FPValue::LoadInterface(FPInterface* v) { Free(); type = TYPE_INTERFACE; fpi = v; }

@@ -6,6 +6,7 @@
 
 #include "FPTypes.h"
 #include "core/BitArray.h"
+#include "core/Matrix3.h"
 #include "core/Point3.h"
 #include "core/Tab.h"
 
@@ -35,6 +36,7 @@ public:
     Tab<INode*>* n_tab;
     Tab<ReferenceTarget*>* r_tab;
     Tab<int>* i_tab;
+    Matrix3* m;
     void* ptr;
   };
 
@@ -57,14 +59,22 @@ public:
   void LoadFloat(float v);
   void LoadIndex(int zeroBased);
   void LoadString(const MCHAR* v); // copied; null gives a null string
+  // A string of another string type (TYPE_TSTR, TYPE_NAME, TYPE_TSTR_BV).
+  void LoadString(const MCHAR* v, ParamType2 stringType);
   void LoadNode(INode* v);
   void LoadRefTarg(ReferenceTarget* v);
   void LoadInterface(FPInterface* v);
   void LoadPoint3(const Point3& v);
   void LoadColor(const Color& v);
+  // TYPE_COLOR_BV.
+  void LoadColorByValue(const Color& v);
+  // TYPE_MATRIX3_BV.
+  void LoadMatrix3(const Matrix3& v);
   // The tables and bit arrays are copied; null loads a null pointer.
   void LoadBitArray(const BitArray* v);
   void LoadNodeTab(const Tab<INode*>* v);
+  // TYPE_INODE_TAB_BV.
+  void LoadNodeTabByValue(const Tab<INode*>* v);
   void LoadRefTargTab(const Tab<ReferenceTarget*>* v);
   void LoadIntTab(const Tab<int>* v);
   void LoadIndexTab(const Tab<int>* zeroBased);

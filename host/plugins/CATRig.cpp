@@ -1,0 +1,449 @@
+#include "CATRig.h"
+
+#include "ClassDirectory.h"
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "params/ParamBlockDesc2.h"
+#include "scene/DummyObject.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "script/FPParams.h"
+#include "undo/Hold.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// MatrixControl's chunk: the local matrix.
+constexpr USHORT kMatrixChunk = 0x0100;
+constexpr USHORT kSettingsChunk = 0x0200;
+constexpr USHORT kLengthAxisChunk = 0x0210;
+
+using Make = Animatable* (*)(BOOL loading);
+
+class RigClassDesc : public ClassDesc2 {
+public:
+  RigClassDesc(const MCHAR* name, SClass_ID sc, Class_ID id, Make make) : name_(name), sc_(sc), id_(id), make_(make) {}
+  int IsPublic() override { return 0; }
+  void* Create(BOOL loading) override { return static_cast<Animatable*>(make_(loading)); }
+  const MCHAR* ClassName() override { return name_; }
+  const MCHAR* NonLocalizedClassName() override { return name_; }
+  const MCHAR* InternalName() override { return name_; }
+  SClass_ID SuperClassID() override { return sc_; }
+  Class_ID ClassID() override { return id_; }
+  const MCHAR* Category() override { return L"Host"; }
+
+private:
+  const MCHAR* name_;
+  SClass_ID sc_;
+  Class_ID id_;
+  Make make_;
+};
+
+Make MakeParent = [](BOOL) -> Animatable* { return new CATParentControl(); };
+Make MakeBone = [](BOOL) -> Animatable* { return new CATBoneControl(); };
+Make MakeRigNodeControl = [](BOOL) -> Animatable* { return new CATRigNodeControl(); };
+Make MakeBoneObject = [](BOOL loading) -> Animatable* { return new CATBoneObject(false, loading); };
+Make MakeHubObject = [](BOOL loading) -> Animatable* { return new CATBoneObject(true, loading); };
+
+RigClassDesc parentDesc(L"CATParent", CTRL_MATRIX3_CLASS_ID, CAT_PARENT_CONTROL_CLASS_ID, MakeParent);
+RigClassDesc boneDesc(L"CATBone", CTRL_MATRIX3_CLASS_ID, CAT_BONE_CONTROL_CLASS_ID, MakeBone);
+RigClassDesc rigNodeDesc(L"CATRigNode", CTRL_MATRIX3_CLASS_ID, CAT_RIG_NODE_CONTROL_CLASS_ID, MakeRigNodeControl);
+RigClassDesc boneObjectDesc(L"CATBoneData", GEOMOBJECT_CLASS_ID, CAT_BONE_OBJECT_CLASS_ID, MakeBoneObject);
+RigClassDesc hubObjectDesc(L"CATHub", GEOMOBJECT_CLASS_ID, CAT_HUB_OBJECT_CLASS_ID, MakeHubObject);
+
+// The parameter naming the node's controller is the rig's own business, so
+// it is read-only: parameter records leave it alone.
+ParamBlockDesc2 boneParams(0, L"CATBoneParams", 0, &boneObjectDesc, P_AUTO_CONSTRUCT, 0,
+                           {ParamDef(CATBoneObject::kController, L"controller", TYPE_REFTARG, P_READ_ONLY)});
+ParamBlockDesc2 hubParams(0, L"CATHubParams", 0, &hubObjectDesc, P_AUTO_CONSTRUCT, 0,
+                          {ParamDef(CATBoneObject::kController, L"controller", TYPE_REFTARG, P_READ_ONLY)});
+
+// Scripts and the plug-in call the same functions; scripts pass the modes
+// as plain integers.
+FPInterfaceDesc& ParentDesc() {
+  static FPInterfaceDesc desc(CAT_PARENT_INTERFACE, L"CATParent", 0, &parentDesc, FP_MIXIN);
+  static const bool filled = [] {
+    desc.AppendFunction(FPFunctionDef::Make(kCATAddRigNode, L"AddRigNode", TYPE_INODE))
+        .AppendFunction(FPFunctionDef::Make(kCATGetMode, L"GetCATMode", TYPE_INT))
+        .AppendFunction(FPFunctionDef::Make(kCATSetMode, L"SetCATMode", TYPE_VOID,
+                                            {FPParamDef::Positional(L"mode", TYPE_INT)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetUnits, L"GetCATUnits", TYPE_FLOAT))
+        .AppendFunction(FPFunctionDef::Make(kCATSetUnits, L"SetCATUnits", TYPE_VOID,
+                                            {FPParamDef::Positional(L"units", TYPE_FLOAT)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetColourMode, L"GetColourMode", TYPE_INT))
+        .AppendFunction(FPFunctionDef::Make(kCATSetColourMode, L"SetColourMode", TYPE_VOID,
+                                            {FPParamDef::Positional(L"mode", TYPE_INT)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetLengthAxis, L"GetLengthAxis", TYPE_TSTR_BV))
+        .AppendFunction(FPFunctionDef::Make(kCATSetLengthAxis, L"SetLengthAxis", TYPE_VOID,
+                                            {FPParamDef::Positional(L"axis", TYPE_TSTR)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetRigNodes, L"GetRigNodes", TYPE_INODE_TAB_BV))
+        .AppendFunction(FPFunctionDef::Make(kCATGetRigNode, L"GetRigNode", TYPE_INODE));
+    return true;
+  }();
+  (void)filled;
+  return desc;
+}
+
+FPInterfaceDesc& LayerRootDesc() {
+  static FPInterfaceDesc desc(CAT_LAYER_ROOT_INTERFACE, L"CATLayerRoot", 0, &parentDesc, FP_MIXIN);
+  static const bool filled = [] {
+    desc.AppendFunction(FPFunctionDef::Make(kCATGetTrackDisplay, L"GetTrackDisplay", TYPE_INT))
+        .AppendFunction(FPFunctionDef::Make(kCATSetTrackDisplay, L"SetTrackDisplay", TYPE_VOID,
+                                            {FPParamDef::Positional(L"display", TYPE_INT)}));
+    return true;
+  }();
+  (void)filled;
+  return desc;
+}
+
+FPInterfaceDesc& ControlDesc() {
+  static FPInterfaceDesc desc(CAT_CONTROL_INTERFACE, L"CATControl", 0, &boneDesc, FP_MIXIN);
+  static const bool filled = [] {
+    desc.AppendFunction(FPFunctionDef::Make(kCATGetParentNode, L"GetCATParentNode", TYPE_INODE))
+        .AppendFunction(FPFunctionDef::Make(kCATGetName, L"GetBoneName", TYPE_TSTR_BV));
+    return true;
+  }();
+  (void)filled;
+  return desc;
+}
+
+FPInterfaceDesc& MatrixDesc() {
+  static FPInterfaceDesc desc(CAT_MATRIX_INTERFACE, L"CATMatrix", 0, &boneDesc, FP_MIXIN);
+  static const bool filled = [] {
+    desc.AppendFunction(FPFunctionDef::Make(kCATGetMatrix, L"GetMatrix", TYPE_MATRIX3_BV))
+        .AppendFunction(FPFunctionDef::Make(kCATSetMatrix, L"SetMatrix", TYPE_VOID,
+                                            {FPParamDef::Positional(L"matrix", TYPE_MATRIX3_BV)}));
+    return true;
+  }();
+  (void)filled;
+  return desc;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  std::wstring whyNot;
+  bool ok = true;
+  for (ClassDesc* cd : std::initializer_list<ClassDesc*>{&parentDesc, &boneDesc, &rigNodeDesc, &boneObjectDesc,
+                                                         &hubObjectDesc})
+    ok = GetClassDirectory().AddClass(cd, whyNot) && ok;
+  // The descriptors bind to their classes when first asked for.
+  ParentDesc();
+  LayerRootDesc();
+  ControlDesc();
+  MatrixDesc();
+  return ok;
+}();
+
+// Puts a parent controller's settings back on undo and forward on redo,
+// telling what changed as the edit did. Names the controller by handle.
+class CATSettingsRestore : public RestoreObj {
+public:
+  CATSettingsRestore(CATParentControl* ctrl, CATSettings before, CATSettings after)
+      : ctrl_(Animatable::GetHandleByAnim(ctrl)), before_(std::move(before)), after_(std::move(after)) {}
+  void Restore(int) override { Put(before_); }
+  void Redo() override { Put(after_); }
+  int Size() override { return static_cast<int>(sizeof(*this)); }
+  MSTR Description() override { return MSTR(L"CAT settings"); }
+
+private:
+  void Put(const CATSettings& s) {
+    if (auto* ctrl = dynamic_cast<CATParentControl*>(Animatable::GetAnimByHandle(ctrl_))) ctrl->PutSettings(s);
+  }
+  AnimHandle ctrl_;
+  CATSettings before_;
+  CATSettings after_;
+};
+
+const FPValue& Arg(FPParams* p, int i) { return p->params.at(i); }
+
+std::wstring StringArg(const FPValue& v) { return v.s ? std::wstring(v.s) : std::wstring(); }
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The parent controller.
+
+CATParentControl::CATParentControl() : parentInterface_(*this), layerRootInterface_(*this) {}
+
+void CATParentControl::GetClassName(MSTR& s, bool) { s = L"CATParent"; }
+
+BaseInterface* CATParentControl::GetInterface(Interface_ID id) {
+  if (id == CAT_PARENT_INTERFACE) return &parentInterface_;
+  if (id == CAT_LAYER_ROOT_INTERFACE) return &layerRootInterface_;
+  return MatrixControl::GetInterface(id);
+}
+
+void CATParentControl::SetSettings(const CATSettings& next) {
+  if (theHold.Holding()) theHold.Put(new CATSettingsRestore(this, settings_, next));
+  PutSettings(next);
+}
+
+void CATParentControl::PutSettings(const CATSettings& next) {
+  const CATSettings before = settings_;
+  settings_ = next;
+  if (before.units != next.units || before.lengthAxis != next.lengthAxis)
+    NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  if (before.trackDisplay != next.trackDisplay)
+    if (INode* rigNode = GetRigNode()) rigNode->NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+  if (before.colourMode != next.colourMode || before.mode != next.mode) {
+    Tab<INode*> nodes = GetRigNodes();
+    for (int i = 0; i < nodes.Count(); ++i) nodes[i]->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_WIRECOLOR_CHANGED);
+  }
+}
+
+INode* CATParentControl::GetParentNode() {
+  for (ReferenceMaker* maker : Dependents()) {
+    auto* node = dynamic_cast<INode*>(maker);
+    if (node && node->GetTMController() == this) return node;
+  }
+  return nullptr;
+}
+
+Tab<INode*> CATParentControl::GetRigNodes() {
+  Tab<INode*> nodes;
+  if (INode* parent = GetParentNode()) nodes.Append(parent);
+  for (ReferenceMaker* maker : Dependents()) {
+    auto* member = dynamic_cast<CATRigMemberControl*>(maker);
+    if (!member || member->GetRig() != this) continue;
+    if (INode* node = member->GetOwnNode()) nodes.Append(node);
+  }
+  return nodes;
+}
+
+INode* CATParentControl::GetRigNode() {
+  for (ReferenceMaker* maker : Dependents()) {
+    auto* member = dynamic_cast<CATRigNodeControl*>(maker);
+    if (!member || member->GetRig() != this) continue;
+    if (INode* node = member->GetOwnNode()) return node;
+  }
+  return nullptr;
+}
+
+INode* CATParentControl::AddRigNode() {
+  if (INode* existing = GetRigNode()) return existing;
+  INode* parent = GetParentNode();
+  Interface* ip = GetCOREInterface();
+  INode* node = ip->CreateObjectNode(new DummyObject());
+  node->SetTMController(new CATRigNodeControl(this));
+  MSTR name(parent ? (std::wstring(parent->GetName()) + L"RigNode").c_str() : L"RigNode");
+  ip->MakeNameUnique(name);
+  node->SetName(name.data());
+  if (parent) parent->AttachChild(node, 0);
+  return node;
+}
+
+ReferenceTarget* CATParentControl::Clone(RemapDir& remap) {
+  auto* copy = new CATParentControl();
+  copy->Copy(this);
+  copy->settings_ = settings_;
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+IOResult CATParentControl::Save(ISave* isave) {
+  IOResult res = MatrixControl::Save(isave);
+  if (res != IO_OK) return res;
+  ULONG nb = 0;
+  const int values[3] = {settings_.mode, settings_.colourMode, settings_.trackDisplay};
+  isave->BeginChunk(kSettingsChunk);
+  res = isave->Write(values, sizeof(values), &nb);
+  if (res == IO_OK) res = isave->Write(&settings_.units, sizeof(float), &nb);
+  isave->EndChunk();
+  if (res != IO_OK) return res;
+  isave->BeginChunk(kLengthAxisChunk);
+  res = isave->WriteWString(settings_.lengthAxis.c_str());
+  isave->EndChunk();
+  return res;
+}
+
+IOResult CATParentControl::Load(ILoad* iload) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    ULONG nb = 0;
+    switch (iload->CurChunkID()) {
+    case kMatrixChunk: {
+      Matrix3 local;
+      res = iload->Read(&local, sizeof(Matrix3), &nb);
+      if (res == IO_OK) SetValue(0, &local, 1, CTRL_ABSOLUTE);
+      break;
+    }
+    case kSettingsChunk: {
+      int values[3] = {};
+      res = iload->Read(values, sizeof(values), &nb);
+      if (res == IO_OK) res = iload->Read(&settings_.units, sizeof(float), &nb);
+      settings_.mode = values[0];
+      settings_.colourMode = values[1];
+      settings_.trackDisplay = values[2];
+      break;
+    }
+    case kLengthAxisChunk: {
+      wchar_t* axis = nullptr;
+      res = iload->ReadWStringChunk(&axis);
+      if (res == IO_OK && axis) settings_.lengthAxis = axis;
+      break;
+    }
+    default: break;
+    }
+    if (res != IO_OK) return res;
+    res = iload->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  return res == IO_END ? IO_OK : res;
+}
+
+FPInterfaceDesc* CATParentInterface::GetDesc() { return &ParentDesc(); }
+
+FPStatus CATParentInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) {
+  CATSettings next = owner_.Settings();
+  switch (fid) {
+  case kCATAddRigNode: result.LoadNode(owner_.AddRigNode()); return FPS_OK;
+  case kCATGetMode: result.LoadInt(next.mode); return FPS_OK;
+  case kCATSetMode: next.mode = Arg(p, 0).i; break;
+  case kCATGetUnits: result.LoadFloat(next.units); return FPS_OK;
+  case kCATSetUnits: next.units = Arg(p, 0).f; break;
+  case kCATGetColourMode: result.LoadInt(next.colourMode); return FPS_OK;
+  case kCATSetColourMode: next.colourMode = Arg(p, 0).i; break;
+  case kCATGetLengthAxis: result.LoadString(next.lengthAxis.c_str(), TYPE_TSTR_BV); return FPS_OK;
+  case kCATSetLengthAxis: next.lengthAxis = StringArg(Arg(p, 0)); break;
+  case kCATGetRootHub: result.LoadRefTarg(nullptr); return FPS_OK;
+  case kCATGetRigNodes: {
+    const Tab<INode*> nodes = owner_.GetRigNodes();
+    result.LoadNodeTabByValue(&nodes);
+    return FPS_OK;
+  }
+  case kCATGetRigNode: result.LoadNode(owner_.GetRigNode()); return FPS_OK;
+  default: return FPS_NO_SUCH_FUNCTION;
+  }
+  owner_.SetSettings(next);
+  return FPS_OK;
+}
+
+FPInterfaceDesc* CATLayerRootInterface::GetDesc() { return &LayerRootDesc(); }
+
+FPStatus CATLayerRootInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) {
+  CATSettings next = owner_.Settings();
+  switch (fid) {
+  case kCATGetTrackDisplay: result.LoadInt(next.trackDisplay); return FPS_OK;
+  case kCATSetTrackDisplay:
+    next.trackDisplay = Arg(p, 0).i;
+    owner_.SetSettings(next);
+    return FPS_OK;
+  default: return FPS_NO_SUCH_FUNCTION;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Rig members.
+
+CATRigMemberControl::CATRigMemberControl(CATParentControl* rig, const Matrix3& local) : MatrixControl(local) {
+  if (rig) ReplaceReference(0, rig);
+}
+
+INode* CATRigMemberControl::GetOwnNode() {
+  for (ReferenceMaker* maker : Dependents()) {
+    auto* node = dynamic_cast<INode*>(maker);
+    if (node && node->GetTMController() == this) return node;
+  }
+  return nullptr;
+}
+
+CATParentControl* CATRigMemberControl::RigForCopy(RemapDir& remap) {
+  auto* copy = dynamic_cast<CATParentControl*>(remap.FindMapping(rig_));
+  return copy ? copy : GetRig();
+}
+
+CATBoneControl::CATBoneControl(CATParentControl* rig, const Matrix3& local)
+    : CATRigMemberControl(rig, local), control_(*this), matrix_(*this) {}
+
+void CATBoneControl::GetClassName(MSTR& s, bool) { s = L"CATBone"; }
+
+BaseInterface* CATBoneControl::GetInterface(Interface_ID id) {
+  if (id == CAT_CONTROL_INTERFACE) return &control_;
+  if (id == CAT_MATRIX_INTERFACE) return &matrix_;
+  return MatrixControl::GetInterface(id);
+}
+
+ReferenceTarget* CATBoneControl::Clone(RemapDir& remap) {
+  auto* copy = new CATBoneControl(RigForCopy(remap), GetLocalTM());
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+void CATRigNodeControl::GetClassName(MSTR& s, bool) { s = L"CATRigNode"; }
+
+ReferenceTarget* CATRigNodeControl::Clone(RemapDir& remap) {
+  auto* copy = new CATRigNodeControl(RigForCopy(remap), GetLocalTM());
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+FPInterfaceDesc* CATControlInterface::GetDesc() { return &ControlDesc(); }
+
+FPStatus CATControlInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams*) {
+  switch (fid) {
+  case kCATGetParentNode: {
+    CATParentControl* rig = owner_.GetRig();
+    result.LoadNode(rig ? rig->GetParentNode() : nullptr);
+    return FPS_OK;
+  }
+  case kCATGetName: {
+    INode* node = owner_.GetOwnNode();
+    result.LoadString(node ? node->GetName() : L"", TYPE_TSTR_BV);
+    return FPS_OK;
+  }
+  default: return FPS_NO_SUCH_FUNCTION;
+  }
+}
+
+FPInterfaceDesc* CATMatrixInterface::GetDesc() { return &MatrixDesc(); }
+
+FPStatus CATMatrixInterface::_dispatch_fn(FunctionID fid, TimeValue t, FPValue& result, FPParams* p) {
+  switch (fid) {
+  case kCATGetMatrix: result.LoadMatrix3(owner_.GetLocalTM()); return FPS_OK;
+  case kCATSetMatrix: {
+    const FPValue& arg = Arg(p, 0);
+    if (arg.type != TYPE_MATRIX3_BV || !arg.m) return FPS_FAIL;
+    Matrix3 value = *arg.m;
+    owner_.SetValue(t, &value, 1, CTRL_ABSOLUTE);
+    return FPS_OK;
+  }
+  default: return FPS_NO_SUCH_FUNCTION;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Bone and hub objects, and making rigs.
+
+CATBoneObject::CATBoneObject(bool hub, BOOL loading) : hub_(hub) {
+  if (!loading) (hub ? hubObjectDesc : boneObjectDesc).MakeAutoParamBlocks(this);
+}
+
+void CATBoneObject::GetClassName(MSTR& s, bool) { s = hub_ ? L"CATHub" : L"CATBoneData"; }
+
+ReferenceTarget* CATBoneObject::Clone(RemapDir& remap) {
+  auto* copy = new CATBoneObject(hub_, TRUE);
+  CloneBlockInto(copy, remap);
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+INode* CreateCATBone(CATParentControl* rig, const MCHAR* name, bool hub, INode* parent) {
+  Interface* ip = GetCOREInterface();
+  auto* object = new CATBoneObject(hub, FALSE);
+  INode* node = ip->CreateObjectNode(object);
+  auto* ctrl = new CATBoneControl(rig);
+  node->SetTMController(ctrl);
+  object->GetParamBlock(0)->SetValue(CATBoneObject::kController, 0, static_cast<ReferenceTarget*>(ctrl));
+  node->SetName(name);
+  if (!parent && rig) parent = rig->GetParentNode();
+  if (parent) parent->AttachChild(node, 0);
+  return node;
+}
+
+INode* CreateCATRig(const MCHAR* name) {
+  INode* node = GetCOREInterface()->CreateObjectNode(new DummyObject());
+  node->SetTMController(new CATParentControl());
+  node->SetName(name);
+  return node;
+}

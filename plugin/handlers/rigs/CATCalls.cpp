@@ -1,0 +1,53 @@
+#include "handlers/rigs/CATCalls.h"
+
+#include "core/Point3.h"
+#include "refs/Animatable.h"
+
+FPInterface* GetCATInterface(Animatable* anim, Interface_ID id) {
+  return anim ? dynamic_cast<FPInterface*>(anim->GetInterface(id)) : nullptr;
+}
+
+bool CallCAT(Animatable* anim, Interface_ID id, FunctionID fid, FPValue& result, std::initializer_list<FPValue> args) {
+  result.Free();
+  FPInterface* fpi = GetCATInterface(anim, id);
+  if (!fpi) return false;
+  FPParams params(args);
+  if (fpi->Invoke(fid, result, &params) != FPS_OK) result.Free();
+  return true;
+}
+
+bool CallCAT(Animatable* anim, Interface_ID id, FunctionID fid, std::initializer_list<FPValue> args) {
+  FPValue ignored;
+  return CallCAT(anim, id, fid, ignored, args);
+}
+
+int ResultInt(const FPValue& v) { return v.type == TYPE_INT ? v.i : 0; }
+
+int ResultFlag(const FPValue& v) { return v.type == TYPE_BOOL ? v.i : 0; }
+
+float ResultFloat(const FPValue& v, float fallback) { return v.type == TYPE_FLOAT ? v.f : fallback; }
+
+INode* ResultNode(const FPValue& v) { return v.type == TYPE_INODE ? v.n : nullptr; }
+
+bool ResultIsString(const FPValue& v) { return v.type == TYPE_TSTR_BV && v.s != nullptr; }
+
+WStr ResultString(const FPValue& v) { return ResultIsString(v) ? WStr(v.s) : WStr(); }
+
+Tab<INode*> ResultNodeTab(const FPValue& v) {
+  if (v.type == TYPE_INODE_TAB_BV && v.n_tab) return *v.n_tab;
+  return Tab<INode*>();
+}
+
+bool ResultMatrix(const FPValue& v, Matrix3& m) {
+  if (v.type != TYPE_MATRIX3_BV || !v.m) return false;
+  m = *v.m;
+  return true;
+}
+
+bool ResultColor(const FPValue& v, float rgb[3]) {
+  if (v.type != TYPE_COLOR_BV || !v.clr) return false;
+  rgb[0] = v.clr->r;
+  rgb[1] = v.clr->g;
+  rgb[2] = v.clr->b;
+  return true;
+}

@@ -1,0 +1,327 @@
+// The character rig records on a referenced rig of real scene files: each
+// rig setting edited here is learnt and written back after a reload, a
+// moved bone comes back, and the guard refuses a changed bone structure.
+#include "plugin/helper/LoadFixture.h"
+
+#include "handlers/rigs/RefAnimCAT.h"
+#include "handlers/rigs/RefAnimCATCtrl.h"
+#include "plugin/support/RecordChunks.h"
+#include "plugins/CATRig.h"
+#include "records/RefHolder.h"
+#include "scene/ISceneEventManager.h"
+
+#include <functional>
+
+namespace {
+
+class CATRigRecords : public InitializedLoadFixture {
+protected:
+  // Rig > Pelvis (hub) > Spine, saved as the source; the scene is empty
+  // afterwards.
+  std::wstring SaveRigSource() {
+    INode* rig = CreateCATRig(L"Rig");
+    INode* pelvis = CreateCATBone(Rig(rig), L"Pelvis", true, nullptr);
+    CreateCATBone(Rig(rig), L"Spine", false, pelvis);
+    const std::wstring path = PathOf("rig.kvs");
+    GetCOREInterface()->SaveToFile(path.c_str());
+    ResetAll();
+    return path;
+  }
+  static CATParentControl* Rig(INode* node = Node(L"Rig")) {
+    return node ? dynamic_cast<CATParentControl*>(node->GetTMController()) : nullptr;
+  }
+  static RefAnimCAT* RigRecord() {
+    RefNode* owner = FindRefNode(Node(L"Rig"));
+    if (!owner) return nullptr;
+    for (RefAnim* r : owner->GetRefAnims())
+      if (auto* cat = dynamic_cast<RefAnimCAT*>(r)) return cat;
+    return nullptr;
+  }
+  static RefAnimCATCtrl* BoneRecord(const MCHAR* name) {
+    RefNode* owner = FindRefNode(Node(name));
+    if (!owner) return nullptr;
+    for (RefAnim* r : owner->GetRefAnims())
+      if (auto* bone = dynamic_cast<RefAnimCATCtrl*>(r)) return bone;
+    return nullptr;
+  }
+  KelvaronsHelper* LoadRig() {
+    KelvaronsHelper* helper = NewManualHelper(SaveRigSource());
+    EXPECT_TRUE(LoadReference(helper));
+    return helper;
+  }
+  // An edit as a user makes it: one undo step, node events delivered after.
+  static void UserEdit(const std::function<void()>& edit) {
+    theHold.Begin();
+    edit();
+    theHold.Accept(L"edit");
+    DeliverSceneEvents();
+  }
+  static int Warnings() {
+    int n = 0;
+    for (const UIRecord& r : UIService::Get().Records())
+      if (r.text == L"The bone structure of a referenced CAT rig can't be modified.") ++n;
+    return n;
+  }
+};
+
+struct SettingRow {
+  const char* what;
+  std::function<void(CATParentControl*)> edit;
+  USHORT bit;
+  std::function<bool(CATParentControl*)> kept;
+};
+
+TEST_F(CATRigRecords, EachSettingEditedHereIsLearntAndWrittenBackAfterAReload) {
+  auto with = [](std::function<void(CATSettings&)> change) {
+    return [change](CATParentControl* rig) {
+      CATSettings s = rig->Settings();
+      change(s);
+      rig->SetSettings(s);
+    };
+  };
+  const SettingRow rows[] = {
+      {"units", with([](CATSettings& s) { s.units = 2.5f; }), RefAnimCAT::CATUnitsBit,
+       [](CATParentControl* rig) { return rig->Settings().units == 2.5f; }},
+      {"length axis", with([](CATSettings& s) { s.lengthAxis = L"Y"; }), RefAnimCAT::LengthAxisBit,
+       // Any axis other than X is written back as Z.
+       [](CATParentControl* rig) { return rig->Settings().lengthAxis == L"Z"; }},
+      {"rig mode", with([](CATSettings& s) { s.mode = 2; }), RefAnimCAT::CATModeBit,
+       [](CATParentControl* rig) { return rig->Settings().mode == 2; }},
+      {"colouring mode", with([](CATSettings& s) { s.colourMode = 3; }), RefAnimCAT::ColoringModeBit,
+       [](CATParentControl* rig) { return rig->Settings().colourMode == 3; }},
+      {"track display", with([](CATSettings& s) { s.trackDisplay = 1; }), RefAnimCAT::TrackDisplayBit,
+       [](CATParentControl* rig) { return rig->Settings().trackDisplay == 1; }},
+      {"rig node", [](CATParentControl* rig) { rig->AddRigNode(); }, RefAnimCAT::RigNodeBit,
+       [](CATParentControl* rig) { return rig->GetRigNode() != nullptr; }},
+  };
+  for (const SettingRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    KelvaronsHelper* helper = LoadRig();
+    RefAnimCAT* record = RigRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetOverriddenParams(), 0);
+    UserEdit([&] { row.edit(Rig()); });
+    // Some settings are only compared when the record collects.
+    record->Collect(nullptr);
+    EXPECT_TRUE(record->TestFlag(RefAnim::Modified));
+    EXPECT_EQ(record->GetOverriddenParams(), row.bit);
+
+    EXPECT_EQ(helper->Reload(), 1);
+    record = RigRecord();
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(row.kept(Rig())) << "after the reload";
+    EXPECT_EQ(record->GetOverriddenParams(), row.bit);
+    ResetAll();
+  }
+}
+
+TEST_F(CATRigRecords, ChangesUndoneOnlyReReadAndTheReApplyRunsOncePerLoad) {
+  KelvaronsHelper* helper = LoadRig();
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetCATUnits(), 1.0f);
+  EXPECT_EQ(record->GetRigNodeCount(), 3);
+  EXPECT_EQ(record->GetBoneCount(), 2);
+  auto setUnits = [](float units) {
+    CATSettings s = Rig()->Settings();
+    s.units = units;
+    Rig()->SetSettings(s);
+  };
+
+  // An edit made while the plug-in worked, then undone: the undo's message
+  // re-reads the value and marks nothing.
+  SetOperationState(Loading);
+  UserEdit([&] { setUnits(4.0f); });
+  SetOperationState(Idle);
+  EXPECT_EQ(record->GetCATUnits(), 1.0f);
+  theHold.Undo();
+  theHold.Redo();
+  EXPECT_EQ(record->GetCATUnits(), 4.0f);
+  EXPECT_FALSE(record->TestFlag(RefAnim::Modified));
+
+  UserEdit([&] { setUnits(2.0f); });
+  EXPECT_EQ(record->GetOverriddenParams(), RefAnimCAT::CATUnitsBit);
+  EXPECT_EQ(helper->Reload(), 1);
+  record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  EXPECT_TRUE(record->HasOverriddenThisLoad());
+  EXPECT_EQ(Rig()->Settings().units, 2.0f);
+  // A second call in the same load does nothing.
+  Rig()->PutSettings([] {
+    CATSettings s = Rig()->Settings();
+    s.units = 7.0f;
+    return s;
+  }());
+  record->Override(Node(L"Rig"));
+  EXPECT_EQ(Rig()->Settings().units, 7.0f);
+}
+
+TEST_F(CATRigRecords, AMovedBoneComesBackAndAMoveUndoneBeforeTheCollectIsNone) {
+  KelvaronsHelper* helper = LoadRig();
+  RefAnimCATCtrl* spine = BoneRecord(L"Spine");
+  RefAnimCATCtrl* pelvis = BoneRecord(L"Pelvis");
+  ASSERT_NE(spine, nullptr);
+  ASSERT_NE(pelvis, nullptr);
+  Matrix3 moved(1);
+  moved.SetTrans(Point3(0.0f, 0.0f, 10.0f));
+  UserEdit([&] { Node(L"Spine")->GetTMController()->SetValue(0, &moved); });
+  // Moved and put back by hand before the record collects: marked by the
+  // message, but no move to keep.
+  Matrix3 lifted(1);
+  lifted.SetTrans(Point3(5.0f, 0.0f, 0.0f));
+  Node(L"Pelvis")->GetTMController()->SetValue(0, &lifted);
+  const Matrix3 home(1);
+  Node(L"Pelvis")->GetTMController()->SetValue(0, const_cast<Matrix3*>(&home));
+  EXPECT_TRUE(pelvis->TestFlag(RefAnim::Modified));
+
+  EXPECT_EQ(helper->Reload(), 1);
+  spine = BoneRecord(L"Spine");
+  pelvis = BoneRecord(L"Pelvis");
+  ASSERT_NE(spine, nullptr);
+  ASSERT_NE(pelvis, nullptr);
+  EXPECT_TRUE(spine->IsChanged());
+  EXPECT_FALSE(pelvis->IsChanged());
+  EXPECT_EQ(RefAnimCATCtrl::ReadMatrix(Node(L"Spine")->GetTMController()).GetTrans(), Point3(0.0f, 0.0f, 10.0f));
+  EXPECT_EQ(RefAnimCATCtrl::ReadMatrix(Node(L"Pelvis")->GetTMController()).GetTrans(), Point3(0.0f, 0.0f, 0.0f));
+}
+
+struct GuardRow {
+  const char* what;
+  bool quiet;
+  std::function<void()> edit;
+  int warnings;
+  std::vector<std::wstring> after;
+};
+
+TEST_F(CATRigRecords, TheGuardRefusesAChangedBoneStructure) {
+  const std::wstring source = SaveRigSource();
+  auto select = [](const MCHAR* name) {
+    GetCOREInterface()->ClearNodeSelection(FALSE);
+    if (name) GetCOREInterface()->SelectNode(Node(name));
+  };
+  const GuardRow rows[] = {
+      {"an unrelated node", false, [] { UserEdit([] { Box(L"Crate"); }); }, 0,
+       {L"Rig", L"Pelvis", L"Spine", L"Crate"}},
+      {"a bone added: taken back", false, [] { UserEdit([] { CreateCATBone(Rig(), L"Tail", false, nullptr); }); }, 1,
+       {L"Rig", L"Pelvis", L"Spine"}},
+      {"a bone added in quiet mode: no box, still taken back", true,
+       [] { UserEdit([] { CreateCATBone(Rig(), L"Tail", false, nullptr); }); }, 1, {L"Rig", L"Pelvis", L"Spine"}},
+      {"a bone deleted, none selected: accepted", false,
+       [&] {
+         select(nullptr);
+         UserEdit([] { GetCOREInterface()->DeleteNode(Node(L"Spine")); });
+         UserEdit([] { Box(L"Crate"); });
+       },
+       0, {L"Rig", L"Pelvis", L"Crate"}},
+      {"a bone deleted, a bone selected: taken back", false,
+       [&] {
+         select(L"Pelvis");
+         UserEdit([] { GetCOREInterface()->DeleteNode(Node(L"Spine")); });
+       },
+       1, {L"Rig", L"Pelvis", L"Spine"}},
+      {"a deletion undone: accepted silently", false,
+       [&] {
+         select(nullptr);
+         UserEdit([] { GetCOREInterface()->DeleteNode(Node(L"Spine")); });
+         theHold.Undo();
+         DeliverSceneEvents();
+         UserEdit([] { Box(L"Crate"); });
+       },
+       0, {L"Rig", L"Pelvis", L"Spine", L"Crate"}},
+  };
+  for (const GuardRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    UIService::Get().SetQuietMode(row.quiet);
+    UIService::Get().ClearRecords();
+    KelvaronsHelper* helper = NewManualHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    DeliverSceneEvents();
+    theHold.ClearUndoBuffer();
+    row.edit();
+    EXPECT_EQ(Warnings(), row.quiet ? 0 : row.warnings);
+    EXPECT_EQ(UIService::Get().Records().empty(), row.quiet || row.warnings == 0);
+    std::vector<std::wstring> names = NodeNames();
+    std::erase(names, std::wstring(L"House_Ref"));
+    EXPECT_EQ(names, row.after);
+    UIService::Get().SetQuietMode(true);
+    ResetAll();
+  }
+}
+
+TEST_F(CATRigRecords, AReloadOfASourceThatGainedABoneLeavesLaterNodesAlone) {
+  const std::wstring source = SaveRigSource();
+  GetCOREInterface()->LoadFromFile(source.c_str());
+  CreateCATBone(Rig(), L"Tail", false, Node(L"Pelvis"));
+  const std::wstring bigger = PathOf("rig_tail.kvs");
+  GetCOREInterface()->SaveToFile(bigger.c_str());
+  ResetAll();
+  UIService::Get().SetQuietMode(false);
+  KelvaronsHelper* helper = NewManualHelper(source);
+  ASSERT_TRUE(LoadReference(helper));
+  // A marked rig record re-applies onto the bigger rig.
+  UserEdit([] {
+    CATSettings s = Rig()->Settings();
+    s.units = 3.0f;
+    Rig()->SetSettings(s);
+  });
+  std::filesystem::copy_file(bigger, source, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(helper->Reload(), 1);
+  DeliverSceneEvents();
+  EXPECT_EQ(Rig()->Settings().units, 3.0f);
+  ASSERT_NE(RigRecord(), nullptr);
+  EXPECT_EQ(RigRecord()->GetBoneCount(), 3);
+  UserEdit([] { Box(L"Crate"); });
+  EXPECT_NE(Node(L"Crate"), nullptr);
+  EXPECT_NE(Node(L"Tail"), nullptr);
+  EXPECT_EQ(Warnings(), 0);
+}
+
+TEST_F(CATRigRecords, ACopyWritesBackTheCapturedSettingsNotZero) {
+  LoadRig();
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  UserEdit([] {
+    CATSettings s = Rig()->Settings();
+    s.units = 2.5f;
+    s.trackDisplay = 1;
+    s.lengthAxis = L"Z";
+    Rig()->SetSettings(s);
+  });
+  record->Collect(nullptr);
+  DefaultRemapDir remap;
+  auto* copy = dynamic_cast<RefAnimCAT*>(remap.CloneRef(record));
+  ASSERT_NE(copy, nullptr);
+  auto* holder = new RefHolder(1);
+  holder->ReplaceReference(0, copy);
+  EXPECT_EQ(copy->GetOverriddenParams(), record->GetOverriddenParams());
+  // The copy re-applies onto a rig whose settings went back to the file's.
+  Rig()->PutSettings(CATSettings());
+  copy->Override(Node(L"Rig"));
+  EXPECT_EQ(Rig()->Settings().units, 2.5f);
+  EXPECT_EQ(Rig()->Settings().trackDisplay, 1);
+  EXPECT_EQ(Rig()->Settings().lengthAxis, L"Z");
+  EXPECT_EQ(copy->GetRigNodeCount(), record->GetRigNodeCount());
+  holder->DeleteThis();
+}
+
+TEST_F(CATRigRecords, ChunksOfAnEmptyRecordAndShortOnes) {
+  RefAnimCAT record;
+  const std::vector<BYTE> bytes = SavedChunks(record);
+  // After the base chunks: 0x2A, 38 bytes of zero (no mask, counts or
+  // settings), then 0x36 with two zero counts.
+  std::vector<BYTE> tail = {0x2A, 0, 38, 0, 0, 0};
+  tail.resize(tail.size() + 38, 0);
+  for (BYTE b : {0x36, 0, 8, 0, 0, 0}) tail.push_back(b);
+  tail.resize(tail.size() + 8, 0);
+  ASSERT_GT(bytes.size(), tail.size());
+  EXPECT_EQ(std::vector<BYTE>(bytes.end() - static_cast<long>(tail.size()), bytes.end()), tail);
+  RefAnimCAT back;
+  EXPECT_EQ(LoadChunks(back, bytes), IO_OK);
+  EXPECT_EQ(back.GetCATUnits(), 0.0f);
+  // 0x2A cut short fails the load.
+  const std::vector<BYTE> shortSettings = {0x2A, 0x00, 0x04, 0x00, 0x00, 0x00, 1, 0, 0, 0};
+  RefAnimCAT cut;
+  EXPECT_NE(LoadChunks(cut, shortSettings), IO_OK);
+}
+
+} // namespace
