@@ -160,6 +160,22 @@ TEST_F(SkinRecord, AnOwnerThatIsNoNodeRecordNeverWatches) {
   holder->MaybeAutoDelete();
 }
 
+TEST_F(SkinRecord, ASkinTheNodeRecordHoldsAsLocalIsNeverWatched) {
+  INode* crate = WriteSkinnedFile();
+  RefNode* owner = KeepRecord(crate);
+  auto* added = new SkinModifier;
+  Add(crate, added);
+  ASSERT_NE(owner->GetModifierState(added) & 0xFF, 0) << "the node record holds it as added here";
+  auto* record = new RefAnimSkin;
+  record->SetOwner(owner);
+  record->ReplaceReference(0, added);
+  Open(crate, added);
+  EXPECT_FALSE(record->IsWatching());
+  EXPECT_TRUE(record->IsSnapshotPending());
+  record->SetOwner(nullptr);
+  record->MaybeAutoDelete();
+}
+
 TEST_F(SkinRecord, AnEditedSkinKeepsItsWeightsThroughReloads) {
   INode* crate = WriteSkinnedFile();
   RefNode* owner = KeepRecord(crate);
