@@ -123,6 +123,12 @@ public:
   MaxSDK::AssetManagement::AssetUser GetAssetUser(ParamID id, TimeValue t = 0, int tabIndex = 0);
   BOOL SetValue(ParamID id, TimeValue t, const MaxSDK::AssetManagement::AssetUser& v, int tabIndex = 0);
 
+  // The name users see for entry tabIndex of the parameter: the one its
+  // accessor gives (PBAccessor::GetEntryName), else the internal name, with
+  // the index after it for a table entry ("name 0"), as the sub-animatables
+  // are named. Empty for an unknown id or an entry outside the table.
+  virtual MSTR GetLocalName(ParamID id, int tabIndex = 0) = 0;
+
   // Tables. Count is 0 for a parameter that is not a table (or unknown).
   virtual int Count(ParamID id) = 0;
   // Grows the table with default entries or shrinks it from the end

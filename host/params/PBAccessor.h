@@ -8,6 +8,7 @@
 #include "ParamType.h"
 #include "PB2Value.h"
 #include "core/Interval.h"
+#include "core/WStr.h"
 
 class ReferenceMaker;
 
@@ -19,4 +20,9 @@ public:
                    Interval& /*valid*/) {}
   // v is the value just stored.
   virtual void Set(PB2Value& /*v*/, ReferenceMaker* /*owner*/, ParamID /*id*/, int /*tabIndex*/, TimeValue /*t*/) {}
+  // The name users see for an entry of the parameter
+  // (IParamBlock2::GetLocalName); false leaves the block's own.
+  virtual bool GetEntryName(ReferenceMaker* /*owner*/, ParamID /*id*/, int /*tabIndex*/, MSTR& /*name*/) {
+    return false;
+  }
 };

@@ -681,6 +681,18 @@ Animatable* ParamBlock2::SubAnim(int i) {
   return values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)].ref;
 }
 
+MSTR ParamBlock2::GetLocalName(ParamID id, int tabIndex) {
+  const int index = IDtoIndex(id);
+  if (index < 0) return MSTR();
+  ParamDef& def = desc_->GetParamDefByIndex(index);
+  const bool table = IsTabParamType(def.type);
+  if (tabIndex < 0 || (table && tabIndex >= Count(id)) || (!table && tabIndex != 0)) return MSTR();
+  MSTR name;
+  if (def.accessor && def.accessor->GetEntryName(owner_, id, tabIndex, name)) return name;
+  if (!table) return def.int_name;
+  return MSTR(FormatWide(L"%s %d", def.int_name.data(), tabIndex));
+}
+
 MSTR ParamBlock2::SubAnimName(int i, bool /*localized*/) {
   int index = 0, tabIndex = 0;
   if (!EntryOfSub(i, index, tabIndex)) return MSTR();

@@ -69,6 +69,7 @@ public:
   BOOL GetValue(ParamID id, TimeValue t, Matrix3& v, Interval& valid, int tabIndex = 0) override;
   PBBitmap* GetBitmap(ParamID id, TimeValue t = 0, int tabIndex = 0) override;
 
+  MSTR GetLocalName(ParamID id, int tabIndex = 0) override;
   int Count(ParamID id) override;
   int SetCount(ParamID id, int n) override;
   int Delete(ParamID id, int start, int num) override;

@@ -28,6 +28,10 @@ constexpr RefMessage REFMSG_NODE_NAMECHANGE = 0xF7;
 constexpr RefMessage REFMSG_MODIFIER_ADDED = 0xF9;
 constexpr RefMessage REFMSG_CONTROLREF_CHANGE = 0xFA;
 constexpr RefMessage REFMSG_SUBANIM_STRUCTURE_CHANGED = 0x102;
+// The modify panel begins and ends showing an object for editing (host/
+// scene/Interface.h, GetCurEditObject).
+constexpr RefMessage REFMSG_BEGIN_EDIT = 0xF2;
+constexpr RefMessage REFMSG_END_EDIT = 0xF3;
 constexpr RefMessage REFMSG_NODE_MATERIAL_CHANGED = 0x235;
 // Node changes the scene tells a node's dependents (host/scene/INode.h).
 constexpr RefMessage REFMSG_NODE_WIRECOLOR_CHANGED = 0x210;

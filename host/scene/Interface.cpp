@@ -155,6 +155,7 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
   if (node->selected_) {
     node->selected_ = false;
     std::erase(selection_, node);
+    SyncModifyPanel();
   }
   const TimeValue t = time_;
   while (node->NumberOfChildren() > 0) root_->Reparent(node->GetChildNode(0), t, keepChildTM);
@@ -296,6 +297,7 @@ void Interface::SetSelection(const std::vector<INode*>& next, const std::vector<
   selection_ = next;
   for (INode* node : selection_) node->selected_ = true;
   SceneEventManager::Get().SelectionSet(touched);
+  SyncModifyPanel();
 }
 
 BOOL Interface::AddModifier(INode& node, Modifier& mod, int modIndex) {
@@ -314,6 +316,7 @@ BOOL Interface::AddModifier(INode& node, Modifier& mod, int modIndex) {
   }
   dobj->AddModifier(&mod, nullptr, modIndex);
   BroadcastNotification(NOTIFY_POST_MODIFIER_ADDED, &param);
+  SyncModifyPanel();
   return TRUE;
 }
 
@@ -333,6 +336,7 @@ BOOL Interface::DeleteModifier(INode& node, Modifier& mod) {
       const bool locked = mod.TestAFlag(A_LOCK_TARGET);
       mod.SetAFlag(A_LOCK_TARGET);
       dobj->DeleteModifier(i);
+      SyncModifyPanel();
       BroadcastNotification(NOTIFY_POST_MODIFIER_DELETED, &param);
       if (!locked) {
         mod.ClearAFlag(A_LOCK_TARGET);

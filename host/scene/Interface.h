@@ -182,10 +182,21 @@ public:
   // The command panel (defined in host/win/CommandPanel.cpp): its task mode
   // (TASK_MODE_CREATE, TASK_MODE_MODIFY, ...; create at start) and the
   // object the modify panel edits: with the modify panel up and exactly one
-  // node selected, that node's object (the top of its stack), else null.
+  // node selected, the object chosen with SetCurEditObject while it is still
+  // in that node's stacks, else that node's object (the top of its stack);
+  // null otherwise.
+  // The panel opens and closes the edit of the object it shows: whenever the
+  // answer of GetCurEditObject changes (task mode, selection, a choice, a
+  // modifier added or deleted through the commands below, a deleted node),
+  // the object that was shown tells its dependents REFMSG_END_EDIT while
+  // GetCurEditObject still answers it, then the new one REFMSG_BEGIN_EDIT.
   virtual int GetCommandPanelTaskMode();
   virtual void SetCommandPanelTaskMode(int mode);
   virtual BaseObject* GetCurEditObject();
+  // Shows obj in the modify panel (switching the panel to modify): FALSE,
+  // changing nothing, unless exactly one node is selected and its stacks hold
+  // obj (a modifier of either stack, or its base object).
+  virtual BOOL SetCurEditObject(BaseObject* obj);
 
   // For the scene reader, which builds a file's nodes off to the side: a new
   // node outside the scene (no parent, IsInScene false), that the reader
@@ -287,6 +298,9 @@ private:
   static void FreeNode(INode* node);
   // Makes next the selection (undoable) and reports the touched nodes.
   void SetSelection(const std::vector<INode*>& next, const std::vector<INode*>& touched);
+  // Opens and closes the modify panel's edits as GetCurEditObject now
+  // answers (CommandPanel.cpp).
+  void SyncModifyPanel();
   friend class SelectionRestore;
   friend class SceneXRefs;
 

@@ -18,11 +18,13 @@
 #include "objects/CircleShape.h"
 #include "objects/CustAttrib.h"
 #include "objects/CylinderObject.h"
+#include "objects/DataChannelModifier.h"
 #include "objects/DefinedDataAttrib.h"
 #include "objects/ExtraDataAttrib.h"
 #include "objects/TableDataAttrib.h"
 #include "objects/ICustAttribContainer.h"
 #include "objects/IDerivedObject.h"
+#include "objects/LinkedXFormModifier.h"
 #include "objects/PointHelper.h"
 #include "objects/SliderManipulator.h"
 #include "objects/SphereObject.h"
@@ -235,6 +237,8 @@ constexpr ClassEntry kObjectClasses[] = {
     {L"Taper", OSM_CLASS_ID, TAPER_MODIFIER_CLASS_ID},
     {L"Plane", GEOMOBJECT_CLASS_ID, PLANE_OBJECT_CLASS_ID},
     {L"UVWMap", OSM_CLASS_ID, UVW_MAP_MODIFIER_CLASS_ID},
+    {L"LinkedXForm", OSM_CLASS_ID, LINKED_XFORM_MODIFIER_CLASS_ID},
+    {L"DataChannelModifier", OSM_CLASS_ID, DATA_CHANNEL_MODIFIER_CLASS_ID},
 };
 
 ReferenceTarget* MakeInstance(const ClassEntry& entry) {

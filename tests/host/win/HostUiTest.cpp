@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace {
 
 std::wstring Shown() { return GetPromptLineText().data(); }
@@ -74,6 +77,69 @@ TEST(HostUi, ModifyPanelEditsTheTopOfTheOneSelectedNodesStack) {
   ip->SetCommandPanelTaskMode(42);
   EXPECT_EQ(ip->GetCommandPanelTaskMode(), TASK_MODE_MODIFY) << "no such panel";
   ip->SetCommandPanelTaskMode(TASK_MODE_CREATE);
+  ip->ResetScene();
+}
+
+// Hears one modifier's begin and end of edit, each with whether the modify
+// panel showed that modifier at that moment.
+class EditListener : public ReferenceMaker {
+public:
+  explicit EditListener(ReferenceTarget* mod) { ReplaceReference(0, mod); }
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int i) override { return i == 0 ? mod_ : nullptr; }
+  void SetReference(int i, RefTargetHandle rtarg) override {
+    if (i == 0) mod_ = rtarg;
+  }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message, BOOL) override {
+    if (hTarget != mod_ || (message != REFMSG_BEGIN_EDIT && message != REFMSG_END_EDIT)) return REF_SUCCEED;
+    const bool shown = GetCOREInterface()->GetCurEditObject() == mod_;
+    heard += std::string(message == REFMSG_BEGIN_EDIT ? "begin" : "end") + (shown ? " shown;" : " hidden;");
+    return REF_SUCCEED;
+  }
+  std::string Take() { return std::exchange(heard, std::string()); }
+
+private:
+  RefTargetHandle mod_ = nullptr;
+  std::string heard;
+};
+
+TEST(HostUi, TheModifyPanelOpensAndClosesTheEditOfWhatItShows) {
+  Interface* ip = GetCOREInterface();
+  ip->ResetScene();
+  INode* node = ip->CreateObjectNode(new BoxObject());
+  INode* other = ip->CreateObjectNode(new BoxObject());
+  auto* lower = new BendModifier();
+  auto* upper = new BendModifier();
+  ASSERT_TRUE(ip->AddModifier(*node, *lower));
+  ASSERT_TRUE(ip->AddModifier(*node, *upper));
+  {
+    EditListener hearsLower(lower);
+    EditListener hearsUpper(upper);
+    ip->SelectNode(node);
+    EXPECT_EQ(hearsUpper.Take(), "") << "the create panel edits nothing";
+    ip->SetCommandPanelTaskMode(TASK_MODE_MODIFY);
+    EXPECT_EQ(hearsUpper.Take(), "begin shown;");
+
+    auto* stray = new BendModifier();
+    EXPECT_FALSE(ip->SetCurEditObject(stray)) << "not in the selected node's stacks";
+    stray->MaybeAutoDelete();
+    ASSERT_TRUE(ip->SetCurEditObject(lower));
+    EXPECT_EQ(hearsUpper.Take(), "end shown;") << "told while still shown";
+    EXPECT_EQ(hearsLower.Take(), "begin shown;");
+
+    ip->SelectNode(other);
+    EXPECT_EQ(hearsLower.Take(), "end shown;");
+    EXPECT_FALSE(ip->SetCurEditObject(lower));
+    ip->SelectNode(node);
+    EXPECT_EQ(hearsLower.Take(), "begin shown;") << "the choice is kept";
+
+    ASSERT_TRUE(ip->DeleteModifier(*node, *lower));
+    EXPECT_EQ(hearsLower.Take(), "end shown;");
+    EXPECT_EQ(hearsUpper.Take(), "begin shown;");
+    EXPECT_EQ(ip->GetCurEditObject(), upper);
+    ip->SetCommandPanelTaskMode(TASK_MODE_CREATE);
+    EXPECT_EQ(hearsUpper.Take(), "end shown;");
+  }
   ip->ResetScene();
 }
 
