@@ -10,6 +10,7 @@
 #include "core/Interval.h"
 
 class ReferenceMaker;
+class ReferenceTarget;
 
 class PBAccessor {
 public:
@@ -19,4 +20,10 @@ public:
                    Interval& /*valid*/) {}
   // v is the value just stored.
   virtual void Set(PB2Value& /*v*/, ReferenceMaker* /*owner*/, ParamID /*id*/, int /*tabIndex*/, TimeValue /*t*/) {}
+  // The target that entry tabIndex of the parameter holds is being deleted;
+  // the entry still holds it. The owner may remove the entry here (the
+  // block empties it otherwise). Called while the host tells the target's
+  // dependents of the deletion, also while undo or redo runs.
+  virtual void DeleteReference(ReferenceMaker* /*owner*/, ParamID /*id*/, int /*tabIndex*/,
+                               ReferenceTarget* /*target*/) {}
 };
