@@ -153,8 +153,8 @@ TEST_F(PFRecordsTest, RefAnimPFSourceOfAnEventIgnoresWiring) {
 }
 
 TEST_F(PFRecordsTest, RefAnimPFSourceChunksRoundTripAndAbsurdCountsFail) {
-  RefAnimPFSource* record = Track(source, 1);
   List(source)->AppendAction(MakeNode(new PFAction, L"Render"));
+  RefAnimPFSource* record = Track(source, 1);
   List(source)->ActivateAction(0, false);
   Set()->RemoveActionList(1);
   const std::vector<BYTE> bytes = SavedChunks(*record);
