@@ -11,6 +11,7 @@
 #include "core/WStr.h"
 
 class ReferenceMaker;
+class ReferenceTarget;
 
 class PBAccessor {
 public:
@@ -25,4 +26,11 @@ public:
   virtual bool GetEntryName(ReferenceMaker* /*owner*/, ParamID /*id*/, int /*tabIndex*/, MSTR& /*name*/) {
     return false;
   }
+
+  // The target that entry tabIndex of the parameter holds is being deleted;
+  // the entry still holds it. The owner may remove the entry here (the
+  // block empties it otherwise). Called while the host tells the target's
+  // dependents of the deletion, also while undo or redo runs.
+  virtual void DeleteReference(ReferenceMaker* /*owner*/, ParamID /*id*/, int /*tabIndex*/,
+                               ReferenceTarget* /*target*/) {}
 };

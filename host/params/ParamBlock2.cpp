@@ -769,6 +769,20 @@ RefResult ParamBlock2::NotifyRefChanged(const Interval& /*changeInt*/, RefTarget
     }
     return REF_SUCCEED;
   }
+  if (message == REFMSG_TARGET_DELETED && hTarget && desc_) {
+    // A class that keeps lists of targets hears of a deleted entry through
+    // its accessor, once, and may take the entry out.
+    for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
+      const auto& entries = values_[static_cast<std::size_t>(j)];
+      for (std::size_t k = 0; k < entries.size(); ++k) {
+        if (entries[k].ref != hTarget) continue;
+        const ParamDef& def = desc_->GetParamDefByIndex(j);
+        if (!def.accessor) continue;
+        def.accessor->DeleteReference(owner_, def.ID, static_cast<int>(k), hTarget);
+        return REF_SUCCEED;
+      }
+    }
+  }
   if (message == REFMSG_CHANGE && hTarget) {
     // A controller or a value of ours changed: that parameter is the news.
     for (int j = 0; j < static_cast<int>(values_.size()); ++j) {

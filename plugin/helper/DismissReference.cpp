@@ -12,6 +12,7 @@
 #include "helper/SceneNotificationCalls.h"
 #include "helper/UnloadReference.h"
 #include "noderef/RefNode.h"
+#include "records/RefMaterial.h"
 #include "util/ErrorReport.h"
 #include "util/OperationState.h"
 
@@ -36,9 +37,14 @@ void DropRefNodes(KelvaronsHelper* helper, INodeTab& leftNodes) {
   helper->refNodes.SetCount(0);
 }
 
-void DropRefMaterials(KelvaronsHelper* helper) {
-  for (int i = 0; i < helper->refMaterials.Count(); ++i)
-    if (helper->refMaterials[i]) helper->DeleteReference(helper->RefMaterialRefIndex(i));
+// Drops every material record, collecting first the nodes its records add.
+void DropRefMaterials(KelvaronsHelper* helper, INodeTab& leftNodes) {
+  for (int i = 0; i < helper->refMaterials.Count(); ++i) {
+    RefMaterial* record = helper->refMaterials[i];
+    if (!record) continue;
+    record->CallPreOverrideHooks(leftNodes);
+    helper->DeleteReference(helper->RefMaterialRefIndex(i));
+  }
   helper->refMaterials.SetCount(0);
 }
 
@@ -77,7 +83,7 @@ int KelvaronsHelper::Dismiss() {
 
     INodeTab leftNodes;
     DropRefNodes(this, leftNodes);
-    DropRefMaterials(this);
+    DropRefMaterials(this, leftNodes);
     GetCOREInterface()->DeleteNodes(leftNodes, FALSE, FALSE);
     FreeNamesToDelete(this);
     RemoveEmptyReferenceLayers(this);

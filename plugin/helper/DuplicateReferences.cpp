@@ -4,6 +4,7 @@
 #include "helper/KelvaronsHelper.h"
 #include "helper/UnloadReference.h"
 #include "noderef/RefNode.h"
+#include "records/RefMaterial.h"
 #include "records/RefAnim.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
@@ -140,6 +141,8 @@ void DuplicateReferences(const Tab<int>& indexes) {
       if (originals.Find(source.node) < 0) originals.Append(1, &source.node);
       for (int i = 0; i < source.helper->refNodes.Count(); ++i)
         if (RefNode* record = source.helper->refNodes[i]) record->CollectLocalDependentNode(originals);
+      for (int i = 0; i < source.helper->refMaterials.Count(); ++i)
+        if (RefMaterial* record = source.helper->refMaterials[i]) record->CallPreOverrideHooks(originals);
     }
     INodeTab cloned;
     if (originals.Count() > 0)

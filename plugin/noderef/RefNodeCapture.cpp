@@ -365,6 +365,9 @@ void RefNode::CollectExclHolders() {
 // Placeholders for a duplicate, and the restore after a save.
 
 void RefNode::CollectLocalDependentNode(Tab<INode*>& nodes) {
+  // The records' own nodes (locally added particle actions) go along even
+  // when no local object depends on this node.
+  CallPreOverrideHooks(nodes);
   INode* node = GetNode();
   if (!HasLocalDependents() || !node) return;
   Control* tm = node->GetTMController();

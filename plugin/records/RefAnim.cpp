@@ -252,7 +252,7 @@ BOOL RefAnim::GetForceApply() { return forceApply_; }
 
 void RefAnim::SetForceApply(BOOL on) { forceApply_ = on; }
 
-void RefAnim::PreOverrideHook(Animatable*) {}
+void RefAnim::PreOverrideHook(Tab<INode*>&) {}
 
 RefNode* RefAnim::HelperNotifyAnim(INode* node, const MCHAR* name) {
   RefAnimHelperLink* helper = HelperLink();

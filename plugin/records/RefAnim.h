@@ -178,8 +178,9 @@ public:
   virtual IDerivedObject* MakeModifierCarrier(Animatable* root, ModContext*& modContext);
   // The same without the local-data condition.
   virtual IDerivedObject* MakeModifierCarrierEx(Animatable* root);
-  // Called with the owner's object before the records are re-applied.
-  virtual void PreOverrideHook(Animatable* object);
+  // Called while a node record gathers the nodes that local objects use
+  // (unload, dismiss, duplicate): a kind may add nodes of its own to nodes.
+  virtual void PreOverrideHook(Tab<INode*>& nodes);
   // When the record's level went away: tracks the parent level instead.
   virtual void ReattachToParent();
   virtual void MarkDependentsModified();

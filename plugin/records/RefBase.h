@@ -161,7 +161,8 @@ public:
   void CollectRefAnims();
   // Answers the table size, or 0 without a root animatable.
   int OverrideRefAnims();
-  void CallPreOverrideHooks(Animatable* object);
+  // PreOverrideHook on every record, in table order.
+  void CallPreOverrideHooks(Tab<INode*>& nodes);
   // A new record of code bound to anim at the path, in state; not added to
   // the table. Null when the factory makes none, anim is no reference
   // target, or the record reports another kind. A failure of SetAnim is

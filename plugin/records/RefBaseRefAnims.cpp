@@ -116,9 +116,9 @@ int RefBase::OverrideRefAnims() {
   return refAnims_.Count();
 }
 
-void RefBase::CallPreOverrideHooks(Animatable* object) {
+void RefBase::CallPreOverrideHooks(Tab<INode*>& nodes) {
   for (int i = 0; i < refAnims_.Count(); ++i)
-    if (RefAnim* record = refAnims_[i]) record->PreOverrideHook(object);
+    if (RefAnim* record = refAnims_[i]) record->PreOverrideHook(nodes);
 }
 
 RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, const PathNames& names, const PathNumbers& numbers,
