@@ -7,6 +7,7 @@
 #include "undo/Hold.h"
 
 #include <algorithm>
+#include <bit>
 
 struct ReactionKind {
   Class_ID classId;
@@ -20,6 +21,9 @@ constexpr Class_ID kDriverClass{0x48535461, 0x00000001};
 constexpr Class_ID kSetClass{0x48535462, 0x00000001};
 constexpr USHORT kCountChunk = 0x0100;
 constexpr USHORT kReactionsChunk = 0x0110;
+// Reactions are written as they lie in memory: five little-endian floats.
+static_assert(sizeof(ReactionSet::Reaction) == 5 * sizeof(float));
+static_assert(std::endian::native == std::endian::little);
 
 constexpr ReactionKind kKinds[] = {
     {{0x717D7D1F, 0x124C173B}, CTRL_FLOAT_CLASS_ID, L"Float_Reaction"},
@@ -195,9 +199,11 @@ IOResult ReactionSet::Load(ILoad* iload) {
       res = iload->Read(&count, sizeof count, &nb);
       if (res == IO_OK && (count < 0 || count > kMaxReactions)) res = IO_ERROR;
     } else if (iload->CurChunkID() == kReactionsChunk) {
-      // The count comes first and bounds what is read.
-      reactions.resize(static_cast<std::size_t>(count));
-      if (count > 0) res = iload->Read(reactions.data(), static_cast<ULONG>(sizeof(Reaction) * reactions.size()), &nb);
+      // The count comes first; the chunk must hold exactly that many.
+      if (iload->CurChunkLength() != sizeof(Reaction) * static_cast<std::size_t>(count)) res = IO_ERROR;
+      reactions.resize(res == IO_OK ? static_cast<std::size_t>(count) : 0);
+      if (res == IO_OK && count > 0)
+        res = iload->Read(reactions.data(), static_cast<ULONG>(sizeof(Reaction) * reactions.size()), &nb);
     }
     if (res != IO_OK) return res;
     res = iload->CloseChunk();
