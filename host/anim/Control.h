@@ -73,4 +73,12 @@ public:
   // so that the node follows its parent (GetValue with CTRL_RELATIVE composes
   // with the incoming transform).
   virtual BOOL InheritsParentTransform() { return TRUE; }
+
+  // What a reaction controller asks of its reaction set (reference 1): the
+  // kind of set it is, whether the set works in steps, and how many steps
+  // its first reaction takes. A controller that is no such set answers 0,
+  // FALSE and 0.
+  virtual ULONG GetReactionSetKind() { return 0; }
+  virtual BOOL HasReactionSteps() { return FALSE; }
+  virtual int GetFirstReactionStepCount() { return 0; }
 };

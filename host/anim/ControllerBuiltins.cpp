@@ -33,6 +33,9 @@ constexpr TimeValue kTicksPerFrame = TIME_TICKSPERSEC / 30;
 constexpr const wchar_t* kConstructors[] = {
     L"Linear_Float",  L"Linear_Point3", L"Linear_Position", L"Linear_Rotation", L"Linear_Scale", L"prs",
     L"Float_List",    L"Point3_List",   L"Position_List",   L"Rotation_List",   L"Scale_List",
+    L"Euler_XYZ",     L"Path_Constraint", L"Position_Constraint", L"Orientation_Constraint", L"LookAt_Constraint",
+    L"Link_Constraint", L"Link_Transform", L"Float_Layer",
+    L"Float_Reaction", L"Point3_Reaction", L"Position_Reaction", L"Rotation_Reaction", L"Scale_Reaction",
 };
 
 TimeValue Now() { return GetCOREInterface()->GetTime(); }

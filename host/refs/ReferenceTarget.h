@@ -167,6 +167,11 @@ public:
   virtual void AddPostPatchProc(std::function<void()> proc) = 0;
 };
 
+// A deep copy of target with everything it references, through one plain
+// RemapDir (shared targets stay shared in the copy); null for null or a
+// class that cannot be copied.
+ReferenceTarget* CloneRefHierarchy(ReferenceTarget* target);
+
 // The plain RemapDir; runs its post-patch procedures on destruction.
 class DefaultRemapDir : public RemapDir {
 public:

@@ -35,3 +35,9 @@ ReferenceTarget* DefaultRemapDir::CloneRef(ReferenceTarget* from) {
 void DefaultRemapDir::AddPostPatchProc(std::function<void()> proc) {
   if (proc) postPatch_.push_back(std::move(proc));
 }
+
+ReferenceTarget* CloneRefHierarchy(ReferenceTarget* target) {
+  if (!target) return nullptr;
+  DefaultRemapDir remap;
+  return remap.CloneRef(target);
+}

@@ -2,6 +2,9 @@
 
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
+#include "records/EmptyController.h"
+#include "scene/INode.h"
+#include "util/OperationState.h"
 
 #include <new>
 
@@ -16,6 +19,24 @@ public:
 };
 
 } // namespace
+
+RefResult RefAnimLinkTM::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
+  return REF_STOP;
+}
+
+ReferenceTarget* RefAnimLinkTM::Clone(RemapDir& remap) {
+  auto* copy = new RefAnimLinkTM;
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+void RefAnimLinkTM::Collect(Animatable* root) {
+  RefAnim::Collect(root);
+  if (GetOperationState() != Unloading || !root || root->SuperClassID() != BASENODE_CLASS_ID) return;
+  auto* node = dynamic_cast<INode*>(root);
+  if (node && GetAnim() && node->GetTMController() == GetAnim())
+    node->SetTMController(new EmptyController(Matrix3(1)));
+}
 
 MSTR& RefAnimLinkTM::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM_LINK_TM); }
 

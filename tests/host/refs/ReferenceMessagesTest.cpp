@@ -179,6 +179,11 @@ TEST_F(DeliveryTest, NearestFirstOncePerSenderWhateverOrderTheReferencesWereMade
        {{'o', 'a'}, {'r', 'o'}, {'r', 'a'}},
        L"r",
        {{L"o<a", L"r<a"}, {L"r<o"}}},
+      {"reaction: its record hears the master a first, then the controller c relaying the holder h",
+       L"ahcR",
+       {{'h', 'a'}, {'c', 'h'}, {'R', 'c'}, {'R', 'a'}},
+       L"R",
+       {{L"h<a", L"R<a"}, {L"c<h"}, {L"R<c"}}},
   };
   for (const Case& cs : cases) {
     for (Made made : {InOrder, Reversed, Reopened}) {
