@@ -346,13 +346,16 @@ BOOL ListControlBase::AssignController(Animatable* control, int subAnim) {
 RefTargetHandle ListControlBase::GetReference(int i) {
   const int n = GetListCount();
   if (i >= 0 && i < n) return entries_[static_cast<std::size_t>(i)].ctrl;
-  return i == n ? weights_ : nullptr;
+  return i == n ? weightsRef_ : nullptr;
 }
 
 void ListControlBase::SetReference(int i, RefTargetHandle rtarg) {
   const int n = GetListCount();
   if (i >= 0 && i < n) entries_[static_cast<std::size_t>(i)].ctrl = rtarg;
-  else if (i == n) weights_ = static_cast<IParamBlock2*>(rtarg);
+  else if (i == n) {
+    weightsRef_ = rtarg;
+    weights_ = dynamic_cast<IParamBlock2*>(rtarg);
+  }
 }
 
 RefResult ListControlBase::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
@@ -366,7 +369,7 @@ void ListControlBase::CloneInto(ListControlBase* copy, RemapDir& remap) {
   copy->active_ = active_;
   for (int i = 0; i < GetListCount(); ++i)
     if (ReferenceTarget* c = entries_[static_cast<std::size_t>(i)].ctrl) copy->ReplaceReference(i, remap.CloneRef(c));
-  if (weights_) copy->ReplaceReference(GetListCount(), remap.CloneRef(weights_));
+  if (weightsRef_) copy->ReplaceReference(GetListCount(), remap.CloneRef(weightsRef_));
   BaseClone(this, copy, remap);
 }
 

@@ -127,6 +127,9 @@ private:
   const ListControlKind* kind_;
   std::vector<Entry> entries_;
   int active_ = 0;
+  // The weights' reference as set (a file may put any target there) and the
+  // block it is when it is one.
+  ReferenceTarget* weightsRef_ = nullptr;
   IParamBlock2* weights_ = nullptr;
 };
 

@@ -230,7 +230,12 @@ IOResult RefAnimBip::LoadChunks(ILoad* iload) {
     ULONG nb = 0;
     switch (iload->CurChunkID()) {
     case kBaseChunksWrapper: res = RefAnim::Load(iload); break;
-    case kBipDataSizeChunk: res = iload->Read(&bipDataSize_, sizeof bipDataSize_, &nb); break;
+    // A size chunk starts its data afresh: bytes read for an earlier size
+    // must never be taken for this one's.
+    case kBipDataSizeChunk:
+      bipData_.reset();
+      res = iload->Read(&bipDataSize_, sizeof bipDataSize_, &nb);
+      break;
     case kBipDataChunk: res = ReadBytes(iload, bipDataSize_, bipData_); break;
     case kLayerChunk: res = iload->Read(&layerValue_, sizeof layerValue_, &nb); break;
     case kOptionsChunk: {
@@ -257,6 +262,7 @@ IOResult RefAnimBip::LoadChunks(ILoad* iload) {
       if (res == IO_OK) {
         mixerChanged_ = state[0];
         mixerMode_ = state[1];
+        mixerData_.reset();
         mixerDataSize_ = state[2];
       }
       break;
