@@ -18,19 +18,6 @@ QString Text(const std::wstring& text) { return QString::fromStdWString(text); }
 
 QWidget* Parent() { return QApplication::activeWindow(); }
 
-const wchar_t* ButtonText(int id) {
-  switch (id) {
-  case IDOK: return L"OK";
-  case IDCANCEL: return L"Cancel";
-  case IDABORT: return L"Abort";
-  case IDRETRY: return L"Retry";
-  case IDIGNORE: return L"Ignore";
-  case IDYES: return L"Yes";
-  case IDNO: return L"No";
-  default: return L"?";
-  }
-}
-
 QMessageBox::ButtonRole Role(int id) {
   switch (id) {
   case IDOK:
@@ -73,10 +60,23 @@ int Ask(QMessageBox& box, const std::vector<Button>& buttons, int defaultId, int
 
 } // namespace
 
+QString HostButtonText(int id) {
+  switch (id) {
+  case IDOK: return QStringLiteral("OK");
+  case IDCANCEL: return QStringLiteral("Cancel");
+  case IDABORT: return QStringLiteral("Abort");
+  case IDRETRY: return QStringLiteral("Retry");
+  case IDIGNORE: return QStringLiteral("Ignore");
+  case IDYES: return QStringLiteral("Yes");
+  case IDNO: return QStringLiteral("No");
+  default: return QString::number(id);
+  }
+}
+
 int ShowHostMessageBox(const UIRecord& record) {
   QMessageBox box(Icon(record.type), Text(record.caption), Text(record.text), QMessageBox::NoButton, Parent());
   std::vector<Button> buttons;
-  for (int id : UIService::Buttons(record)) buttons.push_back({id, Text(ButtonText(id))});
+  for (int id : UIService::Buttons(record)) buttons.push_back({id, HostButtonText(id)});
   const bool cancels = std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; });
   const int defaultId = UIService::DefaultButton(record);
   return Ask(box, buttons, defaultId, cancels ? IDCANCEL : defaultId);

@@ -12,6 +12,10 @@
 
 #include <vector>
 
+// The text of a message box's button id ("OK", "Cancel", "Abort", "Retry",
+// "Ignore", "Yes", "No").
+QString HostButtonText(int id);
+
 // What a dialog shows a person besides its buttons: its visible, non-empty
 // texts in reading order, carriage returns dropped.
 QStringList DialogTexts(const UIRecord& dialog);

@@ -54,6 +54,9 @@ void Print(const QString& text) {
   the_listener->flush();
 }
 
+// What an answered box or dialog showed: its title, then its text.
+void PrintShown(const QString& title, const QString& text) { Print(QStringLiteral("-- %1 --\n%2\n").arg(title, text)); }
+
 [[noreturn]] void Fail(const wchar_t* builtin, const QString& problem) {
   ThrowScriptError(std::wstring(builtin) + L": " + problem.toStdWString());
 }
@@ -91,7 +94,7 @@ bool Matches(const Answer& answer, QWidget* top) {
 }
 
 void AnswerBox(QMessageBox* box, const QString& button) {
-  Print(QStringLiteral("-- %1 --\n%2\n").arg(box->windowTitle(), box->text()));
+  PrintShown(box->windowTitle(), box->text());
   for (QAbstractButton* candidate : box->buttons())
     if (Plain(candidate->text()) == Plain(button)) {
       candidate->click();
@@ -104,7 +107,7 @@ void AnswerBox(QMessageBox* box, const QString& button) {
 // The host's open-file dialog shown as a Qt one: the files, each in quotes
 // when there are several, as its file-name field takes them.
 void AnswerOpen(QFileDialog* dialog, const QStringList& files) {
-  Print(QStringLiteral("-- %1 --\n%2\n").arg(dialog->windowTitle(), files.join(QLatin1Char('\n'))));
+  PrintShown(dialog->windowTitle(), files.join(QLatin1Char('\n')));
   if (files.isEmpty()) {
     dialog->reject();
     return;
@@ -112,7 +115,8 @@ void AnswerOpen(QFileDialog* dialog, const QStringList& files) {
   dialog->setDirectory(QFileInfo(files.front()).absolutePath());
   QStringList names;
   for (const QString& file : files) names << QFileInfo(file).fileName();
-  dialog->selectFile(names.size() == 1 ? names.front() : QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"'));
+  const QString quoted = QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"');
+  dialog->selectFile(names.size() == 1 ? names.front() : quoted);
   static_cast<QDialog*>(dialog)->accept();
 }
 
@@ -191,12 +195,9 @@ int AnswerHostBox(const UIRecord& box) {
   if (answers.empty() || answers.front().kind != Answer::Kind::Box) return UIService::DefaultButton(box);
   const QString button = Plain(answers.front().text);
   answers.pop_front();
-  Print(QStringLiteral("-- %1 --\n%2\n").arg(QString::fromStdWString(box.caption), QString::fromStdWString(box.text)));
-  static const std::pair<const char*, int> kButtons[] = {{"OK", IDOK},         {"Cancel", IDCANCEL}, {"Abort", IDABORT},
-                                                         {"Retry", IDRETRY},   {"Ignore", IDIGNORE}, {"Yes", IDYES},
-                                                         {"No", IDNO}};
-  for (const auto& [text, id] : kButtons)
-    if (button == QLatin1String(text)) return id;
+  PrintShown(QString::fromStdWString(box.caption), QString::fromStdWString(box.text));
+  for (int id : UIService::Buttons(box))
+    if (button == HostButtonText(id)) return id;
   problems << QStringLiteral("the box \"%1\" has no button \"%2\"").arg(QString::fromStdWString(box.caption), button);
   return UIService::DefaultButton(box);
 }
@@ -211,7 +212,7 @@ std::vector<OpenFileStep> AnswerOpenDialog(const OpenFileDialogView& view) {
   if (answers.empty() || answers.front().kind != Answer::Kind::Open) return {};
   const QStringList files = answers.front().files;
   answers.pop_front();
-  Print(QStringLiteral("-- %1 --\n%2\n").arg(QString::fromStdWString(view.title), files.join(QLatin1Char('\n'))));
+  PrintShown(QString::fromStdWString(view.title), files.join(QLatin1Char('\n')));
   if (files.isEmpty()) return {};
   std::vector<std::wstring> names;
   for (const QString& file : files) names.push_back(QFileInfo(file).fileName().toStdWString());

@@ -127,6 +127,8 @@ TEST(UiBuiltinFaults, FailTheRunSayingWhat) {
       {"OpenKelvaronsManager()\nuiPress \"Kelvarons\" \"Remove Reference\"",
        "\"Remove Reference\" of \"Kelvarons\" is disabled"},
       {"uiSetText \"Kelvarons\" \"nameEdit\" \"x\"", "no window \"Kelvarons\" is shown"},
+      {"uiAnswer #box \"Retry\"\nbox()\ncheckForSave()", "the box \"kvhost\" has no button \"Retry\""},
+      {"uiAnswer #box \"Yes\"\nKelvarons.About()", "the dialog \"About\" has no button \"Yes\""},
   };
   for (const auto& c : cases) {
     QTemporaryDir tmp;
