@@ -91,7 +91,6 @@ public:
   };
 
 private:
-  friend class LayerStateRestore;
   bool Valid(int index) const { return index >= 0 && index < static_cast<int>(layers_.size()); }
   // Records the state before a change of the layers' data, makes the
   // change, then tells the dependents (structure and/or value).

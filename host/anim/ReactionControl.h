@@ -74,7 +74,6 @@ public:
   IOResult Load(ILoad* iload) override;
 
 private:
-  friend class ReactionSetRestore;
   void Store(std::vector<Reaction> reactions);
 
   std::vector<Reaction> reactions_;
