@@ -270,8 +270,10 @@ IOResult LayerControl::Load(ILoad* iload) {
     if (res != IO_OK) return res;
   }
   if (res != IO_END) return res;
-  // The names fill the count; the controllers come from the file afterwards.
-  layers.resize(static_cast<std::size_t>(count));
+  // Every layer saves its name: a count they do not fill, or a later count
+  // that differs, is a damaged file. The controllers come from the file
+  // afterwards.
+  if (layers.size() != static_cast<std::size_t>(count)) return IO_ERROR;
   layers_ = std::move(layers);
   ctrls_.assign(layers_.size(), nullptr);
   active_ = Valid(active) ? active : 0;

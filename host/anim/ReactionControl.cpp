@@ -191,7 +191,9 @@ IOResult ReactionSet::Load(ILoad* iload) {
     if (res != IO_OK) return res;
   }
   if (res != IO_END) return res;
-  reactions.resize(static_cast<std::size_t>(count));
+  // A count whose reactions are missing, or a later count that differs, is
+  // a damaged file: no reactions are made up for it.
+  if (reactions.size() != static_cast<std::size_t>(count)) return IO_ERROR;
   reactions_ = std::move(reactions);
   return IO_OK;
 }
