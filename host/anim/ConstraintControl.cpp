@@ -1,6 +1,7 @@
 #include "ConstraintControl.h"
 
 #include "RotationMath.h"
+#include "StateRestore.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
@@ -19,6 +20,11 @@ struct ConstraintKind {
 namespace {
 
 constexpr USHORT kCountChunk = 0x0100;
+
+// The number of target slots; the slots' contents are the reference
+// system's own undo records: an append puts the count's record before its
+// reference change, a deletion after its own.
+using CountRestore = StateRestore<ConstraintControl, int>;
 
 constexpr ConstraintKind kKinds[] = {
     {PATH_CONSTRAINT_CLASS_ID, CTRL_POSITION_CLASS_ID, L"Path_Constraint", PATH_CONSTRAINT_INTERFACE},
@@ -62,28 +68,6 @@ void Tell(ReferenceTarget* target) {
 
 } // namespace
 
-// Sets the number of target slots back on undo and forward on redo. The
-// slots' contents are the reference system's own undo records: an append
-// puts this record before its reference change, a deletion after its own.
-class TargetCountRestore : public RestoreObj {
-public:
-  TargetCountRestore(ConstraintControl* ctrl, int before, int after)
-      : ctrl_(Animatable::GetHandleByAnim(ctrl)), before_(before), after_(after) {}
-  void Restore(int /*isUndo*/) override {
-    if (ConstraintControl* c = Live()) c->StoreCount(before_);
-  }
-  void Redo() override {
-    if (ConstraintControl* c = Live()) c->StoreCount(after_);
-  }
-  MSTR Description() override { return MSTR(L"Constraint targets"); }
-
-private:
-  ConstraintControl* Live() const { return dynamic_cast<ConstraintControl*>(Animatable::GetAnimByHandle(ctrl_)); }
-  AnimHandle ctrl_;
-  int before_;
-  int after_;
-};
-
 ConstraintControl::ConstraintControl(const ConstraintKind& kind) : kind_(&kind) {}
 
 Class_ID ConstraintControl::ClassID() { return kind_->classId; }
@@ -119,7 +103,8 @@ BOOL ConstraintControl::AppendTarget(INode* target) {
   if (!target || n >= kMaxTargets || target->TestAFlag(A_IS_DELETED) || target->LeadsTo(this)) return FALSE;
   // Before the reference change, so that an undo empties the slot before it
   // goes and a redo makes the slot before it is filled again.
-  if (theHold.Holding()) theHold.Put(new TargetCountRestore(this, n, n + 1));
+  if (theHold.Holding())
+    theHold.Put(new CountRestore(this, n, n + 1, &ConstraintControl::StoreCount, L"Constraint targets"));
   targets_.push_back(nullptr);
   ReplaceReference(n, target);
   Tell(this);
@@ -133,7 +118,8 @@ BOOL ConstraintControl::DeleteTarget(int index) {
   ReplaceReference(n - 1, nullptr);
   // After the reference changes: an undo makes the slot again before they
   // are put back.
-  if (theHold.Holding()) theHold.Put(new TargetCountRestore(this, n, n - 1));
+  if (theHold.Holding())
+    theHold.Put(new CountRestore(this, n, n - 1, &ConstraintControl::StoreCount, L"Constraint targets"));
   StoreCount(n - 1);
   return TRUE;
 }

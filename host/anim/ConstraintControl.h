@@ -61,7 +61,6 @@ public:
   IOResult Load(ILoad* iload) override;
 
 private:
-  friend class TargetCountRestore;
   // Sets the number of target slots and tells the dependents.
   void StoreCount(int count);
 

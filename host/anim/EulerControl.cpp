@@ -1,6 +1,7 @@
 #include "EulerControl.h"
 
 #include "KeyControl.h"
+#include "StateRestore.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
@@ -37,27 +38,6 @@ const Point3 kAxis[3] = {Point3(1.0f, 0.0f, 0.0f), Point3(0.0f, 1.0f, 0.0f), Poi
 
 } // namespace
 
-// Puts the order back on undo and forward on redo; the controller is named
-// by its handle, so a deleted one is left alone.
-class EulerOrderRestore : public RestoreObj {
-public:
-  EulerOrderRestore(EulerControl* ctrl, int before, int after)
-      : ctrl_(Animatable::GetHandleByAnim(ctrl)), before_(before), after_(after) {}
-  void Restore(int /*isUndo*/) override {
-    if (EulerControl* c = Live()) c->StoreOrder(before_);
-  }
-  void Redo() override {
-    if (EulerControl* c = Live()) c->StoreOrder(after_);
-  }
-  MSTR Description() override { return MSTR(L"Euler axis order"); }
-
-private:
-  EulerControl* Live() const { return dynamic_cast<EulerControl*>(Animatable::GetAnimByHandle(ctrl_)); }
-  AnimHandle ctrl_;
-  int before_;
-  int after_;
-};
-
 EulerControl::EulerControl(bool withDefaults) {
   if (!withDefaults) return;
   for (int i = 0; i < 3; ++i) ReplaceReference(i, NewLinearFloat());
@@ -72,7 +52,8 @@ void* EulerControl::GetInterface(ULONG id) {
 
 void EulerControl::SetOrder(int order) {
   if (order == order_) return;
-  if (theHold.Holding()) theHold.Put(new EulerOrderRestore(this, order_, order));
+  if (theHold.Holding())
+    theHold.Put(new StateRestore<EulerControl, int>(this, order_, order, &EulerControl::StoreOrder, L"Euler axis order"));
   StoreOrder(order);
 }
 

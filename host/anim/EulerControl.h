@@ -49,7 +49,6 @@ public:
   IOResult Load(ILoad* iload) override;
 
 private:
-  friend class EulerOrderRestore;
   // Stores the order and tells the dependents.
   void StoreOrder(int order);
 

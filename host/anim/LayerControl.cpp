@@ -1,6 +1,7 @@
 #include "LayerControl.h"
 
 #include "KeyControl.h"
+#include "StateRestore.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
@@ -43,32 +44,6 @@ struct SavedSwitches {
 
 } // namespace
 
-// Puts the layers' data back on undo and forward on redo, telling what the
-// change told. The controller is named by its handle: a deleted one is left
-// alone.
-class LayerStateRestore : public RestoreObj {
-public:
-  LayerStateRestore(LayerControl* ctrl, LayerControl::State before, LayerControl::State after, bool structure,
-                    bool value)
-      : ctrl_(Animatable::GetHandleByAnim(ctrl)), before_(std::move(before)), after_(std::move(after)),
-        structure_(structure), value_(value) {}
-  void Restore(int /*isUndo*/) override {
-    if (LayerControl* c = Live()) c->Store(before_, structure_, value_);
-  }
-  void Redo() override {
-    if (LayerControl* c = Live()) c->Store(after_, structure_, value_);
-  }
-  MSTR Description() override { return MSTR(L"Animation layers"); }
-
-private:
-  LayerControl* Live() const { return dynamic_cast<LayerControl*>(Animatable::GetAnimByHandle(ctrl_)); }
-  AnimHandle ctrl_;
-  LayerControl::State before_;
-  LayerControl::State after_;
-  bool structure_;
-  bool value_;
-};
-
 LayerControl::LayerControl(bool withDefaults) {
   if (!withDefaults) return;
   FloatKeyControl* weight = NewLinearFloat();
@@ -88,7 +63,10 @@ BaseInterface* LayerControl::GetInterface(Interface_ID id) {
 }
 
 void LayerControl::Change(const State& next, bool structure, bool value) {
-  if (theHold.Holding()) theHold.Put(new LayerStateRestore(this, State{layers_, active_}, next, structure, value));
+  if (theHold.Holding())
+    theHold.Put(new StateRestore<LayerControl, State>(
+        this, State{layers_, active_}, next,
+        [structure, value](LayerControl& c, const State& s) { c.Store(s, structure, value); }, L"Animation layers"));
   Store(next, structure, value);
 }
 
@@ -292,8 +270,10 @@ IOResult LayerControl::Load(ILoad* iload) {
     if (res != IO_OK) return res;
   }
   if (res != IO_END) return res;
-  // The names fill the count; the controllers come from the file afterwards.
-  layers.resize(static_cast<std::size_t>(count));
+  // Every layer saves its name: a count they do not fill, or a later count
+  // that differs, is a damaged file. The controllers come from the file
+  // afterwards.
+  if (layers.size() != static_cast<std::size_t>(count)) return IO_ERROR;
   layers_ = std::move(layers);
   ctrls_.assign(layers_.size(), nullptr);
   active_ = Valid(active) ? active : 0;

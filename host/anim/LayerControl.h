@@ -13,7 +13,8 @@
 // REFMSG_SUBANIM_STRUCTURE_CHANGED only. Every edit is undoable. Scene files
 // keep the layer count and the active layer in chunk 0x0100 (at most
 // kMaxLayers), each layer's name in a 0x0110 chunk and its switches and
-// weight in a 0x0120 chunk.
+// weight in a 0x0120 chunk; a file whose names do not match its count is
+// refused.
 #pragma once
 
 #include "Control.h"
@@ -91,7 +92,6 @@ public:
   };
 
 private:
-  friend class LayerStateRestore;
   bool Valid(int index) const { return index >= 0 && index < static_cast<int>(layers_.size()); }
   // Records the state before a change of the layers' data, makes the
   // change, then tells the dependents (structure and/or value).

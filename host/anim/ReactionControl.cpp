@@ -1,6 +1,7 @@
 #include "ReactionControl.h"
 
 #include "ScaleValue.h"
+#include "StateRestore.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
@@ -21,6 +22,7 @@ constexpr Class_ID kDriverClass{0x48535461, 0x00000001};
 constexpr Class_ID kSetClass{0x48535462, 0x00000001};
 constexpr USHORT kCountChunk = 0x0100;
 constexpr USHORT kReactionsChunk = 0x0110;
+using ReactionsRestore = StateRestore<ReactionSet, std::vector<ReactionSet::Reaction>>;
 // Reactions are written as they lie in memory: five little-endian floats.
 static_assert(sizeof(ReactionSet::Reaction) == 5 * sizeof(float));
 static_assert(std::endian::native == std::endian::little);
@@ -116,28 +118,6 @@ ReferenceTarget* ReactionDriver::Clone(RemapDir& remap) {
   return copy;
 }
 
-// Puts the reactions back on undo and forward on redo; the set is named by
-// its handle, so a deleted one is left alone.
-class ReactionSetRestore : public RestoreObj {
-public:
-  ReactionSetRestore(ReactionSet* set, std::vector<ReactionSet::Reaction> before,
-                     std::vector<ReactionSet::Reaction> after)
-      : set_(Animatable::GetHandleByAnim(set)), before_(std::move(before)), after_(std::move(after)) {}
-  void Restore(int /*isUndo*/) override {
-    if (ReactionSet* s = Live()) s->Store(before_);
-  }
-  void Redo() override {
-    if (ReactionSet* s = Live()) s->Store(after_);
-  }
-  MSTR Description() override { return MSTR(L"Reactions"); }
-
-private:
-  ReactionSet* Live() const { return dynamic_cast<ReactionSet*>(Animatable::GetAnimByHandle(set_)); }
-  AnimHandle set_;
-  std::vector<ReactionSet::Reaction> before_;
-  std::vector<ReactionSet::Reaction> after_;
-};
-
 Class_ID ReactionSet::ClassID() { return kSetClass; }
 
 void ReactionSet::Store(std::vector<Reaction> reactions) {
@@ -149,7 +129,7 @@ void ReactionSet::AddReaction(const Reaction& reaction) {
   if (static_cast<int>(reactions_.size()) >= kMaxReactions) return;
   std::vector<Reaction> next = reactions_;
   next.push_back(reaction);
-  if (theHold.Holding()) theHold.Put(new ReactionSetRestore(this, reactions_, next));
+  if (theHold.Holding()) theHold.Put(new ReactionsRestore(this, reactions_, next, &ReactionSet::Store, L"Reactions"));
   Store(std::move(next));
 }
 
@@ -157,7 +137,7 @@ BOOL ReactionSet::SetReaction(int index, const Reaction& reaction) {
   if (index < 0 || index >= static_cast<int>(reactions_.size())) return FALSE;
   std::vector<Reaction> next = reactions_;
   next[static_cast<std::size_t>(index)] = reaction;
-  if (theHold.Holding()) theHold.Put(new ReactionSetRestore(this, reactions_, next));
+  if (theHold.Holding()) theHold.Put(new ReactionsRestore(this, reactions_, next, &ReactionSet::Store, L"Reactions"));
   Store(std::move(next));
   return TRUE;
 }
@@ -165,7 +145,8 @@ BOOL ReactionSet::SetReaction(int index, const Reaction& reaction) {
 void ReactionSet::Copy(Control* from) {
   auto* other = dynamic_cast<ReactionSet*>(from);
   if (!other || other == this) return;
-  if (theHold.Holding()) theHold.Put(new ReactionSetRestore(this, reactions_, other->reactions_));
+  if (theHold.Holding())
+    theHold.Put(new ReactionsRestore(this, reactions_, other->reactions_, &ReactionSet::Store, L"Reactions"));
   Store(other->reactions_);
 }
 
@@ -210,7 +191,9 @@ IOResult ReactionSet::Load(ILoad* iload) {
     if (res != IO_OK) return res;
   }
   if (res != IO_END) return res;
-  reactions.resize(static_cast<std::size_t>(count));
+  // A count whose reactions are missing, or a later count that differs, is
+  // a damaged file: no reactions are made up for it.
+  if (reactions.size() != static_cast<std::size_t>(count)) return IO_ERROR;
   reactions_ = std::move(reactions);
   return IO_OK;
 }

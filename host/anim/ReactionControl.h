@@ -43,9 +43,10 @@ private:
 // Reference 1 of a reaction controller: the reactions, each a driver value
 // and four value components (x, y, z, w; a float uses x). Edits are
 // undoable and tell REFMSG_CHANGE. Scene files keep the count in chunk
-// 0x0100 (at most kMaxReactions) and the reactions in chunk 0x0110. As a
-// Control it only answers the reaction queries (kind 0, no steps); it has
-// no value of its own.
+// 0x0100 (at most kMaxReactions) and the reactions in chunk 0x0110; a file
+// whose reactions do not match its count is refused. As a Control it only
+// answers the reaction queries (kind 0, no steps); it has no value of its
+// own.
 class ReactionSet : public Control {
 public:
   static constexpr int kMaxReactions = 4096;
@@ -74,7 +75,6 @@ public:
   IOResult Load(ILoad* iload) override;
 
 private:
-  friend class ReactionSetRestore;
   void Store(std::vector<Reaction> reactions);
 
   std::vector<Reaction> reactions_;

@@ -9,6 +9,7 @@
 #include "anim/LinkControl.h"
 #include "anim/PRSControl.h"
 #include "anim/ReactionControl.h"
+#include "host/objects/ChunkRoundTrip.h"
 #include "host/params/ParamFixture.h"
 #include "objects/BoxObject.h"
 #include "params/IParamBlock2.h"
@@ -17,6 +18,7 @@
 #include "scene/Interface.h"
 #include "undo/Hold.h"
 
+#include <cstring>
 #include <functional>
 #include <sstream>
 
@@ -186,6 +188,52 @@ TEST_F(ControllerKinds, AScenefileBringsThemBack) {
   ASSERT_NE(Node(L"Rig"), nullptr);
   EXPECT_EQ(State(), saved);
   EXPECT_EQ(Node(L"Rig")->GetNodeTM(0).GetTrans(), at);
+}
+
+// A reaction set or a layer controller read from a file whose count and
+// entries disagree refuses it, and keeps what it had.
+TEST_F(ControllerKinds, ACountTheFileDoesNotFillIsRefused) {
+  const auto ints = [](USHORT id, std::vector<int> values) {
+    std::vector<BYTE> bytes(values.size() * sizeof(int));
+    std::memcpy(bytes.data(), values.data(), bytes.size());
+    return OneChunk(id, bytes);
+  };
+  const auto join = [](std::vector<BYTE> a, const std::vector<BYTE>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const std::vector<BYTE> reactions = SaveChunks(*Reaction()->GetReactions());
+  const std::vector<BYTE> layers = SaveChunks(*Layers());
+  const struct {
+    const char* what;
+    bool layer; // else the reaction set
+    std::vector<BYTE> bytes;
+    IOResult result;
+  } rows[] = {
+      {"the saved reactions", false, reactions, IO_OK},
+      {"a reaction count without its reactions", false, ints(0x0100, {2}), IO_ERROR},
+      {"the reactions, then another count", false, join(reactions, ints(0x0100, {2})), IO_ERROR},
+      {"reactions before any count", false, OneChunk(0x0110, std::vector<BYTE>(sizeof(ReactionSet::Reaction))),
+       IO_ERROR},
+      {"the saved layers", true, layers, IO_OK},
+      {"a layer count without its names", true, ints(0x0100, {2, 0}), IO_ERROR},
+      {"the layers, then another count", true, join(layers, ints(0x0100, {2, 0})), IO_ERROR},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const bool ok = row.result == IO_OK;
+    if (row.layer) {
+      LayerControl loaded(false);
+      EXPECT_EQ(LoadChunks(loaded, row.bytes), row.result);
+      EXPECT_EQ(loaded.GetLayerCount(), ok ? 1 : 0);
+    } else {
+      ReactionSet loaded;
+      loaded.AddReaction({5.0f, {7.0f, 0.0f, 0.0f, 0.0f}});
+      EXPECT_EQ(LoadChunks(loaded, row.bytes), row.result);
+      EXPECT_EQ(loaded.Reactions().size(), 1u);
+      EXPECT_EQ(loaded.Reactions().front().driverValue, ok ? 0.0f : 5.0f);
+    }
+  }
 }
 
 } // namespace

@@ -128,14 +128,6 @@ protected:
   }
 };
 
-struct DetectionRow {
-  const char* what;
-  bool euler; // else the position constraint
-  OperationState state;
-  std::function<void(INode* crate)> edit;
-  bool modified;
-};
-
 // An edit of one kind of controller on the merged Crate, made in one undo
 // step: whether it marks the record, undone and redone.
 struct KindRow {
@@ -144,58 +136,6 @@ struct KindRow {
   std::function<void(INode* crate)> edit;
   bool modified;
 };
-
-TEST_F(ControllerKindRecords, StructureEditsMarkTheRecordOnceAndUndoably) {
-  const DetectionRow rows[] = {
-      {"a new axis order", true, Idle, [](INode* c) { Euler(c)->SetOrder(EULERTYPE_ZXY); }, true},
-      {"an order that differs above its low 8 bits", true, Idle, [](INode* c) { Euler(c)->SetOrder(0x100); }, false},
-      {"a new axis order while loading", true, Loading, [](INode* c) { Euler(c)->SetOrder(EULERTYPE_YXZ); }, false},
-      {"an angle edit", true, Idle,
-       [](INode* c) {
-         float angle = 1.0f;
-         static_cast<Control*>(c->GetTMController()->GetRotationController()->SubAnim(0))->SetValue(0, &angle);
-       },
-       false},
-      {"a target added", false, Idle, [](INode* c) { Targets(c)->AppendTarget(Node(L"Crate2")); }, true},
-      {"a target added, then deleted again", false, Idle,
-       [](INode* c) {
-         Targets(c)->AppendTarget(Node(L"Crate2"));
-         Targets(c)->DeleteTarget(1);
-       },
-       true},
-      {"a target deleted while loading", false, Loading, [](INode* c) { Targets(c)->DeleteTarget(0); }, false},
-      {"a target moved", false, Idle,
-       [](INode*) { Node(L"Anchor")->SetNodeTM(0, TransMatrix(Point3(0.0f, 0.0f, 9.0f))); }, false},
-  };
-  const std::wstring eulerFile = WriteSource(WithEuler);
-  std::filesystem::rename(eulerFile, dir_ / "euler.kvs");
-  const std::wstring constraintFile = WriteSource(WithConstraint);
-  for (const DetectionRow& row : rows) {
-    SCOPED_TRACE(row.what);
-    INode* merged = Merge(row.euler ? (dir_ / "euler.kvs").wstring() : constraintFile);
-    ASSERT_NE(merged, nullptr);
-    GetCOREInterface()->CreateObjectNode(new BoxObject)->SetName(L"Crate2");
-    Control* prs = merged->GetTMController();
-    Control* tracked = row.euler ? prs->GetRotationController() : prs->GetPositionController();
-    RefAnim* record = RecordOf(MakeNodeRecord(merged), tracked);
-    ASSERT_NE(record, nullptr);
-    ASSERT_EQ(record->ClassID(), row.euler ? RefAnimEuler::kClassID : RefAnimConstraint::kClassID);
-
-    theHold.Begin();
-    SetOperationState(row.state);
-    row.edit(merged);
-    SetOperationState(Idle);
-    theHold.Accept(L"edit");
-    EXPECT_EQ(record->TestFlag(RefAnim::Modified) != 0, row.modified);
-    // The mark is one undo step with the edit; undoing it is no edit either.
-    theHold.Undo();
-    EXPECT_EQ(record->TestFlag(RefAnim::Modified), 0);
-    theHold.Redo();
-    EXPECT_EQ(record->TestFlag(RefAnim::Modified) != 0, row.modified);
-    GetCOREInterface()->ResetScene();
-    theHold.ClearUndoBuffer();
-  }
-}
 
 class KindDetection : public ControllerKindRecords {
 protected:
@@ -224,6 +164,41 @@ protected:
     }
   }
 };
+
+TEST_F(KindDetection, EulerOrderEditsMarkTheRecord) {
+  Run(WithEuler, [](INode* c) { return c->GetTMController()->GetRotationController(); }, RefAnimEuler::kClassID,
+      {
+          {"a new axis order", Idle, [](INode* c) { Euler(c)->SetOrder(EULERTYPE_ZXY); }, true},
+          {"an order that differs above its low 8 bits", Idle, [](INode* c) { Euler(c)->SetOrder(0x100); }, false},
+          {"a new axis order while loading", Loading, [](INode* c) { Euler(c)->SetOrder(EULERTYPE_YXZ); }, false},
+          {"an angle edit", Idle,
+           [](INode* c) {
+             float angle = 1.0f;
+             static_cast<Control*>(c->GetTMController()->GetRotationController()->SubAnim(0))->SetValue(0, &angle);
+           },
+           false},
+      });
+}
+
+TEST_F(KindDetection, ConstraintTargetEditsMarkTheRecord) {
+  const auto withSpare = [](INode* crate) {
+    WithConstraint(crate);
+    GetCOREInterface()->CreateObjectNode(new BoxObject)->SetName(L"Spare");
+  };
+  Run(withSpare, [](INode* c) { return c->GetTMController()->GetPositionController(); }, RefAnimConstraint::kClassID,
+      {
+          {"a target added", Idle, [](INode* c) { Targets(c)->AppendTarget(Node(L"Spare")); }, true},
+          {"a target added, then deleted again", Idle,
+           [](INode* c) {
+             Targets(c)->AppendTarget(Node(L"Spare"));
+             Targets(c)->DeleteTarget(1);
+           },
+           true},
+          {"a target deleted while loading", Loading, [](INode* c) { Targets(c)->DeleteTarget(0); }, false},
+          {"a target moved", Idle,
+           [](INode*) { Node(L"Anchor")->SetNodeTM(0, TransMatrix(Point3(0.0f, 0.0f, 9.0f))); }, false},
+      });
+}
 
 TEST_F(KindDetection, LinkEditsMarkTheRecord) {
   Run(WithLink, [](INode* c) { return Link(c); }, RefAnimLinkCtrl::kClassID,
