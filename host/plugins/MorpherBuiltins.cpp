@@ -30,7 +30,7 @@ MorpherModifier* MorpherOf(std::wstring_view fn, const ScriptValue& v) {
 }
 
 int ChannelOf(std::wstring_view fn, const ScriptValue& v) {
-  const int n = v.AsInt();
+  const int n = v.Is(K::Integer) || v.Is(K::Float) ? v.AsInt() : 0;
   if (n < 1 || n > MorpherModifier::kChannels)
     ThrowScriptError(std::wstring(fn) + L" needs a channel from 1 to 100, got: " + v.Repr());
   return n - 1;
