@@ -67,7 +67,7 @@ public:
 protected:
   FPStatus _dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) override {
     auto* skin = dynamic_cast<SkinModifier*>(p->params.at(0).r);
-    if (!skin) ThrowScriptError(L"skinOps needs a skin modifier");
+    if (!skin) ThrowScriptError(L"skinOps." + std::wstring(FindFunction(fid)->internal_name.data()) + L" needs a skin modifier");
     auto arg = [p](std::size_t i) -> const FPValue& { return p->params.at(i); };
     switch (fid) {
     case kAddBone: {

@@ -17,6 +17,8 @@
 #include "script/ScriptError.h"
 #include "script/ScriptGlobals.h"
 
+#include <vector>
+
 namespace {
 
 using K = ScriptValue::Kind;
@@ -28,7 +30,7 @@ MorpherModifier* MorpherOf(std::wstring_view fn, const ScriptValue& v) {
 }
 
 int ChannelOf(std::wstring_view fn, const ScriptValue& v) {
-  const int n = v.AsInt();
+  const int n = v.Is(K::Integer) || v.Is(K::Float) ? v.AsInt() : 0;
   if (n < 1 || n > MorpherModifier::kChannels)
     ThrowScriptError(std::wstring(fn) + L" needs a channel from 1 to 100, got: " + v.Repr());
   return n - 1;
@@ -100,8 +102,11 @@ ScriptValue SetChannel(ScriptArgs& args) {
     if (!value.Is(K::Array)) ThrowScriptError(std::wstring(fn) + L" needs an array of numbers, got: " + value.Repr());
     const auto items = value.AsArray();
     if (static_cast<int>(items->size()) > mod->NumProgressiveTargets(ch)) return ScriptValue(false);
-    int j = 0;
-    for (const ScriptValue& item : *items) mod->SetProgressiveWeight(ch, j++, item.AsFloat());
+    // Every item is read before the first weight is set: an array with a
+    // non-number in it changes nothing.
+    std::vector<float> weights;
+    for (const ScriptValue& item : *items) weights.push_back(item.AsFloat());
+    for (std::size_t j = 0; j < weights.size(); ++j) mod->SetProgressiveWeight(ch, static_cast<int>(j), weights[j]);
     return ScriptValue(true);
   }
   UnknownProp(fn, prop);

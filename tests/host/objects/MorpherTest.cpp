@@ -26,6 +26,12 @@ TEST_F(MorpherTest, ChannelsReadAndWrittenByScriptsAndTheExportedClassesRoundTri
       L"setMorphChannel m 6 #name \"Smile\"");
   EXPECT_EQ(Printed(L"getMorphChannel m 6 #weights"), L"#(25.0)");
   EXPECT_EQ(Printed(L"setMorphChannel m 6 #weights #(1.0, 2.0)"), L"false") << "one progressive target";
+  Run(L"setMorphChannel m 7 #target t\n"
+      L"addProgressiveMorphTarget m 7 t\n"
+      L"addProgressiveMorphTarget m 7 t");
+  const std::wstring weights = Printed(L"getMorphChannel m 7 #weights");
+  EXPECT_THROW(Run(L"setMorphChannel m 7 #weights #(5.0, \"x\")"), ScriptError);
+  EXPECT_EQ(Printed(L"getMorphChannel m 7 #weights"), weights) << "a refused array changes nothing";
   EXPECT_THROW(Run(L"getMorphChannel m 101 #name"), ScriptError);
   EXPECT_THROW(Run(L"getMorphChannel m 1 #colour"), ScriptError);
 

@@ -4,18 +4,13 @@
 // record read back from a scene file keeps the list it finds once the file
 // is loaded, so an unedited modifier is never taken for an edited one.
 #include "plugin/noderef/ModifierRecordsFixture.h"
+#include "plugin/handlers/RecordScene.h"
 #include "plugin/support/RecordChunks.h"
 
 #include "handlers/objects/RefAnimDataChannel.h"
 #include "objects/DataChannelModifier.h"
 
 namespace {
-
-RefAnim* RecordOf(RefNode* record, Animatable* mod) {
-  for (RefAnim* r : record->GetRefAnims())
-    if (r && r->GetAnim() == mod) return r;
-  return nullptr;
-}
 
 DataChannelModifier* ChannelOf(INode* node) {
   auto* stack = dynamic_cast<IDerivedObject*>(node->GetObjectRef());

@@ -4,6 +4,7 @@
 // object counts every change but selections, display and NURBS topology, a
 // container counts every change.
 #include "plugin/noderef/ModifierRecordsFixture.h"
+#include "plugin/handlers/RecordScene.h"
 
 #include "handlers/objects/RefAnimCloth.h"
 #include "handlers/objects/RefAnimContainer.h"
@@ -15,18 +16,6 @@
 #include "objects/LinkedXFormModifier.h"
 
 namespace {
-
-RefAnim* RecordOf(RefNode* record, Animatable* mod) {
-  for (RefAnim* r : record->GetRefAnims())
-    if (r && r->GetAnim() == mod) return r;
-  return nullptr;
-}
-
-INode* NewNode(const MCHAR* name) {
-  INode* node = GetCOREInterface()->CreateObjectNode(new BoxObject);
-  node->SetName(name);
-  return node;
-}
 
 constexpr Class_ID kNewerClothClassID{0x67C1CD47, 0x7782F878};
 

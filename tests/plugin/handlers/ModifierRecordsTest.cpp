@@ -3,6 +3,7 @@
 // ModContext) and re-linked into the fresh stack; what a scene save and a
 // duplicate leave on the record; the kept ModContext's chunk.
 #include "plugin/noderef/ModifierRecordsFixture.h"
+#include "plugin/handlers/RecordScene.h"
 #include "plugin/support/RecordChunks.h"
 
 #include "handlers/objects/RefAnimMod.h"
@@ -34,12 +35,6 @@ StackPlace PlaceOf(INode* node, Modifier* mod) {
     for (int i = 0; i < level->NumModifiers(); ++i)
       if (level->GetModifier(i) == mod) return {level, i};
   return {};
-}
-
-RefAnim* RecordOf(RefNode* record, Animatable* mod) {
-  for (RefAnim* r : record->GetRefAnims())
-    if (r && r->GetAnim() == mod) return r;
-  return nullptr;
 }
 
 ValueModifier* OnlyValueModifier(INode* node) {

@@ -3,6 +3,7 @@
 // structural edits (a picked target, another progressive count) keeping the
 // whole modifier; damaged channel chunks loading safely.
 #include "plugin/noderef/ModifierRecordsFixture.h"
+#include "plugin/handlers/RecordScene.h"
 #include "plugin/support/RecordChunks.h"
 
 #include "handlers/objects/RefAnimMorpher.h"
@@ -15,20 +16,12 @@
 namespace {
 
 RefAnimMorpher* MorpherRecordOf(RefNode* record, Animatable* mod) {
-  for (RefAnim* r : record->GetRefAnims())
-    if (r && r->GetAnim() == mod) return dynamic_cast<RefAnimMorpher*>(r);
-  return nullptr;
+  return dynamic_cast<RefAnimMorpher*>(RecordOf(record, mod));
 }
 
 MorpherModifier* MorpherOf(INode* node) {
   auto* stack = dynamic_cast<IDerivedObject*>(node ? node->GetObjectRef() : nullptr);
   return stack && stack->NumModifiers() > 0 ? dynamic_cast<MorpherModifier*>(stack->GetModifier(0)) : nullptr;
-}
-
-INode* NewNode(const MCHAR* name) {
-  INode* node = GetCOREInterface()->CreateObjectNode(new BoxObject);
-  node->SetName(name);
-  return node;
 }
 
 // The top-level chunk ids of bytes, in order.

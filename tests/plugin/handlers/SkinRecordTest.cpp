@@ -3,24 +3,13 @@
 // first opening, compared at each Collect while it watches. A skin that was
 // edited keeps its weights through a reload.
 #include "plugin/noderef/ModifierRecordsFixture.h"
+#include "plugin/handlers/RecordScene.h"
 
 #include "handlers/objects/RefAnimSkin.h"
 #include "objects/SkinModifier.h"
 #include "win/CommandPanel.h"
 
 namespace {
-
-RefAnim* RecordOf(RefNode* record, Animatable* mod) {
-  for (RefAnim* r : record->GetRefAnims())
-    if (r && r->GetAnim() == mod) return r;
-  return nullptr;
-}
-
-INode* NewNode(const MCHAR* name) {
-  INode* node = GetCOREInterface()->CreateObjectNode(new BoxObject);
-  node->SetName(name);
-  return node;
-}
 
 SkinModifier* SkinOf(INode* node) {
   auto* stack = dynamic_cast<IDerivedObject*>(node->GetObjectRef());
