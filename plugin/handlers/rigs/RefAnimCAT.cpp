@@ -207,12 +207,9 @@ void RefAnimCAT::CollectRigNode(Animatable* ctrl) {
 void RefAnimCAT::Collect(Animatable* root) {
   RefAnim::Collect(root);
   if (ReferenceTarget* ctrl = GetAnim()) {
-    if (overriddenParams_ & ColoringModeBit) ReadRigColoringMode(ctrl);
-    else CheckRigColoringMode(ctrl);
-    if (overriddenParams_ & CATModeBit) ReadCATMode(ctrl);
-    else CheckCATMode(ctrl);
-    if (overriddenParams_ & TrackDisplayBit) ReadTrackDisplay(ctrl);
-    else CheckTrackDisplay(ctrl);
+    CheckRigColoringMode(ctrl);
+    CheckCATMode(ctrl);
+    CheckTrackDisplay(ctrl);
     CollectRigNode(ctrl);
   }
   if (GetOperationState() == Unloading) overriddenThisLoad_ = FALSE;
