@@ -167,7 +167,7 @@ FPValue FromScript(const ScriptValue& v, ParamType2 type, std::wstring_view what
     }
     break;
   }
-  default: ThrowScriptError(L"Unsupported published value type: " + std::to_wstring(type));
+  default: ThrowScriptError(L"Unsupported published value type: " + std::to_wstring(type) + L" for " + std::wstring(what));
   }
   return out;
 }

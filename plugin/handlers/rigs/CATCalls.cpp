@@ -1,10 +1,15 @@
 #include "handlers/rigs/CATCalls.h"
 
-#include "core/Point3.h"
 #include "refs/Animatable.h"
 
 FPInterface* GetCATInterface(Animatable* anim, Interface_ID id) {
   return anim ? dynamic_cast<FPInterface*>(anim->GetInterface(id)) : nullptr;
+}
+
+bool IsCATBoneObject(Animatable* object) {
+  if (!object) return false;
+  const Class_ID id = object->ClassID();
+  return id == kCATBoneObjectClassID || id == kCATHubObjectClassID;
 }
 
 bool CallCAT(Animatable* anim, Interface_ID id, FunctionID fid, FPValue& result, std::initializer_list<FPValue> args) {
@@ -23,8 +28,6 @@ bool CallCAT(Animatable* anim, Interface_ID id, FunctionID fid, std::initializer
 
 int ResultInt(const FPValue& v) { return v.type == TYPE_INT ? v.i : 0; }
 
-int ResultFlag(const FPValue& v) { return v.type == TYPE_BOOL ? v.i : 0; }
-
 float ResultFloat(const FPValue& v, float fallback) { return v.type == TYPE_FLOAT ? v.f : fallback; }
 
 INode* ResultNode(const FPValue& v) { return v.type == TYPE_INODE ? v.n : nullptr; }
@@ -41,13 +44,5 @@ Tab<INode*> ResultNodeTab(const FPValue& v) {
 bool ResultMatrix(const FPValue& v, Matrix3& m) {
   if (v.type != TYPE_MATRIX3_BV || !v.m) return false;
   m = *v.m;
-  return true;
-}
-
-bool ResultColor(const FPValue& v, float rgb[3]) {
-  if (v.type != TYPE_COLOR_BV || !v.clr) return false;
-  rgb[0] = v.clr->r;
-  rgb[1] = v.clr->g;
-  rgb[2] = v.clr->b;
   return true;
 }

@@ -26,6 +26,14 @@ constexpr Class_ID kCATBoneObjectClassID(0x73DC4833, 0x65C93CAA);
 constexpr Class_ID kCATHubObjectClassID(0x2E6A0C09, 0x43D5C9C0);
 constexpr Class_ID kCATRigNodeControlClassID(0x1CBB1D2F, 0x30EA5264);
 
+// The functions more than one rig record calls: the parent interface's rig
+// nodes (a node table) and the control interface's parent node.
+constexpr FunctionID kGetCATRigNodes = 21;
+constexpr FunctionID kGetCATParentNode = 9;
+
+// True for a bone or hub object of a rig; false for null.
+bool IsCATBoneObject(Animatable* object);
+
 // anim's published interface id, or null (also for a null anim).
 FPInterface* GetCATInterface(Animatable* anim, Interface_ID id);
 
@@ -38,7 +46,6 @@ bool CallCAT(Animatable* anim, Interface_ID id, FunctionID fid, std::initializer
 
 // Readers of a result by its type code.
 int ResultInt(const FPValue& v);   // TYPE_INT, else 0
-int ResultFlag(const FPValue& v);  // TYPE_BOOL, else 0
 float ResultFloat(const FPValue& v, float fallback = 0.0f); // TYPE_FLOAT, else fallback
 INode* ResultNode(const FPValue& v); // TYPE_INODE, else null
 WStr ResultString(const FPValue& v); // TYPE_TSTR_BV, else empty
@@ -47,5 +54,3 @@ bool ResultIsString(const FPValue& v);
 Tab<INode*> ResultNodeTab(const FPValue& v);
 // TYPE_MATRIX3_BV into m; false (m untouched) for another type.
 bool ResultMatrix(const FPValue& v, Matrix3& m);
-// TYPE_COLOR_BV into rgb; false (rgb untouched) for another type.
-bool ResultColor(const FPValue& v, float rgb[3]);

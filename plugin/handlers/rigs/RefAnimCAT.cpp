@@ -32,7 +32,6 @@ constexpr FunctionID kGetColoringMode = 12;
 constexpr FunctionID kSetColoringMode = 13;
 constexpr FunctionID kGetLengthAxis = 14;
 constexpr FunctionID kSetLengthAxis = 15;
-constexpr FunctionID kGetRigNodes = 21;
 constexpr FunctionID kGetOptionalNode = 23;
 constexpr FunctionID kGetTrackDisplay = 26;
 constexpr FunctionID kSetTrackDisplay = 27;
@@ -49,7 +48,6 @@ BYTE ReadByte(Animatable* ctrl, Interface_ID id, FunctionID fid) {
 }
 
 } // namespace
-
 
 MSTR& RefAnimCAT::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM_CAT); }
 
@@ -146,7 +144,7 @@ void RefAnimCAT::CheckCATUnits(Animatable* ctrl) {
 
 void RefAnimCAT::FindRigNode(Animatable* ctrl) {
   FPValue v;
-  if (!CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetRigNodes, v)) return;
+  if (!CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetCATRigNodes, v)) return;
   INode* found = nullptr;
   const Tab<INode*> nodes = ResultNodeTab(v);
   for (int i = 0; i < nodes.Count() && !found; ++i) {
@@ -158,7 +156,7 @@ void RefAnimCAT::FindRigNode(Animatable* ctrl) {
 
 void RefAnimCAT::CountRigNodes(Animatable* ctrl) {
   FPValue v;
-  if (!CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetRigNodes, v)) {
+  if (!CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetCATRigNodes, v)) {
     rigNodeCount_ = 0;
     boneCount_ = 0;
     return;
@@ -209,12 +207,9 @@ void RefAnimCAT::CollectRigNode(Animatable* ctrl) {
 void RefAnimCAT::Collect(Animatable* root) {
   RefAnim::Collect(root);
   if (ReferenceTarget* ctrl = GetAnim()) {
-    if (overriddenParams_ & ColoringModeBit) ReadRigColoringMode(ctrl);
-    else CheckRigColoringMode(ctrl);
-    if (overriddenParams_ & CATModeBit) ReadCATMode(ctrl);
-    else CheckCATMode(ctrl);
-    if (overriddenParams_ & TrackDisplayBit) ReadTrackDisplay(ctrl);
-    else CheckTrackDisplay(ctrl);
+    CheckRigColoringMode(ctrl);
+    CheckCATMode(ctrl);
+    CheckTrackDisplay(ctrl);
     CollectRigNode(ctrl);
   }
   if (GetOperationState() == Unloading) overriddenThisLoad_ = FALSE;

@@ -28,7 +28,6 @@ public:
 
 constexpr FunctionID kGetMatrix = 8;
 constexpr FunctionID kSetMatrix = 9;
-constexpr FunctionID kGetCATParentNode = 9;
 
 // The matrix is written as it lies in memory: twelve floats and the flags
 // word, which is the file's little-endian layout.

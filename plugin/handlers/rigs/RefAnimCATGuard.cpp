@@ -26,14 +26,6 @@ namespace {
 constexpr Class_ID kIKTargetObjectClassID(0x67A52F20, 0x2EAC1B81);
 constexpr Class_ID kIKTargetControlClassID(0x71AF1A7D, 0x71C05DE1);
 constexpr DWORD kNonBoneControlWord = 0x38095B21;
-constexpr FunctionID kGetRigNodes = 21;
-constexpr FunctionID kGetCATParentNode = 9;
-
-bool IsBoneOrHub(Object* object) {
-  if (!object) return false;
-  const Class_ID id = object->ClassID();
-  return id == kCATBoneObjectClassID || id == kCATHubObjectClassID;
-}
 
 } // namespace
 
@@ -145,7 +137,7 @@ int RefAnimCAT::CountBones(const Tab<INode*>& nodes) {
   int bones = 0;
   for (int i = 0; i < nodes.Count(); ++i) {
     INode* node = nodes[i];
-    if (!node || !IsBoneOrHub(GetBaseObject(node))) continue;
+    if (!node || !IsCATBoneObject(GetBaseObject(node))) continue;
     Control* tm = node->GetTMController();
     if (tm && tm->ClassID().PartA() != kNonBoneControlWord) ++bones;
   }
@@ -155,7 +147,7 @@ int RefAnimCAT::CountBones(const Tab<INode*>& nodes) {
 void RefAnimCAT::CheckBoneStructure() {
   ReferenceTarget* ctrl = GetAnim();
   FPValue v;
-  if (!ctrl || !CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetRigNodes, v)) return;
+  if (!ctrl || !CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetCATRigNodes, v)) return;
   const Tab<INode*> nodes = ResultNodeTab(v);
   if (nodes.Count() == rigNodeCount_) return;
   const int bones = CountBones(nodes);
@@ -170,7 +162,7 @@ void RefAnimCAT::CheckBoneStructure() {
   } else if (bones < boneCount_) {
     Interface* ip = GetCOREInterface();
     for (int i = 0; i < ip->GetSelNodeCount() && !warn; ++i)
-      warn = IsBoneOrHub(GetBaseObject(ip->GetSelNode(i)));
+      warn = IsCATBoneObject(GetBaseObject(ip->GetSelNode(i)));
     if (!warn) {
       rigNodeCount_ = nodes.Count();
       boneCount_ = bones;

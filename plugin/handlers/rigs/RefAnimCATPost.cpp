@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr FunctionID kGetRigNodes = 21;
 constexpr PartID kAllPartsButDisplay = 0x800037FF;
 
 // object as its dependents hold it becomes copy, where they allow it (and
@@ -38,12 +37,12 @@ void SwapForCopy(ReferenceTarget* object, ReferenceTarget* copy) {
 void RefAnimCAT::PostOverride() {
   ReferenceTarget* ctrl = GetAnim();
   FPValue v;
-  if (!ctrl || !CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetRigNodes, v)) return;
+  if (!ctrl || !CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetCATRigNodes, v)) return;
   const Tab<INode*> nodes = ResultNodeTab(v);
   for (int i = 0; i < nodes.Count(); ++i) {
     INode* node = nodes[i];
     Object* object = node ? GetBaseObject(node) : nullptr;
-    if (!object || (object->ClassID() != kCATBoneObjectClassID && object->ClassID() != kCATHubObjectClassID)) continue;
+    if (!IsCATBoneObject(object)) continue;
     IParamBlock2* block = object->GetParamBlock(0);
     Control* tm = node->GetTMController();
     if (!block || block->GetReferenceTarget(0) == tm) continue;

@@ -24,7 +24,7 @@ struct Received {
 
 class TestInterface : public FPStaticInterface {
 public:
-  enum : FunctionID { kAdd = 0, kDescribe = 1, kIndexes = 2, kNothing = 3, kBits = 4, kFail = 5, kGetLevel = 10, kSetLevel = 11 };
+  enum : FunctionID { kAdd = 0, kDescribe = 1, kIndexes = 2, kNothing = 3, kBits = 4, kFail = 5, kPlace = 6, kGetLevel = 10, kSetLevel = 11 };
 
   TestInterface() : FPStaticInterface(Interface_ID(0x4B56FF01, 0x2), L"KVTestInterface", 0, nullptr, FP_CORE) {
     AppendProperty({kGetLevel, kSetLevel, L"Level", TYPE_INT});
@@ -39,6 +39,8 @@ public:
     AppendFunction({kNothing, L"Nothing", 0, TYPE_VOID, {}});
     AppendFunction({kFail, L"Fail", 0, TYPE_VOID, {}});
     AppendFunction({kBits, L"Bits", 0, TYPE_INT, {FPParamDef::Keyword(L"bits", TYPE_BITARRAY, FPValue(TYPE_BITARRAY))}});
+    // Scripts have no matrix value: no argument converts.
+    AppendFunction({kPlace, L"Place", 0, TYPE_VOID, {FPParamDef::Positional(L"matrix", TYPE_MATRIX3_BV)}});
   }
 
   Received got;
@@ -133,6 +135,7 @@ TEST(FunctionPublishing, ScriptCallErrorsNameTheFunction) {
   EXPECT_EQ(error(L"KVTestInterface.Add()"), L"Argument count error: Add wanted 1, got 0");
   EXPECT_EQ(error(L"KVTestInterface.Add 1 c:2"), L"Unknown keyword argument: c in call to Add");
   EXPECT_EQ(error(L"KVTestInterface.Add \"one\""), L"Unable to convert: \"one\" to type: Integer for a of Add");
+  EXPECT_EQ(error(L"KVTestInterface.Place 1"), L"Unsupported published value type: 8212 for matrix of Place");
   EXPECT_EQ(error(L"KVTestInterface.Missing 1"), L"Unknown property: \"Missing\" in <Interface:KVTestInterface>");
 }
 
