@@ -3,6 +3,7 @@
 #include "BipedKeys.h"
 #include "BipedRig.h"
 #include "ClassDirectory.h"
+#include "StandInClassDesc.h"
 #include "anim/AnimateMode.h"
 #include "anim/RotationMath.h"
 #include "io/ILoad.h"
@@ -19,29 +20,11 @@ constexpr USHORT kPartChunk = 0x0100;
 // whole transform is set: what a matrix round trip keeps.
 constexpr float kSameValue = 1e-4f;
 
-template <class Made>
-class BipedControlClassDesc : public ClassDesc2 {
-public:
-  BipedControlClassDesc(const MCHAR* name, const MCHAR* internal, Class_ID id)
-      : name_(name), internal_(internal), id_(id) {}
-  int IsPublic() override { return 0; }
-  void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(new Made()); }
-  const MCHAR* ClassName() override { return name_; }
-  const MCHAR* NonLocalizedClassName() override { return name_; }
-  const MCHAR* InternalName() override { return internal_; }
-  SClass_ID SuperClassID() override { return CTRL_MATRIX3_CLASS_ID; }
-  Class_ID ClassID() override { return id_; }
-  const MCHAR* Category() override { return L"Host"; }
-
-private:
-  const MCHAR* name_;
-  const MCHAR* internal_;
-  Class_ID id_;
-};
-
 [[maybe_unused]] const bool kRegistered = [] {
-  static BipedControlClassDesc<BipedBodyControl> body(L"Biped Body", L"BipedBody", BIPBODY_CONTROL_CLASS_ID);
-  static BipedControlClassDesc<BipedPartControl> part(L"Biped Part", L"BipedPart", BIPSLAVE_CONTROL_CLASS_ID);
+  static StandInClassDesc<BipedBodyControl> body(L"Biped Body", L"BipedBody", CTRL_MATRIX3_CLASS_ID,
+                                                 BIPBODY_CONTROL_CLASS_ID);
+  static StandInClassDesc<BipedPartControl> part(L"Biped Part", L"BipedPart", CTRL_MATRIX3_CLASS_ID,
+                                                 BIPSLAVE_CONTROL_CLASS_ID);
   std::wstring whyNot;
   return GetClassDirectory().AddClass(&body, whyNot) && GetClassDirectory().AddClass(&part, whyNot);
 }();

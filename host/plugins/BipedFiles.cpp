@@ -1,11 +1,10 @@
 #include "BipedFiles.h"
 
-#include "win/HostPaths.h"
+#include "core/MaxException.h"
+#include "io/FileBytes.h"
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -15,10 +14,12 @@ constexpr uint32_t kVersion = 1;
 // A key: i32 time, 3 float position, 4 float rotation.
 constexpr std::size_t kKeyBytes = 4 + 7 * 4;
 
+// Collects the file's bytes; the write replaces the file whole, so a failed
+// one leaves the file that was there.
 class Writer {
 public:
   void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const char*>(p);
+    const auto* b = static_cast<const BYTE*>(p);
     data_.insert(data_.end(), b, b + n);
   }
   template <class T>
@@ -26,13 +27,16 @@ public:
     Bytes(&v, sizeof v);
   }
   bool WriteTo(const std::wstring& path) const {
-    std::ofstream out(ToNativePath(path), std::ios::binary | std::ios::trunc);
-    out.write(data_.data(), static_cast<std::streamsize>(data_.size()));
-    return static_cast<bool>(out.flush());
+    try {
+      WriteFileBytes(path, data_);
+      return true;
+    } catch (const MAXException&) {
+      return false;
+    }
   }
 
 private:
-  std::vector<char> data_;
+  std::vector<BYTE> data_;
 };
 
 // Reads the file's bytes in order; every read is checked against what is
@@ -40,10 +44,12 @@ private:
 class Reader {
 public:
   bool Open(const std::wstring& path) {
-    std::ifstream in(ToNativePath(path), std::ios::binary);
-    if (!in) return false;
-    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad() && !data_.empty();
+    try {
+      data_ = ReadFileBytes(path);
+    } catch (const MAXException&) {
+      return false;
+    }
+    return !data_.empty();
   }
   bool Bytes(void* p, std::size_t n) {
     if (n > data_.size() - pos_) return false;
@@ -63,7 +69,7 @@ public:
   }
 
 private:
-  std::vector<char> data_;
+  std::vector<BYTE> data_;
   std::size_t pos_ = 0;
 };
 

@@ -1,7 +1,9 @@
 // The exchange files of the stand-in's biped rig, in a small format of the
 // stand-in's own (host/README.md, "Biped rig"): the animation file (every
 // part's keys) and the mixer file (the clips). Readers take the whole file
-// and check it all before answering; writers write the whole file.
+// and check it all before answering; writers replace the whole file through
+// the host's whole-file writes (io/FileBytes.h), so a failed write leaves the
+// file that was there.
 #pragma once
 
 #include "BipedKeys.h"

@@ -4,6 +4,7 @@
 #include "BipedFiles.h"
 #include "BipedKeys.h"
 #include "ClassDirectory.h"
+#include "StandInClassDesc.h"
 #include "anim/RotationMath.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
@@ -28,20 +29,8 @@ constexpr int kVertical = 0;
 constexpr int kHorizontal = 1;
 constexpr int kTurning = 2;
 
-class BipedRigClassDesc : public ClassDesc2 {
-public:
-  int IsPublic() override { return 0; }
-  void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(new BipedRig()); }
-  const MCHAR* ClassName() override { return L"Biped Rig"; }
-  const MCHAR* NonLocalizedClassName() override { return ClassName(); }
-  const MCHAR* InternalName() override { return L"BipedRig"; }
-  SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
-  Class_ID ClassID() override { return BIPED_RIG_CLASS_ID; }
-  const MCHAR* Category() override { return L"Host"; }
-};
-
 [[maybe_unused]] const bool kRegistered = [] {
-  static BipedRigClassDesc desc;
+  static StandInClassDesc<BipedRig> desc(L"Biped Rig", L"BipedRig", REF_TARGET_CLASS_ID, BIPED_RIG_CLASS_ID);
   std::wstring whyNot;
   return GetClassDirectory().AddClass(&desc, whyNot);
 }();

@@ -1,32 +1,13 @@
 #include "PFSystem.h"
 
 #include "ClassDirectory.h"
+#include "StandInClassDesc.h"
 
 namespace {
 
-template <class T>
-class PlainHelperDesc : public ClassDesc2 {
-public:
-  PlainHelperDesc(const MCHAR* name, const MCHAR* internalName, Class_ID id)
-      : name_(name), internal_(internalName), id_(id) {}
-  int IsPublic() override { return 0; }
-  void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(new T()); }
-  const MCHAR* ClassName() override { return name_; }
-  const MCHAR* NonLocalizedClassName() override { return name_; }
-  const MCHAR* InternalName() override { return internal_; }
-  SClass_ID SuperClassID() override { return HELPER_CLASS_ID; }
-  Class_ID ClassID() override { return id_; }
-  const MCHAR* Category() override { return L"Host"; }
-
-private:
-  const MCHAR* name_;
-  const MCHAR* internal_;
-  Class_ID id_;
-};
-
 [[maybe_unused]] const bool kRegistered = [] {
-  static PlainHelperDesc<PFSystem> systemDesc(L"PF System", L"PFSystem", PF_SYSTEM_CLASS_ID);
-  static PlainHelperDesc<PFAction> actionDesc(L"PF Action", L"PFAction", PF_ACTION_CLASS_ID);
+  static StandInClassDesc<PFSystem> systemDesc(L"PF System", L"PFSystem", HELPER_CLASS_ID, PF_SYSTEM_CLASS_ID);
+  static StandInClassDesc<PFAction> actionDesc(L"PF Action", L"PFAction", HELPER_CLASS_ID, PF_ACTION_CLASS_ID);
   std::wstring whyNot;
   const bool system = GetClassDirectory().AddClass(&systemDesc, whyNot);
   return GetClassDirectory().AddClass(&actionDesc, whyNot) && system;

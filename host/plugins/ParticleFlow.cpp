@@ -1,24 +1,13 @@
 #include "ParticleFlow.h"
 
 #include "ClassDirectory.h"
+#include "StandInClassDesc.h"
 #include "scene/INode.h"
 
 namespace {
 
-class PFTestActionClassDesc : public ClassDesc2 {
-public:
-  int IsPublic() override { return 0; }
-  void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(new PFTestAction()); }
-  const MCHAR* ClassName() override { return L"PF Test"; }
-  const MCHAR* NonLocalizedClassName() override { return ClassName(); }
-  const MCHAR* InternalName() override { return L"PFTest"; }
-  SClass_ID SuperClassID() override { return HELPER_CLASS_ID; }
-  Class_ID ClassID() override { return PF_TEST_ACTION_CLASS_ID; }
-  const MCHAR* Category() override { return L"Host"; }
-};
-
 [[maybe_unused]] const bool kRegistered = [] {
-  static PFTestActionClassDesc desc;
+  static StandInClassDesc<PFTestAction> desc(L"PF Test", L"PFTest", HELPER_CLASS_ID, PF_TEST_ACTION_CLASS_ID);
   std::wstring whyNot;
   return GetClassDirectory().AddClass(&desc, whyNot);
 }();

@@ -21,7 +21,8 @@
 // the layer value, 0x2D the two settings, 0x2E the root position and
 // rotation, 0x2F mixer changed, mixer mode and the .mix size, 0x30 its bytes.
 // A size that is negative or differs from its data chunk's length fails the
-// load; no buffer is made from a number in the file.
+// load; no buffer is made from a number in the file. Kept bytes the fresh rig
+// refuses at a reload leave it as merged, with a listener line.
 #pragma once
 
 #include "core/Point3.h"

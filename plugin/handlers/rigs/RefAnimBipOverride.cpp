@@ -54,7 +54,9 @@ void RefAnimBip::ApplyKept(IBipMaster* master, Animatable* control) {
   if (WriteExchangeFile(path, bipData_.get(), bipDataSize_)) {
     const int ended = master->GetActiveModes() & (BMODE_MIXER | BMODE_MOTIONFLOW);
     if (ended) master->EndModes(ended, FALSE);
-    master->LoadBipStpfile(path.data(), FALSE, FALSE, nullptr, FALSE, 0);
+    // Bytes the rig refuses (a damaged scene file) leave the fresh rig as
+    // merged: that is a failure to say, not a re-applied edit.
+    if (!master->LoadBipStpfile(path.data(), FALSE, FALSE, nullptr, FALSE, 0)) Report(kOverrideError);
   } else {
     Report(kOverrideError);
   }
@@ -69,11 +71,9 @@ void RefAnimBip::ApplyKept(IBipMaster* master, Animatable* control) {
   if (!mixerChanged_) return;
   const WStr mixerPath = ExchangeFilePath(IDS_BIP_MIXER_DATA_FILE);
   IMixer* mixer = master->GetMixer();
-  if (!mixer || !WriteExchangeFile(mixerPath, mixerData_.get(), mixerDataSize_)) {
+  if (!mixer || !WriteExchangeFile(mixerPath, mixerData_.get(), mixerDataSize_) ||
+      !mixer->LoadMixFile(mixerPath.data(), FALSE))
     Report(kOverrideError);
-    return;
-  }
-  mixer->LoadMixFile(mixerPath.data(), FALSE);
 }
 
 void RefAnimBip::PostOverride() {

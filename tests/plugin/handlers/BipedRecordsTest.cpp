@@ -20,6 +20,7 @@
 #include "win/HostDirectories.h"
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <numbers>
 
@@ -401,6 +402,37 @@ TEST_F(BipedRecords, AFailedMixerReadLeavesTheFreshMixerAlone) {
             std::wstring::npos);
   EXPECT_EQ(RecordOf<RefAnimBip>(kBody)->GetMixerDataSize(), 0);
   EXPECT_EQ(RigObject()->Clips(), (std::vector<std::wstring>{L"Idle"}));
+  EXPECT_NE(the_listener->Text().find(L"\nError Overriding Refed Biped."), std::wstring::npos);
+}
+
+// A scene file whose kept animation bytes were damaged on disk: the rig
+// refuses them at the reload on open, the record says so, and the fresh rig
+// stays as the source has it.
+TEST_F(BipedRecords, DamagedKeptAnimationIsReportedAndTheRigStaysAsMerged) {
+  const std::wstring source = SaveRigSource("source.kvs");
+  ASSERT_TRUE(LoadReference(NewHelper(source)));
+  const Point3 merged = WorldPos(kBody);
+  Rig()->SetBipedPos(Point3(5.0f, 0.0f, 45.0f), 0, Node(kBody), TRUE);
+  Rig()->SetBipedRot(TurnZ(30.0f), 0, Node(kBody), TRUE);
+  const std::wstring scene = PathOf("scene.kvs");
+  GetCOREInterface()->SaveToFile(scene.c_str());
+  ResetAll();
+
+  std::string bytes;
+  {
+    std::ifstream in(ToNativePath(scene), std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  const std::size_t magic = bytes.find("KVBIPANI");
+  ASSERT_NE(magic, std::string::npos) << "the kept animation is in the scene file";
+  bytes[magic] = 'X';
+  std::ofstream(ToNativePath(scene), std::ios::binary | std::ios::trunc) << bytes;
+
+  GetCOREInterface()->LoadFromFile(scene.c_str());
+  ASSERT_NE(Rig(), nullptr);
+  EXPECT_NE(the_listener->Text().find(L"\nError Overriding Refed Biped."), std::wstring::npos);
+  ExpectNear(WorldPos(kBody), merged);
+  EXPECT_EQ(TrackKeys(), (std::vector<int>{0, 0, 0}));
 }
 
 // Unloads and reloads before the redraw that hands the layer back: the
