@@ -49,7 +49,8 @@ protected:
     else env.remove("QT_QPA_PLATFORM");
     process.setProcessEnvironment(env);
     process.start(args.takeFirst(), args);
-    EXPECT_TRUE(process.waitForFinished(180000));
+    // Generous: the example and the second host both run under the sanitizers.
+    EXPECT_TRUE(process.waitForFinished(420000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     QString output = QString::fromUtf8(process.readAllStandardOutput());
     const QRegularExpressionMatch folder = QRegularExpression("sources in (.*)\n").match(output);
