@@ -301,7 +301,7 @@ void RelinkOverriddenParents(KelvaronsHelper* helper) {
   }
   if (linked.empty()) return;
   for (RefNode* record : linked) record->GetNode()->Detach(0, 0);
-  for (RefNode* record : linked) record->ApplyOverrideParent();
+  for (RefNode* record : linked) record->RelinkToRecordedParent();
 }
 
 void ApplyNamePrefixes(KelvaronsHelper* helper) {

@@ -376,6 +376,11 @@ public:
   // NameUnprefixed, after which names are stored unchanged.
   void SetOverriddenName(const MSTR& newName);
 
+  // The load's relink, once every merged node found its record: the node
+  // goes under its recorded parent as ApplyOverrideParent puts it, and a
+  // parent record still unloaded then keeps its stand-in, which takes it.
+  void RelinkToRecordedParent();
+
   // The apply steps of Override, one per override bit; each reads the
   // record's current node and does nothing without one.
   void ApplyOverrideName();
@@ -457,6 +462,11 @@ private:
   // Told through LiveRefNodes after a scene file failed to open, the scene
   // from before still there: takes back the node it dropped. Never throws.
   void TakeBackNode(INode* node);
+
+  // The parent step of ApplyOverrideParent and RelinkToRecordedParent:
+  // standInsStay lets a parent record that is not loaded take the node onto
+  // its stand-in.
+  void AttachToRecordedParent(bool standInsStay);
 
   // Reference layout.
   int RefBaseCount();

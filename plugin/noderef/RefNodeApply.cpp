@@ -52,7 +52,11 @@ void RefNode::ApplyOverrideMaterial() {
   if (INode* node = GetNode()) node->SetMtl(material_);
 }
 
-void RefNode::ApplyOverrideParent() {
+void RefNode::ApplyOverrideParent() { AttachToRecordedParent(false); }
+
+void RefNode::RelinkToRecordedParent() { AttachToRecordedParent(true); }
+
+void RefNode::AttachToRecordedParent(bool standInsStay) {
   INode* node = GetNode();
   if (!node) return;
   ReferenceTarget* parent = GetRecordedParent();
@@ -61,6 +65,12 @@ void RefNode::ApplyOverrideParent() {
   } else if (auto* parentNode = dynamic_cast<INode*>(parent)) {
     parentNode->AttachChild(node, 0);
   } else if (auto* parentRecord = dynamic_cast<RefNode*>(parent)) {
+    // A parent record not loaded yet holds the unload's stand-in, which its
+    // own update replaces and deletes; a child put under it would go to the
+    // root keeping its place in the world, and its local transform, which is
+    // relative to the parent, would be lost. The parent record's re-applied
+    // children, or the relink, link the node to the fresh parent.
+    if (!parentRecord->IsLoaded() && !standInsStay) return;
     if (INode* recordNode = parentRecord->GetNode()) recordNode->AttachChild(node, 0);
   }
 }
