@@ -287,9 +287,11 @@ TEST_F(RefNodeRecordTest, AChildReloadedBeforeItsParentRecordEndsUnderTheParents
   });
   ASSERT_NE(freshCrate, nullptr);
   ASSERT_NE(freshShelf, nullptr);
-  // The child first: its parent record still stands on the old shelf.
+  // The child first: its parent record still stands on the old shelf, which
+  // that record's update replaces and deletes; the child waits where it was
+  // merged, its local transform kept for the fresh parent.
   crateRecord->Update(freshCrate);
-  EXPECT_EQ(freshCrate->GetParentNode(), shelf);
+  EXPECT_EQ(freshCrate->GetParentNode(), GetCOREInterface()->GetRootNode());
   // The parent record's re-apply tells its children's records to follow.
   shelfRecord->Update(freshShelf);
   SetOperationState(Idle);
