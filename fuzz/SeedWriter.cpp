@@ -5,8 +5,9 @@
 // position list was edited), and, for the chunk
 // target, the saved data of every plug-in object in those scenes and of a
 // fresh object of every plug-in class. Text seeds (scripts, INI files) are
-// written by hand. Run it again when a file format changes:
-//   kvfuzz_seeds fuzz/corpus
+// written by hand. Scenes that kvhost scripts save (fuzz/seeds/) are named
+// after the folder and taken in too. Run it again when a file format changes:
+//   kvfuzz_seeds fuzz/corpus [saved scene ...]
 #include "FuzzHost.h"
 
 #include "anim/KeyControl.h"
@@ -66,22 +67,35 @@ INode* MakeNode(const wchar_t* name, Object* obj, INode* parent = nullptr) {
   return node;
 }
 
-// Saves the scene as corpus/scenefile/name and the data of each of its
-// plug-in objects as a chunk seed.
-void SaveScene(const char* name) {
-  const fs::path file = root / "scenefile" / name;
-  fs::create_directories(file.parent_path());
-  GetCOREInterface()->SaveToFile(FromNativePath(file).c_str());
-  std::printf("%s\n", file.string().c_str());
+// The data of each plug-in object of the scene file as a chunk seed named
+// after the file.
+void SplitScene(const fs::path& file) {
   const std::vector<BYTE> bytes = ReadFileBytes(FromNativePath(file));
   const SceneFileImage image = SceneFileImage::Parse(bytes, FromNativePath(file));
   for (std::size_t i = 0; i < image.objects.size(); ++i) {
     const SceneFileObject& obj = image.objects[i];
     const int index = PluginClassIndex(obj.superClassId, obj.classId);
     if (index < 0) continue;
-    Write(root / "records" / (fs::path(name).stem().string() + "-object" + std::to_string(i)),
+    Write(root / "records" / (file.stem().string() + "-object" + std::to_string(i)),
           RecordSeed(index, bytes.data() + obj.dataOffset, obj.dataLength));
   }
+}
+
+// Saves the scene as corpus/scenefile/name, then its chunk seeds.
+void SaveScene(const char* name) {
+  const fs::path file = root / "scenefile" / name;
+  fs::create_directories(file.parent_path());
+  GetCOREInterface()->SaveToFile(FromNativePath(file).c_str());
+  std::printf("%s\n", file.string().c_str());
+  SplitScene(file);
+}
+
+// A scene saved elsewhere (by a kvhost script, fuzz/seeds/) taken into the
+// scene corpus, then its chunk seeds.
+void TakeScene(const fs::path& saved) {
+  const fs::path file = root / "scenefile" / saved.filename();
+  Write(file, ReadFileBytes(FromNativePath(saved)));
+  SplitScene(file);
 }
 
 void WritePlainScene() {
@@ -157,8 +171,8 @@ void WriteFreshObjects() {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: kvfuzz_seeds <corpus folder>\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: kvfuzz_seeds <corpus folder> [saved scene ...]\n");
     return 2;
   }
   root = fs::absolute(argv[1]);
@@ -168,6 +182,7 @@ int main(int argc, char** argv) {
   WriteRecordScene();
   WriteListRecordScene();
   WriteFreshObjects();
+  for (int i = 2; i < argc; ++i) TakeScene(fs::absolute(argv[i]));
   FuzzHost::Tidy();
   return 0;
 }

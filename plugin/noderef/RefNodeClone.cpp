@@ -111,6 +111,23 @@ ReferenceTarget* RefNode::Clone(RemapDir& remap) {
   copy->wsModCount_ = wsModCount_;
   copy->osModCount_ = osModCount_;
 
-  if (HasLocalDependents()) copy->ReplaceReference(0, GetTarget());
+  if (HasLocalDependents()) {
+    // The node went into the same clone as this record: the copy stands for
+    // the node's copy, never for the original, which its reload would
+    // otherwise take from this reference.
+    ReferenceTarget* node = GetTarget();
+    ReferenceTarget* mapped = node ? remap.FindMapping(node) : nullptr;
+    copy->ReplaceReference(0, mapped ? mapped : node);
+    if (node && !mapped) {
+      const AnimHandle copyHandle = Animatable::GetHandleByAnim(copy);
+      const AnimHandle nodeHandle = Animatable::GetHandleByAnim(node);
+      remap.AddPostPatchProc([copyHandle, nodeHandle, &remap] {
+        auto* clone = dynamic_cast<RefNode*>(Animatable::GetAnimByHandle(copyHandle));
+        auto* original = dynamic_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(nodeHandle));
+        if (!clone || !original || clone->GetTarget() != original) return;
+        if (ReferenceTarget* late = remap.FindMapping(original)) clone->ReplaceReference(0, late);
+      });
+    }
+  }
   return copy;
 }

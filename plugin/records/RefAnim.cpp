@@ -166,6 +166,22 @@ IOResult RefAnim::LoadBaseChunk(ILoad* iload, USHORT id) {
   }
 }
 
+namespace {
+
+ReferenceTarget* CloneTracked(ReferenceTarget* anim, RemapDir& remap) {
+  // A scene node is no part of what it is picked into: the copy tracks the
+  // node's own copy when the same operation made one, else the node itself.
+  // Cloning it through the record would give nothing, and the copy's reload
+  // would then clear the parameter that holds it.
+  if (anim->SuperClassID() == BASENODE_CLASS_ID) {
+    ReferenceTarget* copy = remap.FindMapping(anim);
+    return copy ? copy : anim;
+  }
+  return remap.CloneRef(anim);
+}
+
+} // namespace
+
 ReferenceTarget* RefAnim::Clone(RemapDir& remap) {
   auto* copy = new RefAnim;
   BaseClone(this, copy, remap);
@@ -180,8 +196,9 @@ void RefAnim::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& re
   copy->pathNumbers_ = source->pathNumbers_;
   copy->overrideState_ = source->overrideState_;
   ReferenceTarget* anim = source->GetAnim();
-  if (anim && source->IsRealDependency(anim)) copy->ReplaceReference(0, remap.CloneRef(anim));
+  if (anim && source->IsRealDependency(anim)) copy->ReplaceReference(0, CloneTracked(anim, remap));
 }
+
 
 // ---------------------------------------------------------------------------
 // Record operations.

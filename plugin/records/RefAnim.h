@@ -101,7 +101,8 @@ public:
   ReferenceTarget* Clone(RemapDir& remap) override;
   // Copies path names, path numbers and the override byte of from into to;
   // to tracks the remap's clone of from's animatable only when from holds it
-  // as a real dependency.
+  // as a real dependency; a tracked scene node is never cloned here (the
+  // copy tracks the node's copy when the same remap made one, else the node).
   void BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap) override;
 
   // The record operations, in slot order.

@@ -62,6 +62,10 @@ IOResult RefAnimDataChannel::Load(ILoad* iload) {
 ReferenceTarget* RefAnimDataChannel::Clone(RemapDir& remap) {
   auto* copy = new RefAnimDataChannel;
   BaseClone(this, copy, remap);
+  // A copy holding its own clone of the modifier compares against that
+  // clone's operators; left empty, its first Collect would take an unedited
+  // modifier for an edited one and keep it in place of every fresh one.
+  copy->CaptureOperators();
   return copy;
 }
 

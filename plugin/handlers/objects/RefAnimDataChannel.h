@@ -24,6 +24,7 @@ public:
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
                              BOOL propagate) override;
   IOResult Load(ILoad* iload) override;
+  // A copy that holds a clone of the modifier keeps the clone's operators.
   ReferenceTarget* Clone(RemapDir& remap) override;
   // Binds and keeps the operator list; outside a load or an Advanced Reset
   // the record becomes Modified (without undo record).

@@ -140,6 +140,10 @@ void RefAnimPFSource::ForgetNodeProc(void* param, NotifyInfo* info) {
 void RefAnimPFSource::UnwrapActionsProc(void* param, NotifyInfo*) {
   auto* record = static_cast<RefAnimPFSource*>(param);
   UnwrapActions(ActionListOf(record->GetAnim()));
+  // The copies of the locally added actions were made from wrapped nodes and
+  // are in no list yet: wrapped, no list would take them at the reload.
+  for (const auto& e : record->addedActions)
+    if (Object* helper = WrappedHelper(e->node)) e->node->SetObjectRef(helper);
   UnRegisterNotification(&UnwrapActionsProc, record, NOTIFY_POST_NODES_CLONED);
 }
 

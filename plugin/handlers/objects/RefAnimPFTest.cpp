@@ -152,7 +152,18 @@ IOResult RefAnimPFTest::Load(ILoad* iload) {
 ReferenceTarget* RefAnimPFTest::Clone(RemapDir& remap) {
   auto* copy = new RefAnimPFTest;
   BaseClone(this, copy, remap);
-  if (nextList) copy->ReplaceReference(2, nextList);
+  if (nextList) {
+    copy->ReplaceReference(2, nextList);
+    // A local next event copied by the same operation (a duplicate copies
+    // it) is the copy's: the copy's test goes on to that copy.
+    const AnimHandle copyHandle = Animatable::GetHandleByAnim(copy);
+    remap.AddPostPatchProc([copyHandle, &remap] {
+      auto* clone = dynamic_cast<RefAnimPFTest*>(Animatable::GetAnimByHandle(copyHandle));
+      ReferenceTarget* next = clone ? clone->nextList : nullptr;
+      ReferenceTarget* twin = next ? remap.FindMapping(next) : nullptr;
+      if (twin && twin != next) clone->ReplaceReference(2, twin);
+    });
+  }
   return copy;
 }
 
