@@ -61,8 +61,11 @@ TEST_F(LightTest, TheListNamesNodesThroughTheLightsReferences) {
   EXPECT_EQ(list.AddNode(nullptr), -1);
   EXPECT_EQ(list.AddNode(ip->GetRootNode()), -1);
   EXPECT_EQ(Entries(list), (std::vector<INode*>{a, b}));
-  EXPECT_EQ(light->NumRefs(), 3);
-  EXPECT_EQ(light->GetReference(2), b);
+  // Slot 0 the block, 1 the shadow generator, then the list.
+  const int first = light->GetExclListFirstRef(0);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(light->NumRefs(), first + 2);
+  EXPECT_EQ(light->GetReference(first + 1), b);
   EXPECT_TRUE(DependsOn(a, light));
   EXPECT_EQ(std::count(watcher.messages.begin(), watcher.messages.end(), REFMSG_CHANGE), 2);
 
@@ -75,14 +78,14 @@ TEST_F(LightTest, TheListNamesNodesThroughTheLightsReferences) {
   EXPECT_FALSE(list.RemoveNode(a));
   EXPECT_FALSE(DependsOn(a, light));
   EXPECT_EQ(Entries(list), (std::vector<INode*>{b}));
-  EXPECT_EQ(light->GetReference(1), b);
+  EXPECT_EQ(light->GetReference(first), b);
 
   // A deleted node leaves a null entry; RemoveNode by index takes it out.
   ip->DeleteNode(b);
   EXPECT_EQ(Entries(list), (std::vector<INode*>{nullptr}));
   EXPECT_TRUE(list.RemoveNode(0));
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(light->NumRefs(), 1);
+  EXPECT_EQ(light->NumRefs(), first);
 }
 
 TEST_F(LightTest, UndoPutsTheWholeListBackAndBringsDeletedNodesBack) {
