@@ -266,7 +266,14 @@ void RefAnimStdLight::Override(Animatable* root) {
       auto* tracked = dynamic_cast<LightObject*>(GetAnim());
       ExclList* from = tracked && tracked != fresh ? tracked->GetExclList() : nullptr;
       ExclList* to = fresh->GetExclList();
-      if (from && to) *to = *from;
+      // The copy leaves out the entries of nodes deleted since: the
+      // reference's own nodes were deleted at the unload, and their records
+      // have put the fresh nodes into the list by now.
+      if (from && to) {
+        to->SetNodes(from->GetNodes());
+        for (const ULONG flag : {EXCL_INCLUDE, EXCL_AFFECT_ILLUM, EXCL_AFFECT_SHADOWS})
+          to->SetFlag(flag, from->TestFlag(flag));
+      }
     }
     ApplyViewports(*this, viewports_, ViewKind::Spot, fresh);
     RefAnim::SetAnim(fresh);
