@@ -96,7 +96,7 @@ public:
   // A light of that type; loading: no block (the scene reader restores it).
   explicit GenLight(int type = OMNI_LIGHT, BOOL loading = FALSE);
 
-  Class_ID ClassID() override { return StandardLightClassID(type_); }
+  Class_ID ClassID() override { return StandardLightClassID(Type()); }
   void GetClassName(MSTR& s, bool localized = true) override;
   ObjectState Eval(TimeValue /*t*/) override { return ObjectState(this); }
   // "Omni", "Spot" or "Direct", after the type.
