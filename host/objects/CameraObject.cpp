@@ -1,6 +1,8 @@
 #include "CameraObject.h"
 
+#include "anim/StateRestore.h"
 #include "plugins/ClassDirectory.h"
+#include "undo/Hold.h"
 
 namespace {
 
@@ -23,12 +25,23 @@ private:
 SimpleCameraClassDesc freeCameraDesc(FALSE);
 SimpleCameraClassDesc targetCameraDesc(TRUE);
 
-ParamDef FovDef() {
-  return ParamDef(SimpleCamera::kFov, L"fov", TYPE_FLOAT, P_ANIMATABLE).Default(45.0f).Range(0.1f, 175.0f);
+ParamDef CameraDef(ParamID id) {
+  switch (id) {
+  case SimpleCamera::kFov: return ParamDef(id, L"fov", TYPE_FLOAT, P_ANIMATABLE).Default(45.0f).Range(0.1f, 175.0f);
+  case SimpleCamera::kOrtho: return ParamDef(id, L"orthoProjection", TYPE_BOOL, 0).Default(0);
+  case SimpleCamera::kShowCone: return ParamDef(id, L"showCone", TYPE_BOOL, 0).Default(0);
+  case SimpleCamera::kShowHorizon: return ParamDef(id, L"showHorizon", TYPE_BOOL, 0).Default(0);
+  case SimpleCamera::kShowRanges: return ParamDef(id, L"showRanges", TYPE_BOOL, 0).Default(0);
+  default: return ParamDef(id, L"clipManually", TYPE_BOOL, 0).Default(0);
+  }
 }
 
-ParamBlockDesc2 freeCameraParams(0, L"CameraParameters", 0, &freeCameraDesc, P_AUTO_CONSTRUCT, 0, {FovDef()});
-ParamBlockDesc2 targetCameraParams(0, L"CameraParameters", 0, &targetCameraDesc, P_AUTO_CONSTRUCT, 0, {FovDef()});
+#define KV_CAMERA_DEFS {CameraDef(0), CameraDef(1), CameraDef(2), CameraDef(3), CameraDef(4), CameraDef(5)}
+ParamBlockDesc2 freeCameraParams(0, L"CameraParameters", 0, &freeCameraDesc, P_AUTO_CONSTRUCT, 0, KV_CAMERA_DEFS);
+ParamBlockDesc2 targetCameraParams(0, L"CameraParameters", 0, &targetCameraDesc, P_AUTO_CONSTRUCT, 0, KV_CAMERA_DEFS);
+#undef KV_CAMERA_DEFS
+
+bool IsSwitch(ParamID id) { return id >= SimpleCamera::kOrtho && id <= SimpleCamera::kClipManually; }
 
 [[maybe_unused]] const bool kRegistered = [] {
   std::wstring whyNot;
@@ -42,6 +55,34 @@ SimpleCamera::SimpleCamera(BOOL targeted, BOOL loading) : targeted_(targeted) {
 }
 
 void SimpleCamera::GetClassName(MSTR& s, bool /*localized*/) { s = targeted_ ? L"Targetcamera" : L"Freecamera"; }
+
+RefResult SimpleCamera::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID& partID, RefMessage message,
+                                         BOOL) {
+  if (message == REFMSG_CHANGE && hTarget && hTarget == pblock_ && IsSwitch(pblock_->LastNotifyParamID()))
+    partID = kCameraSettingsPart;
+  return REF_SUCCEED;
+}
+
+void SimpleCamera::SetType(int type) {
+  const BOOL targeted = type != kFree ? TRUE : FALSE;
+  if (targeted == targeted_) return;
+  if (theHold.Holding())
+    theHold.Put(new StateRestore<SimpleCamera, BOOL>(
+        this, targeted_, targeted, [](SimpleCamera& camera, const BOOL& value) { camera.PutType(value); },
+        L"Camera type"));
+  PutType(targeted);
+}
+
+void SimpleCamera::PutType(BOOL targeted) {
+  targeted_ = targeted;
+  NotifyDependents(FOREVER, kCameraSettingsPart, REFMSG_CHANGE);
+}
+
+BOOL SimpleCamera::Switch(ParamID id) { return pblock_ && pblock_->GetInt(id) != 0 ? TRUE : FALSE; }
+
+void SimpleCamera::SetSwitch(ParamID id, BOOL on) {
+  if (pblock_) pblock_->SetValue(id, 0, on ? 1 : 0);
+}
 
 ReferenceTarget* SimpleCamera::Clone(RemapDir& remap) {
   auto* copy = new SimpleCamera(targeted_, TRUE);

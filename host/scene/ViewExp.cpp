@@ -1,5 +1,7 @@
 #include "scene/ViewExp.h"
 
+#include "scene/INode.h"
+
 #include <cmath>
 
 Point3 ViewExp::SnapPoint(const IPoint2& in, IPoint2& out, Matrix3*, DWORD) {
@@ -15,4 +17,28 @@ Point3 ViewExp::SnapPoint(const IPoint2& in, IPoint2& out, Matrix3*, DWORD) {
     out.y = origin_.y - static_cast<int>(std::lround(y / unitsPerPixel_));
   }
   return Point3(x, y, 0.0f);
+}
+
+namespace {
+
+// The node of handle while it is in the scene, else null.
+INode* SceneNodeOf(AnimHandle handle) {
+  auto* node = dynamic_cast<INode*>(Animatable::GetAnimByHandle(handle));
+  return node && node->IsInScene() ? node : nullptr;
+}
+
+} // namespace
+
+INode* ViewExp::GetViewCamera() { return SceneNodeOf(camera_); }
+
+void ViewExp::SetViewCamera(INode* node) {
+  camera_ = node ? Animatable::GetHandleByAnim(node) : 0;
+  if (node) spot_ = 0;
+}
+
+INode* ViewExp::GetViewSpot() { return SceneNodeOf(spot_); }
+
+void ViewExp::SetViewSpot(INode* node) {
+  spot_ = node ? Animatable::GetHandleByAnim(node) : 0;
+  if (node) camera_ = 0;
 }

@@ -1,5 +1,10 @@
 #include "Interface7.h"
 
+#include "notify/Notify.h"
+#include "scene/ViewExp.h"
+
+#include <array>
+
 namespace {
 
 struct MtlEditorWindow {
@@ -35,6 +40,27 @@ void Interface7::CloseMtlDlg() {
 BOOL Interface7::IsCompactMtlEditorMode() {
   Record(L"IsCompactMtlEditorMode");
   return Window().compact;
+}
+
+ViewExp* Interface7::GetViewExpByIndex(int index) {
+  static std::array<ViewExp, 4>* const viewports = [] {
+    auto* made = new std::array<ViewExp, 4>{ViewExp({0, 0}, 1.0f), ViewExp({0, 0}, 1.0f), ViewExp({0, 0}, 1.0f),
+                                             ViewExp({0, 0}, 1.0f)};
+    // A new or opened scene starts with viewports that look through nothing.
+    const auto clear = [](void* param, NotifyInfo* info) {
+      // An open: file type 0; a merge (1) keeps the views.
+      if (info && info->intcode == NOTIFY_FILE_PRE_OPEN && info->callParam && *static_cast<int*>(info->callParam) != 0)
+        return;
+      for (ViewExp& view : *static_cast<std::array<ViewExp, 4>*>(param)) {
+        view.SetViewCamera(nullptr);
+        view.SetViewSpot(nullptr);
+      }
+    };
+    RegisterNotification(clear, made, NOTIFY_SYSTEM_POST_RESET);
+    RegisterNotification(clear, made, NOTIFY_FILE_PRE_OPEN);
+    return made;
+  }();
+  return index >= 0 && index < 4 ? &(*viewports)[static_cast<std::size_t>(index)] : nullptr;
 }
 
 Interface7* GetCOREInterface7() {

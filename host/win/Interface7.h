@@ -5,12 +5,20 @@
 // the host keeps whether it is open, and records every call so tests can
 // read what a plug-in asked. The editor mode and the window's state are set
 // by the user (here: by tests and scripts through the setters).
+//
+// It also holds the four viewports (index 0-3), each looking through a
+// camera's node, a light's node (a spotlight view) or neither. A viewport
+// names its node by handle: a node deleted since, or out of the scene,
+// shows nothing. The viewports are not part of scene files, and a reset or
+// an open leaves them looking through nothing.
 #pragma once
 
 #include "core/HostTypes.h"
 #include "core/WStr.h"
 
 #include <vector>
+
+class ViewExp;
 
 class Interface7 {
 public:
@@ -26,6 +34,9 @@ public:
   // TRUE while the compact editor (the one with slots) is the material
   // editor in use (the start), FALSE while the node-view editor is.
   virtual BOOL IsCompactMtlEditorMode();
+
+  // The viewport of index 0-3, or null for another index.
+  virtual ViewExp* GetViewExpByIndex(int index);
 };
 
 Interface7* GetCOREInterface7();

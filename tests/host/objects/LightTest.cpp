@@ -12,6 +12,7 @@
 #include "script/ScriptError.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -61,8 +62,11 @@ TEST_F(LightTest, TheListNamesNodesThroughTheLightsReferences) {
   EXPECT_EQ(list.AddNode(nullptr), -1);
   EXPECT_EQ(list.AddNode(ip->GetRootNode()), -1);
   EXPECT_EQ(Entries(list), (std::vector<INode*>{a, b}));
-  EXPECT_EQ(light->NumRefs(), 3);
-  EXPECT_EQ(light->GetReference(2), b);
+  // Slot 0 the block, 1 the shadow generator, then the list.
+  const int first = light->GetExclListFirstRef(0);
+  EXPECT_EQ(first, 2);
+  EXPECT_EQ(light->NumRefs(), first + 2);
+  EXPECT_EQ(light->GetReference(first + 1), b);
   EXPECT_TRUE(DependsOn(a, light));
   EXPECT_EQ(std::count(watcher.messages.begin(), watcher.messages.end(), REFMSG_CHANGE), 2);
 
@@ -75,14 +79,14 @@ TEST_F(LightTest, TheListNamesNodesThroughTheLightsReferences) {
   EXPECT_FALSE(list.RemoveNode(a));
   EXPECT_FALSE(DependsOn(a, light));
   EXPECT_EQ(Entries(list), (std::vector<INode*>{b}));
-  EXPECT_EQ(light->GetReference(1), b);
+  EXPECT_EQ(light->GetReference(first), b);
 
   // A deleted node leaves a null entry; RemoveNode by index takes it out.
   ip->DeleteNode(b);
   EXPECT_EQ(Entries(list), (std::vector<INode*>{nullptr}));
   EXPECT_TRUE(list.RemoveNode(0));
   EXPECT_EQ(list.Count(), 0);
-  EXPECT_EQ(light->NumRefs(), 1);
+  EXPECT_EQ(light->NumRefs(), first);
 }
 
 TEST_F(LightTest, UndoPutsTheWholeListBackAndBringsDeletedNodesBack) {
@@ -228,6 +232,83 @@ TEST_F(LightTest, TheTrackerReferencesEveryLightNode) {
     return true;
   });
   EXPECT_EQ(tracked, 2);
+}
+
+} // namespace
+
+namespace {
+
+// What a light's dependents hear: each message with its part id.
+class PartWatcher : public ReferenceMaker {
+public:
+  explicit PartWatcher(ReferenceTarget* target) { ReplaceReference(0, target); }
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int i) override { return i == 0 ? target_ : nullptr; }
+  void SetReference(int i, RefTargetHandle t) override {
+    if (i == 0) target_ = t;
+  }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID& part, RefMessage message, BOOL) override {
+    heard.emplace_back(message, part);
+    return REF_SUCCEED;
+  }
+  std::vector<std::pair<RefMessage, PartID>> heard;
+
+private:
+  RefTargetHandle target_ = nullptr;
+};
+
+TEST_F(LightTest, SettingsTellTheirPartIdsTheClassFollowsTheTypeAndAllSurviveAFile) {
+  INode* lamp = Light(L"Lamp");
+  GenLight* light = LightOf(lamp);
+  PartWatcher watcher(light);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    RefMessage message;
+    PartID part;
+  } rows[] = {
+      {"switch", [&] { light->SetOvershoot(TRUE); }, REFMSG_CHANGE, kLightSettingsPart},
+      {"spot shape", [&] { light->SetSpotShape(1); }, REFMSG_CHANGE, kLightSettingsPart},
+      {"decay", [&] { light->SetDecayType(2); }, REFMSG_CHANGE, kLightSettingsPart},
+      {"type", [&] { light->SetType(FSPOT_LIGHT); }, REFMSG_CHANGE, kLightSettingsPart},
+      {"global shadows", [&] { light->SetUseGlobal(TRUE); }, REFMSG_CHANGE, kLightShadowPart},
+      {"multiplier", [&] { light->GetParamBlock(0)->SetValue(GenLight::kMultiplier, 0, 2.0f); }, REFMSG_CHANGE, PART_ALL},
+      {"shadow generator", [&] { light->SetShadowGenerator(new ShadowType); }, REFMSG_SUBANIM_STRUCTURE_CHANGED,
+       PART_ALL},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    watcher.heard.clear();
+    row.change();
+    ASSERT_FALSE(watcher.heard.empty());
+    EXPECT_EQ(watcher.heard.back(), std::make_pair(row.message, row.part));
+  }
+  EXPECT_EQ(light->ClassID(), StandardLightClassID(FSPOT_LIGHT));
+  EXPECT_EQ(light->ClassID(), Class_ID(0x1014, 0));
+
+  SaveAndReopen();
+  GenLight* loaded = LightOf(ip->GetINodeByName(L"Lamp"));
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->ClassID(), Class_ID(0x1014, 0));
+  EXPECT_TRUE(loaded->GetOvershoot());
+  EXPECT_EQ(loaded->GetSpotShape(), 1);
+  EXPECT_EQ(loaded->GetDecayType(), 2);
+  EXPECT_TRUE(loaded->GetUseGlobal());
+  ASSERT_NE(loaded->GetShadowGenerator(), nullptr);
+  EXPECT_EQ(loaded->GetShadowGenerator()->ClassID(), ShadowType::kShadowMapClassID);
+}
+
+TEST_F(LightTest, ANewShadowGeneratorIsUndoable) {
+  GenLight* light = LightOf(Light(L"Lamp"));
+  theHold.Begin();
+  light->SetShadowGenerator(new ShadowType(ShadowType::kRayTraceClassID));
+  theHold.Accept(L"shadow");
+  ASSERT_NE(light->GetShadowGenerator(), nullptr);
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(light->GetShadowGenerator(), nullptr);
+  ASSERT_TRUE(theHold.Redo());
+  ASSERT_NE(light->GetShadowGenerator(), nullptr);
+  EXPECT_EQ(light->GetShadowGenerator()->ClassID(), ShadowType::kRayTraceClassID);
 }
 
 } // namespace

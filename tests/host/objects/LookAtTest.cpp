@@ -10,7 +10,9 @@
 #include "objects/SpaceWarpObject.h"
 #include "objects/TargetObject.h"
 #include "refs/ReferenceTarget.h"
+#include "scene/ViewExp.h"
 #include "script/ScriptEngine.h"
+#include "win/Interface7.h"
 
 #include <cmath>
 
@@ -92,6 +94,68 @@ TEST_F(LookAtTest, EachConstructorMakesAnObjectOfItsFamily) {
   }
   SaveAndReload();
   EXPECT_EQ(ScriptEngine::Run(L"#($Free.fov, $Pull.strength, $Rain.speed)").Repr(), L"#(30.0, 2.0, 5.0)");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LookAtTest, ACamerasSwitchesAndTypeReachItsDependentsAsSettingsAndTheTypeChangeIsUndoable) {
+  INode* cam = MakeNode(L"Cam", new SimpleCamera(FALSE));
+  auto* camera = static_cast<SimpleCamera*>(cam->GetObjectRef());
+  struct PartOf : public Watcher {
+    using Watcher::Watcher;
+    RefResult NotifyRefChanged(const Interval& i, RefTargetHandle h, PartID& part, RefMessage m, BOOL p) override {
+      last = part;
+      return Watcher::NotifyRefChanged(i, h, part, m, p);
+    }
+    PartID last = 0;
+  } watcher(camera);
+  camera->SetOrtho(TRUE);
+  EXPECT_EQ(watcher.last, kCameraSettingsPart);
+  camera->GetParamBlock(0)->SetValue(SimpleCamera::kFov, 0, 70.0f);
+  EXPECT_EQ(watcher.last, PART_ALL) << "the field of view is no setting";
+
+  theHold.Begin();
+  camera->SetType(SimpleCamera::kTarget);
+  theHold.Accept(L"type");
+  EXPECT_EQ(watcher.last, kCameraSettingsPart);
+  EXPECT_EQ(camera->ClassID(), TARGET_CAMERA_CLASS_ID);
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(camera->Type(), SimpleCamera::kFree);
+  EXPECT_EQ(camera->ClassID(), FREE_CAMERA_CLASS_ID);
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_EQ(camera->Type(), SimpleCamera::kTarget);
+
+  SaveAndReload();
+  auto* loaded = dynamic_cast<SimpleCamera*>(ip->GetINodeByName(L"Cam")->GetObjectRef());
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->Type(), SimpleCamera::kTarget);
+  EXPECT_TRUE(loaded->IsOrtho());
+}
+
+TEST_F(LookAtTest, ViewportsLookThroughNodesByHandleAndScriptsSetThemAndTargets) {
+  ScriptEngine::Run(L"freeCamera name:\"Cam\"; freeSpot name:\"Spot\"; box name:\"Aim\"");
+  INode* cam = ip->GetINodeByName(L"Cam");
+  ViewExp* second = GetCOREInterface7()->GetViewExpByIndex(1);
+  EXPECT_EQ(GetCOREInterface7()->GetViewExpByIndex(4), nullptr);
+
+  EXPECT_EQ(ScriptEngine::Run(L"viewport.activeViewport = 2; viewport.setCamera $Cam").Repr(), L"true");
+  EXPECT_EQ(second->GetViewCamera(), cam);
+  EXPECT_EQ(ScriptEngine::Run(L"viewport.setCamera $Aim").Repr(), L"false") << "a box is no view";
+  EXPECT_EQ(ScriptEngine::Run(L"viewport.setCamera $Spot; (viewport.getCamera()).name").Repr(), L"\"Spot\"");
+  EXPECT_EQ(second->GetViewCamera(), nullptr) << "a spotlight view replaces the camera view";
+  EXPECT_EQ(second->GetViewSpot(), ip->GetINodeByName(L"Spot"));
+  ip->DeleteNode(ip->GetINodeByName(L"Spot"));
+  EXPECT_EQ(second->GetViewSpot(), nullptr) << "a deleted node is no view";
+
+  EXPECT_EQ(ScriptEngine::Run(L"$Cam.target").Repr(), L"undefined");
+  ScriptEngine::Run(L"$Cam.target = $Aim");
+  ASSERT_NE(LookAtOf(cam), nullptr);
+  EXPECT_EQ(LookAtOf(cam)->GetTarget(), ip->GetINodeByName(L"Aim"));
+  ScriptEngine::Run(L"$Cam.target = undefined");
+  EXPECT_EQ(LookAtOf(cam)->GetTarget(), nullptr);
+  EXPECT_EQ(ScriptEngine::Run(L"$Cam.type = #target; $Cam.type").Repr(), L"#target");
 }
 
 } // namespace
