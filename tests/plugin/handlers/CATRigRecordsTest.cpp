@@ -10,22 +10,33 @@
 #include "records/RefHolder.h"
 #include "scene/ISceneEventManager.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
 
 class CATRigRecords : public InitializedLoadFixture {
 protected:
-  // Rig > Pelvis (hub) > Spine, saved as the source; the scene is empty
-  // afterwards.
+  // Rig > Pelvis (hub) > Spine, with one layer "Base", saved as the source;
+  // the scene is empty afterwards.
   std::wstring SaveRigSource() {
     INode* rig = CreateCATRig(L"Rig");
+    CATLayerStack layers;
+    layers.layers.push_back(Layer(L"Base", L"Absolute"));
+    Rig(rig)->PutLayers(layers);
     INode* pelvis = CreateCATBone(Rig(rig), L"Pelvis", true, nullptr);
     CreateCATBone(Rig(rig), L"Spine", false, pelvis);
     const std::wstring path = PathOf("rig.kvs");
     GetCOREInterface()->SaveToFile(path.c_str());
     ResetAll();
     return path;
+  }
+  static CATLayerData Layer(const wchar_t* name, const wchar_t* method) {
+    CATLayerData layer;
+    layer.name = name;
+    layer.method = method;
+    layer.colour = Color(0.5f, 0.25f, 0.125f);
+    return layer;
   }
   static CATParentControl* Rig(INode* node = Node(L"Rig")) {
     return node ? dynamic_cast<CATParentControl*>(node->GetTMController()) : nullptr;
@@ -113,6 +124,83 @@ TEST_F(CATRigRecords, EachSettingEditedHereIsLearntAndWrittenBackAfterAReload) {
     EXPECT_EQ(record->GetOverriddenParams(), row.bit);
     ResetAll();
   }
+}
+
+struct LayerRow {
+  const char* what;
+  std::function<void(CATLayerStack&)> edit;
+};
+
+// Each edit of the layer stack made here marks the layers (and the rig mode
+// they go back with); a reload rebuilds the fresh rig's stack as edited,
+// and a second reload changes nothing.
+TEST_F(CATRigRecords, EachLayerEditComesBackAfterAReload) {
+  auto base = [](CATLayerStack& s) -> CATLayerData& { return s.layers.at(0); };
+  const LayerRow rows[] = {
+      {"add", [](CATLayerStack& s) { s.layers.push_back(Layer(L"Extra", L"Relative Local")); }},
+      {"remove the only layer", [](CATLayerStack& s) { s.layers.clear(); }},
+      {"rename", [&](CATLayerStack& s) { base(s).name = L"Renamed"; }},
+      {"colour by the least amount",
+       [&](CATLayerStack& s) { base(s).colour.g = std::nextafter(base(s).colour.g, 1.0f); }},
+      {"method", [&](CATLayerStack& s) { base(s).method = L"Relative World"; }},
+      {"flags",
+       [&](CATLayerStack& s) {
+         base(s).enabled = 0;
+         base(s).removeDisp = 1;
+         base(s).transformNodeOn = 1;
+       }},
+      {"root indices",
+       [](CATLayerStack& s) {
+         s.activeLayer = 3;
+         s.soloLayer = 2;
+       }},
+      {"motion layer with its step masks",
+       [](CATLayerStack& s) {
+         CATLayerData motion = Layer(L"Walk", L"CATMotion");
+         motion.stepMasks = 1;
+         s.layers.push_back(motion);
+       }},
+  };
+  for (const LayerRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    KelvaronsHelper* helper = LoadRig();
+    RefAnimCAT* record = RigRecord();
+    ASSERT_NE(record, nullptr);
+    CATLayerStack edited = Rig()->Layers();
+    row.edit(edited);
+    // The rig's message tells the record; no collect is needed.
+    UserEdit([&] { Rig()->SetLayers(edited); });
+    EXPECT_TRUE(record->TestFlag(RefAnim::Modified));
+    EXPECT_EQ(record->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
+    EXPECT_EQ(record->GetLayers().size(), edited.layers.size());
+
+    for (int reload = 0; reload < 2; ++reload) {
+      EXPECT_EQ(helper->Reload(), 1);
+      EXPECT_TRUE(Rig()->Layers() == edited) << "reload " << reload;
+    }
+    ASSERT_NE(RigRecord(), nullptr);
+    EXPECT_EQ(RigRecord()->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
+    ResetAll();
+  }
+}
+
+TEST_F(CATRigRecords, ALayerEditUndoneOnlyReReads) {
+  LoadRig();
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  CATLayerStack edited = Rig()->Layers();
+  edited.layers.at(0).name = L"Renamed";
+  SetOperationState(Loading);
+  UserEdit([&] { Rig()->SetLayers(edited); });
+  SetOperationState(Idle);
+  theHold.Undo();
+  theHold.Redo();
+  EXPECT_FALSE(record->TestFlag(RefAnim::Modified));
+  ASSERT_EQ(record->GetLayers().size(), 1u);
+  EXPECT_EQ(record->GetLayers()[0]->name, WStr(L"Renamed"));
+  // The re-read value is the one compared from now on.
+  record->Collect(nullptr);
+  EXPECT_EQ(record->GetOverriddenParams(), 0);
 }
 
 TEST_F(CATRigRecords, ChangesUndoneOnlyReReadAndTheReApplyRunsOncePerLoad) {
