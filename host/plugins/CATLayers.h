@@ -29,6 +29,7 @@ enum CATLayerStackFunction : FunctionID {
   kCATGetSoloLayer = 24,
   kCATSetSoloLayer = 25,
   kCATGetLayer = 40,
+  kCATGetLayerCount = 41,
 };
 // Control functions of a layer.
 enum CATLayerFunction : FunctionID {
@@ -115,6 +116,8 @@ public:
   BaseInterface* GetInterface(Interface_ID id) override;
   using ReferenceTarget::GetInterface;
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override { return REF_STOP; }
+  // A view of its rig's data: copied only with the rig.
+  BOOL CanCopyAnim() override { return FALSE; }
 
   const CATLayerData& Data();
   // Changes this layer's values through the rig (undoable, told).
@@ -141,6 +144,7 @@ public:
   Animatable* SubAnim(int i) override;
   MSTR SubAnimName(int i, bool localized = true) override;
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override { return REF_STOP; }
+  BOOL CanCopyAnim() override { return FALSE; }
 
   // Layer i's view, made on first use.
   CATRigLayer* Layer(int i);

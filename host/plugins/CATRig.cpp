@@ -1,5 +1,6 @@
 #include "CATRig.h"
 
+#include "CATLimbs.h"
 #include "ClassDirectory.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
@@ -107,6 +108,7 @@ FPInterfaceDesc& LayerRootDesc() {
                                             {FPParamDef::Positional(L"index", TYPE_INDEX)}))
         .AppendFunction(FPFunctionDef::Make(kCATGetLayer, L"GetLayer", TYPE_REFTARG,
                                             {FPParamDef::Positional(L"index", TYPE_INDEX)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetLayerCount, L"GetLayerCount", TYPE_INT))
         .AppendFunction(FPFunctionDef::Make(kCATGetTrackDisplay, L"GetTrackDisplay", TYPE_INT))
         .AppendFunction(FPFunctionDef::Make(kCATSetTrackDisplay, L"SetTrackDisplay", TYPE_VOID,
                                             {FPParamDef::Positional(L"display", TYPE_INT)}));
@@ -317,6 +319,14 @@ Tab<INode*> CATParentControl::GetRigNodes() {
   return nodes;
 }
 
+ReferenceTarget* CATParentControl::GetRootHub() {
+  for (ReferenceMaker* maker : Dependents()) {
+    auto* hub = dynamic_cast<CATHubControl*>(maker);
+    if (hub && hub->GetRig() == this && hub->GetOwnNode()) return hub;
+  }
+  return nullptr;
+}
+
 INode* CATParentControl::GetRigNode() {
   for (ReferenceMaker* maker : Dependents()) {
     auto* member = dynamic_cast<CATRigNodeControl*>(maker);
@@ -436,7 +446,7 @@ FPStatus CATParentInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& re
   case kCATSetColourMode: next.colourMode = Arg(p, 0).i; break;
   case kCATGetLengthAxis: result.LoadString(next.lengthAxis.c_str(), TYPE_TSTR_BV); return FPS_OK;
   case kCATSetLengthAxis: next.lengthAxis = StringArg(Arg(p, 0)); break;
-  case kCATGetRootHub: result.LoadRefTarg(nullptr); return FPS_OK;
+  case kCATGetRootHub: result.LoadRefTarg(owner_.GetRootHub()); return FPS_OK;
   case kCATGetRigNodes: {
     const Tab<INode*> nodes = owner_.GetRigNodes();
     result.LoadNodeTabByValue(&nodes);
@@ -475,6 +485,7 @@ FPStatus CATLayerRootInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue&
   case kCATSetActiveLayer: stack.activeLayer = Arg(p, 0).i; owner_.SetLayers(stack); return FPS_OK;
   case kCATGetSoloLayer: result.LoadInt(stack.soloLayer); return FPS_OK;
   case kCATSetSoloLayer: stack.soloLayer = Arg(p, 0).i; owner_.SetLayers(stack); return FPS_OK;
+  case kCATGetLayerCount: result.LoadInt(count); return FPS_OK;
   case kCATGetLayer: {
     auto* list = dynamic_cast<CATLayerList*>(owner_.SubAnim(2));
     const int index = Arg(p, 0).i;
@@ -593,7 +604,7 @@ INode* CreateCATBone(CATParentControl* rig, const MCHAR* name, bool hub, INode* 
   Interface* ip = GetCOREInterface();
   auto* object = new CATBoneObject(hub, FALSE);
   INode* node = ip->CreateObjectNode(object);
-  auto* ctrl = new CATBoneControl(rig);
+  CATBoneControl* ctrl = hub ? new CATHubControl(rig, FALSE) : new CATBoneControl(rig);
   node->SetTMController(ctrl);
   object->GetParamBlock(0)->SetValue(CATBoneObject::kController, 0, static_cast<ReferenceTarget*>(ctrl));
   node->SetName(name);

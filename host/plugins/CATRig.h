@@ -21,6 +21,7 @@
 #include "CATLayers.h"
 #include "anim/MatrixControl.h"
 #include "objects/GeomObject.h"
+#include "objects/HelperObject.h"
 #include "objects/ParamBlockOwner.h"
 #include "script/FPInterface.h"
 
@@ -134,6 +135,8 @@ public:
   // The parent node first, then the node of every rig controller that
   // references this one, in the order they came to reference it.
   Tab<INode*> GetRigNodes();
+  // The controller of the rig's first hub node (CATLimbs.h), or null.
+  ReferenceTarget* GetRootHub();
   // The first rig node under a CATRigNodeControl, or null.
   INode* GetRigNode();
   // Makes the rig node (named after the parent node with "RigNode") when
