@@ -87,7 +87,8 @@ void ReadBranchPath(ILoad* iload, BranchPath& path) {
       res = ReadString(iload, name);
       if (res == IO_OK) path.push_back(name);
     }
-    if (res != IO_OK || iload->CloseChunk() != IO_OK) return;
+    // The sub-chunk is closed either way, so that the caller closes its own.
+    if (iload->CloseChunk() != IO_OK || res != IO_OK) return;
   }
 }
 
@@ -203,7 +204,8 @@ void RefAnimCAT::ReadCATLayer(CATLayer& layer, ILoad* iload) {
     default: break;
     }
     // A damaged layer keeps what was read; the load goes on after it.
-    if (res != IO_OK || iload->CloseChunk() != IO_OK) return;
+    // The sub-chunk is closed either way, so that the caller closes its own.
+    if (iload->CloseChunk() != IO_OK || res != IO_OK) return;
   }
 }
 

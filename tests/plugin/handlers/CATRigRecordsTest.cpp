@@ -5,6 +5,8 @@
 
 #include "handlers/rigs/RefAnimCAT.h"
 #include "handlers/rigs/RefAnimCATCtrl.h"
+#include "handlers/rigs/WeldedLeavesPreset.h"
+#include "io/ChunkWriter.h"
 #include "plugin/support/RecordChunks.h"
 #include "plugins/CATRig.h"
 #include "records/RefHolder.h"
@@ -410,6 +412,149 @@ TEST_F(CATRigRecords, ChunksOfAnEmptyRecordAndShortOnes) {
   const std::vector<BYTE> shortSettings = {0x2A, 0x00, 0x04, 0x00, 0x00, 0x00, 1, 0, 0, 0};
   RefAnimCAT cut;
   EXPECT_NE(LoadChunks(cut, shortSettings), IO_OK);
+}
+
+// The chunks after the base ones of a record with a motion layer (one
+// unwelded branch path), a limb and one name of each table, in the writer's
+// order but for the names.
+std::vector<BYTE> RecordChunks(int layerCount, const std::vector<USHORT>& nameOrder) {
+  ChunkWriter w;
+  auto bytes = [&](USHORT id, auto&&... values) {
+    w.BeginChunk(id);
+    (w.Write(&values, sizeof(values)), ...);
+    w.EndChunk();
+  };
+  auto text = [&](USHORT id, const wchar_t* s) {
+    w.BeginChunk(id);
+    w.PutWString(s);
+    w.EndChunk();
+  };
+  w.BeginChunk(0x2A);
+  w.PutU16(RefAnimCAT::LayersBit);
+  w.PutI32(layerCount);
+  for (int v : {3, 4}) w.PutI32(v);
+  w.PutU8(0);
+  w.PutU8(0);
+  w.PutFloat(1.0f);
+  w.PutU8(0);
+  w.PutU8(0);
+  for (int v : {0, 1, 1, 1}) w.PutI32(v);
+  w.EndChunk();
+  bytes(0x36, 5, 2);
+  w.BeginChunk(0x2B);
+  text(0x2F, L"Walk");
+  w.BeginChunk(0x30);
+  w.PutI32(1);
+  for (float c : {0.5f, 0.25f, 0.0f}) w.PutFloat(c);
+  w.PutI32(0);
+  w.PutI32(1);
+  w.PutU8(3);
+  w.EndChunk();
+  w.BeginChunk(0x31);
+  w.PutI32(3);
+  w.PutU8(2);
+  w.PutI32(1);
+  w.PutI32(1);
+  w.EndChunk();
+  w.BeginChunk(0x32);
+  bytes(0x33, 2);
+  text(0x34, L"Limbs");
+  text(0x34, L"L\U0001F9B5");
+  w.EndChunk();
+  w.EndChunk();
+  w.BeginChunk(0x2C);
+  bytes(0x35, 1, 0);
+  w.EndChunk();
+  for (USHORT id : nameOrder) text(id, id == 0x2D ? L"PelvisArmLeft" : L"PelvisLegRight");
+  return w.Bytes();
+}
+
+// Golden bytes both ways: a motion layer, a limb and one created name of
+// each kind are read and written back bit for bit; names may come in any
+// order, and counts in 0x2A that disagree with the chunks, are huge or
+// negative only size the tables ahead of the chunks actually there.
+TEST_F(CATRigRecords, LayerLimbAndNameChunksReadBackBitForBit) {
+  RefAnimCAT empty;
+  const std::vector<BYTE> emptyBytes = SavedChunks(empty);
+  // The base chunks: what an empty record writes before 0x2A.
+  const std::vector<BYTE> base(emptyBytes.begin(), emptyBytes.end() - (6 + 38) - (6 + 8));
+  const std::vector<BYTE> golden = [&] {
+    std::vector<BYTE> out = base;
+    const std::vector<BYTE> rest = RecordChunks(1, {0x2D, 0x2E});
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+  }();
+  RefAnimCAT record;
+  ASSERT_EQ(LoadChunks(record, golden), IO_OK);
+  ASSERT_EQ(record.GetLayers().size(), 1u);
+  const CATLayer& walk = *record.GetLayers()[0];
+  EXPECT_EQ(walk.name, WStr(L"Walk"));
+  EXPECT_EQ(walk.type, kLayerMotion);
+  EXPECT_EQ(walk.numSubLayers, 3);
+  EXPECT_EQ(walk.walkMode, 2);
+  EXPECT_EQ(walk.notWeldedBranches, (BranchPaths{{WStr(L"Limbs"), WStr(L"L\U0001F9B5")}}));
+  ASSERT_EQ(record.GetLimbs().size(), 1u);
+  EXPECT_EQ(record.GetLimbs()[0]->hasIKTarget, 1);
+  EXPECT_EQ(record.GetLimbs()[0]->hasUpNode, 0);
+  EXPECT_EQ(SavedChunks(record), golden);
+
+  struct Row {
+    const char* what;
+    int layerCount;
+    std::vector<USHORT> names;
+  };
+  const Row rows[] = {
+      {"names interleaved the other way", 1, {0x2E, 0x2D}},
+      {"more layers counted than written", 7, {0x2D, 0x2E}},
+      {"a huge count", 0x7FFFFFFF, {0x2D, 0x2E}},
+      {"a negative count", -5, {0x2D, 0x2E}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<BYTE> bytes = base;
+    const std::vector<BYTE> rest = RecordChunks(row.layerCount, row.names);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    RefAnimCAT read;
+    ASSERT_EQ(LoadChunks(read, bytes), IO_OK);
+    EXPECT_EQ(read.GetLayers().size(), 1u);
+    ASSERT_EQ(read.GetIKTargetNames().Count(), 1);
+    ASSERT_EQ(read.GetUpNodeNames().Count(), 1);
+    EXPECT_EQ(*read.GetIKTargetNames()[0], WStr(L"PelvisArmLeft"));
+    EXPECT_EQ(*read.GetUpNodeNames()[0], WStr(L"PelvisLegRight"));
+  }
+}
+
+// A layer chunk cut inside its values ends that layer only: the load goes
+// on and keeps the layer with what was read.
+TEST_F(CATRigRecords, ATruncatedLayerChunkKeepsWhatWasRead) {
+  ChunkWriter w;
+  w.BeginChunk(0x2B);
+  w.BeginChunk(0x2F);
+  w.PutWString(L"Cut");
+  w.EndChunk();
+  w.BeginChunk(0x30);
+  w.PutI32(1); // 4 of 25 bytes
+  w.EndChunk();
+  w.EndChunk();
+  w.BeginChunk(0x2D);
+  w.PutWString(L"PelvisArmLeft");
+  w.EndChunk();
+  RefAnimCAT read;
+  ASSERT_EQ(LoadChunks(read, w.Bytes()), IO_OK);
+  ASSERT_EQ(read.GetLayers().size(), 1u);
+  EXPECT_EQ(read.GetLayers()[0]->name, WStr(L"Cut"));
+  EXPECT_EQ(read.GetLayers()[0]->type, kLayerAbsolute);
+  EXPECT_EQ(read.GetIKTargetNames().Count(), 1);
+}
+
+TEST(WeldedLeavesPreset, TwoPathsAsUtf16WithSurrogates) {
+  const std::vector<BYTE> bytes =
+      WeldedLeavesPresetBytes({{WStr(L"A"), WStr(L"B")}, {WStr(L"\U0001F9B5")}});
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back(char16_t(bytes[i] | (bytes[i + 1] << 8)));
+  EXPECT_EQ(text, u"Branch \"A\" { Branch \"B\" { Value \"WeldedLeaves\" 0 } } "
+                  u"Branch \"\U0001F9B5\" { Value \"WeldedLeaves\" 0 } ");
+  EXPECT_TRUE(WeldedLeavesPresetBytes({}).empty());
 }
 
 } // namespace
