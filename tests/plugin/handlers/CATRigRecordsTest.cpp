@@ -8,6 +8,7 @@
 #include "handlers/rigs/WeldedLeavesPreset.h"
 #include "io/ChunkWriter.h"
 #include "plugin/support/RecordChunks.h"
+#include "plugins/CATLimbs.h"
 #include "plugins/CATRig.h"
 #include "records/RefHolder.h"
 #include "scene/ISceneEventManager.h"
@@ -19,8 +20,8 @@ namespace {
 
 class CATRigRecords : public InitializedLoadFixture {
 protected:
-  // Rig > Pelvis (hub) > Spine, with one layer "Base", saved as the source;
-  // the scene is empty afterwards.
+  // Rig > Pelvis (hub, one limb "Left", an arm) > Spine, with one layer
+  // "Base", saved as the source; the scene is empty afterwards.
   std::wstring SaveRigSource() {
     INode* rig = CreateCATRig(L"Rig");
     CATLayerStack layers;
@@ -28,6 +29,7 @@ protected:
     Rig(rig)->PutLayers(layers);
     INode* pelvis = CreateCATBone(Rig(rig), L"Pelvis", true, nullptr);
     CreateCATBone(Rig(rig), L"Spine", false, pelvis);
+    CreateCATLimb(Hub(pelvis), L"Left", true, false);
     const std::wstring path = PathOf("rig.kvs");
     GetCOREInterface()->SaveToFile(path.c_str());
     ResetAll();
@@ -39,6 +41,13 @@ protected:
     layer.method = method;
     layer.colour = Color(0.5f, 0.25f, 0.125f);
     return layer;
+  }
+  static CATHubControl* Hub(INode* node = Node(L"Pelvis")) {
+    return node ? dynamic_cast<CATHubControl*>(node->GetTMController()) : nullptr;
+  }
+  static CATLimbControl* Limb() {
+    IParamBlock2* block = Hub() ? Hub()->GetParamBlock(0) : nullptr;
+    return block ? dynamic_cast<CATLimbControl*>(block->GetReferenceTarget(CATHubControl::kLimbs)) : nullptr;
   }
   static CATParentControl* Rig(INode* node = Node(L"Rig")) {
     return node ? dynamic_cast<CATParentControl*>(node->GetTMController()) : nullptr;
@@ -203,6 +212,52 @@ TEST_F(CATRigRecords, ALayerEditUndoneOnlyReReads) {
   // The re-read value is the one compared from now on.
   record->Collect(nullptr);
   EXPECT_EQ(record->GetOverriddenParams(), 0);
+}
+
+// An IK target and an up node made here are recorded once by the limb's key
+// name and join the reference; deleting one forgets the name without
+// touching Modified, its undo brings the name back; reloads make one of each
+// again on the limb of that name, and a name no limb has stays recorded.
+TEST_F(CATRigRecords, IKTargetsAndUpNodesMadeOnALimbComeBackOnce) {
+  KelvaronsHelper* helper = LoadRig();
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(Limb(), nullptr);
+  ASSERT_EQ(record->GetLimbs().size(), 1u);
+  EXPECT_EQ(GetLimbKeyName(Limb()), WStr(L"PelvisArmLeft"));
+  UserEdit([] { Limb()->MakeSlotNode(CATLimbControl::kIKTargetSlot); });
+  UserEdit([] { Limb()->MakeSlotNode(CATLimbControl::kUpNodeSlot); });
+  EXPECT_TRUE(record->TestFlag(RefAnim::Modified));
+  ASSERT_EQ(record->GetIKTargetNames().Count(), 1);
+  EXPECT_EQ(*record->GetIKTargetNames()[0], WStr(L"PelvisArmLeft"));
+  EXPECT_EQ(record->GetUpNodeNames().Count(), 1);
+  INode* target = Limb()->GetSlotNode(CATLimbControl::kIKTargetSlot);
+  ASSERT_NE(target, nullptr);
+  EXPECT_NE(FindRefNode(target), nullptr) << "the IK target joins the reference";
+
+  // Deleted and undone.
+  record->SetFlag(RefAnim::Modified, FALSE, FALSE);
+  UserEdit([&] { GetCOREInterface()->DeleteNode(target); });
+  EXPECT_EQ(record->GetIKTargetNames().Count(), 0);
+  EXPECT_FALSE(record->TestFlag(RefAnim::Modified));
+  theHold.Undo();
+  EXPECT_EQ(record->GetIKTargetNames().Count(), 1);
+  EXPECT_EQ(record->GetLimbs()[0]->hasIKTarget, 1);
+  record->SetFlag(RefAnim::Modified, TRUE, FALSE);
+
+  for (int reload = 0; reload < 2; ++reload) {
+    SCOPED_TRACE(reload);
+    EXPECT_EQ(helper->Reload(), 1);
+    record = RigRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(Limb(), nullptr);
+    EXPECT_NE(Limb()->GetSlotNode(CATLimbControl::kIKTargetSlot), nullptr);
+    EXPECT_NE(Limb()->GetSlotNode(CATLimbControl::kUpNodeSlot), nullptr);
+    EXPECT_EQ(record->GetIKTargetNames().Count(), 1);
+    EXPECT_EQ(record->GetUpNodeNames().Count(), 1);
+    EXPECT_NE(Node(L"LeftIKTarget"), nullptr);
+    EXPECT_EQ(Node(L"LeftIKTarget001"), nullptr) << "one IK target per limb";
+  }
 }
 
 TEST_F(CATRigRecords, ChangesUndoneOnlyReReadAndTheReApplyRunsOncePerLoad) {
