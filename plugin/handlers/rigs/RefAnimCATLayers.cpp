@@ -12,7 +12,6 @@
 #include "records/RefBase.h"
 #include "refs/ReferenceTarget.h"
 #include "scene/INode.h"
-#include "util/OperationState.h"
 
 namespace {
 

@@ -13,9 +13,6 @@
 #include "undo/Hold.h"
 #include "util/StringTabUtils.h"
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
 // Limb functions.
@@ -98,14 +95,9 @@ WStr GetLimbKeyName(Animatable* limb) {
   return key;
 }
 
-namespace {
-
-void CollectLimbTreeOnce(Animatable* hub, Tab<ReferenceTarget*>& limbs, std::vector<Animatable*>& walked) {
+void CollectLimbTree(Animatable* hub, Tab<ReferenceTarget*>& limbs) {
   IParamBlock2* block = Block0(hub);
   if (!block) return;
-  // A rig whose hubs lead back to one already walked would never end.
-  if (std::find(walked.begin(), walked.end(), hub) != walked.end()) return;
-  walked.push_back(hub);
   if (HasParam(block, kHubLimbs))
     for (int i = 0; i < block->Count(kHubLimbs); ++i) limbs.Append(block->GetReferenceTarget(kHubLimbs, 0, i));
   if (!HasParam(block, kHubBranches)) return;
@@ -115,14 +107,7 @@ void CollectLimbTreeOnce(Animatable* hub, Tab<ReferenceTarget*>& limbs, std::vec
     if (Animatable* next = HasParam(branch, kBranchHub) ? branch->GetReferenceTarget(kBranchHub) : nullptr)
       beyond.Append(next);
   }
-  for (int i = 0; i < beyond.Count(); ++i) CollectLimbTreeOnce(beyond[i], limbs, walked);
-}
-
-} // namespace
-
-void CollectLimbTree(Animatable* hub, Tab<ReferenceTarget*>& limbs) {
-  std::vector<Animatable*> walked;
-  CollectLimbTreeOnce(hub, limbs, walked);
+  for (int i = 0; i < beyond.Count(); ++i) CollectLimbTree(beyond[i], limbs);
 }
 
 void CollectFootprintNodes(Animatable* ctrl, Tab<INode*>& nodes) {

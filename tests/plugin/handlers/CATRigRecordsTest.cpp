@@ -439,6 +439,9 @@ TEST_F(CATRigRecords, ACopyWritesBackTheCapturedSettingsNotZero) {
   auto* holder = new RefHolder(1);
   holder->ReplaceReference(0, copy);
   EXPECT_EQ(copy->GetOverriddenParams(), record->GetOverriddenParams());
+  ASSERT_EQ(copy->GetLayers().size(), 1u);
+  EXPECT_EQ(copy->GetLayers()[0]->name, WStr(L"Base"));
+  EXPECT_EQ(copy->GetLimbs().size(), 1u);
   // The copy re-applies onto a rig whose settings went back to the file's.
   Rig()->PutSettings(CATSettings());
   copy->Override(Node(L"Rig"));
