@@ -2,7 +2,8 @@
 // tests make their files: scenes built and saved by the host (plain nodes
 // with a shared box, a modifier and a material; records of nodes and
 // materials kept by a holder, with local edits learned; a node whose
-// position list was edited), and, for the chunk
+// position list was edited; a character rig whose layers were edited and
+// on whose limb an IK target was made), and, for the chunk
 // target, the saved data of every plug-in object in those scenes and of a
 // fresh object of every plug-in class. Text seeds (scripts, INI files) are
 // written by hand. Scenes that kvhost scripts save (fuzz/seeds/) are named
@@ -21,6 +22,7 @@
 #include "noderef/RefNode.h"
 #include "objects/BendModifier.h"
 #include "objects/BoxObject.h"
+#include "plugins/CATLimbs.h"
 #include "plugins/ClassDesc.h"
 #include "records/RefHolder.h"
 #include "records/RefMaterial.h"
@@ -147,6 +149,34 @@ void WriteListRecordScene() {
   SaveScene("list_records.kvs");
 }
 
+// A node record on a character rig's parent node: its rig record keeps two
+// layers (one renamed locally), two limbs and the IK target made on one.
+void WriteRigRecordScene() {
+  GetCOREInterface()->ResetScene();
+  SetOperationState(Idle);
+  INode* rigNode = CreateCATRig(L"Rig");
+  auto* rig = dynamic_cast<CATParentControl*>(rigNode->GetTMController());
+  INode* pelvis = CreateCATBone(rig, L"Pelvis", true, nullptr);
+  auto* hub = dynamic_cast<CATHubControl*>(pelvis->GetTMController());
+  CATLimbControl* left = CreateCATLimb(hub, L"Left", true, false);
+  CreateCATLimb(hub, L"Right", false, true);
+  CATLayerStack layers;
+  for (const wchar_t* name : {L"Base", L"Walk"}) {
+    CATLayerData layer;
+    layer.name = name;
+    layers.layers.push_back(layer);
+  }
+  layers.layers[1].method = L"CATMotion";
+  rig->PutLayers(layers);
+  auto* holder = new RefHolder(1);
+  holder->ReplaceReference(0, new RefNode(rigNode, nullptr));
+  MakeNode(L"RecordHolder", holder);
+  layers.layers[0].name = L"Renamed";
+  rig->PutLayers(layers);
+  left->MakeSlotNode(CATLimbControl::kIKTargetSlot);
+  SaveScene("cat_records.kvs");
+}
+
 // Every plug-in class, as a fresh object saves it.
 void WriteFreshObjects() {
   GetCOREInterface()->ResetScene();
@@ -181,6 +211,7 @@ int main(int argc, char** argv) {
   WritePlainScene();
   WriteRecordScene();
   WriteListRecordScene();
+  WriteRigRecordScene();
   WriteFreshObjects();
   for (int i = 2; i < argc; ++i) TakeScene(fs::absolute(argv[i]));
   FuzzHost::Tidy();

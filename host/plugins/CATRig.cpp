@@ -1,5 +1,6 @@
 #include "CATRig.h"
 
+#include "CATLimbs.h"
 #include "ClassDirectory.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
@@ -19,6 +20,11 @@ namespace {
 constexpr USHORT kMatrixChunk = 0x0100;
 constexpr USHORT kSettingsChunk = 0x0200;
 constexpr USHORT kLengthAxisChunk = 0x0210;
+constexpr USHORT kLayerIndicesChunk = 0x0220;
+constexpr USHORT kLayerChunk = 0x0230;
+constexpr USHORT kLayerNameChunk = 0x0231;
+constexpr USHORT kLayerMethodChunk = 0x0232;
+constexpr USHORT kLayerValuesChunk = 0x0233;
 
 using Make = Animatable* (*)(BOOL loading);
 
@@ -89,7 +95,21 @@ FPInterfaceDesc& ParentDesc() {
 FPInterfaceDesc& LayerRootDesc() {
   static FPInterfaceDesc desc(CAT_LAYER_ROOT_INTERFACE, L"CATLayerRoot", 0, &parentDesc, FP_MIXIN);
   static const bool filled = [] {
-    desc.AppendFunction(FPFunctionDef::Make(kCATGetTrackDisplay, L"GetTrackDisplay", TYPE_INT))
+    desc.AppendFunction(FPFunctionDef::Make(kCATAppendLayer, L"AppendLayer", TYPE_VOID,
+                                            {FPParamDef::Positional(L"name", TYPE_TSTR),
+                                             FPParamDef::Positional(L"method", TYPE_NAME)}))
+        .AppendFunction(FPFunctionDef::Make(kCATRemoveLayer, L"RemoveLayer", TYPE_VOID,
+                                            {FPParamDef::Positional(L"index", TYPE_INDEX)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetActiveLayer, L"GetActiveLayer", TYPE_INT))
+        .AppendFunction(FPFunctionDef::Make(kCATSetActiveLayer, L"SetActiveLayer", TYPE_VOID,
+                                            {FPParamDef::Positional(L"index", TYPE_INDEX)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetSoloLayer, L"GetSoloLayer", TYPE_INT))
+        .AppendFunction(FPFunctionDef::Make(kCATSetSoloLayer, L"SetSoloLayer", TYPE_VOID,
+                                            {FPParamDef::Positional(L"index", TYPE_INDEX)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetLayer, L"GetLayer", TYPE_REFTARG,
+                                            {FPParamDef::Positional(L"index", TYPE_INDEX)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetLayerCount, L"GetLayerCount", TYPE_INT))
+        .AppendFunction(FPFunctionDef::Make(kCATGetTrackDisplay, L"GetTrackDisplay", TYPE_INT))
         .AppendFunction(FPFunctionDef::Make(kCATSetTrackDisplay, L"SetTrackDisplay", TYPE_VOID,
                                             {FPParamDef::Positional(L"display", TYPE_INT)}));
     return true;
@@ -155,7 +175,82 @@ private:
   CATSettings after_;
 };
 
+// The layer stack's counterpart of CATSettingsRestore.
+class CATLayersRestore : public RestoreObj {
+public:
+  CATLayersRestore(CATParentControl* ctrl, CATLayerStack before, CATLayerStack after)
+      : ctrl_(Animatable::GetHandleByAnim(ctrl)), before_(std::move(before)), after_(std::move(after)) {}
+  void Restore(int) override { Put(before_); }
+  void Redo() override { Put(after_); }
+  int Size() override { return static_cast<int>(sizeof(*this)); }
+  MSTR Description() override { return MSTR(L"CAT layers"); }
+
+private:
+  void Put(const CATLayerStack& s) {
+    if (auto* ctrl = dynamic_cast<CATParentControl*>(Animatable::GetAnimByHandle(ctrl_))) ctrl->PutLayers(s);
+  }
+  AnimHandle ctrl_;
+  CATLayerStack before_;
+  CATLayerStack after_;
+};
+
 const FPValue& Arg(FPParams* p, int i) { return p->params.at(i); }
+
+IOResult WriteLayer(ISave* isave, const CATLayerData& layer) {
+  isave->BeginChunk(kLayerNameChunk);
+  IOResult res = isave->WriteWString(layer.name.c_str());
+  isave->EndChunk();
+  if (res != IO_OK) return res;
+  isave->BeginChunk(kLayerMethodChunk);
+  res = isave->WriteWString(layer.method.c_str());
+  isave->EndChunk();
+  if (res != IO_OK) return res;
+  ULONG nb = 0;
+  const int values[5] = {layer.enabled, layer.transformNodeOn, layer.removeDisp, layer.subLayers, layer.stepMasks};
+  const float colour[3] = {layer.colour.r, layer.colour.g, layer.colour.b};
+  isave->BeginChunk(kLayerValuesChunk);
+  res = isave->Write(values, sizeof(values), &nb);
+  if (res == IO_OK) res = isave->Write(colour, sizeof(colour), &nb);
+  isave->EndChunk();
+  return res;
+}
+
+IOResult ReadLayer(ILoad* iload, CATLayerData& layer) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    ULONG nb = 0;
+    wchar_t* text = nullptr;
+    switch (iload->CurChunkID()) {
+    case kLayerNameChunk:
+      res = iload->ReadWStringChunk(&text);
+      if (res == IO_OK && text) layer.name = text;
+      break;
+    case kLayerMethodChunk:
+      res = iload->ReadWStringChunk(&text);
+      if (res == IO_OK && text) layer.method = text;
+      break;
+    case kLayerValuesChunk: {
+      int values[5] = {};
+      float colour[3] = {};
+      res = iload->Read(values, sizeof(values), &nb);
+      if (res == IO_OK) res = iload->Read(colour, sizeof(colour), &nb);
+      if (res != IO_OK) break;
+      layer.enabled = values[0];
+      layer.transformNodeOn = values[1];
+      layer.removeDisp = values[2];
+      layer.subLayers = values[3];
+      layer.stepMasks = values[4];
+      layer.colour = Color(colour[0], colour[1], colour[2]);
+      break;
+    }
+    default: break;
+    }
+    if (res != IO_OK) return res;
+    res = iload->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  return res == IO_END ? IO_OK : res;
+}
 
 std::wstring StringArg(const FPValue& v) { return v.s ? std::wstring(v.s) : std::wstring(); }
 
@@ -192,6 +287,19 @@ void CATParentControl::PutSettings(const CATSettings& next) {
   }
 }
 
+MSTR CATParentControl::SubAnimName(int i, bool) { return i == 2 ? MSTR(L"Layers") : MSTR(); }
+
+void CATParentControl::SetLayers(const CATLayerStack& next) {
+  if (theHold.Holding()) theHold.Put(new CATLayersRestore(this, layers_, next));
+  PutLayers(next);
+}
+
+void CATParentControl::PutLayers(const CATLayerStack& next) {
+  if (next == layers_) return;
+  layers_ = next;
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
+}
+
 INode* CATParentControl::GetParentNode() {
   for (ReferenceMaker* maker : Dependents()) {
     auto* node = dynamic_cast<INode*>(maker);
@@ -209,6 +317,14 @@ Tab<INode*> CATParentControl::GetRigNodes() {
     if (INode* node = member->GetOwnNode()) nodes.Append(node);
   }
   return nodes;
+}
+
+ReferenceTarget* CATParentControl::GetRootHub() {
+  for (ReferenceMaker* maker : Dependents()) {
+    auto* hub = dynamic_cast<CATHubControl*>(maker);
+    if (hub && hub->GetRig() == this && hub->GetOwnNode()) return hub;
+  }
+  return nullptr;
 }
 
 INode* CATParentControl::GetRigNode() {
@@ -237,6 +353,7 @@ ReferenceTarget* CATParentControl::Clone(RemapDir& remap) {
   auto* copy = new CATParentControl();
   copy->Copy(this);
   copy->settings_ = settings_;
+  copy->layers_ = layers_;
   BaseClone(this, copy, remap);
   return copy;
 }
@@ -254,6 +371,16 @@ IOResult CATParentControl::Save(ISave* isave) {
   isave->BeginChunk(kLengthAxisChunk);
   res = isave->WriteWString(settings_.lengthAxis.c_str());
   isave->EndChunk();
+  if (res != IO_OK) return res;
+  const int indices[2] = {layers_.activeLayer, layers_.soloLayer};
+  isave->BeginChunk(kLayerIndicesChunk);
+  res = isave->Write(indices, sizeof(indices), &nb);
+  isave->EndChunk();
+  for (std::size_t i = 0; i < layers_.layers.size() && res == IO_OK; ++i) {
+    isave->BeginChunk(kLayerChunk);
+    res = WriteLayer(isave, layers_.layers[i]);
+    isave->EndChunk();
+  }
   return res;
 }
 
@@ -283,6 +410,19 @@ IOResult CATParentControl::Load(ILoad* iload) {
       if (res == IO_OK && axis) settings_.lengthAxis = axis;
       break;
     }
+    case kLayerIndicesChunk: {
+      int indices[2] = {};
+      res = iload->Read(indices, sizeof(indices), &nb);
+      layers_.activeLayer = indices[0];
+      layers_.soloLayer = indices[1];
+      break;
+    }
+    case kLayerChunk: {
+      CATLayerData layer;
+      res = ReadLayer(iload, layer);
+      if (res == IO_OK) layers_.layers.push_back(std::move(layer));
+      break;
+    }
     default: break;
     }
     if (res != IO_OK) return res;
@@ -306,7 +446,7 @@ FPStatus CATParentInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& re
   case kCATSetColourMode: next.colourMode = Arg(p, 0).i; break;
   case kCATGetLengthAxis: result.LoadString(next.lengthAxis.c_str(), TYPE_TSTR_BV); return FPS_OK;
   case kCATSetLengthAxis: next.lengthAxis = StringArg(Arg(p, 0)); break;
-  case kCATGetRootHub: result.LoadRefTarg(nullptr); return FPS_OK;
+  case kCATGetRootHub: result.LoadRefTarg(owner_.GetRootHub()); return FPS_OK;
   case kCATGetRigNodes: {
     const Tab<INode*> nodes = owner_.GetRigNodes();
     result.LoadNodeTabByValue(&nodes);
@@ -322,6 +462,38 @@ FPStatus CATParentInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& re
 FPInterfaceDesc* CATLayerRootInterface::GetDesc() { return &LayerRootDesc(); }
 
 FPStatus CATLayerRootInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) {
+  CATLayerStack stack = owner_.Layers();
+  const int count = static_cast<int>(stack.layers.size());
+  switch (fid) {
+  case kCATAppendLayer: {
+    CATLayerData layer;
+    layer.name = Arg(p, 0).s ? Arg(p, 0).s : L"";
+    layer.method = CATLayerMethodFromName(Arg(p, 1).s ? Arg(p, 1).s : L"");
+    if (layer.method.empty()) return FPS_FAIL;
+    stack.layers.push_back(std::move(layer));
+    owner_.SetLayers(stack);
+    return FPS_OK;
+  }
+  case kCATRemoveLayer: {
+    const int index = Arg(p, 0).i;
+    if (index < 0 || index >= count) return FPS_FAIL;
+    stack.layers.erase(stack.layers.begin() + index);
+    owner_.SetLayers(stack);
+    return FPS_OK;
+  }
+  case kCATGetActiveLayer: result.LoadInt(stack.activeLayer); return FPS_OK;
+  case kCATSetActiveLayer: stack.activeLayer = Arg(p, 0).i; owner_.SetLayers(stack); return FPS_OK;
+  case kCATGetSoloLayer: result.LoadInt(stack.soloLayer); return FPS_OK;
+  case kCATSetSoloLayer: stack.soloLayer = Arg(p, 0).i; owner_.SetLayers(stack); return FPS_OK;
+  case kCATGetLayerCount: result.LoadInt(count); return FPS_OK;
+  case kCATGetLayer: {
+    auto* list = dynamic_cast<CATLayerList*>(owner_.SubAnim(2));
+    const int index = Arg(p, 0).i;
+    result.LoadRefTarg(list && index >= 0 && index < count ? list->Layer(index) : nullptr);
+    return FPS_OK;
+  }
+  default: break;
+  }
   CATSettings next = owner_.Settings();
   switch (fid) {
   case kCATGetTrackDisplay: result.LoadInt(next.trackDisplay); return FPS_OK;
@@ -432,7 +604,7 @@ INode* CreateCATBone(CATParentControl* rig, const MCHAR* name, bool hub, INode* 
   Interface* ip = GetCOREInterface();
   auto* object = new CATBoneObject(hub, FALSE);
   INode* node = ip->CreateObjectNode(object);
-  auto* ctrl = new CATBoneControl(rig);
+  CATBoneControl* ctrl = hub ? new CATHubControl(rig, FALSE) : new CATBoneControl(rig);
   node->SetTMController(ctrl);
   object->GetParamBlock(0)->SetValue(CATBoneObject::kController, 0, static_cast<ReferenceTarget*>(ctrl));
   node->SetName(name);

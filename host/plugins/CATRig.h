@@ -18,8 +18,10 @@
 // node. Messages of what these controllers reference stop at them.
 #pragma once
 
+#include "CATLayers.h"
 #include "anim/MatrixControl.h"
 #include "objects/GeomObject.h"
+#include "objects/HelperObject.h"
 #include "objects/ParamBlockOwner.h"
 #include "script/FPInterface.h"
 
@@ -114,6 +116,15 @@ public:
   using MatrixControl::GetInterface;
 
   const CATSettings& Settings() const { return settings_; }
+  // The layer stack (CATLayers.h). SetLayers stores next (undoable while
+  // the hold records) and sends 0x102; PutLayers the same without undo.
+  const CATLayerStack& Layers() const { return layers_; }
+  void SetLayers(const CATLayerStack& next);
+  void PutLayers(const CATLayerStack& next);
+  // Sub-animatable 2 is the layer list; 0 and 1 are empty.
+  int NumSubs() override { return 3; }
+  Animatable* SubAnim(int i) override { return i == 2 ? &layerList_ : nullptr; }
+  MSTR SubAnimName(int i, bool localized = true) override;
   // Stores next (undoable while the hold records) and tells what changed.
   void SetSettings(const CATSettings& next);
   // Stores next and tells what changed; no undo record.
@@ -124,6 +135,8 @@ public:
   // The parent node first, then the node of every rig controller that
   // references this one, in the order they came to reference it.
   Tab<INode*> GetRigNodes();
+  // The controller of the rig's first hub node (CATLimbs.h), or null.
+  ReferenceTarget* GetRootHub();
   // The first rig node under a CATRigNodeControl, or null.
   INode* GetRigNode();
   // Makes the rig node (named after the parent node with "RigNode") when
@@ -137,6 +150,8 @@ public:
 
 private:
   CATSettings settings_;
+  CATLayerStack layers_;
+  CATLayerList layerList_{*this};
   CATParentInterface parentInterface_;
   CATLayerRootInterface layerRootInterface_;
 };

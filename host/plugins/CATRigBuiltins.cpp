@@ -1,8 +1,13 @@
 // Script built-ins of the rig stand-in: `catRig name:"Rig"` makes a rig's
 // parent node; `catBone <rig node> name:"Spine" [hub:true] [parent:<node>]`
 // adds a bone (or hub) to that rig, linked under parent or the rig's parent
-// node. Settings are reached through the parent controller's mixins
-// (`$Rig.controller.SetCATUnits 2.0`); bones move as any node does.
+// node. `catLimb <hub node> name:"LeftArm" [arm:true] [footprints:true]`
+// adds a limb to a hub and answers it; `catGetLimb <hub node> n` answers
+// the hub's n-th limb (one-based). Settings, layers and limbs are reached
+// through their mixins (`$Rig.controller.SetCATUnits 2.0`,
+// `($Rig.controller.GetLayer 1).SetLayerName "Walk"`,
+// `(catGetLimb $Pelvis 1).CreateIKTarget()`); bones move as any node does.
+#include "CATLimbs.h"
 #include "CATRig.h"
 
 #include "scene/INode.h"
@@ -37,6 +42,28 @@ std::wstring NameArg(ScriptArgs& args, const wchar_t* fallback) {
     INode* parentNode = parent ? NodeArg(*parent, L"catBone parent:") : nullptr;
     return ScriptValue::FromNode(
         CreateCATBone(rig, NameArg(args, L"Bone").c_str(), hub && hub->AsBool(), parentNode));
+  });
+  auto hubOf = [](const ScriptValue& v, const wchar_t* what) {
+    INode* node = NodeArg(v, what);
+    auto* hub = dynamic_cast<CATHubControl*>(node->GetTMController());
+    if (!hub) ThrowScriptError(std::wstring(what) + L" needs a hub node of a rig, got: " + v.Repr());
+    return hub;
+  };
+  RegisterScriptFunction(L"catLimb", [hubOf](ScriptArgs& args) {
+    args.CheckCount(L"catLimb", 1);
+    CATHubControl* hub = hubOf(args.positional[0], L"catLimb");
+    const ScriptValue* arm = args.Keyword(L"arm");
+    const ScriptValue* footprints = args.Keyword(L"footprints");
+    return ScriptValue::FromRefTarget(CreateCATLimb(hub, NameArg(args, L"Limb").c_str(), arm && arm->AsBool(),
+                                                    footprints && footprints->AsBool()));
+  });
+  RegisterScriptFunction(L"catGetLimb", [hubOf](ScriptArgs& args) {
+    args.CheckCount(L"catGetLimb", 2);
+    IParamBlock2* block = hubOf(args.positional[0], L"catGetLimb")->GetParamBlock(0);
+    const int n = args.positional[1].AsInt();
+    if (n < 1 || n > block->Count(CATHubControl::kLimbs))
+      ThrowScriptError(L"catGetLimb: no limb " + std::to_wstring(n) + L" on that hub");
+    return ScriptValue::FromRefTarget(block->GetReferenceTarget(CATHubControl::kLimbs, 0, n - 1));
   });
   return true;
 }();

@@ -1,6 +1,7 @@
 #include "handlers/rigs/CATCalls.h"
 
 #include "refs/Animatable.h"
+#include "core/Point3.h"
 
 FPInterface* GetCATInterface(Animatable* anim, Interface_ID id) {
   return anim ? dynamic_cast<FPInterface*>(anim->GetInterface(id)) : nullptr;
@@ -45,4 +46,14 @@ bool ResultMatrix(const FPValue& v, Matrix3& m) {
   if (v.type != TYPE_MATRIX3_BV || !v.m) return false;
   m = *v.m;
   return true;
+}
+
+ReferenceTarget* ResultRefTarg(const FPValue& v) { return v.type == TYPE_REFTARG ? v.r : nullptr; }
+
+bool ResultColor(const FPValue& v, float rgb[3]) {
+  const bool ok = v.type == TYPE_COLOR_BV && v.clr;
+  rgb[0] = ok ? v.clr->r : 0.0f;
+  rgb[1] = ok ? v.clr->g : 0.0f;
+  rgb[2] = ok ? v.clr->b : 0.0f;
+  return ok;
 }

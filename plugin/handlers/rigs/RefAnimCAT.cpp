@@ -6,7 +6,9 @@
 #include "anim/Control.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
+#include "records/EmptyController.h"
 #include "records/FlagBits.h"
+#include "records/RefAnimOwner.h"
 #include "scene/INode.h"
 #include "undo/Hold.h"
 #include "util/OperationState.h"
@@ -54,19 +56,44 @@ MSTR& RefAnimCAT::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_
 // ---------------------------------------------------------------------------
 // References.
 
+// 0 the controller, 1 the rig node, then layers' path nodes, then limbs.
+int RefAnimCAT::NumRefs() { return 2 + static_cast<int>(layers_.size() + limbs_.size()); }
+
 RefTargetHandle RefAnimCAT::GetReference(int i) {
   if (i == 0) return RefAnim::GetReference(0);
-  return i == 1 ? rigNode_ : nullptr;
+  if (i == 1) return rigNode_;
+  const auto layer = static_cast<std::size_t>(i - 2);
+  if (i >= 2 && layer < layers_.size()) return layers_[layer]->pathNode;
+  const std::size_t limb = layer - layers_.size();
+  if (i >= 2 && limb < limbs_.size()) return limbs_[limb]->limb;
+  return nullptr;
 }
 
 void RefAnimCAT::SetReference(int i, RefTargetHandle rtarg) {
-  if (i == 0) RefAnim::SetReference(0, rtarg);
-  else if (i == 1) rigNode_ = dynamic_cast<INode*>(rtarg);
+  if (i == 0) {
+    RefAnim::SetReference(0, rtarg);
+    return;
+  }
+  if (i == 1) {
+    rigNode_ = dynamic_cast<INode*>(rtarg);
+    return;
+  }
+  if (i < 2) return;
+  const auto layer = static_cast<std::size_t>(i - 2);
+  if (layer < layers_.size()) {
+    layers_[layer]->pathNode = dynamic_cast<INode*>(rtarg);
+    return;
+  }
+  const std::size_t limb = layer - layers_.size();
+  if (limb < limbs_.size()) limbs_[limb]->limb = rtarg;
 }
 
 BOOL RefAnimCAT::CanTransferReference(int i) {
   if (i == 0) return RefAnim::CanTransferReference(0);
-  return i == 1 ? FALSE : TRUE;
+  if (i == 1) return FALSE;
+  const auto layer = static_cast<std::size_t>(i - 2);
+  if (i >= 2 && layer >= layers_.size() && layer - layers_.size() < limbs_.size()) return FALSE;
+  return TRUE;
 }
 
 BOOL RefAnimCAT::IsRealDependency(ReferenceTarget* target) {
@@ -168,11 +195,13 @@ void RefAnimCAT::CountRigNodes(Animatable* ctrl) {
 
 void RefAnimCAT::Capture(ReferenceTarget* ctrl) {
   ReadLayerCount(ctrl);
+  CollectLayers(ctrl);
   ReadRigColoringMode(ctrl);
   ReadCATMode(ctrl);
   ReadCATUnits(ctrl);
   ReadTrackDisplay(ctrl);
   ReadLengthAxis(ctrl);
+  CollectLimbs(ctrl);
   FPValue v;
   if (CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetOptionalNode, v)) hasOptionalNode_ = ResultNode(v) ? 1 : 0;
   FindRigNode(ctrl);
@@ -206,13 +235,21 @@ void RefAnimCAT::CollectRigNode(Animatable* ctrl) {
 
 void RefAnimCAT::Collect(Animatable* root) {
   RefAnim::Collect(root);
+  const bool unloading = GetOperationState() == Unloading;
   if (ReferenceTarget* ctrl = GetAnim()) {
+    if (overriddenParams_ & LayersBit) CollectLayers(ctrl);
+    else CheckLayers(ctrl);
     CheckRigColoringMode(ctrl);
     CheckCATMode(ctrl);
     CheckTrackDisplay(ctrl);
+    AddLayerTransformNodes(ctrl);
     CollectRigNode(ctrl);
+    if (unloading) PlaceFootprintsForUnload(ctrl);
   }
-  if (GetOperationState() == Unloading) overriddenThisLoad_ = FALSE;
+  // Motion layers bring sub-animatables the owner's tree does not know yet.
+  if (hasMotionLayer_ || motionLayerAdded_)
+    if (auto* owner = dynamic_cast<RefAnimOwner*>(GetOwner())) owner->MarkDirty();
+  if (unloading) overriddenThisLoad_ = FALSE;
 }
 
 // ---------------------------------------------------------------------------
@@ -245,7 +282,18 @@ RefResult RefAnimCAT::NotifyRefChanged(const Interval&, RefTargetHandle hTarget,
         CheckLengthAxis(ctrl);
       }
     } else if (hTarget == ctrl && message == REFMSG_SUBANIM_STRUCTURE_CHANGED) {
-      ReadLayerCount(ctrl);
+      if (restoring) {
+        if (!(overriddenParams_ & LayersBit)) CollectLayers(ctrl);
+        ReadLayerCount(ctrl);
+      } else {
+        CheckLayers(ctrl);
+        ScanCATMotionLayers(ctrl);
+      }
+    } else if (message == REFMSG_CHANGE) {
+      if (CATLimb* limb = FindLimb(hTarget)) {
+        if (restoring) ReadLimbNodes(*limb);
+        else CheckLimbNodes(*limb);
+      }
     }
   } catch (const MAXException& e) {
     WriteNotifyError(&e);
@@ -266,6 +314,9 @@ void RefAnimCAT::Reapply(Animatable* ctrl) {
     if (!ResultNode(v)) CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kAddRigNode);
   }
   if (CallCAT(ctrl, CAT_PARENT_INTERFACE_ID, kGetOptionalNode, v)) hasOptionalNode_ = ResultNode(v) ? 1 : 0;
+  ReApplyLimbs(ctrl);
+  if (overriddenParams_ & LayersBit) ReApplyLayers(ctrl);
+  else CollectLayers(ctrl);
   ReadLayerCount(ctrl);
   // A setter whose interface is missing is skipped, and so is its reader.
   if (overriddenParams_ & ColoringModeBit)
@@ -306,6 +357,13 @@ void RefAnimCAT::Override(Animatable* root) {
   }
   RegisterWithHelper();
   overriddenThisLoad_ = TRUE;
+}
+
+void RefAnimCAT::PlaceFootprintsForUnload(Animatable* ctrl) {
+  if (!GetCATInterface(ctrl, CAT_PARENT_INTERFACE_ID)) return;
+  Tab<INode*> footprints;
+  CollectFootprintNodes(ctrl, footprints);
+  for (int i = 0; i < footprints.Count(); ++i) footprints[i]->SetTMController(new EmptyController(Matrix3(1)));
 }
 
 ClassDesc2* GetRefAnimCATDesc() {

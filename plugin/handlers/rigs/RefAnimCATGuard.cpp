@@ -2,6 +2,7 @@
 // registrations, the bone-structure guard, the notification procedures that
 // follow the undo state and CAT nodes made on the rig, and the live list.
 #include "handlers/rigs/RefAnimCAT.h"
+#include "util/StringTabUtils.h"
 
 #include "anim/Control.h"
 #include "handlers/rigs/CATCalls.h"
@@ -107,6 +108,8 @@ RefAnimCAT::~RefAnimCAT() {
   UnRegisterNotification(CATUndoStateProc, this, NOTIFY_SCENE_POST_DELETED_NODE);
   if (ISceneEventManager* manager = GetISceneEventManager()) manager->UnRegisterCallback(eventCallbackKey_);
   while (waits_.Count() > 0) ForgetWait(waits_[0]);
+  ClearStringTab(ikTargetNames_);
+  ClearStringTab(upNodeNames_);
   Tab<RefAnimCAT*>& list = GetRefAnimCATList();
   for (int i = 0; i < list.Count(); ++i) {
     if (list[i] == this) {

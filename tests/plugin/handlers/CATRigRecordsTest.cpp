@@ -5,27 +5,49 @@
 
 #include "handlers/rigs/RefAnimCAT.h"
 #include "handlers/rigs/RefAnimCATCtrl.h"
+#include "handlers/rigs/WeldedLeavesPreset.h"
+#include "io/ChunkWriter.h"
 #include "plugin/support/RecordChunks.h"
+#include "plugins/CATLimbs.h"
 #include "plugins/CATRig.h"
 #include "records/RefHolder.h"
 #include "scene/ISceneEventManager.h"
 
+#include <cmath>
 #include <functional>
 
 namespace {
 
 class CATRigRecords : public InitializedLoadFixture {
 protected:
-  // Rig > Pelvis (hub) > Spine, saved as the source; the scene is empty
-  // afterwards.
+  // Rig > Pelvis (hub, one limb "Left", an arm) > Spine, with one layer
+  // "Base", saved as the source; the scene is empty afterwards.
   std::wstring SaveRigSource() {
     INode* rig = CreateCATRig(L"Rig");
+    CATLayerStack layers;
+    layers.layers.push_back(Layer(L"Base", L"Absolute"));
+    Rig(rig)->PutLayers(layers);
     INode* pelvis = CreateCATBone(Rig(rig), L"Pelvis", true, nullptr);
     CreateCATBone(Rig(rig), L"Spine", false, pelvis);
+    CreateCATLimb(Hub(pelvis), L"Left", true, false);
     const std::wstring path = PathOf("rig.kvs");
     GetCOREInterface()->SaveToFile(path.c_str());
     ResetAll();
     return path;
+  }
+  static CATLayerData Layer(const wchar_t* name, const wchar_t* method) {
+    CATLayerData layer;
+    layer.name = name;
+    layer.method = method;
+    layer.colour = Color(0.5f, 0.25f, 0.125f);
+    return layer;
+  }
+  static CATHubControl* Hub(INode* node = Node(L"Pelvis")) {
+    return node ? dynamic_cast<CATHubControl*>(node->GetTMController()) : nullptr;
+  }
+  static CATLimbControl* Limb() {
+    IParamBlock2* block = Hub() ? Hub()->GetParamBlock(0) : nullptr;
+    return block ? dynamic_cast<CATLimbControl*>(block->GetReferenceTarget(CATHubControl::kLimbs)) : nullptr;
   }
   static CATParentControl* Rig(INode* node = Node(L"Rig")) {
     return node ? dynamic_cast<CATParentControl*>(node->GetTMController()) : nullptr;
@@ -112,6 +134,129 @@ TEST_F(CATRigRecords, EachSettingEditedHereIsLearntAndWrittenBackAfterAReload) {
     EXPECT_TRUE(row.kept(Rig())) << "after the reload";
     EXPECT_EQ(record->GetOverriddenParams(), row.bit);
     ResetAll();
+  }
+}
+
+struct LayerRow {
+  const char* what;
+  std::function<void(CATLayerStack&)> edit;
+};
+
+// Each edit of the layer stack made here marks the layers (and the rig mode
+// they go back with); a reload rebuilds the fresh rig's stack as edited,
+// and a second reload changes nothing.
+TEST_F(CATRigRecords, EachLayerEditComesBackAfterAReload) {
+  auto base = [](CATLayerStack& s) -> CATLayerData& { return s.layers.at(0); };
+  const LayerRow rows[] = {
+      {"add", [](CATLayerStack& s) { s.layers.push_back(Layer(L"Extra", L"Relative Local")); }},
+      {"remove the only layer", [](CATLayerStack& s) { s.layers.clear(); }},
+      {"rename", [&](CATLayerStack& s) { base(s).name = L"Renamed"; }},
+      {"colour by the least amount",
+       [&](CATLayerStack& s) { base(s).colour.g = std::nextafter(base(s).colour.g, 1.0f); }},
+      {"method", [&](CATLayerStack& s) { base(s).method = L"Relative World"; }},
+      {"flags",
+       [&](CATLayerStack& s) {
+         base(s).enabled = 0;
+         base(s).removeDisp = 1;
+         base(s).transformNodeOn = 1;
+       }},
+      {"root indices",
+       [](CATLayerStack& s) {
+         s.activeLayer = 3;
+         s.soloLayer = 2;
+       }},
+      {"motion layer with its step masks",
+       [](CATLayerStack& s) {
+         CATLayerData motion = Layer(L"Walk", L"CATMotion");
+         motion.stepMasks = 1;
+         s.layers.push_back(motion);
+       }},
+  };
+  for (const LayerRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    KelvaronsHelper* helper = LoadRig();
+    RefAnimCAT* record = RigRecord();
+    ASSERT_NE(record, nullptr);
+    CATLayerStack edited = Rig()->Layers();
+    row.edit(edited);
+    // The rig's message tells the record; no collect is needed.
+    UserEdit([&] { Rig()->SetLayers(edited); });
+    EXPECT_TRUE(record->TestFlag(RefAnim::Modified));
+    EXPECT_EQ(record->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
+    EXPECT_EQ(record->GetLayers().size(), edited.layers.size());
+
+    for (int reload = 0; reload < 2; ++reload) {
+      EXPECT_EQ(helper->Reload(), 1);
+      EXPECT_TRUE(Rig()->Layers() == edited) << "reload " << reload;
+    }
+    ASSERT_NE(RigRecord(), nullptr);
+    EXPECT_EQ(RigRecord()->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
+    ResetAll();
+  }
+}
+
+TEST_F(CATRigRecords, ALayerEditUndoneOnlyReReads) {
+  LoadRig();
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  CATLayerStack edited = Rig()->Layers();
+  edited.layers.at(0).name = L"Renamed";
+  SetOperationState(Loading);
+  UserEdit([&] { Rig()->SetLayers(edited); });
+  SetOperationState(Idle);
+  theHold.Undo();
+  theHold.Redo();
+  EXPECT_FALSE(record->TestFlag(RefAnim::Modified));
+  ASSERT_EQ(record->GetLayers().size(), 1u);
+  EXPECT_EQ(record->GetLayers()[0]->name, WStr(L"Renamed"));
+  // The re-read value is the one compared from now on.
+  record->Collect(nullptr);
+  EXPECT_EQ(record->GetOverriddenParams(), 0);
+}
+
+// An IK target and an up node made here are recorded once by the limb's key
+// name and join the reference; deleting one forgets the name without
+// touching Modified, its undo brings the name back; reloads make one of each
+// again on the limb of that name, and a name no limb has stays recorded.
+TEST_F(CATRigRecords, IKTargetsAndUpNodesMadeOnALimbComeBackOnce) {
+  KelvaronsHelper* helper = LoadRig();
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  ASSERT_NE(Limb(), nullptr);
+  ASSERT_EQ(record->GetLimbs().size(), 1u);
+  EXPECT_EQ(GetLimbKeyName(Limb()), WStr(L"PelvisArmLeft"));
+  UserEdit([] { Limb()->MakeSlotNode(CATLimbControl::kIKTargetSlot); });
+  UserEdit([] { Limb()->MakeSlotNode(CATLimbControl::kUpNodeSlot); });
+  EXPECT_TRUE(record->TestFlag(RefAnim::Modified));
+  ASSERT_EQ(record->GetIKTargetNames().Count(), 1);
+  EXPECT_EQ(*record->GetIKTargetNames()[0], WStr(L"PelvisArmLeft"));
+  EXPECT_EQ(record->GetUpNodeNames().Count(), 1);
+  INode* target = Limb()->GetSlotNode(CATLimbControl::kIKTargetSlot);
+  ASSERT_NE(target, nullptr);
+  EXPECT_NE(FindRefNode(target), nullptr) << "the IK target joins the reference";
+
+  // Deleted and undone.
+  record->SetFlag(RefAnim::Modified, FALSE, FALSE);
+  UserEdit([&] { GetCOREInterface()->DeleteNode(target); });
+  EXPECT_EQ(record->GetIKTargetNames().Count(), 0);
+  EXPECT_FALSE(record->TestFlag(RefAnim::Modified));
+  theHold.Undo();
+  EXPECT_EQ(record->GetIKTargetNames().Count(), 1);
+  EXPECT_EQ(record->GetLimbs()[0]->hasIKTarget, 1);
+  record->SetFlag(RefAnim::Modified, TRUE, FALSE);
+
+  for (int reload = 0; reload < 2; ++reload) {
+    SCOPED_TRACE(reload);
+    EXPECT_EQ(helper->Reload(), 1);
+    record = RigRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(Limb(), nullptr);
+    EXPECT_NE(Limb()->GetSlotNode(CATLimbControl::kIKTargetSlot), nullptr);
+    EXPECT_NE(Limb()->GetSlotNode(CATLimbControl::kUpNodeSlot), nullptr);
+    EXPECT_EQ(record->GetIKTargetNames().Count(), 1);
+    EXPECT_EQ(record->GetUpNodeNames().Count(), 1);
+    EXPECT_NE(Node(L"LeftIKTarget"), nullptr);
+    EXPECT_EQ(Node(L"LeftIKTarget001"), nullptr) << "one IK target per limb";
   }
 }
 
@@ -294,6 +439,9 @@ TEST_F(CATRigRecords, ACopyWritesBackTheCapturedSettingsNotZero) {
   auto* holder = new RefHolder(1);
   holder->ReplaceReference(0, copy);
   EXPECT_EQ(copy->GetOverriddenParams(), record->GetOverriddenParams());
+  ASSERT_EQ(copy->GetLayers().size(), 1u);
+  EXPECT_EQ(copy->GetLayers()[0]->name, WStr(L"Base"));
+  EXPECT_EQ(copy->GetLimbs().size(), 1u);
   // The copy re-applies onto a rig whose settings went back to the file's.
   Rig()->PutSettings(CATSettings());
   copy->Override(Node(L"Rig"));
@@ -322,6 +470,149 @@ TEST_F(CATRigRecords, ChunksOfAnEmptyRecordAndShortOnes) {
   const std::vector<BYTE> shortSettings = {0x2A, 0x00, 0x04, 0x00, 0x00, 0x00, 1, 0, 0, 0};
   RefAnimCAT cut;
   EXPECT_NE(LoadChunks(cut, shortSettings), IO_OK);
+}
+
+// The chunks after the base ones of a record with a motion layer (one
+// unwelded branch path), a limb and one name of each table, in the writer's
+// order but for the names.
+std::vector<BYTE> RecordChunks(int layerCount, const std::vector<USHORT>& nameOrder) {
+  ChunkWriter w;
+  auto bytes = [&](USHORT id, auto&&... values) {
+    w.BeginChunk(id);
+    (w.Write(&values, sizeof(values)), ...);
+    w.EndChunk();
+  };
+  auto text = [&](USHORT id, const wchar_t* s) {
+    w.BeginChunk(id);
+    w.PutWString(s);
+    w.EndChunk();
+  };
+  w.BeginChunk(0x2A);
+  w.PutU16(RefAnimCAT::LayersBit);
+  w.PutI32(layerCount);
+  for (int v : {3, 4}) w.PutI32(v);
+  w.PutU8(0);
+  w.PutU8(0);
+  w.PutFloat(1.0f);
+  w.PutU8(0);
+  w.PutU8(0);
+  for (int v : {0, 1, 1, 1}) w.PutI32(v);
+  w.EndChunk();
+  bytes(0x36, 5, 2);
+  w.BeginChunk(0x2B);
+  text(0x2F, L"Walk");
+  w.BeginChunk(0x30);
+  w.PutI32(1);
+  for (float c : {0.5f, 0.25f, 0.0f}) w.PutFloat(c);
+  w.PutI32(0);
+  w.PutI32(1);
+  w.PutU8(3);
+  w.EndChunk();
+  w.BeginChunk(0x31);
+  w.PutI32(3);
+  w.PutU8(2);
+  w.PutI32(1);
+  w.PutI32(1);
+  w.EndChunk();
+  w.BeginChunk(0x32);
+  bytes(0x33, 2);
+  text(0x34, L"Limbs");
+  text(0x34, L"L\U0001F9B5");
+  w.EndChunk();
+  w.EndChunk();
+  w.BeginChunk(0x2C);
+  bytes(0x35, 1, 0);
+  w.EndChunk();
+  for (USHORT id : nameOrder) text(id, id == 0x2D ? L"PelvisArmLeft" : L"PelvisLegRight");
+  return w.Bytes();
+}
+
+// Golden bytes both ways: a motion layer, a limb and one created name of
+// each kind are read and written back bit for bit; names may come in any
+// order, and counts in 0x2A that disagree with the chunks, are huge or
+// negative only size the tables ahead of the chunks actually there.
+TEST_F(CATRigRecords, LayerLimbAndNameChunksReadBackBitForBit) {
+  RefAnimCAT empty;
+  const std::vector<BYTE> emptyBytes = SavedChunks(empty);
+  // The base chunks: what an empty record writes before 0x2A.
+  const std::vector<BYTE> base(emptyBytes.begin(), emptyBytes.end() - (6 + 38) - (6 + 8));
+  const std::vector<BYTE> golden = [&] {
+    std::vector<BYTE> out = base;
+    const std::vector<BYTE> rest = RecordChunks(1, {0x2D, 0x2E});
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+  }();
+  RefAnimCAT record;
+  ASSERT_EQ(LoadChunks(record, golden), IO_OK);
+  ASSERT_EQ(record.GetLayers().size(), 1u);
+  const CATLayer& walk = *record.GetLayers()[0];
+  EXPECT_EQ(walk.name, WStr(L"Walk"));
+  EXPECT_EQ(walk.type, kLayerMotion);
+  EXPECT_EQ(walk.numSubLayers, 3);
+  EXPECT_EQ(walk.walkMode, 2);
+  EXPECT_EQ(walk.notWeldedBranches, (BranchPaths{{WStr(L"Limbs"), WStr(L"L\U0001F9B5")}}));
+  ASSERT_EQ(record.GetLimbs().size(), 1u);
+  EXPECT_EQ(record.GetLimbs()[0]->hasIKTarget, 1);
+  EXPECT_EQ(record.GetLimbs()[0]->hasUpNode, 0);
+  EXPECT_EQ(SavedChunks(record), golden);
+
+  struct Row {
+    const char* what;
+    int layerCount;
+    std::vector<USHORT> names;
+  };
+  const Row rows[] = {
+      {"names interleaved the other way", 1, {0x2E, 0x2D}},
+      {"more layers counted than written", 7, {0x2D, 0x2E}},
+      {"a huge count", 0x7FFFFFFF, {0x2D, 0x2E}},
+      {"a negative count", -5, {0x2D, 0x2E}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<BYTE> bytes = base;
+    const std::vector<BYTE> rest = RecordChunks(row.layerCount, row.names);
+    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    RefAnimCAT read;
+    ASSERT_EQ(LoadChunks(read, bytes), IO_OK);
+    EXPECT_EQ(read.GetLayers().size(), 1u);
+    ASSERT_EQ(read.GetIKTargetNames().Count(), 1);
+    ASSERT_EQ(read.GetUpNodeNames().Count(), 1);
+    EXPECT_EQ(*read.GetIKTargetNames()[0], WStr(L"PelvisArmLeft"));
+    EXPECT_EQ(*read.GetUpNodeNames()[0], WStr(L"PelvisLegRight"));
+  }
+}
+
+// A layer chunk cut inside its values ends that layer only: the load goes
+// on and keeps the layer with what was read.
+TEST_F(CATRigRecords, ATruncatedLayerChunkKeepsWhatWasRead) {
+  ChunkWriter w;
+  w.BeginChunk(0x2B);
+  w.BeginChunk(0x2F);
+  w.PutWString(L"Cut");
+  w.EndChunk();
+  w.BeginChunk(0x30);
+  w.PutI32(1); // 4 of 25 bytes
+  w.EndChunk();
+  w.EndChunk();
+  w.BeginChunk(0x2D);
+  w.PutWString(L"PelvisArmLeft");
+  w.EndChunk();
+  RefAnimCAT read;
+  ASSERT_EQ(LoadChunks(read, w.Bytes()), IO_OK);
+  ASSERT_EQ(read.GetLayers().size(), 1u);
+  EXPECT_EQ(read.GetLayers()[0]->name, WStr(L"Cut"));
+  EXPECT_EQ(read.GetLayers()[0]->type, kLayerAbsolute);
+  EXPECT_EQ(read.GetIKTargetNames().Count(), 1);
+}
+
+TEST(WeldedLeavesPreset, TwoPathsAsUtf16WithSurrogates) {
+  const std::vector<BYTE> bytes =
+      WeldedLeavesPresetBytes({{WStr(L"A"), WStr(L"B")}, {WStr(L"\U0001F9B5")}});
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) text.push_back(char16_t(bytes[i] | (bytes[i + 1] << 8)));
+  EXPECT_EQ(text, u"Branch \"A\" { Branch \"B\" { Value \"WeldedLeaves\" 0 } } "
+                  u"Branch \"\U0001F9B5\" { Value \"WeldedLeaves\" 0 } ");
+  EXPECT_TRUE(WeldedLeavesPresetBytes({}).empty());
 }
 
 } // namespace

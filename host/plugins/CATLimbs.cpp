@@ -1,0 +1,339 @@
+#include "CATLimbs.h"
+
+#include "ClassDirectory.h"
+#include "StandInClassDesc.h"
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "params/PBAccessor.h"
+#include "params/ParamBlockDesc2.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
+#include "script/FPParams.h"
+
+namespace {
+
+constexpr USHORT kEntryCountChunk = 0x0300;
+
+class CATHubDesc : public StandInClassDesc<CATHubControl> {
+public:
+  using StandInClassDesc::StandInClassDesc;
+  void* Create(BOOL loading) override { return static_cast<Animatable*>(new CATHubControl(nullptr, loading)); }
+};
+class CATLimbDesc : public StandInClassDesc<CATLimbControl> {
+public:
+  using StandInClassDesc::StandInClassDesc;
+  void* Create(BOOL loading) override { return static_cast<Animatable*>(new CATLimbControl(loading)); }
+};
+class CATIKTargetObjectDesc : public StandInClassDesc<CATIKTargetObject> {
+public:
+  using StandInClassDesc::StandInClassDesc;
+  void* Create(BOOL loading) override { return static_cast<Animatable*>(new CATIKTargetObject(loading)); }
+};
+
+CATHubDesc hubDesc(L"CATHubControl", L"CATHubControl", CTRL_MATRIX3_CLASS_ID, CAT_HUB_CONTROL_CLASS_ID);
+CATLimbDesc limbDesc(L"CATLimb", L"CATLimb", REF_TARGET_CLASS_ID, CAT_LIMB_CLASS_ID);
+StandInClassDesc<CATIKTargetControl> ikControlDesc(L"CATIKTarget", L"CATIKTarget", CTRL_MATRIX3_CLASS_ID,
+                                                   CAT_IK_TARGET_CONTROL_CLASS_ID);
+StandInClassDesc<CATLayerTransControl> layerTransDesc(L"CATLayerTrans", L"CATLayerTrans", CTRL_MATRIX3_CLASS_ID,
+                                                      CAT_LAYER_TRANS_CLASS_ID);
+CATIKTargetObjectDesc ikObjectDesc(L"CATIKTargetObject", L"CATIKTargetObject", HELPER_CLASS_ID,
+                                   CAT_IK_TARGET_OBJECT_CLASS_ID);
+
+// The block is the reference after the base class's own.
+ParamBlockDesc2 hubParams(0, L"CATHubControlParams", 0, &hubDesc, P_AUTO_CONSTRUCT, 1,
+                          {ParamDef(CATHubControl::kBranches, L"branches", TYPE_REFTARG_TAB, P_READ_ONLY),
+                           ParamDef(CATHubControl::kLimbs, L"limbs", TYPE_REFTARG_TAB, P_READ_ONLY)});
+// A limb's hub is the hub whose limbs hold it: a reference back to the hub
+// would close a loop, so the parameter keeps nothing and its reader finds
+// the hub among the limb's dependents.
+class LimbHubAccessor : public PBAccessor {
+public:
+  void Get(PB2Value& v, ReferenceMaker* owner, ParamID, int, TimeValue, Interval&) override {
+    v.r = nullptr;
+    auto* limb = dynamic_cast<ReferenceTarget*>(owner);
+    if (!limb) return;
+    for (ReferenceMaker* maker : limb->Dependents()) {
+      auto* block = dynamic_cast<IParamBlock2*>(maker);
+      if (auto* hub = block ? dynamic_cast<CATHubControl*>(block->GetOwner()) : nullptr) {
+        v.r = hub;
+        return;
+      }
+    }
+  }
+};
+LimbHubAccessor limbHubAccessor;
+
+ParamBlockDesc2 limbParams(0, L"CATLimbParams", 0, &limbDesc, P_AUTO_CONSTRUCT, 2,
+                           {ParamDef(CATLimbControl::kHub, L"hub", TYPE_REFTARG, P_READ_ONLY).Accessor(&limbHubAccessor),
+                            ParamDef(CATLimbControl::kName, L"name", TYPE_STRING, P_READ_ONLY),
+                            ParamDef(CATLimbControl::kArm, L"arm", TYPE_INT, P_READ_ONLY),
+                            ParamDef(CATLimbControl::kFootprints, L"footprints", TYPE_INT, P_READ_ONLY)});
+ParamBlockDesc2 ikObjectParams(0, L"CATIKTargetParams", 0, &ikObjectDesc, P_AUTO_CONSTRUCT, 0,
+                               {ParamDef(CATIKTargetObject::kController, L"controller", TYPE_REFTARG, P_READ_ONLY)});
+
+FPInterfaceDesc& LimbDesc() {
+  static FPInterfaceDesc desc(CAT_LIMB_INTERFACE, L"CATLimb", 0, &limbDesc, FP_MIXIN);
+  static const bool filled = [] {
+    desc.AppendFunction(FPFunctionDef::Make(kCATCreateIKTarget, L"CreateIKTarget", TYPE_VOID))
+        .AppendFunction(FPFunctionDef::Make(kCATCreateUpNode, L"CreateUpNode", TYPE_VOID))
+        .AppendFunction(FPFunctionDef::Make(kCATGetIKTarget, L"GetIKTarget", TYPE_INODE))
+        .AppendFunction(FPFunctionDef::Make(kCATGetUpNode, L"GetUpNode", TYPE_INODE))
+        .AppendFunction(FPFunctionDef::Make(kCATHasFootprints, L"HasFootprints", TYPE_INT))
+        .AppendFunction(FPFunctionDef::Make(kCATIsArm, L"IsArm", TYPE_INT));
+    return true;
+  }();
+  (void)filled;
+  return desc;
+}
+
+FPInterfaceDesc& LimbNameDesc() {
+  static FPInterfaceDesc desc(CAT_CONTROL_INTERFACE, L"CATLimbControl", 0, &limbDesc, FP_MIXIN);
+  static const bool filled = [] {
+    desc.AppendFunction(FPFunctionDef::Make(kCATGetName, L"GetLimbName", TYPE_TSTR_BV));
+    return true;
+  }();
+  (void)filled;
+  return desc;
+}
+
+FPInterfaceDesc& IKControlDesc() {
+  static FPInterfaceDesc desc(CAT_CONTROL_INTERFACE, L"CATIKTargetControl", 0, &ikControlDesc, FP_MIXIN);
+  static const bool filled = [] {
+    desc.AppendFunction(FPFunctionDef::Make(kCATGetParentNode, L"GetCATParentNode", TYPE_INODE));
+    return true;
+  }();
+  (void)filled;
+  return desc;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  std::wstring whyNot;
+  bool ok = true;
+  for (ClassDesc* cd :
+       std::initializer_list<ClassDesc*>{&hubDesc, &limbDesc, &ikControlDesc, &layerTransDesc, &ikObjectDesc})
+    ok = GetClassDirectory().AddClass(cd, whyNot) && ok;
+  LimbDesc();
+  LimbNameDesc();
+  IKControlDesc();
+  return ok;
+}();
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Hubs.
+
+CATHubControl::CATHubControl(CATParentControl* rig, BOOL loading) {
+  if (rig) ReplaceReference(0, rig);
+  if (!loading) hubDesc.MakeAutoParamBlocks(this);
+}
+
+void CATHubControl::GetClassName(MSTR& s, bool) { s = L"CATHubControl"; }
+
+ReferenceTarget* CATHubControl::Clone(RemapDir& remap) {
+  auto* copy = new CATHubControl(RigForCopy(remap), TRUE);
+  copy->Copy(this);
+  CloneBlockInto(copy, remap);
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+// ---------------------------------------------------------------------------
+// Limbs.
+
+void CATLimbNodes::SetReference(int i, RefTargetHandle rtarg) {
+  if (i < 0 || i >= 2 || nodes_[i] == rtarg) return;
+  nodes_[i] = rtarg;
+  NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+}
+
+CATLimbControl::CATLimbControl(BOOL loading) : limb_(*this), name_(*this) {
+  if (!loading) limbDesc.MakeAutoParamBlocks(this);
+}
+
+void CATLimbControl::GetClassName(MSTR& s, bool) { s = L"CATLimb"; }
+
+BaseInterface* CATLimbControl::GetInterface(Interface_ID id) {
+  if (id == CAT_LIMB_INTERFACE) return &limb_;
+  if (id == CAT_CONTROL_INTERFACE) return &name_;
+  return ReferenceTarget::GetInterface(id);
+}
+
+ReferenceTarget* CATLimbControl::Clone(RemapDir& remap) {
+  auto* copy = new CATLimbControl(TRUE);
+  CloneBlockInto(copy, remap);
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+CATHubControl* CATLimbControl::GetHub() {
+  return pblock_ ? dynamic_cast<CATHubControl*>(pblock_->GetReferenceTarget(kHub)) : nullptr;
+}
+
+INode* CATLimbControl::GetSlotNode(NodeSlot slot) { return dynamic_cast<INode*>(GetReference(slot)); }
+
+INode* CATLimbControl::MakeSlotNode(NodeSlot slot) {
+  if (INode* existing = GetSlotNode(slot)) return existing;
+  CATHubControl* hub = GetHub();
+  CATParentControl* rig = hub ? hub->GetRig() : nullptr;
+  Interface* ip = GetCOREInterface();
+  auto* object = new CATIKTargetObject(FALSE);
+  INode* node = ip->CreateObjectNode(object);
+  auto* ctrl = new CATIKTargetControl(rig);
+  node->SetTMController(ctrl);
+  object->GetParamBlock(0)->SetValue(CATIKTargetObject::kController, 0, static_cast<ReferenceTarget*>(ctrl));
+  const MCHAR* limbName = pblock_ ? pblock_->GetStr(kName) : nullptr;
+  MSTR name((std::wstring(limbName ? limbName : L"Limb") + (slot == kIKTargetSlot ? L"IKTarget" : L"UpNode")).c_str());
+  ip->MakeNameUnique(name);
+  node->SetName(name.data());
+  ReplaceReference(slot, node);
+  return node;
+}
+
+FPInterfaceDesc* CATLimbInterface::GetDesc() { return &LimbDesc(); }
+
+FPStatus CATLimbInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams*) {
+  IParamBlock2* block = owner_.GetParamBlock(0);
+  switch (fid) {
+  case kCATCreateIKTarget: owner_.MakeSlotNode(CATLimbControl::kIKTargetSlot); return FPS_OK;
+  case kCATCreateUpNode: owner_.MakeSlotNode(CATLimbControl::kUpNodeSlot); return FPS_OK;
+  case kCATGetIKTarget: result.LoadNode(owner_.GetSlotNode(CATLimbControl::kIKTargetSlot)); return FPS_OK;
+  case kCATGetUpNode: result.LoadNode(owner_.GetSlotNode(CATLimbControl::kUpNodeSlot)); return FPS_OK;
+  case kCATHasFootprints: result.LoadInt(block ? block->GetInt(CATLimbControl::kFootprints) : 0); return FPS_OK;
+  case kCATIsArm: result.LoadInt(block ? block->GetInt(CATLimbControl::kArm) : 0); return FPS_OK;
+  default: return FPS_NO_SUCH_FUNCTION;
+  }
+}
+
+FPInterfaceDesc* CATLimbNameInterface::GetDesc() { return &LimbNameDesc(); }
+
+FPStatus CATLimbNameInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams*) {
+  if (fid != kCATGetName) return FPS_NO_SUCH_FUNCTION;
+  IParamBlock2* block = owner_.GetParamBlock(0);
+  const MCHAR* name = block ? block->GetStr(CATLimbControl::kName) : nullptr;
+  result.LoadString(name ? name : L"", TYPE_TSTR_BV);
+  return FPS_OK;
+}
+
+CATLimbControl* CreateCATLimb(CATHubControl* hub, const MCHAR* name, bool arm, bool footprints) {
+  auto* limb = new CATLimbControl(FALSE);
+  IParamBlock2* block = limb->GetParamBlock(0);
+  block->SetValue(CATLimbControl::kName, 0, name);
+  block->SetValue(CATLimbControl::kArm, 0, arm ? 1 : 0);
+  block->SetValue(CATLimbControl::kFootprints, 0, footprints ? 1 : 0);
+  IParamBlock2* hubBlock = hub->GetParamBlock(0);
+  const int n = hubBlock->Count(CATHubControl::kLimbs);
+  hubBlock->SetCount(CATHubControl::kLimbs, n + 1);
+  hubBlock->SetValue(CATHubControl::kLimbs, 0, static_cast<ReferenceTarget*>(limb), n);
+  return limb;
+}
+
+// ---------------------------------------------------------------------------
+// IK targets.
+
+CATIKTargetControl::CATIKTargetControl(CATParentControl* rig) {
+  if (!rig) return;
+  ReplaceReference(1, rig);
+  ReplaceReference(0, new CATLayerTransControl(std::max<int>(1, static_cast<int>(rig->Layers().layers.size()))));
+}
+
+void CATIKTargetControl::GetClassName(MSTR& s, bool) { s = L"CATIKTarget"; }
+
+BaseInterface* CATIKTargetControl::GetInterface(Interface_ID id) {
+  if (id == CAT_CONTROL_INTERFACE) return &control_;
+  return MatrixControl::GetInterface(id);
+}
+
+void CATIKTargetControl::SetReference(int i, RefTargetHandle rtarg) {
+  if (i == 0) layers_ = rtarg;
+  else if (i == 1) rig_ = rtarg;
+}
+
+MSTR CATIKTargetControl::SubAnimName(int i, bool) { return i == 1 ? MSTR(L"LayerTrans") : MSTR(); }
+
+ReferenceTarget* CATIKTargetControl::Clone(RemapDir& remap) {
+  auto* copy = new CATIKTargetControl();
+  copy->Copy(this);
+  copy->ReplaceReference(0, remap.CloneRef(layers_));
+  ReferenceTarget* rigCopy = remap.FindMapping(rig_);
+  copy->ReplaceReference(1, rigCopy ? rigCopy : rig_);
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+FPInterfaceDesc* CATIKTargetControl::ParentNodeInterface::GetDesc() { return &IKControlDesc(); }
+
+FPStatus CATIKTargetControl::ParentNodeInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams*) {
+  if (fid != kCATGetParentNode) return FPS_NO_SUCH_FUNCTION;
+  CATParentControl* rig = owner_.GetRig();
+  result.LoadNode(rig ? rig->GetParentNode() : nullptr);
+  return FPS_OK;
+}
+
+CATLayerTransControl::CATLayerTransControl(int layers) {
+  for (int i = 0; i < layers; ++i) {
+    entries_.push_back(nullptr);
+    ReplaceReference(i, new MatrixControl());
+  }
+}
+
+void CATLayerTransControl::GetClassName(MSTR& s, bool) { s = L"CATLayerTrans"; }
+
+RefTargetHandle CATLayerTransControl::GetReference(int i) {
+  return i >= 0 && i < NumRefs() ? entries_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void CATLayerTransControl::SetReference(int i, RefTargetHandle rtarg) {
+  if (i >= 0 && i < NumRefs()) entries_[static_cast<std::size_t>(i)] = rtarg;
+}
+
+ReferenceTarget* CATLayerTransControl::Clone(RemapDir& remap) {
+  auto* copy = new CATLayerTransControl(0);
+  copy->entries_.resize(entries_.size(), nullptr);
+  for (int i = 0; i < NumRefs(); ++i) copy->ReplaceReference(i, remap.CloneRef(GetReference(i)));
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+// The entry count goes first, so that the references that follow have
+// their slots.
+IOResult CATLayerTransControl::Save(ISave* isave) {
+  ULONG nb = 0;
+  const int count = NumRefs();
+  isave->BeginChunk(kEntryCountChunk);
+  const IOResult res = isave->Write(&count, sizeof(count), &nb);
+  isave->EndChunk();
+  return res;
+}
+
+IOResult CATLayerTransControl::Load(ILoad* iload) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    ULONG nb = 0;
+    if (iload->CurChunkID() == kEntryCountChunk) {
+      int count = 0;
+      res = iload->Read(&count, sizeof(count), &nb);
+      // Each entry is a reference of its own in the file, so a count the
+      // file cannot hold is damage, not a size to make room for.
+      if (res == IO_OK && (count < 0 || count > 4096)) res = IO_ERROR;
+      if (res == IO_OK) entries_.assign(static_cast<std::size_t>(count), nullptr);
+    }
+    if (res != IO_OK) return res;
+    res = iload->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  return res == IO_END ? IO_OK : res;
+}
+
+CATIKTargetObject::CATIKTargetObject(BOOL loading) {
+  if (!loading) ikObjectDesc.MakeAutoParamBlocks(this);
+}
+
+void CATIKTargetObject::GetClassName(MSTR& s, bool) { s = L"CATIKTargetObject"; }
+
+ReferenceTarget* CATIKTargetObject::Clone(RemapDir& remap) {
+  auto* copy = new CATIKTargetObject(TRUE);
+  CloneBlockInto(copy, remap);
+  BaseClone(this, copy, remap);
+  return copy;
+}
