@@ -147,7 +147,6 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
 SceneFileObject Parser::ReadObject() {
   SceneFileObject obj;
   obj.offset = r_.ChunkOffset();
-  const std::wstring entryWhere = r_.Where();
   bool haveClass = false;
   for (;;) {
     const IOResult res = r_.OpenChunk();
@@ -193,7 +192,9 @@ SceneFileObject Parser::ReadObject() {
     }
     Check(r_.CloseChunk());
   }
-  if (!haveClass) Throw(L"an object without its class, " + entryWhere);
+  // The object's chunk is the innermost open one again, at its end: the
+  // place is spelled out only when there is something to report.
+  if (!haveClass) Throw(L"an object without its class, " + r_.Where());
   return obj;
 }
 

@@ -5,7 +5,6 @@
 #include "notify/Notify.h"
 #include "undo/Hold.h"
 
-#include <algorithm>
 
 namespace NodeEventNamespace {
 
@@ -17,17 +16,6 @@ INode* GetNodeByKey(NodeKey key) {
 NodeKey GetKeyByNode(INode* node) { return Animatable::GetHandleByAnim(node); }
 
 } // namespace NodeEventNamespace
-
-namespace {
-
-NodeEventNamespace::NodeKeyTab ToTab(std::vector<NodeEventNamespace::NodeKey>& keys) {
-  NodeEventNamespace::NodeKeyTab tab;
-  for (auto key : keys) tab.Append(key);
-  keys.clear();
-  return tab;
-}
-
-} // namespace
 
 SceneEventManager& SceneEventManager::Get() {
   // Never destroyed: plug-ins unregister from their own static destructors.
@@ -117,9 +105,7 @@ void SceneEventManager::GroupChanged(INode* node) { NodeEvent(kGroup, node); }
 void SceneEventManager::Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys) {
   for (auto& reg : regs_) {
     if (reg->removed) continue;
-    auto& list = reg->pending[kind];
-    for (auto key : keys)
-      if (std::find(list.begin(), list.end(), key) == list.end()) list.push_back(key);
+    for (auto key : keys) reg->pending[kind].Add(key);
     if (kind == kSelection) reg->selectionPending = true;
   }
 }
@@ -151,11 +137,11 @@ void SceneEventManager::Deliver() {
       Registration* r = regs_[i].get();
       for (int kind = 0; kind < kKinds; ++kind) {
         // A selection event may name no node; the others always name some.
-        const bool due = kind == kSelection ? r->selectionPending : !r->pending[kind].empty();
+        const bool due = kind == kSelection ? r->selectionPending : !r->pending[kind].Empty();
         if (r->removed || !due) continue;
         delivered = true;
         if (kind == kSelection) r->selectionPending = false;
-        auto tab = ToTab(r->pending[kind]);
+        auto tab = r->pending[kind].Take();
         Call(*r->cb, static_cast<Kind>(kind), tab);
       }
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ISceneEventManager.h"
+#include "PendingNodeKeys.h"
 
 #include <memory>
 #include <vector>
@@ -31,7 +32,7 @@ private:
     bool owner;
     bool removed = false;
     // Pending events of each kind; a selection event may name no node.
-    std::vector<NodeEventNamespace::NodeKey> pending[kKinds];
+    PendingNodeKeys pending[kKinds];
     bool selectionPending = false;
   };
   // Records an event of kind for node, when there is a node.

@@ -213,7 +213,7 @@ TEST_F(SceneFileErrors, BrokenFilesSayWhatAndWhere) {
          w.EndChunk();
          CraftNodeTree(w, {});
        }),
-       {"an object without its class"}, false},
+       {"an object without its class, in chunk 0x0010 > 0x0011"}, false},
       {"broken chunk inside object data", innerTooLong,
        {"chunk 0x0777 says it holds 64 bytes, but its parent chunk has only 4", "in chunk 0x0010 > 0x0011 > 0x0002 > 0x0776"},
        false},

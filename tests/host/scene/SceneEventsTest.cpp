@@ -131,6 +131,38 @@ TEST_F(SceneEventsTest, LinksLayersAndNamesComeAsTheirOwnKinds) {
   EXPECT_EQ(log[3].keys, (std::vector<NodeKey>{Key(c), Key(b)}));
 }
 
+// A delivery empties what was pending: a node named again after it is
+// delivered again, once however often it is named, in the order first named;
+// a node deleted after it was added is in both batches.
+TEST_F(SceneEventsTest, ANodeNamedAgainAfterADeliveryComesAgain) {
+  Register();
+  INode* a = MakeNode(L"A");
+  DeliverSceneEvents();
+  log.clear();
+  INode* b = MakeNode(L"B");
+  for (int i = 0; i < 3; ++i) {
+    b->SetName((L"B" + std::to_wstring(i)).c_str());
+    a->SetName((L"A" + std::to_wstring(i)).c_str());
+  }
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].kind, L"Added");
+  EXPECT_EQ(log[0].keys, std::vector<NodeKey>{Key(b)});
+  EXPECT_EQ(log[1].kind, L"NameChanged");
+  EXPECT_EQ(log[1].keys, (std::vector<NodeKey>{Key(b), Key(a)}));
+
+  log.clear();
+  a->SetName(L"A9");
+  const NodeKey bKey = Key(b);
+  ip->DeleteNode(b);
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].kind, L"Deleted");
+  EXPECT_EQ(log[0].keys, std::vector<NodeKey>{bKey});
+  EXPECT_EQ(log[1].kind, L"NameChanged");
+  EXPECT_EQ(log[1].keys, std::vector<NodeKey>{Key(a)});
+}
+
 TEST_F(SceneEventsTest, TheScriptRunnerGoesIdleBetweenExpressions) {
   RecordingCallback* cb = Register();
   cb->onSelection = [] { SetScriptGlobal(L"kvSeenSelection", true); };
