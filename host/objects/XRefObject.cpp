@@ -25,10 +25,11 @@ StandInClassDesc<XRefObject> xrefDesc(L"XRefObject", L"XRefObject", SYSTEM_CLASS
   return GetClassDirectory().AddClass(&xrefDesc, whyNot);
 }();
 
-// Every live item, so the manager's update finds them by lookup.
+// Every live item, so the manager's update finds them by lookup. Never
+// destroyed: items may be freed while the process exits.
 std::unordered_set<XRefObject*>& LiveItems() {
-  static std::unordered_set<XRefObject*> items;
-  return items;
+  static auto* items = new std::unordered_set<XRefObject*>;
+  return *items;
 }
 
 constexpr FunctionID kUseLocalFunction = 256;
@@ -49,8 +50,8 @@ public:
     AppendFunction(FPFunctionDef::Make(kUpdateFunction, L"updateWaitingItems", TYPE_VOID, {}));
   }
   void UpdateWaitingItems() override {
-    // Updating changes no membership: copy first all the same, for safety
-    // against a dependent that deletes an item on the message.
+    // A dependent may delete an item on its message: the items are copied
+    // first and each is looked up again before its update.
     const std::vector<XRefObject*> items(LiveItems().begin(), LiveItems().end());
     for (XRefObject* item : items)
       if (LiveItems().count(item)) item->Update();
