@@ -40,6 +40,13 @@ constexpr ParamType2 TYPE_MATRIX3_BV = TYPE_BY_VAL | 20;
 constexpr ParamType2 TYPE_TSTR_BV = TYPE_BY_VAL | TYPE_TSTR;
 constexpr ParamType2 TYPE_COLOR_BV = TYPE_BY_VAL | 62;
 constexpr ParamType2 TYPE_INODE_TAB_BV = TYPE_BY_VAL | TYPE_INODE_TAB;
+// By-reference forms: the value points at the caller's variable, which the
+// function fills. A by-reference type is the plain type with TYPE_BY_REF
+// added.
+constexpr ParamType2 TYPE_BY_REF = 0x1000;
+constexpr ParamType2 TYPE_INT_BR = TYPE_BY_REF | TYPE_INT;
+constexpr ParamType2 TYPE_BOOL_BR = TYPE_BY_REF | TYPE_BOOL;
+constexpr ParamType2 TYPE_INDEX_BR = TYPE_BY_REF | TYPE_INDEX;
 
 // Dispatch answers.
 constexpr FPStatus FPS_FAIL = 0;

@@ -163,3 +163,9 @@ void FPValue::LoadNodeTab(const Tab<INode*>* v) { Free(); type = TYPE_INODE_TAB;
 void FPValue::LoadRefTargTab(const Tab<ReferenceTarget*>* v) { Free(); type = TYPE_REFTARG_TAB; r_tab = CopyOf(v); }
 void FPValue::LoadIntTab(const Tab<int>* v) { Free(); type = TYPE_INT_TAB; i_tab = CopyOf(v); }
 void FPValue::LoadIndexTab(const Tab<int>* v) { Free(); type = TYPE_INDEX_TAB; i_tab = CopyOf(v); }
+
+void FPValue::LoadByRef(ParamType2 byRefType, int* target) {
+  Free();
+  type = byRefType;
+  iptr = target;
+}

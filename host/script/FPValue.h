@@ -37,6 +37,7 @@ public:
     Tab<ReferenceTarget*>* r_tab;
     Tab<int>* i_tab;
     Matrix3* m;
+    int* iptr;
     void* ptr;
   };
 
@@ -78,6 +79,9 @@ public:
   void LoadRefTargTab(const Tab<ReferenceTarget*>* v);
   void LoadIntTab(const Tab<int>* v);
   void LoadIndexTab(const Tab<int>* zeroBased);
+  // TYPE_INT_BR, TYPE_BOOL_BR or TYPE_INDEX_BR pointing at target, which the
+  // caller keeps alive for the call.
+  void LoadByRef(ParamType2 byRefType, int* target);
 
   // Frees what the value owns and makes it TYPE_VOID.
   void Free();
