@@ -286,6 +286,8 @@ private:
       {LINEAR_POSITION_KIND, [] { return static_cast<Control*>(NewLinearPosition()); }},
       {LINEAR_ROTATION_KIND, [] { return static_cast<Control*>(NewLinearRotation()); }},
       {LINEAR_SCALE_KIND, [] { return static_cast<Control*>(NewLinearScale()); }},
+      {POSITION_XYZ_KIND, [] { return static_cast<Control*>(new Point3KeyControl(POSITION_XYZ_KIND)); }},
+      {BEZIER_SCALE_KIND, [] { return static_cast<Control*>(new ScaleKeyControl(BEZIER_SCALE_KIND)); }},
   };
   bool all = true;
   for (auto& desc : descs) {

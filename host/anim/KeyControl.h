@@ -37,6 +37,12 @@ inline constexpr KeyControlKind LINEAR_POSITION_KIND{CTRL_POSITION_CLASS_ID, Cla
 inline constexpr KeyControlKind LINEAR_ROTATION_KIND{CTRL_ROTATION_CLASS_ID, Class_ID(0x48535513, 1),
                                                      L"Linear_Rotation"};
 inline constexpr KeyControlKind LINEAR_SCALE_KIND{CTRL_SCALE_CLASS_ID, Class_ID(0x48535514, 1), L"Linear_Scale"};
+// The position and scale controllers other plug-ins make as defaults, by
+// their identities. The stand-in keys them like the linear ones (no
+// per-axis sub-controllers, no tangents).
+inline constexpr KeyControlKind POSITION_XYZ_KIND{CTRL_POSITION_CLASS_ID, Class_ID(0x118F7E02, 0xFFEE238A),
+                                                  L"Position_XYZ"};
+inline constexpr KeyControlKind BEZIER_SCALE_KIND{CTRL_SCALE_CLASS_ID, Class_ID(0x2010, 0), L"Bezier_Scale"};
 
 template <class Traits>
 class KeyControl : public Control {

@@ -36,11 +36,12 @@ struct ListControlKind {
 
 inline constexpr ListControlKind FLOAT_LIST_KIND{CTRL_FLOAT_CLASS_ID, Class_ID(0x48535520, 1), L"Float_List"};
 inline constexpr ListControlKind POINT3_LIST_KIND{CTRL_POINT3_CLASS_ID, Class_ID(0x48535521, 1), L"Point3_List"};
-inline constexpr ListControlKind POSITION_LIST_KIND{CTRL_POSITION_CLASS_ID, Class_ID(0x48535522, 1),
+// The transform lists carry the identities other plug-ins make them by.
+inline constexpr ListControlKind POSITION_LIST_KIND{CTRL_POSITION_CLASS_ID, Class_ID(0x4B4B1002, 0),
                                                     L"Position_List"};
-inline constexpr ListControlKind ROTATION_LIST_KIND{CTRL_ROTATION_CLASS_ID, Class_ID(0x48535523, 1),
+inline constexpr ListControlKind ROTATION_LIST_KIND{CTRL_ROTATION_CLASS_ID, Class_ID(0x4B4B1003, 0),
                                                     L"Rotation_List"};
-inline constexpr ListControlKind SCALE_LIST_KIND{CTRL_SCALE_CLASS_ID, Class_ID(0x48535524, 1), L"Scale_List"};
+inline constexpr ListControlKind SCALE_LIST_KIND{CTRL_SCALE_CLASS_ID, Class_ID(0x4B4B1004, 0), L"Scale_List"};
 
 // What every list controller shares, apart from its kind of value.
 class ListControlBase : public Control, public IListControl {

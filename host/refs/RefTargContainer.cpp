@@ -47,6 +47,12 @@ void RefTargContainer::SetItem(int i, ReferenceTarget* target) {
   if (i >= 0 && i < GetNumItems()) ReplaceReference(i, target);
 }
 
+void RefTargContainer::RemoveItem(int i) {
+  if (i < 0 || i >= GetNumItems()) return;
+  DeleteReference(i);
+  if (i < GetNumItems()) items_.Delete(i, 1);
+}
+
 void RefTargContainer::SetReference(int i, RefTargetHandle target) {
   if (i >= 0 && i < GetNumItems()) items_[i] = target;
 }

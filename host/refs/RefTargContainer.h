@@ -24,6 +24,10 @@ public:
   int AppendItem(ReferenceTarget* target);
   // Points item i at target; nothing out of range.
   void SetItem(int i, ReferenceTarget* target);
+  // Drops item i (its target may go when nothing else holds it) and closes
+  // the gap; nothing out of range. As with AppendItem, undo puts the target
+  // back but not the slot.
+  void RemoveItem(int i);
 
   int NumRefs() override { return GetNumItems(); }
   RefTargetHandle GetReference(int i) override { return GetItem(i); }

@@ -32,6 +32,8 @@
 #include "objects/PlaneObject.h"
 #include "objects/UVWMapModifier.h"
 #include "plugins/ClassDirectory.h"
+#include "plugins/ForestObject.h"
+#include "plugins/RailCloneObject.h"
 #include "script/ScriptError.h"
 #include "script/ScriptGlobals.h"
 
@@ -239,6 +241,8 @@ constexpr ClassEntry kObjectClasses[] = {
     {L"UVWMap", OSM_CLASS_ID, UVW_MAP_MODIFIER_CLASS_ID},
     {L"LinkedXForm", OSM_CLASS_ID, LINKED_XFORM_MODIFIER_CLASS_ID},
     {L"DataChannelModifier", OSM_CLASS_ID, DATA_CHANNEL_MODIFIER_CLASS_ID},
+    {L"ForestObject", GEOMOBJECT_CLASS_ID, FOREST_OBJECT_CLASS_ID},
+    {L"RailCloneObject", GEOMOBJECT_CLASS_ID, RAIL_CLONE_OBJECT_CLASS_ID},
 };
 
 ReferenceTarget* MakeInstance(const ClassEntry& entry) {

@@ -19,6 +19,17 @@ public:
 
 MSTR& RefAnimForest::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM_FOREST); }
 
+ReferenceTarget* RefAnimForest::Clone(RemapDir& remap) {
+  auto* copy = new RefAnimForest;
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+BOOL RefAnimForest::IsIgnorableChange(PartID partID) {
+  constexpr PartID kGeometry = 2;
+  return partID == kGeometry ? RefAnimWithRefs::IsIgnorableChange(partID) : TRUE;
+}
+
 ClassDesc2* GetRefAnimForestDesc() {
   static RefAnimForestClassDesc desc;
   return &desc;

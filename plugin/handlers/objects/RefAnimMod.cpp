@@ -5,11 +5,6 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "notify/Notify.h"
-#include "objects/IDerivedObject.h"
-#include "objects/ModContext.h"
-#include "util/DuplicatedRecords.h"
-#include "util/ModContextCopy.h"
-#include "util/OperationState.h"
 
 #include <new>
 
@@ -23,15 +18,9 @@ public:
   void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimMod()); }
 };
 
-constexpr ULONG kTransformBytes = sizeof(Matrix3);
-constexpr ULONG kBoxBytes = 6 * sizeof(float);
-
 } // namespace
 
-RefAnimMod::~RefAnimMod() {
-  UnRegisterNotification(PostSaveProc, this, NOTIFY_FILE_POST_SAVE);
-  delete keptModContext_;
-}
+RefAnimMod::~RefAnimMod() { UnRegisterNotification(PostSaveProc, this, NOTIFY_FILE_POST_SAVE); }
 
 MSTR& RefAnimMod::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM_MOD); }
 
@@ -49,32 +38,12 @@ BOOL RefAnimMod::IsRealDependency(ReferenceTarget* target) {
 }
 
 IOResult RefAnimMod::Save(ISave* isave) {
-  IOResult res = RefAnim::Save(isave);
-  if (res != IO_OK || !keptModContext_) return res;
-  // A kept ModContext always has both (AssignModContext and the loader make
-  // them); the defaults stand in should one be missing.
-  const Matrix3 tm = keptModContext_->tm ? *keptModContext_->tm : Matrix3(1);
-  const Box3 box = keptModContext_->box ? *keptModContext_->box : Box3();
-  const float corners[6] = {box.pmin.x, box.pmin.y, box.pmin.z, box.pmax.x, box.pmax.y, box.pmax.z};
-  ULONG nb = 0;
-  isave->BeginChunk(kModContextChunk);
-  res = isave->Write(&tm, kTransformBytes, &nb);
-  if (res == IO_OK) res = isave->Write(corners, kBoxBytes, &nb);
-  isave->EndChunk();
-  return res;
+  const IOResult res = RefAnim::Save(isave);
+  return res != IO_OK ? res : kept_.Save(isave, kModContextChunk);
 }
 
 IOResult RefAnimMod::LoadChunk(ILoad* iload) {
-  if (iload->CurChunkID() != kModContextChunk) return IO_OK;
-  delete keptModContext_;
-  keptModContext_ = new ModContext(new Matrix3(1), new Box3(), nullptr);
-  ULONG nb = 0;
-  IOResult res = iload->Read(keptModContext_->tm, kTransformBytes, &nb);
-  if (res != IO_OK) return res;
-  float corners[6] = {};
-  res = iload->Read(corners, kBoxBytes, &nb);
-  if (res == IO_OK) *keptModContext_->box = Box3({corners[0], corners[1], corners[2]}, {corners[3], corners[4], corners[5]});
-  return res;
+  return iload->CurChunkID() == kModContextChunk ? kept_.Load(iload) : IO_OK;
 }
 
 ReferenceTarget* RefAnimMod::Clone(RemapDir& remap) {
@@ -89,7 +58,7 @@ void RefAnimMod::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir&
   auto* copy = dynamic_cast<RefAnimMod*>(to);
   if (!source || !copy || source == copy) return;
   copy->ReplaceReference(1, source->carrier_ ? remap.CloneRef(source->carrier_) : nullptr);
-  AssignModContext(source->keptModContext_, copy->keptModContext_);
+  copy->kept_.CopyFrom(source->kept_);
 }
 
 void RefAnimMod::SetFlag(int mask, BOOL on, BOOL undoable) {
@@ -101,28 +70,10 @@ BOOL RefAnimMod::IsExactKind() { return KindCode() == 0x30014; }
 
 void RefAnimMod::Collect(Animatable* root) {
   RefAnim::Collect(root);
-  const OperationState state = GetOperationState();
-  // A persistent reference's merged content is saved with the scene anyway.
-  if (state == PreSave && IsPersistReference()) return;
-  if (!IsModified()) return;
-  ModContext* found = nullptr;
-  IDerivedObject* carrier = MakeModifierCarrier(root, found);
-  if (!carrier) {
-    DeleteReference(1);
-    AssignModContext(found, keptModContext_);
-    return;
-  }
-  delete keptModContext_;
-  keptModContext_ = nullptr;
-  ReplaceReference(1, carrier);
-  if (state == PreSave) RegisterNotification(PostSaveProc, this, NOTIFY_FILE_POST_SAVE);
-  else if (state == Duplicating) GetDuplicatedRecordList().Append(this);
+  kept_.Collect(*this, root, 1, PostSaveProc);
 }
 
-void RefAnimMod::Override(Animatable* root) {
-  RelinkModifier(root, dynamic_cast<IDerivedObject*>(carrier_), keptModContext_);
-  if (carrier_) DeleteReference(1);
-}
+void RefAnimMod::Override(Animatable* root) { kept_.Relink(*this, root, 1); }
 
 void RefAnimMod::ReleaseExtraRefs() { ReplaceReference(1, nullptr); }
 

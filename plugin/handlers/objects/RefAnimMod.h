@@ -3,14 +3,13 @@
 // the modifier kinds that detect their edits in their own way (cloth, linked
 // transform, skin, morph).
 //
-// A Modified record keeps its modifier alive through the unload in one of two
-// ways: in a carrier (reference 1, a derived object of the record's own over
-// an empty base object) holding the modifier with the stack's ModContext when
-// that has local data, or else with a copy of the ModContext's transform and
-// box (keptModContext, saved in chunk 0x933). After the reload the kept
-// modifier takes the freshly merged one's place in the new stack.
+// A Modified record keeps its modifier alive through the unload (KeptModifier)
+// in a carrier at reference 1, or with a copy of the ModContext's transform
+// and box saved in chunk 0x933. After the reload the kept modifier takes the
+// freshly merged one's place in the new stack.
 #pragma once
 
+#include "handlers/objects/KeptModifier.h"
 #include "records/RefAnim.h"
 
 struct NotifyInfo;
@@ -52,7 +51,7 @@ public:
   IOResult LoadChunk(ILoad* iload) override;
 
   // The kept ModContext (null when none); the record owns it.
-  ModContext* GetKeptModContext() { return keptModContext_; }
+  ModContext* GetKeptModContext() { return kept_.Get(); }
   // The carrier (reference 1), or null.
   ReferenceTarget* GetCarrier() { return carrier_; }
 
@@ -64,7 +63,7 @@ protected:
   static void PostSaveProc(void* param, NotifyInfo* info);
 
 private:
-  ModContext* keptModContext_ = nullptr;
+  KeptModifier kept_;
   ReferenceTarget* carrier_ = nullptr;
 };
 

@@ -2,6 +2,11 @@
 
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
+#include "handlers/objects/MirroredTargets.h"
+#include "io/ILoad.h"
+#include "io/ISave.h"
+#include "params/IParamBlock2.h"
+#include "util/OperationState.h"
 
 #include <new>
 
@@ -15,9 +20,147 @@ public:
   void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimWithRefs()); }
 };
 
+// Whether T is one of anim's own parameter blocks.
+bool IsOwnParamBlock(Animatable* anim, ReferenceTarget* target) {
+  for (int i = 0; i < anim->NumParamBlocks(); ++i)
+    if (anim->GetParamBlock(i) == target) return true;
+  return false;
+}
+
+// The two classes of superclass 0x200 that are always mirrored.
+bool IsMirroredClass0x200(ReferenceTarget* target) {
+  const Class_ID id = target->ClassID();
+  return id == Class_ID(0x18F81903, 0x19033FD2) || id == Class_ID(0x18F81902, 0x19033FD2);
+}
+
+// The targets of anim worth hearing on their own, each once, in reference
+// order. self (the mirroring record) does not make a target shared.
+Tab<ReferenceTarget*> SelectTargets(ReferenceTarget* anim, ReferenceMaker* self) {
+  const Tab<Animatable*> subs = PathChildrenOf(anim);
+  Tab<ReferenceTarget*> selected;
+  for (int j = 0; j < anim->NumRefs(); ++j) {
+    ReferenceTarget* target = anim->GetReference(j);
+    if (!target || Holds(selected, target)) continue;
+    const SClass_ID sclass = target->SuperClassID();
+    bool take = false;
+    if (sclass == BASENODE_CLASS_ID) take = true;
+    else if (sclass == PARAMETER_BLOCK2_CLASS_ID && IsOwnParamBlock(anim, target)) take = true;
+    else if (sclass == 0x200 && IsMirroredClass0x200(target)) take = true;
+    else if (sclass != PARAMETER_BLOCK2_CLASS_ID && sclass != 0x200 && Holds(subs, target)) take = true;
+    else take = HasOtherDependent(target, anim, self);
+    if (take) selected.Append(target);
+  }
+  return selected;
+}
+
 } // namespace
 
 MSTR& RefAnimWithRefs::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM_WITH_REFS); }
+
+int RefAnimWithRefs::NumRefs() { return extraRefs.Count() + 1; }
+
+RefTargetHandle RefAnimWithRefs::GetReference(int i) {
+  if (i < 1) return RefAnim::GetReference(0);
+  return i - 1 < extraRefs.Count() ? extraRefs[i - 1] : nullptr;
+}
+
+void RefAnimWithRefs::SetReference(int i, RefTargetHandle rtarg) {
+  if (i <= 0) RefAnim::SetReference(0, rtarg);
+  else if (i - 1 < extraRefs.Count()) extraRefs[i - 1] = rtarg;
+}
+
+BOOL RefAnimWithRefs::IsRealDependency(ReferenceTarget* target) {
+  if (target && target == GetAnim()) return RefAnim::IsRealDependency(target);
+  return FALSE;
+}
+
+RefResult RefAnimWithRefs::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID& partID,
+                                            RefMessage message, BOOL) {
+  try {
+    WatchChange(hTarget, partID, message);
+  } catch (const MAXException& e) {
+    WriteNotifyError(&e);
+  } catch (...) {
+    WriteNotifyError(nullptr);
+  }
+  return REF_STOP;
+}
+
+void RefAnimWithRefs::WatchChange(RefTargetHandle from, PartID partID, RefMessage message) {
+  if (GetOperationState() != Idle || IsHoldRestoring()) return;
+  ReferenceTarget* anim = GetAnim();
+  if (message == kMonitoringMessage) {
+    if (from && from == anim && (partID == 0 || partID == 1)) monitoring = static_cast<int>(partID);
+    return;
+  }
+  if (!monitoring || message != REFMSG_CHANGE || IsIgnorableChange(partID)) return;
+  if (!from || from != anim) {
+    changeFromExtra = 1;
+    return;
+  }
+  if (IsModified()) return;
+  if (changeFromExtra) changeFromExtra = 0;
+  else MarkModified();
+}
+
+IOResult RefAnimWithRefs::SaveMirrorChunks(ISave* isave) {
+  IOResult res = SaveBaseChunksWrapped(isave);
+  if (res != IO_OK) return res;
+  const int count = extraRefs.Count();
+  ULONG nb = 0;
+  isave->BeginChunk(kExtraRefCountChunk);
+  res = isave->Write(&count, sizeof(count), &nb);
+  isave->EndChunk();
+  return res;
+}
+
+IOResult RefAnimWithRefs::Save(ISave* isave) { return SaveMirrorChunks(isave); }
+
+IOResult RefAnimWithRefs::Load(ILoad* iload) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    const USHORT id = iload->CurChunkID();
+    if (id == kBaseChunksWrapper) res = RefAnim::Load(iload);
+    else if (id == kExtraRefCountChunk) res = LoadExtraRefCount(iload);
+    else res = LoadChunk(iload);
+    const IOResult closed = iload->CloseChunk();
+    if (res != IO_OK) return res;
+    if (closed != IO_OK) return closed;
+  }
+  return res == IO_END ? IO_OK : res;
+}
+
+IOResult RefAnimWithRefs::LoadExtraRefCount(ILoad* iload) {
+  int count = 0;
+  const IOResult res = ReadMirrorCount(iload, count);
+  if (res != IO_OK) return res;
+  extraRefs.SetCount(0);
+  extraRefs.SetCount(count);
+  return IO_OK;
+}
+
+ReferenceTarget* RefAnimWithRefs::Clone(RemapDir& remap) {
+  auto* copy = new RefAnimWithRefs;
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+void RefAnimWithRefs::SetAnim(ReferenceTarget* anim) {
+  if (IsModified() || !anim || anim->NumRefs() == 0) {
+    RefAnim::SetAnim(anim);
+    return;
+  }
+  const Tab<ReferenceTarget*> selected = SelectTargets(anim, this);
+  if (selected.Count() > 0) {
+    for (int i = extraRefs.Count(); i >= 1; --i) DeleteReference(i);
+    extraRefs.SetCount(0);
+    extraRefs.SetCount(selected.Count());
+    for (int j = 0; j < selected.Count(); ++j) ReplaceReference(j + 1, selected[j]);
+  }
+  RefAnim::SetAnim(anim);
+}
+
+BOOL RefAnimWithRefs::IsExactKind() { return KindCode() == 0x30009; }
 
 ClassDesc2* GetRefAnimWithRefsDesc() {
   static RefAnimWithRefsClassDesc desc;

@@ -177,14 +177,19 @@ TEST_F(SubAnimTreeTest, ChangesAreLearnedOnlyWhileIdleAndNeverByUndoOrRedo) {
   }
   SetOperationState(Idle);
 
+  // The edit passes through the bend: its block's record learns it, the
+  // bend's record (which hears the block first) does not.
+  RefAnim* blockRecord = RecordAt(record, Numbers({2, 1, 2}));
+  ASSERT_NE(blockRecord, nullptr);
   theHold.Begin();
   block->SetValue(BendModifier::kAngle, 0, 30.0f);
   theHold.Accept(L"bend");
-  EXPECT_TRUE(bendRecord->TestFlag(RefAnim::Modified));
+  EXPECT_NE(blockRecord->GetFlags(), 0);
+  EXPECT_FALSE(bendRecord->TestFlag(RefAnim::Modified));
   theHold.Undo();
   EXPECT_FALSE(record->IsOverridden()) << "undo takes the bits back and learns nothing";
   theHold.Redo();
-  EXPECT_TRUE(bendRecord->TestFlag(RefAnim::Modified));
+  EXPECT_NE(blockRecord->GetFlags(), 0);
 }
 
 TEST_F(SubAnimTreeTest, AReplacedControllerBecomesAReplacedRecordButNotWhenUndoReplacesIt) {

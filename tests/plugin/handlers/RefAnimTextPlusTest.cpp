@@ -1,0 +1,132 @@
+// The multi-element text record: what Collect takes out of the object's
+// element list and ReleaseExtraRefs puts back, and a reload of a file with
+// fewer elements than the record remembers.
+#include "plugin/noderef/ModifierRecordsFixture.h"
+#include "plugin/handlers/RecordScene.h"
+#include "plugin/support/RecordChunks.h"
+
+#include "anim/Control.h"
+#include "anim/IListControl.h"
+#include "handlers/objects/RefAnimTextPlus.h"
+#include "plugins/TextPlusObject.h"
+#include "refs/RefTargContainer.h"
+
+namespace {
+
+class TextPlusScene : public ModifierRecordsFixture {
+protected:
+  // A node "Title" holding a text object with count element nodes.
+  static TextPlusObject* MakeTitle(int count) {
+    auto* text = new TextPlusObject;
+    GetCOREInterface()->CreateObjectNode(text)->SetName(L"Title");
+    for (int i = 0; i < count; ++i) {
+      INode* element = GetCOREInterface()->CreateObjectNode(new BoxObject);
+      element->SetName((L"Element" + std::to_wstring(i)).c_str());
+      text->AddElement(element);
+    }
+    text->GetParamBlock(0)->SetValue(TextPlusObject::kElementMode, 0, 5);
+    return text;
+  }
+
+  static int Mode(TextPlusObject* text) { return text->GetParamBlock(0)->GetInt(TextPlusObject::kElementMode); }
+
+  static RefAnimTextPlus* Record(RefNode* owner, TextPlusObject* text) {
+    return dynamic_cast<RefAnimTextPlus*>(RecordOf(owner, text));
+  }
+};
+
+TEST_F(TextPlusScene, RefAnimTextPlusCollectKeepsTheElementsOnlyOfAnEditedObject) {
+  TextPlusObject* text = MakeTitle(3);
+  RefNode* owner = KeepRecord(Node(L"Title"));
+  RefAnimTextPlus* record = Record(owner, text);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetElementCount(), 3);
+
+  {
+    OperationStateScope duplicating(Duplicating);
+    record->Collect(nullptr);
+  }
+  EXPECT_EQ(text->GetElementList()->GetNumItems(), 3) << "no override bit: the list stays";
+
+  text->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  ASSERT_TRUE(record->IsModified());
+  {
+    OperationStateScope duplicating(Duplicating);
+    record->Collect(nullptr);
+  }
+  EXPECT_EQ(text->GetElementList()->GetNumItems(), 0);
+  EXPECT_EQ(Mode(text), 0);
+  const Tab<INode*> kept = record->GetKeptElementNodes();
+  ASSERT_EQ(kept.Count(), 3);
+  EXPECT_EQ(kept[0], Node(L"Element0")) << "in list order";
+
+  record->ReleaseExtraRefs();
+  ASSERT_EQ(text->GetElementList()->GetNumItems(), 3);
+  EXPECT_EQ(text->GetElementList()->GetItem(2), Node(L"Element2"));
+  EXPECT_EQ(Mode(text), 5);
+  EXPECT_EQ(record->GetKeptElementNodes().Count(), 0);
+}
+
+TEST_F(TextPlusScene, RefAnimTextPlusReloadWithFewerElementsMakesTheMissingNodes) {
+  GetCOREInterface()->ResetScene();
+  MakeTitle(1);
+  const std::wstring source = PathOf("title.kvs");
+  GetCOREInterface()->SaveToFile(source.c_str());
+  auto* local = dynamic_cast<TextPlusObject*>(Node(L"Title")->GetObjectRef());
+  RefNode* owner = KeepRecord(Node(L"Title"));
+  RefAnimTextPlus* record = Record(owner, local);
+  ASSERT_NE(record, nullptr);
+  for (int i = 1; i < 3; ++i) {
+    INode* element = GetCOREInterface()->CreateObjectNode(new BoxObject);
+    element->SetName((L"LocalElement" + std::to_wstring(i)).c_str());
+    local->AddElement(element);
+  }
+  EXPECT_EQ(record->GetElementCount(), 3) << "learnt from the element message";
+  local->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  ASSERT_TRUE(record->IsModified());
+
+  INode* fresh = ReloadFrom(owner, source, L"Title");
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetObjectRef(), local) << "the local object is back";
+  RefTargContainer* list = local->GetElementList();
+  ASSERT_EQ(list->GetNumItems(), 3);
+  auto* first = dynamic_cast<INode*>(list->GetItem(0));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(WStr(first->GetName()), L"Element0") << "the fresh element node";
+  for (int i = 1; i < 3; ++i) {
+    auto* made = dynamic_cast<INode*>(list->GetItem(i));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(WStr(made->GetName()), (i == 1 ? L"ElementNode_0001" : L"ElementNode_0002"));
+    EXPECT_EQ(made->GetObjectRef()->ClassID(), Class_ID(9, 0));
+    EXPECT_EQ(made->GetParentNode(), fresh);
+    Control* tm = made->GetTMController();
+    ASSERT_NE(tm, nullptr);
+    for (Control* part : {tm->GetPositionController(), tm->GetRotationController(), tm->GetScaleController()}) {
+      auto* entries = part ? dynamic_cast<IListControl*>(part->GetInterface(LIST_CONTROL_INTERFACE)) : nullptr;
+      ASSERT_NE(entries, nullptr);
+      ASSERT_EQ(entries->GetListCount(), 2);
+      EXPECT_EQ(entries->GetName(0), MSTR(L"Text Control"));
+      EXPECT_EQ(entries->GetActive(), 1);
+    }
+  }
+  EXPECT_EQ(Mode(local), 5) << "parameter 16 restored";
+}
+
+TEST_F(TextPlusScene, RefAnimTextPlusChunksRoundTrip) {
+  TextPlusObject* text = MakeTitle(2);
+  RefNode* owner = KeepRecord(Node(L"Title"));
+  RefAnimTextPlus* record = Record(owner, text);
+  ASSERT_NE(record, nullptr);
+  text->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  {
+    OperationStateScope duplicating(Duplicating);
+    record->Collect(nullptr);
+  }
+  RefAnimTextPlus loaded;
+  ASSERT_EQ(LoadChunks(loaded, SavedChunks(*record)), IO_OK);
+  EXPECT_EQ(loaded.GetElementCount(), 2);
+  EXPECT_EQ(loaded.GetParam16Value(), 5);
+  record->ReleaseExtraRefs();
+}
+
+} // namespace
