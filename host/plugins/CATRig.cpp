@@ -155,44 +155,31 @@ FPInterfaceDesc& MatrixDesc() {
   return ok;
 }();
 
-// Puts a parent controller's settings back on undo and forward on redo,
-// telling what changed as the edit did. Names the controller by handle.
-class CATSettingsRestore : public RestoreObj {
+// Puts a parent controller's settings or layer stack back on undo and
+// forward on redo, telling what changed as the edit did. Names the
+// controller by handle.
+template <typename State, void (CATParentControl::*Put)(const State&)>
+class CATStateRestore : public RestoreObj {
 public:
-  CATSettingsRestore(CATParentControl* ctrl, CATSettings before, CATSettings after)
-      : ctrl_(Animatable::GetHandleByAnim(ctrl)), before_(std::move(before)), after_(std::move(after)) {}
-  void Restore(int) override { Put(before_); }
-  void Redo() override { Put(after_); }
+  CATStateRestore(CATParentControl* ctrl, State before, State after, const wchar_t* what)
+      : ctrl_(Animatable::GetHandleByAnim(ctrl)), before_(std::move(before)), after_(std::move(after)),
+        what_(what) {}
+  void Restore(int) override { PutBack(before_); }
+  void Redo() override { PutBack(after_); }
   int Size() override { return static_cast<int>(sizeof(*this)); }
-  MSTR Description() override { return MSTR(L"CAT settings"); }
+  MSTR Description() override { return MSTR(what_); }
 
 private:
-  void Put(const CATSettings& s) {
-    if (auto* ctrl = dynamic_cast<CATParentControl*>(Animatable::GetAnimByHandle(ctrl_))) ctrl->PutSettings(s);
+  void PutBack(const State& s) {
+    if (auto* ctrl = dynamic_cast<CATParentControl*>(Animatable::GetAnimByHandle(ctrl_))) (ctrl->*Put)(s);
   }
   AnimHandle ctrl_;
-  CATSettings before_;
-  CATSettings after_;
+  State before_;
+  State after_;
+  const wchar_t* what_;
 };
-
-// The layer stack's counterpart of CATSettingsRestore.
-class CATLayersRestore : public RestoreObj {
-public:
-  CATLayersRestore(CATParentControl* ctrl, CATLayerStack before, CATLayerStack after)
-      : ctrl_(Animatable::GetHandleByAnim(ctrl)), before_(std::move(before)), after_(std::move(after)) {}
-  void Restore(int) override { Put(before_); }
-  void Redo() override { Put(after_); }
-  int Size() override { return static_cast<int>(sizeof(*this)); }
-  MSTR Description() override { return MSTR(L"CAT layers"); }
-
-private:
-  void Put(const CATLayerStack& s) {
-    if (auto* ctrl = dynamic_cast<CATParentControl*>(Animatable::GetAnimByHandle(ctrl_))) ctrl->PutLayers(s);
-  }
-  AnimHandle ctrl_;
-  CATLayerStack before_;
-  CATLayerStack after_;
-};
+using CATSettingsRestore = CATStateRestore<CATSettings, &CATParentControl::PutSettings>;
+using CATLayersRestore = CATStateRestore<CATLayerStack, &CATParentControl::PutLayers>;
 
 const FPValue& Arg(FPParams* p, int i) { return p->params.at(i); }
 
@@ -270,7 +257,7 @@ BaseInterface* CATParentControl::GetInterface(Interface_ID id) {
 }
 
 void CATParentControl::SetSettings(const CATSettings& next) {
-  if (theHold.Holding()) theHold.Put(new CATSettingsRestore(this, settings_, next));
+  if (theHold.Holding()) theHold.Put(new CATSettingsRestore(this, settings_, next, L"CAT settings"));
   PutSettings(next);
 }
 
@@ -290,7 +277,7 @@ void CATParentControl::PutSettings(const CATSettings& next) {
 MSTR CATParentControl::SubAnimName(int i, bool) { return i == 2 ? MSTR(L"Layers") : MSTR(); }
 
 void CATParentControl::SetLayers(const CATLayerStack& next) {
-  if (theHold.Holding()) theHold.Put(new CATLayersRestore(this, layers_, next));
+  if (theHold.Holding()) theHold.Put(new CATLayersRestore(this, layers_, next, L"CAT layers"));
   PutLayers(next);
 }
 
