@@ -201,12 +201,17 @@ void SkinModifier::SetReference(int i, RefTargetHandle rtarg) {
 
 ReferenceTarget* SkinModifier::Clone(RemapDir& remap) {
   auto* copy = new SkinModifier();
-  std::vector<INode*> bones;
-  for (INode* bone : bones_) {
-    ReferenceTarget* mapped = bone ? remap.FindMapping(bone) : nullptr;
-    bones.push_back(mapped ? dynamic_cast<INode*>(mapped) : bone);
+  // Entry for entry, empty entries (a bone whose node was deleted) included:
+  // the points name their bones by place in the list.
+  copy->bones_.assign(bones_.size(), nullptr);
+  {
+    HoldSuspended suspended;
+    for (std::size_t i = 0; i < bones_.size(); ++i) {
+      INode* bone = bones_[i];
+      ReferenceTarget* mapped = bone ? remap.FindMapping(bone) : nullptr;
+      copy->ReplaceReference(static_cast<int>(i), mapped ? mapped : bone, FALSE);
+    }
   }
-  copy->PutBones(bones);
   CopyModifierState(copy);
   BaseClone(this, copy, remap);
   return copy;

@@ -69,6 +69,9 @@ public:
   int NumRefs() override { return static_cast<int>(bones_.size()); }
   RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle rtarg) override;
+  // The same bone list, entry for entry (a bone cloned through the same
+  // remap becomes its copy, an empty entry stays empty); the points stay with
+  // the stacks' ModContexts.
   ReferenceTarget* Clone(RemapDir& remap) override;
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
                              BOOL propagate) override;

@@ -162,6 +162,16 @@ void RememberOverrides(KelvaronsHelper* helper) {
     if (RefMaterial* record = helper->refMaterials[i]) record->Remember();
   for (int i = 0; i < helper->refNodes.Count(); ++i)
     if (RefNode* record = helper->refNodes[i]) record->Remember();
+  // A record may learn a local edit during its own collect (a skin compared
+  // with its snapshot, a morph target count), after the nodes that the kept
+  // modifier uses were judged free of local dependents: a bone deleted at the
+  // unload, or left out of the saved file, is lost to the kept skin. Those
+  // nodes are judged again once every record has collected; a collect only
+  // ever adds such dependents, so a node already holding the bit keeps it.
+  for (int i = 0; i < helper->refNodes.Count(); ++i) {
+    RefNode* record = helper->refNodes[i];
+    if (record && record->GetNode() && !record->HasLocalDependents()) record->UpdateLocalDependents();
+  }
   // Layers the user renamed are named the same way by the next load.
   CollectRenamedLayers(helper);
   ++helper->locDepStamp;

@@ -29,8 +29,9 @@ constexpr int NOTIFY_KV_POST_UNLOAD = 0xDFA3;
 // 0 after a failure (reported, with the nested hold closed as on success).
 unsigned int UnloadReference(KelvaronsHelper* helper);
 
-// Every material record, then every node record, remembers its state; then
-// the helper's local-dependency stamp moves on.
+// Every material record, then every node record, remembers its state; the
+// node records without local dependents are judged again once all have
+// collected; then the helper's local-dependency stamp moves on.
 void RememberOverrides(KelvaronsHelper* helper);
 
 // Replaces a kept node's object by a placeholder (when CanLightenNode) and

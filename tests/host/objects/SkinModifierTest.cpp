@@ -1,8 +1,11 @@
 // The skin modifier's per-node weights in scene files: they come back as
 // written, and a points chunk whose counts ask for more than it holds fails
-// the load before anything is allocated for them.
+// the load before anything is allocated for them. A copy of a skin keeps its
+// bone list place for place.
 #include "ChunkRoundTrip.h"
+#include "ObjectSceneFixture.h"
 
+#include "objects/BoxObject.h"
 #include "objects/SkinModifier.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +64,32 @@ TEST(SkinModifier, PointsComeBackAsWrittenAndOversizedCountsFailTheLoad) {
     EXPECT_EQ(ld, nullptr) << row.name;
   }
   skin->MaybeAutoDelete();
+}
+
+class SkinCopyTest : public ObjectSceneTest {};
+
+// The points name their bones by place, so a copy whose list closed up
+// around a deleted bone would weight every later point by the wrong bone.
+TEST_F(SkinCopyTest, ACopyKeepsTheBoneListPlaceForPlaceAroundADeletedBone) {
+  INode* crate = MakeNode(L"Crate", new BoxObject());
+  INode* b1 = MakeNode(L"B1", new BoxObject());
+  INode* b2 = MakeNode(L"B2", new BoxObject());
+  INode* b3 = MakeNode(L"B3", new BoxObject());
+  auto* skin = new SkinModifier();
+  ASSERT_TRUE(ip->AddModifier(*crate, *skin));
+  skin->SetBones({b1, b2, b3});
+  ASSERT_TRUE(skin->SetPoints(crate, {{{2, 1.0f}}}));
+  ip->DeleteNode(b1);
+  ASSERT_EQ(skin->GetNumBones(), 3);
+  ASSERT_EQ(skin->GetBone(0), nullptr);
+
+  auto* copy = dynamic_cast<SkinModifier*>(CloneRefHierarchy(skin));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetNumBones(), 3);
+  EXPECT_EQ(copy->GetBone(0), nullptr);
+  EXPECT_EQ(copy->GetBone(1), b2);
+  EXPECT_EQ(copy->GetBone(2), b3);
+  copy->MaybeAutoDelete();
 }
 
 } // namespace
