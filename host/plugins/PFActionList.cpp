@@ -47,6 +47,7 @@ BaseInterface* PFActionList::GetInterface(Interface_ID id) {
 ReferenceTarget* PFActionList::Clone(RemapDir& remap) {
   auto* copy = new PFActionList(TRUE);
   CloneBlockInto(copy, remap);
+  copy->actions_.TakeCopiedActions(remap);
   BaseClone(this, copy, remap);
   return copy;
 }

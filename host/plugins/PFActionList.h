@@ -23,7 +23,9 @@ public:
   ObjectState Eval(TimeValue /*t*/) override { return ObjectState(this); }
   void InitNodeName(MSTR& s) override { s = L"Event"; }
   CreateMouseCallBack* GetCreateMouseCallBack() override { return nullptr; }
-  // The copy's block holds the same action nodes.
+  // The copy's list holds the copies of the action nodes that the same
+  // operation copies (CloneNodes puts every node copy in its remap first),
+  // and the original's other action nodes.
   ReferenceTarget* Clone(RemapDir& remap) override;
 
 private:

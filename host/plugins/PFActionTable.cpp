@@ -1,7 +1,9 @@
 #include "PFActionTable.h"
 
 #include "params/IParamBlock2.h"
+#include "refs/ReferenceTarget.h"
 #include "scene/INode.h"
+#include "undo/Hold.h"
 
 PFActionTable::PFActionTable(ReferenceTarget* owner, IParamBlock2* (*block)(ReferenceTarget* owner))
     : owner_(owner), block_(block) {}
@@ -71,6 +73,17 @@ void PFActionTable::DisplayOn() {
 
 void PFActionTable::DisplayOff() {
   if (IParamBlock2* pb = block_(owner_)) pb->SetValue(kDisplay, 0, 0);
+}
+
+void PFActionTable::TakeCopiedActions(RemapDir& remap) {
+  IParamBlock2* pb = block_(owner_);
+  if (!pb) return;
+  HoldSuspend suspend;
+  for (int i = 0; i < pb->Count(kActions); ++i) {
+    INode* action = pb->GetINode(kActions, 0, i);
+    ReferenceTarget* copy = action ? remap.FindMapping(action) : nullptr;
+    if (copy && copy != action) pb->SetValue(kActions, 0, copy, i);
+  }
 }
 
 void PFActionTable::Tell(RefMessage message) {

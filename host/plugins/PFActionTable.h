@@ -10,6 +10,7 @@
 
 class IParamBlock2;
 class ReferenceTarget;
+class RemapDir;
 
 class PFActionTable : public IPFActionList {
 public:
@@ -29,6 +30,11 @@ public:
   bool IsDisplayOn() override;
   void DisplayOn() override;
   void DisplayOff() override;
+
+  // After the owner was cloned through remap (this the copy's table): each
+  // action node that the same operation copies becomes its copy; one that
+  // it does not copy stays shared. No undo record, no message.
+  void TakeCopiedActions(RemapDir& remap);
 
 private:
   void Tell(RefMessage message);

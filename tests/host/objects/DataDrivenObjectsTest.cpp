@@ -1,11 +1,14 @@
 // The host's data-driven classes, row by row: each is found by name in the
 // class directory, is made with its parameter block (or without one for a
 // file being read), names its parameters as scripts do, and copies with its
-// values. Then the circle's geometry, and the Particle Flow stand-in.
+// values. Then the circle's geometry, and the Particle Flow stand-in: a test
+// action found through its stack, an event copied with its action nodes.
 #include "ObjectSceneFixture.h"
 #include "objects/CircleShape.h"
 #include "objects/IDerivedObject.h"
 #include "plugins/ClassDirectory.h"
+#include "plugins/PFActionList.h"
+#include "plugins/PFSystem.h"
 #include "plugins/ParticleFlow.h"
 
 #include <cmath>
@@ -120,6 +123,37 @@ TEST_F(ParticleFlowStandIn, ATestActionNodeIsATestThroughItsStack) {
   EXPECT_TRUE(IPFActionList::IsTest(testNode));
   SaveAndReload();
   EXPECT_TRUE(IPFActionList::IsTest(ip->GetINodeByName(L"Test 01")));
+}
+
+// An event copied together with one of its action nodes lists that node's
+// copy, never the original's node; an action node left out of the copy
+// stays shared. Each position keeps its switch.
+TEST_F(ParticleFlowStandIn, ACopiedEventListsTheCopiesOfTheActionNodesCopiedWithIt) {
+  auto* event = new PFActionList();
+  INode* eventNode = MakeNode(L"Event", event);
+  INode* kill = MakeNode(L"Kill", new PFAction());
+  INode* shared = MakeNode(L"Shared", new PFAction());
+  auto* actions = static_cast<IPFActionList*>(event->GetInterface(PFACTIONLIST_INTERFACE));
+  ASSERT_TRUE(actions->AppendAction(kill));
+  ASSERT_TRUE(actions->AppendAction(shared));
+  ASSERT_TRUE(actions->ActivateAction(0, false));
+
+  INodeTab nodes;
+  nodes.Append(eventNode);
+  nodes.Append(kill);
+  INodeTab sources, copies;
+  ASSERT_TRUE(ip->CloneNodes(nodes, Point3(0.0f, 0.0f, 0.0f), false, NODE_COPY, &sources, &copies));
+  ASSERT_EQ(copies.Count(), 2);
+  INode* eventCopy = copies[sources.Find(eventNode)];
+  INode* killCopy = copies[sources.Find(kill)];
+  auto* copied = static_cast<IPFActionList*>(
+      GetPFObject(eventCopy->GetObjectRef())->GetInterface(PFACTIONLIST_INTERFACE));
+  ASSERT_EQ(copied->NumActions(), 2);
+  EXPECT_EQ(copied->GetAction(0), killCopy);
+  EXPECT_EQ(copied->GetAction(1), shared);
+  EXPECT_FALSE(copied->IsActionActive(0));
+  EXPECT_TRUE(copied->IsActionActive(1));
+  EXPECT_EQ(actions->GetAction(0), kill) << "the original's list is its own";
 }
 
 } // namespace
