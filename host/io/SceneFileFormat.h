@@ -20,13 +20,17 @@ constexpr ULONG kPreambleSize = sizeof(kMagic) + 4;
 constexpr USHORT kObjectTable = 0x0010; // sub-chunks: one kObject per object
 constexpr USHORT kNodeTree = 0x0020;    // u32 count, then per node: i32 object, i32 parent object (-1: scene root)
 // What belongs to the scene rather than to any node: its layers (empty ones
-// too), named selection sets and render elements. Optional; sub-chunks below.
+// too), named selection sets, render elements and what the viewports look
+// through. Optional; sub-chunks below.
 constexpr USHORT kSceneData = 0x0030;
 
 // Sub-chunks of kSceneData, each optional.
 constexpr USHORT kSceneLayers = 0x0031;         // u32 count, then i32 layer object per layer, in the layer manager's order
 constexpr USHORT kSceneNamedSelSet = 0x0032;    // one per set, in order: set name (wide), u32 count, i32 node object per member
 constexpr USHORT kSceneRenderElements = 0x0033; // u32 count, then i32 render-element object per element, in order
+// u32 count, then per viewport in order: i32 camera node, i32 spotlight node
+// (-1: none; at most one of the two is set).
+constexpr USHORT kSceneViewports = 0x0034;
 
 // Sub-chunks of kObject.
 constexpr USHORT kObject = 0x0011;

@@ -39,6 +39,9 @@ private:
   // Reads a u32 count and that many object indices of the given superclass
   // (what the entries must be, for the error text).
   std::vector<int> ReadObjectList(const SceneFileImage& image, SClass_ID superClassId, const wchar_t* what);
+  std::vector<SceneFileViewport> ReadViewports(const SceneFileImage& image);
+  // An object index of the entry, or -1, that must be a node when set.
+  int ReadNodeOrNone(const SceneFileImage& image, ULONG entry);
   // Walks the chunks inside the open chunk, checking every header.
   void CheckChunkTree();
   int ReadIndex(int count, const wchar_t* what);
@@ -119,6 +122,12 @@ SceneFileImage Parser::Run() {
       if (!inTree[static_cast<std::size_t>(member)])
         Throw(FormatWide(L"named selection set \"%ls\" holds object %d, which is not in the node tree",
                          set.name.c_str(), member));
+    }
+  }
+  for (std::size_t i = 0; i < image.scene.viewports.size(); ++i) {
+    for (int node : {image.scene.viewports[i].camera, image.scene.viewports[i].spot}) {
+      if (node != -1 && !inTree[static_cast<std::size_t>(node)])
+        Throw(FormatWide(L"viewport %zu looks through object %d, which is not in the node tree", i + 1, node));
     }
   }
   return image;
@@ -251,6 +260,9 @@ void Parser::ReadSceneData(SceneFileImage& image) {
       case kSceneRenderElements:
         image.scene.renderElements = ReadObjectList(image, RENDER_ELEMENT_CLASS_ID, L"a render element");
         break;
+      case kSceneViewports:
+        image.scene.viewports = ReadViewports(image);
+        break;
       default:
         break;
     }
@@ -274,6 +286,31 @@ std::vector<int> Parser::ReadObjectList(const SceneFileImage& image, SClass_ID s
     list.push_back(v);
   }
   return list;
+}
+
+std::vector<SceneFileViewport> Parser::ReadViewports(const SceneFileImage& image) {
+  ULONG count = 0;
+  Check(r_.GetU32(count));
+  if (count > r_.Remaining() / 8) Fail(FormatWide(L"%u viewports do not fit in the chunk", count));
+  std::vector<SceneFileViewport> views;
+  for (ULONG i = 0; i < count; ++i) {
+    SceneFileViewport view;
+    view.camera = ReadNodeOrNone(image, 2 * i);
+    view.spot = ReadNodeOrNone(image, 2 * i + 1);
+    views.push_back(view);
+  }
+  return views;
+}
+
+int Parser::ReadNodeOrNone(const SceneFileImage& image, ULONG entry) {
+  LONG v = 0;
+  Check(r_.GetI32(v));
+  const int objectCount = static_cast<int>(image.objects.size());
+  if (v < -1 || v >= objectCount)
+    Fail(FormatWide(L"entry %u is object %d, but the table holds %d objects", entry, v, objectCount));
+  if (v != -1 && image.objects[static_cast<std::size_t>(v)].superClassId != BASENODE_CLASS_ID)
+    Fail(FormatWide(L"entry %u is object %d, which is not a node", entry, v));
+  return v;
 }
 
 } // namespace

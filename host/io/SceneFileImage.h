@@ -35,12 +35,20 @@ struct SceneFileNamedSelSet {
   std::vector<int> members; // node objects, in order
 };
 
+// What a viewport looks through as the file holds it: node objects, -1 for
+// none.
+struct SceneFileViewport {
+  int camera = -1;
+  int spot = -1;
+};
+
 // The scene chunk: what belongs to the scene rather than to a node.
 struct SceneFileSceneData {
   bool present = false;              // false for files written before it existed
   std::vector<int> layers;           // layer objects, in the layer manager's order
   std::vector<SceneFileNamedSelSet> namedSelSets;
   std::vector<int> renderElements;   // render-element objects, in order
+  std::vector<SceneFileViewport> viewports; // in viewport order; empty in files written before views were kept
 };
 
 // A reference of the file that closes a reference cycle: slot of object

@@ -10,7 +10,11 @@
 #include "scene/NamedSelSetManager.h"
 #include "scene/RenderElementMgr.h"
 #include "scene/SceneReplaced.h"
+#include "scene/ViewExp.h"
 #include "undo/Hold.h"
+#include "win/Interface7.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -254,5 +258,15 @@ void SceneReader::RestoreSceneData(const std::vector<AnimHandle>& handles) {
   for (int index : image_.scene.renderElements) {
     auto* element = dynamic_cast<IRenderElement*>(made(index));
     if (element) elements->AddRenderElement(element);
+  }
+  // Views the file does not name (an older file, a shorter list) keep
+  // looking through nothing, as the open left them; views past the host's
+  // count are dropped.
+  const std::size_t views = std::min<std::size_t>(image_.scene.viewports.size(), Interface7::kViewCount);
+  for (std::size_t i = 0; i < views; ++i) {
+    const SceneFileViewport& saved = image_.scene.viewports[i];
+    ViewExp* view = GetCOREInterface7()->GetViewExpByIndex(static_cast<int>(i));
+    if (saved.camera != -1) view->SetViewCamera(dynamic_cast<INode*>(made(saved.camera)));
+    if (saved.spot != -1) view->SetViewSpot(dynamic_cast<INode*>(made(saved.spot)));
   }
 }

@@ -12,6 +12,8 @@
 #include "scene/LayerManager.h"
 #include "scene/NamedSelSetManager.h"
 #include "scene/RenderElementMgr.h"
+#include "scene/ViewExp.h"
+#include "win/Interface7.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -54,6 +56,19 @@ void WriteSceneData(ChunkWriter& w, const std::unordered_map<const void*, int>& 
   }
   w.BeginChunk(kSceneRenderElements);
   PutObjectList(w, ids, elements);
+  w.EndChunk();
+  // A view through a node the file does not hold looks through nothing.
+  const auto index = [&](INode* node) {
+    const auto it = node ? ids.find(node) : ids.end();
+    return it == ids.end() ? -1 : it->second;
+  };
+  w.BeginChunk(kSceneViewports);
+  w.PutU32(Interface7::kViewCount);
+  for (int i = 0; i < Interface7::kViewCount; ++i) {
+    ViewExp* view = GetCOREInterface7()->GetViewExpByIndex(i);
+    w.PutI32(index(view->GetViewCamera()));
+    w.PutI32(index(view->GetViewSpot()));
+  }
   w.EndChunk();
   w.EndChunk();
 }

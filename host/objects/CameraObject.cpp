@@ -1,5 +1,6 @@
 #include "CameraObject.h"
 
+#include "LookAtTargets.h"
 #include "anim/StateRestore.h"
 #include "plugins/ClassDirectory.h"
 #include "undo/Hold.h"
@@ -66,16 +67,24 @@ RefResult SimpleCamera::NotifyRefChanged(const Interval&, RefTargetHandle hTarge
 void SimpleCamera::SetType(int type) {
   const BOOL targeted = type != kFree ? TRUE : FALSE;
   if (targeted == targeted_) return;
+  // The dependents hear of the type once the nodes' targets are made or
+  // taken, and so again when an undo or a redo has put the nodes back: the
+  // first record tells them on undo (it is undone last), the second on redo
+  // (it is redone last).
+  using Step = std::pair<BOOL, bool>; // the type, whether to tell
+  const auto store = [](SimpleCamera& camera, const Step& step) { camera.PutType(step.first, step.second); };
   if (theHold.Holding())
-    theHold.Put(new StateRestore<SimpleCamera, BOOL>(
-        this, targeted_, targeted, [](SimpleCamera& camera, const BOOL& value) { camera.PutType(value); },
-        L"Camera type"));
-  PutType(targeted);
+    theHold.Put(new StateRestore<SimpleCamera, Step>(this, {targeted_, true}, {targeted, false}, store, L"Camera type"));
+  if (targeted) GiveTargetNodes(this);
+  else TakeTargetNodes(this);
+  if (theHold.Holding())
+    theHold.Put(new StateRestore<SimpleCamera, Step>(this, {targeted_, false}, {targeted, true}, store, L"Camera type"));
+  PutType(targeted, true);
 }
 
-void SimpleCamera::PutType(BOOL targeted) {
+void SimpleCamera::PutType(BOOL targeted, bool tell) {
   targeted_ = targeted;
-  NotifyDependents(FOREVER, kCameraSettingsPart, REFMSG_CHANGE);
+  if (tell) NotifyDependents(FOREVER, kCameraSettingsPart, REFMSG_CHANGE);
 }
 
 BOOL SimpleCamera::Switch(ParamID id) { return pblock_ && pblock_->GetInt(id) != 0 ? TRUE : FALSE; }

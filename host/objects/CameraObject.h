@@ -10,7 +10,9 @@
 // A change of a switch or of the type reaches the dependents as
 // REFMSG_CHANGE with part id kCameraSettingsPart; a change of the field of
 // view keeps the block's part id. SetType is undoable; the class of the
-// camera follows its type.
+// camera follows its type. Becoming targeted gives each of the camera's
+// nodes a target node and a LookAtControl looking at it; becoming free
+// takes them back (objects/LookAtTargets.h).
 //
 // Scripts make cameras with `freeCamera` and `targetCamera` (the latter with
 // its target node "<name>.Target"; objects/LookAtBuiltins.cpp) and switch
@@ -67,7 +69,8 @@ public:
                              BOOL propagate) override;
 
   int Type() override { return targeted_ ? kTarget : kFree; }
-  // Undoable; any type other than kFree makes the camera targeted.
+  // Undoable; any type other than kFree makes the camera targeted. The
+  // dependents hear of it after the nodes' targets changed.
   void SetType(int type) override;
   BOOL IsOrtho() override { return Switch(kOrtho); }
   void SetOrtho(BOOL on) override { SetSwitch(kOrtho, on); }
@@ -85,8 +88,9 @@ public:
 private:
   BOOL Switch(ParamID id);
   void SetSwitch(ParamID id, BOOL on);
-  // Stores the type without a record (undo and redo put it back).
-  void PutType(BOOL targeted);
+  // Stores the type without a record (undo and redo put it back), telling
+  // the dependents when tell is set.
+  void PutType(BOOL targeted, bool tell);
 
   BOOL targeted_;
 };

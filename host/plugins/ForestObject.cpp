@@ -55,6 +55,17 @@ void ForestObject::StorePlants(int plants) {
   NotifyDependents(FOREVER, kGeometryPart, REFMSG_CHANGE);
 }
 
+RefResult ForestObject::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message, BOOL) {
+  if (message == REFMSG_CHANGE && hTarget && hTarget == pblock_ && pblock_->LastNotifyParamID() == kSource) Rescatter();
+  return REF_SUCCEED;
+}
+
+void ForestObject::Rescatter() {
+  NotifyDependents(FOREVER, kWatchOff, kWatchMessage);
+  NotifyDependents(FOREVER, kGeometryPart, REFMSG_CHANGE);
+  NotifyDependents(FOREVER, kWatchOn, kWatchMessage);
+}
+
 IOResult ForestObject::Save(ISave* isave) {
   ULONG nb = 0;
   isave->BeginChunk(kPlantsChunk);

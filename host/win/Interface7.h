@@ -9,8 +9,9 @@
 // It also holds the four viewports (index 0-3), each looking through a
 // camera's node, a light's node (a spotlight view) or neither. A viewport
 // names its node by handle: a node deleted since, or out of the scene,
-// shows nothing. The viewports are not part of scene files, and a reset or
-// an open leaves them looking through nothing.
+// shows nothing. A reset or an open leaves them looking through nothing;
+// the open then points them at the nodes the scene file names (a merge
+// leaves them alone).
 #pragma once
 
 #include "core/HostTypes.h"
@@ -34,6 +35,8 @@ public:
   // TRUE while the compact editor (the one with slots) is the material
   // editor in use (the start), FALSE while the node-view editor is.
   virtual BOOL IsCompactMtlEditorMode();
+
+  static constexpr int kViewCount = 4;
 
   // The viewport of index 0-3, or null for another index.
   virtual ViewExp* GetViewExpByIndex(int index);

@@ -14,12 +14,12 @@ namespace {
 constexpr Class_ID kLookAtControlClassID{0x2006, 0};
 constexpr PartID kStructurePart = 0x800037FF;
 
+} // namespace
+
 INode* NodeCarrying(RefAnim& record, Animatable* object) {
   INode* node = record.GetNode();
   return node && object && static_cast<Animatable*>(GetBaseObject(node)) == object ? node : nullptr;
 }
-
-} // namespace
 
 INode* CarryingNode(RefAnim& record) { return NodeCarrying(record, record.GetAnim()); }
 

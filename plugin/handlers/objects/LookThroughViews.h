@@ -16,6 +16,8 @@ class ViewExp;
 // The node of record's RefNode when its base object is record's tracked
 // object, else null.
 INode* CarryingNode(RefAnim& record);
+// The node of record's RefNode when its base object is object, else null.
+INode* NodeCarrying(RefAnim& record, Animatable* object);
 
 // The node that node's LookAtControl (Class_ID (0x2006, 0)) looks at, or
 // null when node has none or looks at nothing.

@@ -7,6 +7,8 @@
 #include "io/ISave.h"
 #include "objects/CameraObject.h"
 #include "records/FlagBits.h"
+#include "scene/INode.h"
+#include "scene/Interface.h"
 #include "util/OperationState.h"
 
 #include <new>
@@ -138,7 +140,15 @@ void RefAnimCam::Override(Animatable* root) {
   auto* camera = dynamic_cast<ReferenceTarget*>(found);
   if (!camera) return;
   if (TestFlag(Modified)) {
+    // The host gives a camera made targeted a new target node. The camera's
+    // local target, if the user kept one, is a node of the reference and
+    // comes back with it, and the node's look-at with its own record: a
+    // target made for the type written now would be one more, left over.
+    INode* node = NodeCarrying(*this, camera);
+    INode* before = LookAtTargetOf(node);
     WriteSettings(camera);
+    INode* made = LookAtTargetOf(node);
+    if (made && made != before && made->IsInScene()) GetCOREInterface()->DeleteNode(made);
     ApplyViewports(*this, viewports_, ViewKind::Camera, camera);
   }
   RefAnim::SetAnim(camera);

@@ -1,13 +1,16 @@
 // What a scene file keeps for the scene itself besides its nodes: layers
 // (empty ones too, in the manager's order, with their parents), named
-// selection sets and render elements. An open brings them back in place of
-// the scene's own; a merge takes only the nodes and what they reference.
+// selection sets, render elements and the nodes the viewports look through.
+// An open brings them back in place of the scene's own; a merge takes only
+// the nodes and what they reference.
 #include "SceneFileFixture.h"
 #include "io/ChunkWriter.h"
 #include "io/SceneFileFormat.h"
 #include "scene/LayerManager.h"
 #include "scene/NamedSelSetManager.h"
 #include "scene/RenderElementHolders.h"
+#include "scene/ViewExp.h"
+#include "win/Interface7.h"
 
 #include <gmock/gmock.h>
 
@@ -48,9 +51,21 @@ protected:
   }
   static INamedSelectionSetManager* Sets() { return INamedSelectionSetManager::GetInstance(); }
   static IRenderElementMgr* Elements() { return GetCOREInterface()->GetCurRenderElementMgr(); }
+  static ViewExp* View(int i) { return GetCOREInterface7()->GetViewExpByIndex(i); }
+  // Each viewport's node as "camera name" / "spot name" / "-".
+  static std::vector<std::wstring> Views() {
+    std::vector<std::wstring> views;
+    for (int i = 0; i < Interface7::kViewCount; ++i) {
+      if (INode* c = View(i)->GetViewCamera()) views.push_back(std::wstring(L"camera ") + c->GetName());
+      else if (INode* s = View(i)->GetViewSpot()) views.push_back(std::wstring(L"spot ") + s->GetName());
+      else views.push_back(L"-");
+    }
+    return views;
+  }
 
   // A scene with an empty layer, an empty nested pair of layers, a layer
-  // with a node, two named sets and a render element listing a node.
+  // with a node, two named sets, a render element listing a node, and
+  // viewports looking through both nodes.
   void BuildScene() {
     ILayerManager* mgr = GetCOREInterface13()->GetLayerManager();
     mgr->CreateLayer(L"Empty");
@@ -64,6 +79,8 @@ protected:
     auto* holder = new RenderElementHolderB();
     holder->GetNodeList(0)->AddNode(b);
     Elements()->AddRenderElement(holder);
+    View(0)->SetViewCamera(a);
+    View(2)->SetViewSpot(b);
   }
 };
 
@@ -72,6 +89,7 @@ TEST_F(SceneDataFile, AnOpenBringsBackLayersSetsAndRenderElements) {
   GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
   ReplaceScene();
   // What the scene has before the open goes.
+  View(1)->SetViewCamera(MakeNode(L"Stale"));
   GetCOREInterface13()->GetLayerManager()->CreateLayer(L"Stale");
   Sets()->AddNewNamedSelSet(Tab<INode*>{MakeNode(L"Old")}, L"Stale");
   Elements()->AddRenderElement(new RenderElementHolderC());
@@ -95,6 +113,7 @@ TEST_F(SceneDataFile, AnOpenBringsBackLayersSetsAndRenderElements) {
   ASSERT_NE(holder, nullptr);
   ASSERT_EQ(holder->GetNodeList(0)->Count(), 1);
   EXPECT_EQ((*holder->GetNodeList(0))[0], GetCOREInterface()->GetINodeByName(L"B"));
+  EXPECT_THAT(Views(), ElementsAre(L"camera A", L"-", L"spot B", L"-"));
 
   // Saving the opened scene again writes the same file.
   GetCOREInterface()->SaveToFile(Path("again.kvs").c_str());
@@ -105,7 +124,9 @@ TEST_F(SceneDataFile, AMergeTakesOnlyTheNodesAndWhatTheyReference) {
   BuildScene();
   GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
   ReplaceScene();
-  Sets()->AddNewNamedSelSet(Tab<INode*>{MakeNode(L"Mine")}, L"Mine");
+  INode* mine = MakeNode(L"Mine");
+  Sets()->AddNewNamedSelSet(Tab<INode*>{mine}, L"Mine");
+  View(1)->SetViewCamera(mine);
 
   GetCOREInterface()->MergeFromFile(Path("scene.kvs").c_str());
   EXPECT_THAT(TopLevelNames(), ElementsAre(L"Mine", L"A", L"B"));
@@ -113,6 +134,29 @@ TEST_F(SceneDataFile, AMergeTakesOnlyTheNodesAndWhatTheyReference) {
   ASSERT_EQ(Sets()->GetNumNamedSelSets(), 1);
   EXPECT_STREQ(Sets()->GetNamedSelSetName(0), L"Mine");
   EXPECT_EQ(Elements()->NumRenderElements(), 0);
+  EXPECT_THAT(Views(), ElementsAre(L"-", L"camera Mine", L"-", L"-"));
+}
+
+// A view through a node deleted before the save, or one that saved nodes
+// leave out, looks through nothing after the open.
+TEST_F(SceneDataFile, AViewThroughANodeTheFileDoesNotHoldOpensEmpty) {
+  INode* kept = MakeNode(L"Kept");
+  INode* left = MakeNode(L"Left");
+  View(0)->SetViewCamera(left);
+  View(3)->SetViewSpot(kept);
+  INodeTab chosen{kept};
+  GetCOREInterface()->SaveNodes(&chosen, Path("nodes.kvs").c_str());
+  GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
+  GetCOREInterface()->DeleteNode(left);
+  GetCOREInterface()->SaveToFile(Path("without.kvs").c_str());
+
+  GetCOREInterface()->LoadFromFile(Path("scene.kvs").c_str());
+  EXPECT_THAT(Views(), ElementsAre(L"camera Left", L"-", L"-", L"spot Kept"));
+  GetCOREInterface()->LoadFromFile(Path("without.kvs").c_str());
+  EXPECT_THAT(Views(), ElementsAre(L"-", L"-", L"-", L"spot Kept"));
+  // Saved nodes keep no scene chunk: an open of them shows nothing.
+  GetCOREInterface()->LoadFromFile(Path("nodes.kvs").c_str());
+  EXPECT_THAT(Views(), ElementsAre(L"-", L"-", L"-", L"-"));
 }
 
 // A file with no scene chunk (as every file was before it existed) opens as
@@ -122,6 +166,7 @@ TEST_F(SceneDataFile, AFileWithoutTheSceneChunkOpensAsBefore) {
   MakeNode(L"B");
   GetCOREInterface13()->GetLayerManager()->CreateLayer(L"Used")->AddToLayer(a);
   Sets()->AddNewNamedSelSet(Tab<INode*>{a}, L"Set");
+  View(0)->SetViewCamera(a);
   GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
   std::vector<BYTE> bytes = ReadBytes(Path("scene.kvs"));
   // Cut the scene chunk out: its header id is the first top-level id after
@@ -142,6 +187,7 @@ TEST_F(SceneDataFile, AFileWithoutTheSceneChunkOpensAsBefore) {
   EXPECT_THAT(LayerNames(), ElementsAre(L"0", L"Used"));
   EXPECT_EQ(Sets()->GetNumNamedSelSets(), 0);
   EXPECT_EQ(Elements()->NumRenderElements(), 0);
+  EXPECT_THAT(Views(), ElementsAre(L"-", L"-", L"-", L"-"));
   EXPECT_TRUE(GetHostLog().Entries().empty());
 }
 
@@ -211,6 +257,22 @@ TEST_F(SceneDataFile, ABrokenSceneChunkIsRefusedBeforeTheSceneHearsOfIt) {
          w.EndChunk();
        },
        "entry 0 is object -1"},
+      {"a viewport entry out of range",
+       [](ChunkWriter& w) {
+         w.BeginChunk(kSceneViewports);
+         w.PutU32(1);
+         w.PutI32(-1);
+         w.PutI32(-2);
+         w.EndChunk();
+       },
+       "entry 1 is object -2"},
+      {"more viewports than the chunk holds",
+       [](ChunkWriter& w) {
+         w.BeginChunk(kSceneViewports);
+         w.PutU32(0x40000000);
+         w.EndChunk();
+       },
+       "1073741824 viewports do not fit in the chunk"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

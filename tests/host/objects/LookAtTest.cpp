@@ -6,6 +6,7 @@
 #include "ObjectSceneFixture.h"
 #include "anim/LookAtControl.h"
 #include "objects/CameraObject.h"
+#include "objects/LookAtTargets.h"
 #include "objects/ParticleSystem.h"
 #include "objects/SpaceWarpObject.h"
 #include "objects/TargetObject.h"
@@ -132,6 +133,76 @@ TEST_F(LookAtTest, ACamerasSwitchesAndTypeReachItsDependentsAsSettingsAndTheType
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->Type(), SimpleCamera::kTarget);
   EXPECT_TRUE(loaded->IsOrtho());
+}
+
+// A free camera made targeted gets a target node in front of it and looks
+// at it; made free again, it keeps where it looked and the target goes. The
+// camera's dependents hear of the type once the target is there (and gone),
+// also when an undo or a redo puts it back.
+TEST_F(LookAtTest, ACameraMadeTargetedGetsATargetNodeAndMadeFreeLosesIt) {
+  INode* cam = MakeNode(L"Cam", new SimpleCamera(FALSE));
+  cam->SetNodeTM(0, TransMatrix(Point3(0.0f, -100.0f, 50.0f)));
+  auto* camera = static_cast<SimpleCamera*>(cam->GetObjectRef());
+  struct TargetAtType : public Watcher {
+    using Watcher::Watcher;
+    RefResult NotifyRefChanged(const Interval& i, RefTargetHandle h, PartID& part, RefMessage m, BOOL p) override {
+      if (m == REFMSG_CHANGE && part == kCameraSettingsPart) {
+        auto* lookAt = dynamic_cast<LookAtControl*>(node->GetTMController());
+        seen.push_back(lookAt && lookAt->GetTarget() ? lookAt->GetTarget()->GetName() : L"-");
+      }
+      return Watcher::NotifyRefChanged(i, h, part, m, p);
+    }
+    INode* node = nullptr;
+    std::vector<std::wstring> seen;
+  } watcher(camera);
+  watcher.node = cam;
+
+  theHold.Begin();
+  camera->SetType(SimpleCamera::kTarget);
+  theHold.Accept(L"type");
+  INode* target = ip->GetINodeByName(L"Cam.Target");
+  ASSERT_NE(target, nullptr);
+  EXPECT_EQ(target->GetObjectRef()->ClassID(), TARGET_OBJECT_CLASS_ID);
+  EXPECT_TRUE(Near(target->GetNodeTM(0).GetTrans(), Point3(0.0f, -100.0f, 50.0f - kNewTargetDistance)))
+      << "in front of the camera, along its -Z axis";
+  ASSERT_NE(LookAtOf(cam), nullptr);
+  EXPECT_EQ(LookAtOf(cam)->GetTarget(), target);
+  EXPECT_TRUE(Near(cam->GetNodeTM(0).GetTrans(), Point3(0.0f, -100.0f, 50.0f)));
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(ip->GetINodeByName(L"Cam.Target"), nullptr);
+  EXPECT_EQ(LookAtOf(cam), nullptr);
+  EXPECT_EQ(camera->Type(), SimpleCamera::kFree);
+  ASSERT_TRUE(theHold.Redo());
+  target = ip->GetINodeByName(L"Cam.Target");
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(LookAtOf(cam), nullptr);
+  EXPECT_EQ(LookAtOf(cam)->GetTarget(), target);
+  EXPECT_EQ(camera->Type(), SimpleCamera::kTarget);
+
+  // Moved aside, the camera looks at its target at a slant; made free it
+  // keeps that look, and the target node goes.
+  target->SetNodeTM(0, TransMatrix(Point3(100.0f, -100.0f, 50.0f)));
+  const Matrix3 looking = cam->GetNodeTM(0);
+  theHold.Begin();
+  camera->SetType(SimpleCamera::kFree);
+  theHold.Accept(L"type");
+  EXPECT_EQ(ip->GetINodeByName(L"Cam.Target"), nullptr);
+  EXPECT_EQ(LookAtOf(cam), nullptr);
+  for (int row = 0; row < 4; ++row) EXPECT_TRUE(Near(cam->GetNodeTM(0).GetRow(row), looking.GetRow(row))) << row;
+  ASSERT_TRUE(theHold.Undo());
+  ASSERT_NE(LookAtOf(cam), nullptr);
+  EXPECT_EQ(LookAtOf(cam)->GetTarget(), ip->GetINodeByName(L"Cam.Target"));
+  EXPECT_EQ(watcher.seen, (std::vector<std::wstring>{L"Cam.Target", L"-", L"Cam.Target", L"-", L"Cam.Target"}))
+      << "made, undone, redone, taken, undone";
+
+  // Looking at a node that is no look-at target, the camera made free
+  // leaves that node alone.
+  INode* aim = MakeNode(L"Aim", new SimpleCamera(FALSE));
+  LookAtOf(cam)->SetTarget(aim);
+  camera->SetType(SimpleCamera::kFree);
+  EXPECT_EQ(LookAtOf(cam), nullptr);
+  EXPECT_TRUE(aim->IsInScene());
 }
 
 TEST_F(LookAtTest, ViewportsLookThroughNodesByHandleAndScriptsSetThemAndTargets) {

@@ -1,8 +1,10 @@
 // The multi-element text record: what Collect takes out of the object's
-// element list and ReleaseExtraRefs puts back, and a reload of a file with
-// fewer elements than the record remembers.
+// element list and ReleaseExtraRefs puts back, a reload of a file with fewer
+// elements than the record remembers, and element nodes the user adds to a
+// referenced text joining the reference.
 #include "plugin/noderef/ModifierRecordsFixture.h"
 #include "plugin/handlers/RecordScene.h"
+#include "plugin/helper/LoadFixture.h"
 #include "plugin/support/RecordChunks.h"
 
 #include "anim/Control.h"
@@ -110,6 +112,46 @@ TEST_F(TextPlusScene, RefAnimTextPlusReloadWithFewerElementsMakesTheMissingNodes
     }
   }
   EXPECT_EQ(Mode(local), 5) << "parameter 16 restored";
+}
+
+// Elements the user adds to a referenced text while working join the
+// reference through its helper, each once; an element that already has a
+// record is not added again.
+class TextPlusReference : public InitializedLoadFixture {};
+
+TEST_F(TextPlusReference, RefAnimTextPlusElementsAddedAfterTheLoadJoinTheReference) {
+  auto* source = new TextPlusObject;
+  GetCOREInterface()->CreateObjectNode(source)->SetName(L"Title");
+  source->AddElement(Box(L"Element0"));
+  const std::wstring path = PathOf("title.kvs");
+  GetCOREInterface()->SaveToFile(path.c_str());
+  ResetAll();
+  KelvaronsHelper* helper = NewHelper(path);
+  ASSERT_TRUE(LoadReference(helper));
+  auto* text = dynamic_cast<TextPlusObject*>(Node(L"Title")->GetObjectRef()->FindBaseObject());
+  ASSERT_NE(text, nullptr);
+  ASSERT_NE(FindRefNode(Node(L"Element0")), nullptr);
+  const int records = helper->refNodes.Count();
+
+  INode* added = Box(L"Added");
+  ASSERT_EQ(FindRefNode(added), nullptr) << "made here, the node is no part of the reference yet";
+  text->AddElement(added);
+  RefNode* joined = FindRefNode(added);
+  ASSERT_NE(joined, nullptr);
+  EXPECT_EQ(helper->refNodes.Count(), records + 1);
+  EXPECT_NE(std::find(helper->refNodes.begin(), helper->refNodes.end(), joined), helper->refNodes.end());
+
+  // A second element: only it joins. An element already in the reference
+  // (the file's own, listed twice) gets no second record.
+  text->AddElement(Box(L"Second"));
+  text->AddElement(Node(L"Element0"));
+  EXPECT_NE(FindRefNode(Node(L"Second")), nullptr);
+  EXPECT_EQ(helper->refNodes.Count(), records + 2);
+  EXPECT_EQ(FindRefNode(added), joined);
+  auto* record = dynamic_cast<RefAnimTextPlus*>(RecordOf(FindRefNode(Node(L"Title")), text));
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->GetElementCount(), 4);
+  EXPECT_FALSE(record->IsModified()) << "a new element is no edit of the text";
 }
 
 TEST_F(TextPlusScene, RefAnimTextPlusChunksRoundTrip) {
