@@ -3,6 +3,8 @@
 // moved bone comes back, and the guard refuses a changed bone structure.
 #include "plugin/helper/LoadFixture.h"
 
+#include "entry/Resources.h"
+#include "handlers/rigs/ExchangeFile.h"
 #include "handlers/rigs/RefAnimCAT.h"
 #include "handlers/rigs/RefAnimCATCtrl.h"
 #include "handlers/rigs/WeldedLeavesPreset.h"
@@ -14,6 +16,7 @@
 #include "scene/ISceneEventManager.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -31,6 +34,17 @@ protected:
     CreateCATBone(Rig(rig), L"Spine", false, pelvis);
     CreateCATLimb(Hub(pelvis), L"Left", true, false);
     const std::wstring path = PathOf("rig.kvs");
+    GetCOREInterface()->SaveToFile(path.c_str());
+    ResetAll();
+    return path;
+  }
+  // Rig > Pelvis (hub, limb "Left") with one CATMotion layer "Walk".
+  std::wstring SaveMotionRigSource() {
+    INode* rig = CreateCATRig(L"Rig");
+    INode* pelvis = CreateCATBone(Rig(rig), L"Pelvis", true, nullptr);
+    CreateCATLimb(Hub(pelvis), L"Left", false, false);
+    Rig(rig)->AppendLayer(L"Walk", L"CATMotion");
+    const std::wstring path = PathOf("motion.kvs");
     GetCOREInterface()->SaveToFile(path.c_str());
     ResetAll();
     return path;
@@ -165,12 +179,6 @@ TEST_F(CATRigRecords, EachLayerEditComesBackAfterAReload) {
          s.activeLayer = 3;
          s.soloLayer = 2;
        }},
-      {"motion layer with its step masks",
-       [](CATLayerStack& s) {
-         CATLayerData motion = Layer(L"Walk", L"CATMotion");
-         motion.stepMasks = 1;
-         s.layers.push_back(motion);
-       }},
   };
   for (const LayerRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -193,6 +201,118 @@ TEST_F(CATRigRecords, EachLayerEditComesBackAfterAReload) {
     EXPECT_EQ(RigRecord()->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
     ResetAll();
   }
+}
+
+struct MotionRow {
+  const char* what;
+  std::function<void()> edit;
+  std::function<bool()> kept;
+};
+
+// Each edit of a motion layer made here marks the layers; a reload appends
+// the layer again onto the fresh rig and writes the edit back (unwelded
+// branches through the preset file), and a second reload changes nothing.
+TEST_F(CATRigRecords, EachMotionLayerEditComesBackAfterAReload) {
+  auto motion = [] { return Rig()->GetMotion(Rig()->Layers().layers.at(0).motion); };
+  auto branch = [motion](const wchar_t* a, const wchar_t* b, const wchar_t* c, const wchar_t* d = nullptr) {
+    std::vector<std::wstring> names{a, b, c};
+    if (d) names.emplace_back(d);
+    CATMotionNode* found = motion() ? motion()->FindBranch(names) : nullptr;
+    return found ? found->GetParamBlock(0) : nullptr;
+  };
+  auto weld = [branch](const wchar_t* b, const wchar_t* c, const wchar_t* d) {
+    return branch(L"Pelvis", b, c, d)->GetInt(CATMotionBranch::kWeldedLeaves);
+  };
+  const MotionRow rows[] = {
+      {"step masks",
+       [] {
+         CATLayerData layer = Rig()->Layers().layers.at(0);
+         layer.stepMasks = 1;
+         dynamic_cast<CATLayerList*>(Rig()->SubAnim(2))->Layer(0)->Edit(layer);
+       },
+       [] { return Rig()->Layers().layers.at(0).stepMasks == 1; }},
+      // Two calls of the add, and no more, bring a reloaded layer to three.
+      {"two more sub-layers",
+       [motion] {
+         motion()->SubLayers()->Add();
+         motion()->SubLayers()->Add();
+       },
+       [motion] { return motion()->SubLayers()->Count() == 3; }},
+      {"walk mode", [motion] { motion()->GetParamBlock(0)->SetValue(CATMotionRoot::kWalkMode, 0, 2); },
+       [motion] { return motion()->GetParamBlock(0)->GetInt(CATMotionRoot::kWalkMode) == 2; }},
+      {"path node",
+       [motion] {
+         motion()->GetParamBlock(0)->SetValue(CATMotionRoot::kPathNode, 0,
+                                              static_cast<ReferenceTarget*>(Box(L"Path")));
+       },
+       [motion] { return motion()->GetParamBlock(0)->GetINode(CATMotionRoot::kPathNode) == Node(L"Path"); }},
+      {"a branch and a group's branch unwelded",
+       [branch] {
+         branch(L"Pelvis", L"Body", L"Pitch")->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
+         branch(L"Pelvis", L"Limbs", L"Left", L"Swing")->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
+       },
+       [weld] {
+         return weld(L"Body", L"Pitch", nullptr) == 0 && weld(L"Limbs", L"Left", L"Swing") == 0 &&
+                weld(L"Body", L"Roll", nullptr) == 1 && weld(L"Limbs", L"Left", L"Lift") == 1;
+       }},
+  };
+  for (const MotionRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    KelvaronsHelper* helper = NewManualHelper(SaveMotionRigSource());
+    ASSERT_TRUE(LoadReference(helper));
+    RefAnimCAT* record = RigRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(motion(), nullptr);
+    EXPECT_EQ(record->GetLayers().at(0)->numSubLayers, 1);
+    UserEdit(row.edit);
+    // Edits inside the motion tree are compared when the record collects.
+    record->Collect(nullptr);
+    EXPECT_TRUE(record->TestFlag(RefAnim::Modified));
+    EXPECT_EQ(record->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
+    for (int reload = 0; reload < 2; ++reload) {
+      EXPECT_EQ(helper->Reload(), 1);
+      ASSERT_NE(motion(), nullptr);
+      EXPECT_TRUE(row.kept()) << "reload " << reload;
+      RigRecord()->Collect(nullptr);
+      EXPECT_EQ(RigRecord()->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
+    }
+    ResetAll();
+  }
+}
+
+// The preset that unwelds a reloaded layer's branches is a file in the work
+// folder, in walk order; a layer whose branches are all welded writes none.
+TEST_F(CATRigRecords, UnweldedBranchesReachTheReloadedLayerThroughThePresetFile) {
+  const WStr preset = ExchangeFilePath(IDS_CAT_WELDED_LEAVES_PRESET);
+  std::error_code ignored;
+  std::filesystem::remove(preset.data(), ignored);
+  KelvaronsHelper* helper = NewManualHelper(SaveMotionRigSource());
+  ASSERT_TRUE(LoadReference(helper));
+  // Only the layer's name changes: every branch stays welded.
+  CATLayerData layer = Rig()->Layers().layers.at(0);
+  layer.name = L"Run";
+  UserEdit([&] { dynamic_cast<CATLayerList*>(Rig()->SubAnim(2))->Layer(0)->Edit(layer); });
+  EXPECT_EQ(helper->Reload(), 1);
+  EXPECT_FALSE(std::filesystem::exists(preset.data()));
+
+  CATMotionRoot* motion = Rig()->GetMotion(Rig()->Layers().layers.at(0).motion);
+  ASSERT_NE(motion, nullptr);
+  UserEdit([&] {
+    motion->FindBranch({L"Pelvis", L"Limbs", L"Left", L"Lift"})
+        ->GetParamBlock(0)
+        ->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
+    motion->FindBranch({L"Pelvis", L"Body", L"Roll"})->GetParamBlock(0)->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
+  });
+  RigRecord()->Collect(nullptr);
+  EXPECT_EQ(helper->Reload(), 1);
+  ExchangeBytes bytes;
+  ASSERT_EQ(ReadExchangeFile(preset, bytes), ExchangeRead::Ok);
+  EXPECT_EQ(std::vector<BYTE>(bytes.data.get(), bytes.data.get() + bytes.size),
+            WeldedLeavesPresetBytes({{WStr(L"Pelvis"), WStr(L"Body"), WStr(L"Roll")},
+                                     {WStr(L"Pelvis"), WStr(L"Limbs"), WStr(L"Left"), WStr(L"Lift")}}));
+  motion = Rig()->GetMotion(Rig()->Layers().layers.at(0).motion);
+  EXPECT_EQ(motion->FindBranch({L"Pelvis", L"Body", L"Roll"})->GetParamBlock(0)->GetInt(CATMotionBranch::kWeldedLeaves),
+            0);
 }
 
 TEST_F(CATRigRecords, ALayerEditUndoneOnlyReReads) {
