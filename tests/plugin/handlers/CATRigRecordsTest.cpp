@@ -3,6 +3,7 @@
 // moved bone comes back, and the guard refuses a changed bone structure.
 #include "plugin/helper/LoadFixture.h"
 
+#include "anim/AnimateMode.h"
 #include "entry/Resources.h"
 #include "handlers/rigs/ExchangeFile.h"
 #include "handlers/rigs/RefAnimCAT.h"
@@ -45,6 +46,22 @@ protected:
     CreateCATLimb(Hub(pelvis), L"Left", false, false);
     Rig(rig)->AppendLayer(L"Walk", L"CATMotion");
     const std::wstring path = PathOf("motion.kvs");
+    GetCOREInterface()->SaveToFile(path.c_str());
+    ResetAll();
+    return path;
+  }
+  // Rig > Pelvis (hub, limbs "Left" and "Right" with footprints) with two
+  // layers; Left's IK target, made in the source, brings two footprints.
+  std::wstring SaveFootprintRigSource() {
+    INode* rig = CreateCATRig(L"Rig");
+    CATLayerStack layers;
+    layers.layers.push_back(Layer(L"Base", L"Absolute"));
+    layers.layers.push_back(Layer(L"Pose", L"Relative Local"));
+    Rig(rig)->PutLayers(layers);
+    INode* pelvis = CreateCATBone(Rig(rig), L"Pelvis", true, nullptr);
+    CreateCATLimb(Hub(pelvis), L"Left", false, true)->MakeSlotNode(CATLimbControl::kIKTargetSlot);
+    CreateCATLimb(Hub(pelvis), L"Right", false, true);
+    const std::wstring path = PathOf("footprints.kvs");
     GetCOREInterface()->SaveToFile(path.c_str());
     ResetAll();
     return path;
@@ -457,6 +474,81 @@ struct GuardRow {
   int warnings;
   std::vector<std::wstring> after;
 };
+
+// A footprint moved here: undo and redo give back exactly each transform, and
+// reloads bring the moved one back while the other stays where the file has
+// it.
+TEST_F(CATRigRecords, FootprintsMovedHereSurviveReloadsAndTheirMoveUndoesExactly) {
+  KelvaronsHelper* helper = NewManualHelper(SaveFootprintRigSource());
+  ASSERT_TRUE(LoadReference(helper));
+  Tab<INode*> footprints;
+  CollectFootprintNodes(Rig(), footprints);
+  // Each of the two layers lists both footprints: each is taken once.
+  ASSERT_EQ(footprints.Count(), 2);
+  EXPECT_EQ(footprints[0], Node(L"LeftFootprint1"));
+  EXPECT_EQ(footprints[1], Node(L"LeftFootprint2"));
+  const Matrix3 original = Node(L"LeftFootprint1")->GetNodeTM(0);
+  const Matrix3 other = Node(L"LeftFootprint2")->GetNodeTM(0);
+  Matrix3 moved = original;
+  moved.SetTrans(Point3(12.5f, 3.0f, 0.25f));
+  UserEdit([&] { Node(L"LeftFootprint1")->SetNodeTM(0, moved); });
+  theHold.Undo();
+  EXPECT_TRUE(Node(L"LeftFootprint1")->GetNodeTM(0) == original);
+  theHold.Redo();
+  EXPECT_TRUE(Node(L"LeftFootprint1")->GetNodeTM(0) == moved);
+
+  for (int reload = 0; reload < 2; ++reload) {
+    EXPECT_EQ(helper->Reload(), 1);
+    ASSERT_NE(Node(L"LeftFootprint1"), nullptr);
+    EXPECT_TRUE(Node(L"LeftFootprint1")->GetNodeTM(0) == moved) << "reload " << reload;
+    EXPECT_TRUE(Node(L"LeftFootprint2")->GetNodeTM(0) == other) << "reload " << reload;
+  }
+}
+
+// At the end of a load in a hold, the rig's record leaves an undo record that
+// puts the footprints back where the load left them when the hold ends,
+// passing over a footprint deleted meanwhile; animate mode is as before.
+TEST_F(CATRigRecords, TheEndOfALoadInAHoldPutsTheFootprintsBackWhenTheHoldEnds) {
+  KelvaronsHelper* helper = NewManualHelper(SaveFootprintRigSource());
+  ASSERT_TRUE(LoadReference(helper));
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  const Matrix3 loaded = Node(L"LeftFootprint1")->GetNodeTM(0);
+  Matrix3 elsewhere = loaded;
+  elsewhere.SetTrans(Point3(-4.0f, 8.0f, 1.0f));
+  theHold.Begin();
+  record->PostOverride();
+  Node(L"LeftFootprint1")->SetNodeTM(0, elsewhere);
+  GetCOREInterface()->DeleteNode(Node(L"LeftFootprint2"));
+  theHold.Accept(L"load");
+  EXPECT_TRUE(Node(L"LeftFootprint1")->GetNodeTM(0) == loaded);
+  EXPECT_FALSE(Animating());
+}
+
+// An IK target made here on a limb with footprints brings its own; reloads
+// that make the IK target again leave one pair, its deletion takes them
+// along, and an undo brings all three back.
+TEST_F(CATRigRecords, AnIKTargetMadeHereTakesItsFootprintsAlong) {
+  KelvaronsHelper* helper = NewManualHelper(SaveFootprintRigSource());
+  ASSERT_TRUE(LoadReference(helper));
+  auto right = [] {
+    return dynamic_cast<CATLimbControl*>(Hub()->GetParamBlock(0)->GetReferenceTarget(CATHubControl::kLimbs, 0, 1));
+  };
+  UserEdit([&] { right()->MakeSlotNode(CATLimbControl::kIKTargetSlot); });
+  for (int reload = 0; reload < 2; ++reload) {
+    EXPECT_EQ(helper->Reload(), 1);
+    ASSERT_NE(right()->GetSlotNode(CATLimbControl::kIKTargetSlot), nullptr) << "reload " << reload;
+    EXPECT_NE(Node(L"RightFootprint2"), nullptr) << "reload " << reload;
+    EXPECT_EQ(Node(L"RightFootprint3"), nullptr) << "reload " << reload;
+  }
+  UserEdit([&] { GetCOREInterface()->DeleteNode(right()->GetSlotNode(CATLimbControl::kIKTargetSlot)); });
+  EXPECT_EQ(Node(L"RightFootprint1"), nullptr);
+  EXPECT_EQ(Node(L"RightFootprint2"), nullptr);
+  theHold.Undo();
+  EXPECT_NE(Node(L"RightIKTarget"), nullptr);
+  EXPECT_NE(Node(L"RightFootprint1"), nullptr);
+  EXPECT_NE(Node(L"RightFootprint2"), nullptr);
+}
 
 TEST_F(CATRigRecords, TheGuardRefusesAChangedBoneStructure) {
   const std::wstring source = SaveRigSource();
