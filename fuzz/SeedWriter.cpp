@@ -2,10 +2,10 @@
 // tests make their files: scenes built and saved by the host (plain nodes
 // with a shared box, a modifier and a material; records of nodes and
 // materials kept by a holder, with local edits learned; a node whose
-// position list was edited; a character rig whose layers were edited and
-// on whose limb an IK target was made), and, for the chunk
-// target, the saved data of every plug-in object in those scenes and of a
-// fresh object of every plug-in class. Text seeds (scripts, INI files) are
+// position list was edited; a character rig whose layers were edited, with
+// a motion tree and footprints, and on whose limb an IK target was made),
+// and, for the chunk target, the saved data of every plug-in object in those
+// scenes and of a fresh object of every plug-in class. Text seeds (scripts, INI files) are
 // written by hand. Scenes that kvhost scripts save (fuzz/seeds/) are named
 // after the folder and taken in too. Run it again when a file format changes:
 //   kvfuzz_seeds fuzz/corpus [saved scene ...]
@@ -150,7 +150,9 @@ void WriteListRecordScene() {
 }
 
 // A node record on a character rig's parent node: its rig record keeps two
-// layers (one renamed locally), two limbs and the IK target made on one.
+// layers (one renamed locally, one with a motion tree whose branch was
+// unwelded), two limbs and the IK target made on one; the other limb's IK
+// target brings footprints.
 void WriteRigRecordScene() {
   GetCOREInterface()->ResetScene();
   SetOperationState(Idle);
@@ -159,20 +161,20 @@ void WriteRigRecordScene() {
   INode* pelvis = CreateCATBone(rig, L"Pelvis", true, nullptr);
   auto* hub = dynamic_cast<CATHubControl*>(pelvis->GetTMController());
   CATLimbControl* left = CreateCATLimb(hub, L"Left", true, false);
-  CreateCATLimb(hub, L"Right", false, true);
-  CATLayerStack layers;
-  for (const wchar_t* name : {L"Base", L"Walk"}) {
-    CATLayerData layer;
-    layer.name = name;
-    layers.layers.push_back(layer);
-  }
-  layers.layers[1].method = L"CATMotion";
-  rig->PutLayers(layers);
+  CATLimbControl* right = CreateCATLimb(hub, L"Right", false, true);
+  right->MakeSlotNode(CATLimbControl::kIKTargetSlot);
+  rig->AppendLayer(L"Base", L"Absolute");
+  rig->AppendLayer(L"Walk", L"CATMotion");
   auto* holder = new RefHolder(1);
   holder->ReplaceReference(0, new RefNode(rigNode, nullptr));
   MakeNode(L"RecordHolder", holder);
+  CATLayerStack layers = rig->Layers();
   layers.layers[0].name = L"Renamed";
   rig->PutLayers(layers);
+  CATMotionRoot* motion = rig->GetMotion(layers.layers[1].motion);
+  motion->FindBranch({L"Pelvis", L"Limbs", L"Left", L"Swing"})
+      ->GetParamBlock(0)
+      ->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
   left->MakeSlotNode(CATLimbControl::kIKTargetSlot);
   SaveScene("cat_records.kvs");
 }

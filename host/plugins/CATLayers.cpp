@@ -1,5 +1,6 @@
 #include "CATLayers.h"
 
+#include "CATMotion.h"
 #include "CATRig.h"
 #include "ClassDirectory.h"
 #include "script/FPParams.h"
@@ -55,10 +56,16 @@ FPInterfaceDesc& LayerControlDesc() {
 FPInterfaceDesc& MotionDesc() {
   static FPInterfaceDesc desc(CAT_MOTION_INTERFACE, L"CATMotion", 0, &layerDesc, FP_MIXIN);
   static const bool filled = [] {
-    desc.AppendFunction(FPFunctionDef::Make(kCATAddSubLayer, L"AddSubLayer", TYPE_VOID))
+    desc.AppendFunction(FPFunctionDef::Make(kCATLoadPreset, L"LoadPreset", TYPE_BOOL,
+                                            {FPParamDef::Positional(L"file", TYPE_TSTR),
+                                             FPParamDef::Positional(L"prompt", TYPE_BOOL)}))
+        .AppendFunction(FPFunctionDef::Make(kCATAddSubLayer, L"AddSubLayer", TYPE_VOID))
         .AppendFunction(FPFunctionDef::Make(kCATGetStepMasks, L"GetStepMasks", TYPE_INT))
         .AppendFunction(FPFunctionDef::Make(kCATSetStepMasks, L"SetStepMasks", TYPE_VOID,
-                                            {FPParamDef::Positional(L"on", TYPE_BOOL)}));
+                                            {FPParamDef::Positional(L"on", TYPE_BOOL)}))
+        .AppendFunction(FPFunctionDef::Make(kCATGetMotion, L"GetMotion", TYPE_REFTARG))
+        .AppendFunction(FPFunctionDef::Make(kCATGetBranch, L"GetBranch", TYPE_REFTARG,
+                                            {FPParamDef::Positional(L"path", TYPE_TSTR)}));
     return true;
   }();
   (void)filled;
@@ -105,6 +112,12 @@ const CATLayerData& CATRigLayer::Data() {
   return index_ < static_cast<int>(layers.size()) ? layers[static_cast<std::size_t>(index_)] : none;
 }
 
+CATMotionRoot* CATRigLayer::Motion() { return rig_.GetMotion(Data().motion); }
+
+Animatable* CATRigLayer::SubAnim(int i) { return i == 4 ? Motion() : nullptr; }
+
+MSTR CATRigLayer::SubAnimName(int i, bool) { return i == 4 && Motion() ? MSTR(L"CATMotion") : MSTR(); }
+
 void CATRigLayer::Edit(const CATLayerData& next) {
   CATLayerStack stack = rig_.Layers();
   if (index_ >= static_cast<int>(stack.layers.size())) return;
@@ -139,10 +152,39 @@ FPStatus CATLayerControlInterface::_dispatch_fn(FunctionID fid, TimeValue, FPVal
 
 FPInterfaceDesc* CATMotionInterface::GetDesc() { return &MotionDesc(); }
 
+namespace {
+
+// "Pelvis/Limbs/Left/Swing" as its names.
+std::vector<std::wstring> SplitPath(const std::wstring& path) {
+  std::vector<std::wstring> names;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = path.find(L'/', start)) != std::wstring::npos; start = slash + 1)
+    names.push_back(path.substr(start, slash - start));
+  names.push_back(path.substr(start));
+  return names;
+}
+
+} // namespace
+
 FPStatus CATMotionInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& result, FPParams* p) {
+  CATMotionRoot* motion = owner_.Motion();
+  switch (fid) {
+  case kCATLoadPreset:
+    // The second argument (whether to ask for a file) has no use headless.
+    result.LoadBool(motion && Arg(p, 0).s && motion->LoadWeldedLeavesPreset(Arg(p, 0).s) ? TRUE : FALSE);
+    return FPS_OK;
+  case kCATAddSubLayer:
+    if (!motion || !motion->SubLayers()) return FPS_FAIL;
+    motion->SubLayers()->Add();
+    return FPS_OK;
+  case kCATGetMotion: result.LoadRefTarg(motion); return FPS_OK;
+  case kCATGetBranch:
+    result.LoadRefTarg(motion && Arg(p, 0).s ? motion->FindBranch(SplitPath(Arg(p, 0).s)) : nullptr);
+    return FPS_OK;
+  default: break;
+  }
   CATLayerData next = owner_.Data();
   switch (fid) {
-  case kCATAddSubLayer: ++next.subLayers; break;
   case kCATGetStepMasks: result.LoadInt(next.stepMasks); return FPS_OK;
   case kCATSetStepMasks: next.stepMasks = Arg(p, 0).i != 0; break;
   default: return FPS_NO_SUCH_FUNCTION;

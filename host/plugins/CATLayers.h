@@ -3,7 +3,8 @@
 // one undoable edit of the whole stack); CATLayerList and CATRigLayer are
 // the views the rig hands out: the layer list is the parent controller's
 // sub-animatable 2, each layer one of its sub-animatables. Every layer
-// edit, its undo and its redo send 0x102 from the parent controller.
+// edit, its undo and its redo send 0x102 from the parent controller. A
+// CATMotion layer's motion data is a tree of its own (CATMotion.h).
 #pragma once
 
 #include "core/Point3.h"
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CATMotionRoot;
 class CATParentControl;
 
 constexpr Class_ID CAT_LAYER_LIST_CLASS_ID{0x7A3B1F20, 0x00000001};
@@ -47,9 +49,12 @@ enum CATLayerFunction : FunctionID {
 };
 // Motion functions of a CATMotion layer.
 enum CATMotionFunction : FunctionID {
+  kCATLoadPreset = 1,
   kCATAddSubLayer = 3,
   kCATGetStepMasks = 11,
   kCATSetStepMasks = 12,
+  kCATGetMotion = 40,
+  kCATGetBranch = 41,
 };
 
 // One layer's values.
@@ -61,8 +66,9 @@ struct CATLayerData {
   Color colour{0.0f, 0.0f, 0.0f};
   int transformNodeOn = 0;
   int removeDisp = 0;
-  // CATMotion layers: motion sub-layers and step masks.
-  int subLayers = 1;
+  // CATMotion layers: the parent controller's motion slot holding the
+  // layer's motion tree (CATMotion.h; -1 for none) and the step masks.
+  int motion = -1;
   int stepMasks = 0;
   bool operator==(const CATLayerData&) const = default;
 };
@@ -118,8 +124,15 @@ public:
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override { return REF_STOP; }
   // A view of its rig's data: copied only with the rig.
   BOOL CanCopyAnim() override { return FALSE; }
+  // A CATMotion layer's sub-animatable 4 is its motion tree; 0 to 3 are
+  // empty.
+  int NumSubs() override { return Motion() ? 5 : 0; }
+  Animatable* SubAnim(int i) override;
+  MSTR SubAnimName(int i, bool localized = true) override;
 
   const CATLayerData& Data();
+  // The motion tree of a CATMotion layer, or null.
+  CATMotionRoot* Motion();
   // Changes this layer's values through the rig (undoable, told).
   void Edit(const CATLayerData& next);
 

@@ -1,18 +1,24 @@
 #include "CATLimbs.h"
 
 #include "ClassDirectory.h"
+#include "SlotCountChunk.h"
 #include "StandInClassDesc.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
+#include "notify/Notify.h"
 #include "params/PBAccessor.h"
 #include "params/ParamBlockDesc2.h"
+#include "scene/DummyObject.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "script/FPParams.h"
+#include "undo/Hold.h"
 
 namespace {
 
 constexpr USHORT kEntryCountChunk = 0x0300;
+constexpr USHORT kFootprintCountChunk = 0x0310;
+constexpr int kFootprintsPerLimb = 2;
 
 class CATHubDesc : public StandInClassDesc<CATHubControl> {
 public:
@@ -38,6 +44,15 @@ StandInClassDesc<CATLayerTransControl> layerTransDesc(L"CATLayerTrans", L"CATLay
                                                       CAT_LAYER_TRANS_CLASS_ID);
 CATIKTargetObjectDesc ikObjectDesc(L"CATIKTargetObject", L"CATIKTargetObject", HELPER_CLASS_ID,
                                    CAT_IK_TARGET_OBJECT_CLASS_ID);
+class CATFootprintLayerDesc : public StandInClassDesc<CATFootprintLayer> {
+public:
+  using StandInClassDesc::StandInClassDesc;
+  void* Create(BOOL loading) override { return static_cast<Animatable*>(new CATFootprintLayer(loading)); }
+};
+CATFootprintLayerDesc footprintLayerDesc(L"CATFootprintLayer", L"CATFootprintLayer", REF_TARGET_CLASS_ID,
+                                         CAT_FOOTPRINT_LAYER_CLASS_ID);
+StandInClassDesc<CATFootprintSet> footprintSetDesc(L"CATFootprints", L"CATFootprints", REF_TARGET_CLASS_ID,
+                                                   CAT_FOOTPRINT_SET_CLASS_ID);
 
 // The block is the reference after the base class's own.
 ParamBlockDesc2 hubParams(0, L"CATHubControlParams", 0, &hubDesc, P_AUTO_CONSTRUCT, 1,
@@ -68,6 +83,9 @@ ParamBlockDesc2 limbParams(0, L"CATLimbParams", 0, &limbDesc, P_AUTO_CONSTRUCT, 
                             ParamDef(CATLimbControl::kName, L"name", TYPE_STRING, P_READ_ONLY),
                             ParamDef(CATLimbControl::kArm, L"arm", TYPE_INT, P_READ_ONLY),
                             ParamDef(CATLimbControl::kFootprints, L"footprints", TYPE_INT, P_READ_ONLY)});
+ParamBlockDesc2 footprintParams(0, L"CATFootprintParams", 0, &footprintLayerDesc, P_AUTO_CONSTRUCT, 0,
+                                {ParamDef(CATFootprintLayer::kFootprints, L"footprints", TYPE_TAB | TYPE_INODE,
+                                          P_READ_ONLY)});
 ParamBlockDesc2 ikObjectParams(0, L"CATIKTargetParams", 0, &ikObjectDesc, P_AUTO_CONSTRUCT, 0,
                                {ParamDef(CATIKTargetObject::kController, L"controller", TYPE_REFTARG, P_READ_ONLY)});
 
@@ -106,17 +124,56 @@ FPInterfaceDesc& IKControlDesc() {
   return desc;
 }
 
+// An IK target node about to be deleted takes its footprints along, each
+// deleted inside this deletion; an undo or redo that takes the IK target out
+// replays the footprints' own records instead.
+void TakeFootprintsAlong(void*, NotifyInfo* info) {
+  auto* node = static_cast<INode*>(info->callParam);
+  if (!node || theHold.RestoreOrRedoing()) return;
+  auto* ctrl = dynamic_cast<CATIKTargetControl*>(node->GetTMController());
+  auto* footprints = ctrl ? ctrl->GetReference(2) : nullptr;
+  std::vector<ULONG> along;
+  for (int i = 0; footprints && i < footprints->NumRefs(); ++i) {
+    IParamBlock2* block = footprints->GetReference(i) ? footprints->GetReference(i)->GetParamBlock(0) : nullptr;
+    for (int k = 0; block && k < block->Count(CATFootprintLayer::kFootprints); ++k)
+      if (INode* footprint = block->GetINode(CATFootprintLayer::kFootprints, 0, k)) along.push_back(footprint->GetHandle());
+  }
+  // By handle, among the scene's nodes: every layer lists the same ones.
+  Interface* ip = GetCOREInterface();
+  for (ULONG handle : along)
+    if (INode* footprint = ip->GetINodeByHandle(handle)) ip->DeleteNode(footprint, FALSE);
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
   std::wstring whyNot;
   bool ok = true;
   for (ClassDesc* cd :
-       std::initializer_list<ClassDesc*>{&hubDesc, &limbDesc, &ikControlDesc, &layerTransDesc, &ikObjectDesc})
+       std::initializer_list<ClassDesc*>{&hubDesc, &limbDesc, &ikControlDesc, &layerTransDesc, &ikObjectDesc,
+                                         &footprintLayerDesc, &footprintSetDesc})
     ok = GetClassDirectory().AddClass(cd, whyNot) && ok;
   LimbDesc();
   LimbNameDesc();
   IKControlDesc();
+  RegisterNotification(TakeFootprintsAlong, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
   return ok;
 }();
+
+// Reads the chunks of an object whose references are entries, sizing them
+// by the count chunk id.
+IOResult LoadEntries(ILoad* iload, USHORT id, std::vector<RefTargetHandle>& entries) {
+  IOResult res;
+  while ((res = iload->OpenChunk()) == IO_OK) {
+    if (iload->CurChunkID() == id) {
+      int count = 0;
+      res = ReadSlotCount(iload, count);
+      if (res == IO_OK) entries.assign(static_cast<std::size_t>(count), nullptr);
+    }
+    if (res != IO_OK) return res;
+    res = iload->CloseChunk();
+    if (res != IO_OK) return res;
+  }
+  return res == IO_END ? IO_OK : res;
+}
 
 } // namespace
 
@@ -183,6 +240,21 @@ INode* CATLimbControl::MakeSlotNode(NodeSlot slot) {
   node->SetTMController(ctrl);
   object->GetParamBlock(0)->SetValue(CATIKTargetObject::kController, 0, static_cast<ReferenceTarget*>(ctrl));
   const MCHAR* limbName = pblock_ ? pblock_->GetStr(kName) : nullptr;
+  if (slot == kIKTargetSlot && pblock_ && pblock_->GetInt(kFootprints)) {
+    Tab<INode*> footprints;
+    for (int i = 1; i <= kFootprintsPerLimb; ++i) {
+      INode* footprint = ip->CreateObjectNode(new DummyObject());
+      MSTR footprintName((std::wstring(limbName ? limbName : L"Limb") + L"Footprint" + std::to_wstring(i)).c_str());
+      ip->MakeNameUnique(footprintName);
+      footprint->SetName(footprintName.data());
+      Matrix3 tm(1);
+      tm.SetTrans(Point3(10.0f * static_cast<float>(i), 0.0f, 0.0f));
+      footprint->SetNodeTM(0, tm);
+      footprints.Append(footprint);
+    }
+    const int layers = rig ? static_cast<int>(rig->Layers().layers.size()) : 0;
+    ctrl->ReplaceReference(2, new CATFootprintSet(std::max(1, layers), footprints));
+  }
   MSTR name((std::wstring(limbName ? limbName : L"Limb") + (slot == kIKTargetSlot ? L"IKTarget" : L"UpNode")).c_str());
   ip->MakeNameUnique(name);
   node->SetName(name.data());
@@ -244,12 +316,24 @@ BaseInterface* CATIKTargetControl::GetInterface(Interface_ID id) {
   return MatrixControl::GetInterface(id);
 }
 
+RefTargetHandle CATIKTargetControl::GetReference(int i) {
+  switch (i) {
+  case 0: return layers_;
+  case 1: return rig_;
+  case 2: return footprints_;
+  default: return nullptr;
+  }
+}
+
 void CATIKTargetControl::SetReference(int i, RefTargetHandle rtarg) {
   if (i == 0) layers_ = rtarg;
   else if (i == 1) rig_ = rtarg;
+  else if (i == 2) footprints_ = rtarg;
 }
 
-MSTR CATIKTargetControl::SubAnimName(int i, bool) { return i == 1 ? MSTR(L"LayerTrans") : MSTR(); }
+MSTR CATIKTargetControl::SubAnimName(int i, bool) {
+  return i == 0 && footprints_ ? MSTR(L"Footprints") : i == 1 ? MSTR(L"LayerTrans") : MSTR();
+}
 
 ReferenceTarget* CATIKTargetControl::Clone(RemapDir& remap) {
   auto* copy = new CATIKTargetControl();
@@ -257,6 +341,7 @@ ReferenceTarget* CATIKTargetControl::Clone(RemapDir& remap) {
   copy->ReplaceReference(0, remap.CloneRef(layers_));
   ReferenceTarget* rigCopy = remap.FindMapping(rig_);
   copy->ReplaceReference(1, rigCopy ? rigCopy : rig_);
+  if (footprints_) copy->ReplaceReference(2, remap.CloneRef(footprints_));
   BaseClone(this, copy, remap);
   return copy;
 }
@@ -297,33 +382,9 @@ ReferenceTarget* CATLayerTransControl::Clone(RemapDir& remap) {
 
 // The entry count goes first, so that the references that follow have
 // their slots.
-IOResult CATLayerTransControl::Save(ISave* isave) {
-  ULONG nb = 0;
-  const int count = NumRefs();
-  isave->BeginChunk(kEntryCountChunk);
-  const IOResult res = isave->Write(&count, sizeof(count), &nb);
-  isave->EndChunk();
-  return res;
-}
+IOResult CATLayerTransControl::Save(ISave* isave) { return WriteSlotCount(isave, kEntryCountChunk, NumRefs()); }
 
-IOResult CATLayerTransControl::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    ULONG nb = 0;
-    if (iload->CurChunkID() == kEntryCountChunk) {
-      int count = 0;
-      res = iload->Read(&count, sizeof(count), &nb);
-      // Each entry is a reference of its own in the file, so a count the
-      // file cannot hold is damage, not a size to make room for.
-      if (res == IO_OK && (count < 0 || count > 4096)) res = IO_ERROR;
-      if (res == IO_OK) entries_.assign(static_cast<std::size_t>(count), nullptr);
-    }
-    if (res != IO_OK) return res;
-    res = iload->CloseChunk();
-    if (res != IO_OK) return res;
-  }
-  return res == IO_END ? IO_OK : res;
-}
+IOResult CATLayerTransControl::Load(ILoad* iload) { return LoadEntries(iload, kEntryCountChunk, entries_); }
 
 CATIKTargetObject::CATIKTargetObject(BOOL loading) {
   if (!loading) ikObjectDesc.MakeAutoParamBlocks(this);
@@ -337,3 +398,53 @@ ReferenceTarget* CATIKTargetObject::Clone(RemapDir& remap) {
   BaseClone(this, copy, remap);
   return copy;
 }
+
+// ---------------------------------------------------------------------------
+// Footprints.
+
+CATFootprintLayer::CATFootprintLayer(BOOL loading) {
+  if (!loading) footprintLayerDesc.MakeAutoParamBlocks(this);
+}
+
+void CATFootprintLayer::GetClassName(MSTR& s, bool) { s = L"CATFootprintLayer"; }
+
+ReferenceTarget* CATFootprintLayer::Clone(RemapDir& remap) {
+  auto* copy = new CATFootprintLayer(TRUE);
+  CloneBlockInto(copy, remap);
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+CATFootprintSet::CATFootprintSet(int layers, const Tab<INode*>& footprints) {
+  for (int i = 0; i < layers; ++i) {
+    auto* entry = new CATFootprintLayer(FALSE);
+    IParamBlock2* block = entry->GetParamBlock(0);
+    block->SetCount(CATFootprintLayer::kFootprints, footprints.Count());
+    for (int k = 0; k < footprints.Count(); ++k)
+      block->SetValue(CATFootprintLayer::kFootprints, 0, static_cast<ReferenceTarget*>(footprints[k]), k);
+    entries_.push_back(nullptr);
+    ReplaceReference(i, entry);
+  }
+}
+
+void CATFootprintSet::GetClassName(MSTR& s, bool) { s = L"CATFootprints"; }
+
+RefTargetHandle CATFootprintSet::GetReference(int i) {
+  return i >= 0 && i < NumRefs() ? entries_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+void CATFootprintSet::SetReference(int i, RefTargetHandle rtarg) {
+  if (i >= 0 && i < NumRefs()) entries_[static_cast<std::size_t>(i)] = rtarg;
+}
+
+ReferenceTarget* CATFootprintSet::Clone(RemapDir& remap) {
+  auto* copy = new CATFootprintSet();
+  copy->entries_.resize(entries_.size(), nullptr);
+  for (int i = 0; i < NumRefs(); ++i) copy->ReplaceReference(i, remap.CloneRef(GetReference(i)));
+  BaseClone(this, copy, remap);
+  return copy;
+}
+
+IOResult CATFootprintSet::Save(ISave* isave) { return WriteSlotCount(isave, kFootprintCountChunk, NumRefs()); }
+
+IOResult CATFootprintSet::Load(ILoad* iload) { return LoadEntries(iload, kFootprintCountChunk, entries_); }

@@ -13,7 +13,11 @@
 //   (also named by its object's block 0 parameter 0), holding a
 //   CATLayerTransControl (one "L" entry per layer of the rig at the
 //   making) as reference 0 and sub-animatable 1 "LayerTrans"; its control
-//   interface answers 9, the rig's parent node.
+//   interface answers 9, the rig's parent node. The IK target of a limb with
+//   footprints also holds a CATFootprintSet as reference 2 and
+//   sub-animatable 0 "Footprints": one CATFootprintLayer per layer of the rig
+//   at the making, each listing the limb's footprint nodes in block 0
+//   parameter 12. The footprints are plain nodes made with the IK target.
 // Every controller here refuses replacement and can be copied; parameters
 // are the rig's own business (read-only to parameter records).
 #pragma once
@@ -25,6 +29,8 @@ constexpr Class_ID CAT_LIMB_CLASS_ID{0x48535481, 0x00000003};
 constexpr Class_ID CAT_IK_TARGET_OBJECT_CLASS_ID{0x67A52F20, 0x2EAC1B81};
 constexpr Class_ID CAT_IK_TARGET_CONTROL_CLASS_ID{0x71AF1A7D, 0x71C05DE1};
 constexpr Class_ID CAT_LAYER_TRANS_CLASS_ID{0x18D026A1, 0x347D1CF3};
+constexpr Class_ID CAT_FOOTPRINT_SET_CLASS_ID{0x48535481, 0x00000004};
+constexpr Class_ID CAT_FOOTPRINT_LAYER_CLASS_ID{0x48535481, 0x00000005};
 constexpr Interface_ID CAT_LIMB_INTERFACE{0x230756C7, 0x64D04246};
 
 enum CATLimbFunction : FunctionID {
@@ -104,7 +110,9 @@ public:
   CATHubControl* GetHub();
   INode* GetSlotNode(NodeSlot slot);
   // Makes the IK target (or up node) when there is none: a node created,
-  // then named after the limb, then set in its slot. Answers it.
+  // then named after the limb, then set in its slot. Answers it. The IK
+  // target of a limb with footprints comes with two footprint nodes,
+  // named after the limb, made before it is named.
   INode* MakeSlotNode(NodeSlot slot);
 
 private:
@@ -120,14 +128,15 @@ public:
   BOOL IsReplaceable() override { return FALSE; }
   BaseInterface* GetInterface(Interface_ID id) override;
   using MatrixControl::GetInterface;
-  // Reference 0 the layered controller, 1 the rig's parent controller.
-  int NumRefs() override { return 2; }
-  RefTargetHandle GetReference(int i) override { return i == 0 ? layers_ : i == 1 ? rig_ : nullptr; }
+  // Reference 0 the layered controller, 1 the rig's parent controller, 2
+  // the footprints (none for a limb without).
+  int NumRefs() override { return 3; }
+  RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle rtarg) override;
   int NumSubs() override { return 2; }
-  Animatable* SubAnim(int i) override { return i == 1 ? layers_ : nullptr; }
+  Animatable* SubAnim(int i) override { return i == 0 ? footprints_ : i == 1 ? layers_ : nullptr; }
   MSTR SubAnimName(int i, bool localized = true) override;
-  int SubNumToRefNum(int subNum) override { return subNum == 1 ? 0 : -1; }
+  int SubNumToRefNum(int subNum) override { return subNum == 0 ? 2 : subNum == 1 ? 0 : -1; }
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override { return REF_STOP; }
   ReferenceTarget* Clone(RemapDir& remap) override;
 
@@ -147,7 +156,46 @@ private:
   };
   RefTargetHandle layers_ = nullptr;
   RefTargetHandle rig_ = nullptr;
+  RefTargetHandle footprints_ = nullptr;
   ParentNodeInterface control_{*this};
+};
+
+// One layer's footprints: block 0 parameter 12 the footprint nodes.
+class CATFootprintLayer : public ParamBlockOwner<ReferenceTarget> {
+public:
+  enum ParamIDs : ParamID { kFootprints = 12 };
+  explicit CATFootprintLayer(BOOL loading = TRUE);
+  Class_ID ClassID() override { return CAT_FOOTPRINT_LAYER_CLASS_ID; }
+  SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+  void GetClassName(MSTR& s, bool localized = true) override;
+  BOOL CanCopyAnim() override { return FALSE; }
+  ReferenceTarget* Clone(RemapDir& remap) override;
+};
+
+// The footprints of an IK target: one CATFootprintLayer per layer, each a
+// reference and a sub-animatable named "L".
+class CATFootprintSet : public ReferenceTarget {
+public:
+  // layers entries, each listing footprints.
+  explicit CATFootprintSet(int layers = 0, const Tab<INode*>& footprints = Tab<INode*>());
+  Class_ID ClassID() override { return CAT_FOOTPRINT_SET_CLASS_ID; }
+  SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
+  void GetClassName(MSTR& s, bool localized = true) override;
+  BOOL CanCopyAnim() override { return FALSE; }
+  int NumRefs() override { return static_cast<int>(entries_.size()); }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle rtarg) override;
+  int NumSubs() override { return NumRefs(); }
+  Animatable* SubAnim(int i) override { return GetReference(i); }
+  MSTR SubAnimName(int, bool = true) override { return MSTR(L"L"); }
+  int SubNumToRefNum(int subNum) override { return subNum; }
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override { return REF_STOP; }
+  ReferenceTarget* Clone(RemapDir& remap) override;
+  IOResult Save(ISave* isave) override;
+  IOResult Load(ILoad* iload) override;
+
+private:
+  std::vector<RefTargetHandle> entries_;
 };
 
 // The layered transform of an IK target: one matrix controller per layer,

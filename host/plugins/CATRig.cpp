@@ -2,6 +2,7 @@
 
 #include "CATLimbs.h"
 #include "ClassDirectory.h"
+#include "SlotCountChunk.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "params/ParamBlockDesc2.h"
@@ -25,6 +26,7 @@ constexpr USHORT kLayerChunk = 0x0230;
 constexpr USHORT kLayerNameChunk = 0x0231;
 constexpr USHORT kLayerMethodChunk = 0x0232;
 constexpr USHORT kLayerValuesChunk = 0x0233;
+constexpr USHORT kMotionSlotsChunk = 0x0240;
 
 using Make = Animatable* (*)(BOOL loading);
 
@@ -193,7 +195,7 @@ IOResult WriteLayer(ISave* isave, const CATLayerData& layer) {
   isave->EndChunk();
   if (res != IO_OK) return res;
   ULONG nb = 0;
-  const int values[5] = {layer.enabled, layer.transformNodeOn, layer.removeDisp, layer.subLayers, layer.stepMasks};
+  const int values[5] = {layer.enabled, layer.transformNodeOn, layer.removeDisp, layer.motion, layer.stepMasks};
   const float colour[3] = {layer.colour.r, layer.colour.g, layer.colour.b};
   isave->BeginChunk(kLayerValuesChunk);
   res = isave->Write(values, sizeof(values), &nb);
@@ -225,7 +227,7 @@ IOResult ReadLayer(ILoad* iload, CATLayerData& layer) {
       layer.enabled = values[0];
       layer.transformNodeOn = values[1];
       layer.removeDisp = values[2];
-      layer.subLayers = values[3];
+      layer.motion = values[3];
       layer.stepMasks = values[4];
       layer.colour = Color(colour[0], colour[1], colour[2]);
       break;
@@ -287,6 +289,50 @@ void CATParentControl::PutLayers(const CATLayerStack& next) {
   NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED);
 }
 
+void CATParentControl::AppendLayer(const std::wstring& name, const std::wstring& method) {
+  CATLayerStack next = layers_;
+  CATLayerData layer;
+  layer.name = name;
+  layer.method = method;
+  if (method == L"CATMotion") {
+    std::size_t slot = 0;
+    while (slot < motions_.size() && motions_[slot]) ++slot;
+    if (slot == motions_.size()) motions_.push_back(nullptr);
+    ReplaceReference(MatrixControl::NumRefs() + static_cast<int>(slot), CATMotionRoot::Make(*this));
+    layer.motion = static_cast<int>(slot);
+  }
+  next.layers.push_back(std::move(layer));
+  SetLayers(next);
+}
+
+void CATParentControl::RemoveLayer(int index) {
+  CATLayerStack next = layers_;
+  const int slot = next.layers.at(static_cast<std::size_t>(index)).motion;
+  next.layers.erase(next.layers.begin() + index);
+  SetLayers(next);
+  // Emptied after the stack changed, so that undo puts the tree back before
+  // the layer that shows it.
+  if (GetMotion(slot)) ReplaceReference(MatrixControl::NumRefs() + slot, nullptr);
+}
+
+CATMotionRoot* CATParentControl::GetMotion(int slot) {
+  return slot >= 0 && slot < static_cast<int>(motions_.size())
+             ? dynamic_cast<CATMotionRoot*>(motions_[static_cast<std::size_t>(slot)])
+             : nullptr;
+}
+
+RefTargetHandle CATParentControl::GetReference(int i) {
+  const int slot = i - MatrixControl::NumRefs();
+  if (slot < 0) return MatrixControl::GetReference(i);
+  return slot < static_cast<int>(motions_.size()) ? motions_[static_cast<std::size_t>(slot)] : nullptr;
+}
+
+void CATParentControl::SetReference(int i, RefTargetHandle rtarg) {
+  const int slot = i - MatrixControl::NumRefs();
+  if (slot < 0) MatrixControl::SetReference(i, rtarg);
+  else if (slot < static_cast<int>(motions_.size())) motions_[static_cast<std::size_t>(slot)] = rtarg;
+}
+
 INode* CATParentControl::GetParentNode() {
   for (ReferenceMaker* maker : Dependents()) {
     auto* node = dynamic_cast<INode*>(maker);
@@ -341,6 +387,9 @@ ReferenceTarget* CATParentControl::Clone(RemapDir& remap) {
   copy->Copy(this);
   copy->settings_ = settings_;
   copy->layers_ = layers_;
+  copy->motions_.assign(motions_.size(), nullptr);
+  for (std::size_t i = 0; i < motions_.size(); ++i)
+    if (motions_[i]) copy->ReplaceReference(MatrixControl::NumRefs() + static_cast<int>(i), remap.CloneRef(motions_[i]));
   BaseClone(this, copy, remap);
   return copy;
 }
@@ -358,6 +407,8 @@ IOResult CATParentControl::Save(ISave* isave) {
   isave->BeginChunk(kLengthAxisChunk);
   res = isave->WriteWString(settings_.lengthAxis.c_str());
   isave->EndChunk();
+  if (res != IO_OK) return res;
+  res = WriteSlotCount(isave, kMotionSlotsChunk, static_cast<int>(motions_.size()));
   if (res != IO_OK) return res;
   const int indices[2] = {layers_.activeLayer, layers_.soloLayer};
   isave->BeginChunk(kLayerIndicesChunk);
@@ -395,6 +446,12 @@ IOResult CATParentControl::Load(ILoad* iload) {
       wchar_t* axis = nullptr;
       res = iload->ReadWStringChunk(&axis);
       if (res == IO_OK && axis) settings_.lengthAxis = axis;
+      break;
+    }
+    case kMotionSlotsChunk: {
+      int slots = 0;
+      res = ReadSlotCount(iload, slots);
+      if (res == IO_OK) motions_.assign(static_cast<std::size_t>(slots), nullptr);
       break;
     }
     case kLayerIndicesChunk: {
@@ -453,19 +510,15 @@ FPStatus CATLayerRootInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue&
   const int count = static_cast<int>(stack.layers.size());
   switch (fid) {
   case kCATAppendLayer: {
-    CATLayerData layer;
-    layer.name = Arg(p, 0).s ? Arg(p, 0).s : L"";
-    layer.method = CATLayerMethodFromName(Arg(p, 1).s ? Arg(p, 1).s : L"");
-    if (layer.method.empty()) return FPS_FAIL;
-    stack.layers.push_back(std::move(layer));
-    owner_.SetLayers(stack);
+    const std::wstring method = CATLayerMethodFromName(Arg(p, 1).s ? Arg(p, 1).s : L"");
+    if (method.empty()) return FPS_FAIL;
+    owner_.AppendLayer(Arg(p, 0).s ? Arg(p, 0).s : L"", method);
     return FPS_OK;
   }
   case kCATRemoveLayer: {
     const int index = Arg(p, 0).i;
     if (index < 0 || index >= count) return FPS_FAIL;
-    stack.layers.erase(stack.layers.begin() + index);
-    owner_.SetLayers(stack);
+    owner_.RemoveLayer(index);
     return FPS_OK;
   }
   case kCATGetActiveLayer: result.LoadInt(stack.activeLayer); return FPS_OK;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "CATLayers.h"
+#include "CATMotion.h"
 #include "anim/MatrixControl.h"
 #include "objects/GeomObject.h"
 #include "objects/HelperObject.h"
@@ -121,6 +122,17 @@ public:
   const CATLayerStack& Layers() const { return layers_; }
   void SetLayers(const CATLayerStack& next);
   void PutLayers(const CATLayerStack& next);
+  // Appends a layer (a CATMotion layer with a new motion tree in a free
+  // motion slot) or removes one (its slot emptied); undoable while the
+  // hold records.
+  void AppendLayer(const std::wstring& name, const std::wstring& method);
+  void RemoveLayer(int index);
+  // The motion tree in slot, or null.
+  CATMotionRoot* GetMotion(int slot);
+  // After the matrix controller's references come the motion slots.
+  int NumRefs() override { return MatrixControl::NumRefs() + static_cast<int>(motions_.size()); }
+  RefTargetHandle GetReference(int i) override;
+  void SetReference(int i, RefTargetHandle rtarg) override;
   // Sub-animatable 2 is the layer list; 0 and 1 are empty.
   int NumSubs() override { return 3; }
   Animatable* SubAnim(int i) override { return i == 2 ? &layerList_ : nullptr; }
@@ -151,6 +163,9 @@ public:
 private:
   CATSettings settings_;
   CATLayerStack layers_;
+  // Motion trees of the layers, by slot; a slot stays (empty) when its layer
+  // goes, so that undo finds it again.
+  std::vector<RefTargetHandle> motions_;
   CATLayerList layerList_{*this};
   CATParentInterface parentInterface_;
   CATLayerRootInterface layerRootInterface_;

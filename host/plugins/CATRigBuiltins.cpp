@@ -6,7 +6,9 @@
 // the hub's n-th limb (one-based). Settings, layers and limbs are reached
 // through their mixins (`$Rig.controller.SetCATUnits 2.0`,
 // `($Rig.controller.GetLayer 1).SetLayerName "Walk"`,
-// `(catGetLimb $Pelvis 1).CreateIKTarget()`); bones move as any node does.
+// `(catGetLimb $Pelvis 1).CreateIKTarget()`,
+// `(($Rig.controller.GetLayer 3).GetBranch "Pelvis/Body/Pitch").weldedLeaves = 0`);
+// bones move as any node does.
 #include "CATLimbs.h"
 #include "CATRig.h"
 

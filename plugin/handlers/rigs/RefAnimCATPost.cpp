@@ -1,14 +1,17 @@
 // The end-of-load fix-up of RefAnimCAT: each bone or hub object whose
 // controller parameter no longer names its node's controller gets it back,
 // and is swapped for a copy of itself so that everything holding it sees a
-// freshly built object.
+// freshly built object; then, in a hold, the footprints are put back where
+// the override left them when that hold ends.
 #include "handlers/rigs/RefAnimCAT.h"
 
 #include "anim/Control.h"
 #include "handlers/rigs/CATCalls.h"
+#include "handlers/rigs/CATFootPrintsRestore.h"
 #include "objects/Object.h"
 #include "params/IParamBlock2.h"
 #include "scene/INode.h"
+#include "undo/Hold.h"
 #include "util/SceneQueries.h"
 
 #include <vector>
@@ -54,4 +57,8 @@ void RefAnimCAT::PostOverride() {
     copy->NotifyDependents(FOREVER, kAllPartsButDisplay, REFMSG_SUBANIM_STRUCTURE_CHANGED);
     copy->NotifyDependents(FOREVER, kAllPartsButDisplay, REFMSG_CHANGE);
   }
+  if (!theHold.Holding()) return;
+  Tab<INode*> footprints;
+  CollectFootprintNodes(ctrl, footprints);
+  theHold.Put(new CATFootPrintsRestore(footprints));
 }

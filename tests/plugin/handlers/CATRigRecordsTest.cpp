@@ -3,6 +3,9 @@
 // moved bone comes back, and the guard refuses a changed bone structure.
 #include "plugin/helper/LoadFixture.h"
 
+#include "anim/AnimateMode.h"
+#include "entry/Resources.h"
+#include "handlers/rigs/ExchangeFile.h"
 #include "handlers/rigs/RefAnimCAT.h"
 #include "handlers/rigs/RefAnimCATCtrl.h"
 #include "handlers/rigs/WeldedLeavesPreset.h"
@@ -14,6 +17,7 @@
 #include "scene/ISceneEventManager.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -31,6 +35,33 @@ protected:
     CreateCATBone(Rig(rig), L"Spine", false, pelvis);
     CreateCATLimb(Hub(pelvis), L"Left", true, false);
     const std::wstring path = PathOf("rig.kvs");
+    GetCOREInterface()->SaveToFile(path.c_str());
+    ResetAll();
+    return path;
+  }
+  // Rig > Pelvis (hub, limb "Left") with one CATMotion layer "Walk".
+  std::wstring SaveMotionRigSource() {
+    INode* rig = CreateCATRig(L"Rig");
+    INode* pelvis = CreateCATBone(Rig(rig), L"Pelvis", true, nullptr);
+    CreateCATLimb(Hub(pelvis), L"Left", false, false);
+    Rig(rig)->AppendLayer(L"Walk", L"CATMotion");
+    const std::wstring path = PathOf("motion.kvs");
+    GetCOREInterface()->SaveToFile(path.c_str());
+    ResetAll();
+    return path;
+  }
+  // Rig > Pelvis (hub, limbs "Left" and "Right" with footprints) with two
+  // layers; Left's IK target, made in the source, brings two footprints.
+  std::wstring SaveFootprintRigSource() {
+    INode* rig = CreateCATRig(L"Rig");
+    CATLayerStack layers;
+    layers.layers.push_back(Layer(L"Base", L"Absolute"));
+    layers.layers.push_back(Layer(L"Pose", L"Relative Local"));
+    Rig(rig)->PutLayers(layers);
+    INode* pelvis = CreateCATBone(Rig(rig), L"Pelvis", true, nullptr);
+    CreateCATLimb(Hub(pelvis), L"Left", false, true)->MakeSlotNode(CATLimbControl::kIKTargetSlot);
+    CreateCATLimb(Hub(pelvis), L"Right", false, true);
+    const std::wstring path = PathOf("footprints.kvs");
     GetCOREInterface()->SaveToFile(path.c_str());
     ResetAll();
     return path;
@@ -165,12 +196,6 @@ TEST_F(CATRigRecords, EachLayerEditComesBackAfterAReload) {
          s.activeLayer = 3;
          s.soloLayer = 2;
        }},
-      {"motion layer with its step masks",
-       [](CATLayerStack& s) {
-         CATLayerData motion = Layer(L"Walk", L"CATMotion");
-         motion.stepMasks = 1;
-         s.layers.push_back(motion);
-       }},
   };
   for (const LayerRow& row : rows) {
     SCOPED_TRACE(row.what);
@@ -193,6 +218,118 @@ TEST_F(CATRigRecords, EachLayerEditComesBackAfterAReload) {
     EXPECT_EQ(RigRecord()->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
     ResetAll();
   }
+}
+
+struct MotionRow {
+  const char* what;
+  std::function<void()> edit;
+  std::function<bool()> kept;
+};
+
+// Each edit of a motion layer made here marks the layers; a reload appends
+// the layer again onto the fresh rig and writes the edit back (unwelded
+// branches through the preset file), and a second reload changes nothing.
+TEST_F(CATRigRecords, EachMotionLayerEditComesBackAfterAReload) {
+  auto motion = [] { return Rig()->GetMotion(Rig()->Layers().layers.at(0).motion); };
+  auto branch = [motion](const wchar_t* a, const wchar_t* b, const wchar_t* c, const wchar_t* d = nullptr) {
+    std::vector<std::wstring> names{a, b, c};
+    if (d) names.emplace_back(d);
+    CATMotionNode* found = motion() ? motion()->FindBranch(names) : nullptr;
+    return found ? found->GetParamBlock(0) : nullptr;
+  };
+  auto weld = [branch](const wchar_t* b, const wchar_t* c, const wchar_t* d) {
+    return branch(L"Pelvis", b, c, d)->GetInt(CATMotionBranch::kWeldedLeaves);
+  };
+  const MotionRow rows[] = {
+      {"step masks",
+       [] {
+         CATLayerData layer = Rig()->Layers().layers.at(0);
+         layer.stepMasks = 1;
+         dynamic_cast<CATLayerList*>(Rig()->SubAnim(2))->Layer(0)->Edit(layer);
+       },
+       [] { return Rig()->Layers().layers.at(0).stepMasks == 1; }},
+      // Two calls of the add, and no more, bring a reloaded layer to three.
+      {"two more sub-layers",
+       [motion] {
+         motion()->SubLayers()->Add();
+         motion()->SubLayers()->Add();
+       },
+       [motion] { return motion()->SubLayers()->Count() == 3; }},
+      {"walk mode", [motion] { motion()->GetParamBlock(0)->SetValue(CATMotionRoot::kWalkMode, 0, 2); },
+       [motion] { return motion()->GetParamBlock(0)->GetInt(CATMotionRoot::kWalkMode) == 2; }},
+      {"path node",
+       [motion] {
+         motion()->GetParamBlock(0)->SetValue(CATMotionRoot::kPathNode, 0,
+                                              static_cast<ReferenceTarget*>(Box(L"Path")));
+       },
+       [motion] { return motion()->GetParamBlock(0)->GetINode(CATMotionRoot::kPathNode) == Node(L"Path"); }},
+      {"a branch and a group's branch unwelded",
+       [branch] {
+         branch(L"Pelvis", L"Body", L"Pitch")->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
+         branch(L"Pelvis", L"Limbs", L"Left", L"Swing")->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
+       },
+       [weld] {
+         return weld(L"Body", L"Pitch", nullptr) == 0 && weld(L"Limbs", L"Left", L"Swing") == 0 &&
+                weld(L"Body", L"Roll", nullptr) == 1 && weld(L"Limbs", L"Left", L"Lift") == 1;
+       }},
+  };
+  for (const MotionRow& row : rows) {
+    SCOPED_TRACE(row.what);
+    KelvaronsHelper* helper = NewManualHelper(SaveMotionRigSource());
+    ASSERT_TRUE(LoadReference(helper));
+    RefAnimCAT* record = RigRecord();
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(motion(), nullptr);
+    EXPECT_EQ(record->GetLayers().at(0)->numSubLayers, 1);
+    UserEdit(row.edit);
+    // Edits inside the motion tree are compared when the record collects.
+    record->Collect(nullptr);
+    EXPECT_TRUE(record->TestFlag(RefAnim::Modified));
+    EXPECT_EQ(record->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
+    for (int reload = 0; reload < 2; ++reload) {
+      EXPECT_EQ(helper->Reload(), 1);
+      ASSERT_NE(motion(), nullptr);
+      EXPECT_TRUE(row.kept()) << "reload " << reload;
+      RigRecord()->Collect(nullptr);
+      EXPECT_EQ(RigRecord()->GetOverriddenParams(), RefAnimCAT::LayersBit | RefAnimCAT::CATModeBit);
+    }
+    ResetAll();
+  }
+}
+
+// The preset that unwelds a reloaded layer's branches is a file in the work
+// folder, in walk order; a layer whose branches are all welded writes none.
+TEST_F(CATRigRecords, UnweldedBranchesReachTheReloadedLayerThroughThePresetFile) {
+  const WStr preset = ExchangeFilePath(IDS_CAT_WELDED_LEAVES_PRESET);
+  std::error_code ignored;
+  std::filesystem::remove(preset.data(), ignored);
+  KelvaronsHelper* helper = NewManualHelper(SaveMotionRigSource());
+  ASSERT_TRUE(LoadReference(helper));
+  // Only the layer's name changes: every branch stays welded.
+  CATLayerData layer = Rig()->Layers().layers.at(0);
+  layer.name = L"Run";
+  UserEdit([&] { dynamic_cast<CATLayerList*>(Rig()->SubAnim(2))->Layer(0)->Edit(layer); });
+  EXPECT_EQ(helper->Reload(), 1);
+  EXPECT_FALSE(std::filesystem::exists(preset.data()));
+
+  CATMotionRoot* motion = Rig()->GetMotion(Rig()->Layers().layers.at(0).motion);
+  ASSERT_NE(motion, nullptr);
+  UserEdit([&] {
+    motion->FindBranch({L"Pelvis", L"Limbs", L"Left", L"Lift"})
+        ->GetParamBlock(0)
+        ->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
+    motion->FindBranch({L"Pelvis", L"Body", L"Roll"})->GetParamBlock(0)->SetValue(CATMotionBranch::kWeldedLeaves, 0, 0);
+  });
+  RigRecord()->Collect(nullptr);
+  EXPECT_EQ(helper->Reload(), 1);
+  ExchangeBytes bytes;
+  ASSERT_EQ(ReadExchangeFile(preset, bytes), ExchangeRead::Ok);
+  EXPECT_EQ(std::vector<BYTE>(bytes.data.get(), bytes.data.get() + bytes.size),
+            WeldedLeavesPresetBytes({{WStr(L"Pelvis"), WStr(L"Body"), WStr(L"Roll")},
+                                     {WStr(L"Pelvis"), WStr(L"Limbs"), WStr(L"Left"), WStr(L"Lift")}}));
+  motion = Rig()->GetMotion(Rig()->Layers().layers.at(0).motion);
+  EXPECT_EQ(motion->FindBranch({L"Pelvis", L"Body", L"Roll"})->GetParamBlock(0)->GetInt(CATMotionBranch::kWeldedLeaves),
+            0);
 }
 
 TEST_F(CATRigRecords, ALayerEditUndoneOnlyReReads) {
@@ -337,6 +474,81 @@ struct GuardRow {
   int warnings;
   std::vector<std::wstring> after;
 };
+
+// A footprint moved here: undo and redo give back exactly each transform, and
+// reloads bring the moved one back while the other stays where the file has
+// it.
+TEST_F(CATRigRecords, FootprintsMovedHereSurviveReloadsAndTheirMoveUndoesExactly) {
+  KelvaronsHelper* helper = NewManualHelper(SaveFootprintRigSource());
+  ASSERT_TRUE(LoadReference(helper));
+  Tab<INode*> footprints;
+  CollectFootprintNodes(Rig(), footprints);
+  // Each of the two layers lists both footprints: each is taken once.
+  ASSERT_EQ(footprints.Count(), 2);
+  EXPECT_EQ(footprints[0], Node(L"LeftFootprint1"));
+  EXPECT_EQ(footprints[1], Node(L"LeftFootprint2"));
+  const Matrix3 original = Node(L"LeftFootprint1")->GetNodeTM(0);
+  const Matrix3 other = Node(L"LeftFootprint2")->GetNodeTM(0);
+  Matrix3 moved = original;
+  moved.SetTrans(Point3(12.5f, 3.0f, 0.25f));
+  UserEdit([&] { Node(L"LeftFootprint1")->SetNodeTM(0, moved); });
+  theHold.Undo();
+  EXPECT_TRUE(Node(L"LeftFootprint1")->GetNodeTM(0) == original);
+  theHold.Redo();
+  EXPECT_TRUE(Node(L"LeftFootprint1")->GetNodeTM(0) == moved);
+
+  for (int reload = 0; reload < 2; ++reload) {
+    EXPECT_EQ(helper->Reload(), 1);
+    ASSERT_NE(Node(L"LeftFootprint1"), nullptr);
+    EXPECT_TRUE(Node(L"LeftFootprint1")->GetNodeTM(0) == moved) << "reload " << reload;
+    EXPECT_TRUE(Node(L"LeftFootprint2")->GetNodeTM(0) == other) << "reload " << reload;
+  }
+}
+
+// At the end of a load in a hold, the rig's record leaves an undo record that
+// puts the footprints back where the load left them when the hold ends,
+// passing over a footprint deleted meanwhile; animate mode is as before.
+TEST_F(CATRigRecords, TheEndOfALoadInAHoldPutsTheFootprintsBackWhenTheHoldEnds) {
+  KelvaronsHelper* helper = NewManualHelper(SaveFootprintRigSource());
+  ASSERT_TRUE(LoadReference(helper));
+  RefAnimCAT* record = RigRecord();
+  ASSERT_NE(record, nullptr);
+  const Matrix3 loaded = Node(L"LeftFootprint1")->GetNodeTM(0);
+  Matrix3 elsewhere = loaded;
+  elsewhere.SetTrans(Point3(-4.0f, 8.0f, 1.0f));
+  theHold.Begin();
+  record->PostOverride();
+  Node(L"LeftFootprint1")->SetNodeTM(0, elsewhere);
+  GetCOREInterface()->DeleteNode(Node(L"LeftFootprint2"));
+  theHold.Accept(L"load");
+  EXPECT_TRUE(Node(L"LeftFootprint1")->GetNodeTM(0) == loaded);
+  EXPECT_FALSE(Animating());
+}
+
+// An IK target made here on a limb with footprints brings its own; reloads
+// that make the IK target again leave one pair, its deletion takes them
+// along, and an undo brings all three back.
+TEST_F(CATRigRecords, AnIKTargetMadeHereTakesItsFootprintsAlong) {
+  KelvaronsHelper* helper = NewManualHelper(SaveFootprintRigSource());
+  ASSERT_TRUE(LoadReference(helper));
+  auto right = [] {
+    return dynamic_cast<CATLimbControl*>(Hub()->GetParamBlock(0)->GetReferenceTarget(CATHubControl::kLimbs, 0, 1));
+  };
+  UserEdit([&] { right()->MakeSlotNode(CATLimbControl::kIKTargetSlot); });
+  for (int reload = 0; reload < 2; ++reload) {
+    EXPECT_EQ(helper->Reload(), 1);
+    ASSERT_NE(right()->GetSlotNode(CATLimbControl::kIKTargetSlot), nullptr) << "reload " << reload;
+    EXPECT_NE(Node(L"RightFootprint2"), nullptr) << "reload " << reload;
+    EXPECT_EQ(Node(L"RightFootprint3"), nullptr) << "reload " << reload;
+  }
+  UserEdit([&] { GetCOREInterface()->DeleteNode(right()->GetSlotNode(CATLimbControl::kIKTargetSlot)); });
+  EXPECT_EQ(Node(L"RightFootprint1"), nullptr);
+  EXPECT_EQ(Node(L"RightFootprint2"), nullptr);
+  theHold.Undo();
+  EXPECT_NE(Node(L"RightIKTarget"), nullptr);
+  EXPECT_NE(Node(L"RightFootprint1"), nullptr);
+  EXPECT_NE(Node(L"RightFootprint2"), nullptr);
+}
 
 TEST_F(CATRigRecords, TheGuardRefusesAChangedBoneStructure) {
   const std::wstring source = SaveRigSource();
