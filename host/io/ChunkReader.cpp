@@ -170,8 +170,8 @@ IOResult ChunkReader::ReadWStringChunk(wchar_t** buf) {
   std::wstring s;
   const IOResult res = GetWString(s);
   if (res != IO_OK) return res;
-  wideKept_.push_back(std::move(s));
-  *buf = wideKept_.back().data();
+  wideKept_.push_front(std::move(s));
+  *buf = wideKept_.front().data();
   return IO_OK;
 }
 
@@ -179,7 +179,7 @@ IOResult ChunkReader::ReadCStringChunk(char** buf) {
   std::string s;
   const IOResult res = GetCString(s);
   if (res != IO_OK) return res;
-  narrowKept_.push_back(std::move(s));
-  *buf = narrowKept_.back().data();
+  narrowKept_.push_front(std::move(s));
+  *buf = narrowKept_.front().data();
   return IO_OK;
 }

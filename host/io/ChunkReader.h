@@ -13,7 +13,7 @@
 #include "refs/ReferenceMaker.h"
 
 #include <cstddef>
-#include <deque>
+#include <forward_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -82,6 +82,8 @@ private:
   std::size_t pos_ = 0;
   std::vector<Open> open_;
   std::wstring error_;
-  std::deque<std::wstring> wideKept_;
-  std::deque<std::string> narrowKept_;
+  // The strings handed out by pointer. Lists, as few readers keep any and an
+  // empty list allocates nothing: a scene read makes a reader per object.
+  std::forward_list<std::wstring> wideKept_;
+  std::forward_list<std::string> narrowKept_;
 };

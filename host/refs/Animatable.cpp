@@ -1,16 +1,31 @@
 #include "Animatable.h"
 
-#include <map>
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
-// Live animatables by handle. Handles grow with creation, so the map's order
-// is creation order. Never destroyed: objects may still be freed while the
-// process exits (the undo buffer releases what it kept), after function
-// statics are gone.
+// Live animatables by handle, for the lookups every undo record and message
+// makes, and their handles in creation order for the host-wide enumerations.
+// Handles grow with creation, so the order list is sorted; the handles of
+// freed animatables stay in it until they outnumber the live ones, when it is
+// squeezed (a walk in progress finds its place again by value). Never
+// destroyed: objects may still be freed while the process exits (the undo
+// buffer releases what it kept), after function statics are gone.
 struct AnimRegistry {
-  std::map<AnimHandle, Animatable*> live;
+  std::unordered_map<AnimHandle, Animatable*> live;
+  std::vector<AnimHandle> order;
   AnimHandle next = 1;
+
+  void Forget(AnimHandle handle) {
+    live.erase(handle);
+    if (order.size() > 2 * live.size() + kSlack)
+      std::erase_if(order, [this](AnimHandle h) { return !live.contains(h); });
+  }
+
+  // Keeps a small registry from squeezing on every release.
+  static constexpr std::size_t kSlack = 64;
 };
 
 AnimRegistry& Registry() {
@@ -24,10 +39,11 @@ Animatable::Animatable() {
   AnimRegistry& reg = Registry();
   handle_ = reg.next++;
   reg.live.emplace(handle_, this);
+  reg.order.push_back(handle_);
 }
 
 Animatable::~Animatable() {
-  Registry().live.erase(handle_);
+  Registry().Forget(handle_);
   for (int i = 0; i < aprops_.Count(); ++i)
     if (!aprops_[i]->DontDelete()) delete aprops_[i];
 }
@@ -86,11 +102,16 @@ void Animatable::EnumerateAll(const std::function<bool(Animatable*)>& visit) {
   // animatables.
   AnimHandle after = 0;
   for (;;) {
-    const auto& live = Registry().live;
-    auto it = live.upper_bound(after);
-    if (it == live.end()) return;
-    after = it->first;
-    if (!visit(it->second)) return;
+    const AnimRegistry& reg = Registry();
+    auto at = std::upper_bound(reg.order.begin(), reg.order.end(), after);
+    Animatable* anim = nullptr;
+    for (; at != reg.order.end() && !anim; ++at) {
+      auto found = reg.live.find(*at);
+      if (found != reg.live.end()) anim = found->second;
+    }
+    if (!anim) return;
+    after = anim->handle_;
+    if (!visit(anim)) return;
   }
 }
 

@@ -180,8 +180,14 @@ void ReferenceTarget::BaseClone(ReferenceTarget* from, ReferenceTarget* to, Rema
 std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const { return DependentLinks::Entries(dependents_); }
 
 bool ReferenceTarget::HasRealDependents() {
-  for (ReferenceMaker* maker : DependentLinks::Entries(dependents_))
-    if (!maker->TestAFlag(A_IS_DELETED) && maker->IsRealDependency(this)) return true;
+  // Read in place, with no copy of the list: each release of a reference
+  // asks this of a target that may have thousands of dependents, and the
+  // first real one answers. The list is read afresh at each step, so a
+  // dependent that changed it from IsRealDependency reads no freed memory.
+  for (std::size_t i = 0; i < dependents_.size(); ++i) {
+    ReferenceMaker* maker = dependents_[i];
+    if (maker && !maker->TestAFlag(A_IS_DELETED) && maker->IsRealDependency(this)) return true;
+  }
   return false;
 }
 

@@ -2,11 +2,10 @@
 
 #include "INode.h"
 #include "Interface.h"
+#include "io/SceneFileFormat.h"
 #include "notify/Notify.h"
 #include "objects/Object.h"
 #include "undo/Hold.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -14,9 +13,10 @@ void NodeAdded(void*, NotifyInfo* info) {
   if (info) GetLightTracker()->TrackNode(static_cast<INode*>(info->callParam));
 }
 
-// After an open or merge every light node of the scene is tracked (a merge
-// also announces each node; an open does not).
-void FileOpened(void*, NotifyInfo*) {
+// After an open every light node of the scene is tracked: an open announces
+// no node. A merge announces each node it adds, so its scene is not walked.
+void FileOpened(void*, NotifyInfo* info) {
+  if (info && info->callParam && *static_cast<int*>(info->callParam) == SceneFileFormat::kFileTypeMerge) return;
   GetCOREInterface()->EnumerateNodes([](INode* node) {
     GetLightTracker()->TrackNode(node);
     return true;
@@ -33,9 +33,7 @@ bool IsLightNode(INode* node) {
   return base && base->SuperClassID() == LIGHT_CLASS_ID;
 }
 
-bool LightTracker::IsTracked(INode* node) const {
-  return node && std::find(nodes_.begin(), nodes_.end(), node) != nodes_.end();
-}
+bool LightTracker::IsTracked(INode* node) const { return node && slotOf_.contains(node); }
 
 void LightTracker::TrackNode(INode* node) {
   if (!IsLightNode(node) || !node->IsInScene() || IsTracked(node)) return;
@@ -47,10 +45,21 @@ void LightTracker::TrackNode(INode* node) {
 }
 
 void LightTracker::Compact() {
+  // Squeezing costs a pass over the slots, so it waits until the empty ones
+  // are the majority.
+  if (nodes_.size() <= 2 * slotOf_.size()) return;
   // A deletion inside a hold empties a slot with an undo record that puts the
   // node back into that slot by number.
   if (theHold.NestingLevel() > 0 || theHold.UndoCount() > 0 || theHold.RedoCount() > 0) return;
   std::erase(nodes_, nullptr);
+  for (std::size_t i = 0; i < nodes_.size(); ++i) slotOf_[nodes_[i]] = static_cast<int>(i);
+}
+
+RefResult LightTracker::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message, BOOL) {
+  if (message != REFMSG_TARGET_DELETED) return REF_STOP;
+  auto found = slotOf_.find(dynamic_cast<INode*>(hTarget));
+  if (found != slotOf_.end()) ReplaceReference(found->second, nullptr);
+  return REF_STOP;
 }
 
 RefTargetHandle LightTracker::GetReference(int i) {
@@ -58,7 +67,11 @@ RefTargetHandle LightTracker::GetReference(int i) {
 }
 
 void LightTracker::SetReference(int i, RefTargetHandle rtarg) {
-  if (i >= 0 && i < NumRefs()) nodes_[static_cast<std::size_t>(i)] = dynamic_cast<INode*>(rtarg);
+  if (i < 0 || i >= NumRefs()) return;
+  INode*& slot = nodes_[static_cast<std::size_t>(i)];
+  if (auto found = slotOf_.find(slot); found != slotOf_.end() && found->second == i) slotOf_.erase(found);
+  slot = dynamic_cast<INode*>(rtarg);
+  if (slot) slotOf_[slot] = i;
 }
 
 LightTracker* GetLightTracker() {

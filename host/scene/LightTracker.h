@@ -8,11 +8,14 @@
 // A light node joins when it is added to the scene (NOTIFY_SCENE_ADDED_NODE:
 // created or merged) and every light node of an opened scene joins after the
 // open. A deleted node leaves an empty slot, which undo fills again; empty
-// slots are dropped only while no undo record can name a slot.
+// slots are dropped once they outnumber the tracked nodes, and only while no
+// undo record can name a slot. A scene of many lights costs no search: each
+// tracked node's slot is kept beside the slots.
 #pragma once
 
 #include "refs/ReferenceMaker.h"
 
+#include <unordered_map>
 #include <vector>
 
 class INode;
@@ -34,10 +37,11 @@ public:
   int NumRefs() override { return static_cast<int>(nodes_.size()); }
   RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle rtarg) override;
-  // Changes of the light nodes concern their own dependents only.
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
-    return REF_STOP;
-  }
+  // A deleted light node's slot is emptied here, found by the node, so the
+  // deletion need not search the slots; other changes of the light nodes
+  // concern their own dependents only.
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message,
+                             BOOL) override;
   // The host moves no reference of its own bookkeeping.
   BOOL CanTransferReference(int) override { return FALSE; }
 
@@ -46,6 +50,9 @@ private:
   void Compact();
 
   std::vector<INode*> nodes_;
+  // The slot of each tracked node; kept by SetReference, through which every
+  // slot changes (tracking, deletion, undo and redo).
+  std::unordered_map<INode*, int> slotOf_;
 };
 
 // The process's light tracker.

@@ -123,6 +123,35 @@ TEST(ChunkStream, NestedChunksAndTypedValuesRoundTrip) {
   EXPECT_STREQ(ws, L"n\u00e9\U0001F600");
 }
 
+TEST(ChunkStream, KeptStringsStayValidWhileTheReaderLives) {
+  // Many kept strings, wide and narrow: none moves when more are read.
+  constexpr int kStrings = 200;
+  ChunkWriter w;
+  for (int i = 0; i < kStrings; ++i) {
+    w.BeginChunk(0x30);
+    w.PutWString(std::to_wstring(i));
+    w.EndChunk();
+    w.BeginChunk(0x31);
+    w.PutCString(std::to_string(i));
+    w.EndChunk();
+  }
+  ChunkReader r(w.Bytes());
+  std::vector<wchar_t*> wide(kStrings);
+  std::vector<char*> narrow(kStrings);
+  for (int i = 0; i < kStrings; ++i) {
+    ASSERT_EQ(r.OpenChunk(), IO_OK);
+    ASSERT_EQ(r.ReadWStringChunk(&wide[static_cast<std::size_t>(i)]), IO_OK);
+    ASSERT_EQ(r.CloseChunk(), IO_OK);
+    ASSERT_EQ(r.OpenChunk(), IO_OK);
+    ASSERT_EQ(r.ReadCStringChunk(&narrow[static_cast<std::size_t>(i)]), IO_OK);
+    ASSERT_EQ(r.CloseChunk(), IO_OK);
+  }
+  for (int i = 0; i < kStrings; ++i) {
+    EXPECT_EQ(std::wstring(wide[static_cast<std::size_t>(i)]), std::to_wstring(i));
+    EXPECT_EQ(std::string(narrow[static_cast<std::size_t>(i)]), std::to_string(i));
+  }
+}
+
 TEST(ChunkStream, ShortReadIsAnErrorNamingChunkAndOffset) {
   ChunkWriter w;
   w.BeginChunk(0x2A);

@@ -234,6 +234,59 @@ TEST_F(LightTest, TheTrackerReferencesEveryLightNode) {
   EXPECT_EQ(tracked, 2);
 }
 
+TEST_F(LightTest, TheTrackerFollowsDeletionsThroughUndoAndRedoAndSqueezesItsEmptySlots) {
+  LightTracker* tracker = GetLightTracker();
+  // With no undo record, the first lamp squeezes out the empty slots of
+  // earlier scenes: lamp i is in slot i. More lamps than a maker's slots
+  // searched in place.
+  theHold.ClearUndoBuffer();
+  std::vector<INode*> lamps;
+  for (int i = 0; i < 48; ++i) lamps.push_back(Light(FormatWide(L"Lamp%02d", i).c_str()));
+  auto gone = [](std::size_t i) { return i % 4 != 0; };
+  // Tracked, a dependent and in a slot agree for every lamp, and every
+  // filled slot holds a tracked node.
+  auto expectTracked = [&](bool deletedTracked) {
+    for (std::size_t i = 0; i < lamps.size(); ++i) {
+      const bool want = !gone(i) || deletedTracked;
+      EXPECT_EQ(tracker->IsTracked(lamps[i]), want) << i;
+      EXPECT_EQ(DependsOn(lamps[i], tracker), want) << i;
+    }
+    int filled = 0;
+    for (int s = 0; s < tracker->NumRefs(); ++s) {
+      auto* node = dynamic_cast<INode*>(tracker->GetReference(s));
+      if (!node) continue;
+      ++filled;
+      EXPECT_TRUE(tracker->IsTracked(node)) << s;
+    }
+    EXPECT_EQ(filled, deletedTracked ? 48 : 12);
+  };
+
+  theHold.Begin();
+  for (std::size_t i = 0; i < lamps.size(); ++i)
+    if (gone(i)) ip->DeleteNode(lamps[i]);
+  theHold.Accept(L"Delete");
+  expectTracked(false);
+  ASSERT_TRUE(theHold.Undo());
+  expectTracked(true);
+  ASSERT_TRUE(theHold.Redo());
+  expectTracked(false);
+
+  // With no undo record left, the next light squeezes the empty slots out
+  // and the slots kept are found under their new numbers.
+  theHold.ClearUndoBuffer();
+  std::erase_if(lamps, [&, i = std::size_t{0}](INode*) mutable { return gone(i++); });
+  lamps.push_back(Light(L"Late"));
+  EXPECT_EQ(tracker->NumRefs(), 13);
+  for (INode* lamp : lamps) EXPECT_TRUE(tracker->IsTracked(lamp));
+  // The second kept lamp moved from slot 4, where another one is now.
+  ip->DeleteNode(lamps[1]);
+  lamps.erase(lamps.begin() + 1);
+  int filled = 0;
+  for (int s = 0; s < tracker->NumRefs(); ++s) filled += tracker->GetReference(s) ? 1 : 0;
+  EXPECT_EQ(filled, 12);
+  for (INode* lamp : lamps) EXPECT_TRUE(tracker->IsTracked(lamp) && DependsOn(lamp, tracker));
+}
+
 } // namespace
 
 namespace {

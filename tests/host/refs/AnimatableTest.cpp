@@ -39,6 +39,40 @@ TEST_F(RefsTest, EnumerateAllVisitsLiveAnimatablesInCreationOrder) {
   EXPECT_EQ(visited, live) << "every live animatable was visited and c was not";
 }
 
+TEST_F(RefsTest, EnumerateAllKeepsItsPlaceWhenMostAnimatablesGoDuringTheWalk) {
+  // Freeing most of many animatables mid-walk squeezes the creation-order
+  // list under the walk; the walk still visits each live one once, in order,
+  // and one made mid-walk comes last.
+  constexpr std::size_t kMade = 4000;
+  constexpr std::size_t kTurn = kMade / 2;
+  std::vector<TestObj*> made;
+  for (std::size_t i = 0; i < kMade; ++i) made.push_back(Make());
+  const std::vector<std::size_t> kept{kTurn + 7, kMade - 1};
+  const AnimHandle first = H(made.front());
+  const AnimHandle turn = H(made[kTurn]);
+  const AnimHandle freed = H(made[kTurn + 1]);
+  std::vector<AnimHandle> expected;
+  for (std::size_t i = 0; i <= kTurn; ++i) expected.push_back(H(made[i]));
+  for (std::size_t i : kept) expected.push_back(H(made[i]));
+
+  std::vector<AnimHandle> seen;
+  Animatable::EnumerateAll([&](Animatable* anim) {
+    const AnimHandle h = H(anim);
+    if (h < first) return true;
+    seen.push_back(h);
+    if (h == turn) {
+      // Visited ones go too, so the kept ones move within the list.
+      for (std::size_t i = 0; i < kMade; ++i)
+        if (i != kTurn && std::find(kept.begin(), kept.end(), i) == kept.end()) made[i]->DeleteThis();
+      expected.push_back(H(Make()));
+    }
+    return true;
+  });
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(Animatable::GetAnimByHandle(freed), nullptr);
+  for (std::size_t i : kept) EXPECT_EQ(Animatable::GetAnimByHandle(H(made[i])), made[i]);
+}
+
 class CountedProp : public AnimProperty {
 public:
   CountedProp(DWORD id, int* deleted) : id_(id), deleted_(deleted) {}

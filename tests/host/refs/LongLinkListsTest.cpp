@@ -128,4 +128,18 @@ TEST_F(RefsTest, AMakerOfManySlotsDeletedWhileItsReferencesAreReleased) {
   ExpectLinksConsistent();
 }
 
+// A long list with holes, whose only real dependent is the last entry: the
+// target lives while that one holds it and goes when it lets go.
+TEST_F(RefsTest, ATargetOfManyWeakDependentsLivesWhileItsOneRealDependentHoldsIt) {
+  TestObj* t = Make();
+  const AnimHandle th = H(t);
+  const std::vector<TestObj*> m = MakersOf(t, [&] { return Make(1); });
+  for (int i = 0; i < kMany - 1; ++i) m[static_cast<std::size_t>(i)]->weakTo.insert(t);
+  for (int i : {0, 3, 9}) m[static_cast<std::size_t>(i)]->DeleteReference(0);
+  EXPECT_FALSE(t->MaybeAutoDelete());
+  EXPECT_TRUE(Alive(t, th));
+  m[kMany - 1]->DeleteReference(0);
+  EXPECT_FALSE(Alive(t, th)) << "only weak dependents were left";
+}
+
 } // namespace
