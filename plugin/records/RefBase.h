@@ -235,9 +235,10 @@ private:
   static void DeferredRebuildProc(void* param, NotifyInfo* info);
   // The message table of NotifyRefChanged, without the guard.
   void HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
-  // One level of the walk that makes records.
-  void BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, const PathNames& names,
-                         const PathNumbers& numbers, int tabIndex);
+  // One level of the walk that makes records; names and numbers are the
+  // path that reaches anim, as long again when it returns.
+  void BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, PathNames& names,
+                         PathNumbers& numbers, int tabIndex);
   // The tree-only twin; depth counts the levels below the root.
   void BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, int tabIndex, int depth);
   // The custom-attribute container cases of DiffSubAnimTree.

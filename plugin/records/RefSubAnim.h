@@ -31,6 +31,8 @@ public:
   RefSubAnim* GetChild(int i) const { return children_[i]; }
   // Takes ownership of child (which may be null) and answers it.
   RefSubAnim* AppendChild(RefSubAnim* child);
+  // Room for count children, so that a walk appending them allocates once.
+  void ReserveChildren(int count) { children_.Resize(count); }
 
   int NumNames() const { return names_.Count(); }
   const WStr& GetName(int i) const { return names_[i]; }

@@ -19,6 +19,7 @@
 #include "util/OperationState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,19 @@ template <typename T> Tab<T> Extended(const Tab<T>& path, const T& item) {
   Tab<T> longer = path;
   longer.Append(item);
   return longer;
+}
+
+// The walk's path one step longer and back again. The step's name is moved
+// in: names are rarely short enough to live without an allocation.
+void PushPathStep(PathNames& names, PathNumbers& numbers, WStr&& name, int number) {
+  const int at = names.Count();
+  names.SetCount(at + 1);
+  names[at] = std::move(name);
+  numbers.Append(number);
+}
+void PopPathStep(PathNames& names, PathNumbers& numbers) {
+  names.SetCount(names.Count() - 1);
+  numbers.SetCount(numbers.Count() - 1);
 }
 
 // Whether the stored tree entry still stands for the live child.
@@ -69,15 +83,21 @@ void RefBase::RebuildTreeAndRefAnims() {
   FreeSubAnimTree();
   subAnimTree_ = new RefSubAnim(root);
   const int count = NumPathSubs(root, nullptr, -1);
+  subAnimTree_->ReserveChildren(count);
+  // One path grows and shrinks with the walk: each record copies it once.
+  PathNames names;
+  PathNumbers numbers;
   for (int i = 0; i < count; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(root, nullptr, i, name, -1);
-    BuildSubAnimLevel(child, root, subAnimTree_, PathNames{name}, PathNumbers{i}, -1);
+    PushPathStep(names, numbers, std::move(name), i);
+    BuildSubAnimLevel(child, root, subAnimTree_, names, numbers, -1);
+    PopPathStep(names, numbers);
   }
 }
 
-void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, const PathNames& names,
-                                const PathNumbers& numbers, int tabIndex) {
+void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, PathNames& names,
+                                PathNumbers& numbers, int tabIndex) {
   if (names.Count() > kMaxPathDepth) return;
   if (!anim) {
     parent->AppendChild(nullptr);
@@ -101,13 +121,15 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAni
   const int all = NumPathSubs(anim, context, tabIndex);
   // Without KindFlagDescend only the custom-attribute container is walked.
   const int count = (code == 0 || (code & KindFlagDescend)) ? all : std::min(all, 1);
+  node->ReserveChildren(count);
   for (int i = 0; i < count; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
     if (node->KeepsNames()) node->AppendName(name);
     if (i == 0 || !record || record->IsUnchanged(i - 1)) {
-      BuildSubAnimLevel(child, anim, node, Extended(names, name), Extended(numbers, i),
-                        child == anim ? i - 1 : -1);
+      PushPathStep(names, numbers, std::move(name), i);
+      BuildSubAnimLevel(child, anim, node, names, numbers, child == anim ? i - 1 : -1);
+      PopPathStep(names, numbers);
     } else {
       // A changed part of the record's animatable: the record keeps it as a
       // whole, nothing below gets records of its own.
@@ -123,6 +145,7 @@ void RefBase::RebuildSubAnimTree() {
   FreeSubAnimTree();
   subAnimTree_ = new RefSubAnim(root);
   const int count = NumPathSubs(root, nullptr, -1);
+  subAnimTree_->ReserveChildren(count);
   for (int i = 0; i < count; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(root, nullptr, i, name, -1);
@@ -143,6 +166,7 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, RefSu
   const int code = GetRefAnimKind(anim, context);
   if (code != 0 && !(code & KindFlagDescend)) return;
   const int count = NumPathSubs(anim, context, tabIndex);
+  node->ReserveChildren(count);
   for (int i = 0; i < count; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);

@@ -409,6 +409,55 @@ TEST_F(LoadReferenceTest, MergeInsideAMergeKeepsTheUsersLayerOption) {
   EXPECT_EQ(outerHelper->refNodes.Count(), 5) << "the outer merge's nodes and what merged inside it";
 }
 
+// The merged nodes are the nodes the merge added and left in the scene, in
+// the order of the scene tree, whatever happened to them while the merge ran;
+// the records follow that order.
+TEST_F(LoadReferenceTest, MergedNodesAreWhatTheMergeLeftInTreeOrder) {
+  enum class Fate { Kept, Deleted, MovedUnderSceneNode };
+  struct Case {
+    const char* what;
+    Fate fate;
+    Names records;
+    Names scene;
+  };
+  const Case cases[] = {
+      {"kept", Fate::Kept, {L"House", L"Wall", L"Door", L"Ground"},
+       {L"Shed", L"House_Ref", L"House", L"Wall", L"Door", L"Ground"}},
+      {"deleted while merging", Fate::Deleted, {L"House", L"Wall", L"Door"},
+       {L"Shed", L"House_Ref", L"House", L"Wall", L"Door"}},
+      {"moved under a scene node", Fate::MovedUnderSceneNode, {L"Ground", L"House", L"Wall", L"Door"},
+       {L"Shed", L"Ground", L"House_Ref", L"House", L"Wall", L"Door"}},
+  };
+  const std::wstring source = SaveSource();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetAll();
+    INode* shed = Box(L"Shed");
+    KelvaronsHelper* helper = NewHelper(source);
+    struct Handler {
+      Fate fate;
+      INode* shed;
+      static void OnAdded(void* param, NotifyInfo* info) {
+        auto* self = static_cast<Handler*>(param);
+        auto* node = static_cast<INode*>(info->callParam);
+        if (!IsReferenceMergeRunning() || std::wstring(node->GetName()) != L"Ground") return;
+        if (self->fate == Fate::Deleted) GetCOREInterface()->DeleteNode(node);
+        if (self->fate == Fate::MovedUnderSceneNode) self->shed->AttachChild(node, 0);
+      }
+    } handler{c.fate, shed};
+    RegisterNotification(Handler::OnAdded, &handler, NOTIFY_SCENE_ADDED_NODE);
+    const BOOL loaded = LoadReference(helper);
+    UnRegisterNotification(Handler::OnAdded, &handler, NOTIFY_SCENE_ADDED_NODE);
+
+    ASSERT_TRUE(loaded);
+    Names records;
+    for (RefNode* record : helper->refNodes) records.push_back(record->GetRecordName().str());
+    EXPECT_EQ(records, c.records);
+    EXPECT_EQ(NodeNames(), c.scene);
+    EXPECT_EQ(FindRefNode(shed), nullptr) << "a scene node stays no merged node";
+  }
+}
+
 // Names the user deleted stay deleted: the merged nodes of those names go
 // again and get no record; the names stay listed for the next load.
 TEST_F(LoadReferenceTest, MergedNodesTheUserDeletedAreDeletedAgain) {
