@@ -172,7 +172,8 @@ void CollectRecord(RefNode* record, const std::vector<KelvaronsHelper*>& helpers
   SaveLists& lists = Lists();
   INode* node = record->GetNode();
   INode* parent = node ? node->GetParentNode() : nullptr;
-  if (!parent) return;
+  // An adopted node is the user's own and is written as it stands.
+  if (!parent || record->IsAdopted()) return;
   // Local children are written, attached to the root.
   if (record->TestOverrideFlag(OverrideChildren)) {
     const Tab<INode*>& children = record->GetChildren();

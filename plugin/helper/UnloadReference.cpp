@@ -248,7 +248,8 @@ unsigned int UnloadReference(KelvaronsHelper* helper) {
     for (int i = 0; i < helper->refNodes.Count(); ++i) {
       RefNode* record = helper->refNodes[i];
       INode* node = record ? record->GetNode() : nullptr;
-      if (!node) continue;
+      // The file does not hold an adopted node: it stays as the user made it.
+      if (!node || record->IsAdopted()) continue;
       if (!record->HasLocalDependents()) {
         toDelete.Append(1, &node);
         continue;
@@ -269,7 +270,8 @@ unsigned int UnloadReference(KelvaronsHelper* helper) {
     // attaches them again.
     for (int i = 0; i < helper->refNodes.Count(); ++i) {
       RefNode* record = helper->refNodes[i];
-      if (!record || !record->GetNode() || !record->TestOverrideFlag(OverrideChildren)) continue;
+      if (!record || !record->GetNode() || record->IsAdopted() || !record->TestOverrideFlag(OverrideChildren))
+        continue;
       const Tab<INode*>& children = record->GetChildren();
       for (int c = 0; c < children.Count(); ++c)
         if (INode* child = children[c]) child->Detach(0, 0);

@@ -191,7 +191,10 @@ void RefNode::SetOverrideFlag(DWORD mask, BOOL on, BOOL undoable) {
   SetFlagBits32(this, &overrideFlags_, mask, on, undoable);
 }
 
-BOOL RefNode::IsOverridden() { return RefBase::IsOverridden() || overrideFlags_ != 0 ? TRUE : FALSE; }
+// An adopted node is the user's own: its record is never pruned.
+BOOL RefNode::IsOverridden() {
+  return RefBase::IsOverridden() || overrideFlags_ != 0 || adopted_ ? TRUE : FALSE;
+}
 
 MSTR RefNode::GetTypeName() { return MSTR(GetString(IDS_CLASS_REFNODE)); }
 

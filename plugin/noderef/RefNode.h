@@ -103,6 +103,9 @@ public:
   // children's object indices (-1 for one the file does not hold).
   static constexpr USHORT kCyclicParentChunk = 0x2D;
   static constexpr USHORT kCyclicChildrenChunk = 0x2E;
+  // Present (empty) on a record whose node was made here and joined the
+  // reference (AdoptNode).
+  static constexpr USHORT kAdoptedChunk = 0x2F;
   // Modifier-record chunks (RefNodeModsChunks.cpp).
   static constexpr USHORT kWSRefModsChunk = 0x15;
   static constexpr USHORT kOSRefModsChunk = 0x16;
@@ -329,6 +332,11 @@ public:
   INode* GetNode();
   const MSTR& GetRecordName() const { return recordName_; }
   BOOL IsLoaded() const { return loaded_; }
+  // The node was made here and joined the reference; the file does not hold
+  // it, so no load brings it back: the record stays loaded through unloads
+  // and saves, and the node keeps its object, transform and material.
+  BOOL IsAdopted() const { return adopted_; }
+  void AdoptNode() { adopted_ = TRUE; }
 
   // Override bits.
   DWORD GetOverrideFlags() const { return overrideFlags_; }
@@ -573,6 +581,7 @@ private:
   // The record's place in LiveRefNodes.
   std::size_t liveSlot_ = 0;
   BOOL loadedRemembered_ = FALSE;
+  BOOL adopted_ = FALSE;
   DWORD overrideFlags_ = 0;
   MSTR overriddenName_;
   Mtl* material_ = nullptr;

@@ -222,8 +222,8 @@ void RefNode::Collect() {
     loadedRemembered_ = loaded_;
     if (!loaded_) return;
     // A persistent reference keeps its content through a save: its messages
-    // stay real changes.
-    if (!(IsPersistReference() && GetOperationState() == PreSave)) loaded_ = FALSE;
+    // stay real changes. So does an adopted node, which no load brings back.
+    if (!adopted_ && !(IsPersistReference() && GetOperationState() == PreSave)) loaded_ = FALSE;
     if (!GetNode()) return;
     // An undo or redo gives the node back a value without telling the record
     // (it learns nothing while the hold restores): an overridden value is

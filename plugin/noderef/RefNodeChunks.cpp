@@ -119,6 +119,10 @@ IOResult RefNode::Save(ISave* isave) {
   next(WriteInt(isave, kLoadedChunk, loaded_));
   next(WriteString(isave, kRecordNameChunk, recordName_));
   next(WriteInt(isave, kOverrideFlagsChunk, static_cast<int>(overrideFlags_)));
+  if (adopted_) {
+    isave->BeginChunk(kAdoptedChunk);
+    isave->EndChunk();
+  }
   if (TestOverrideFlag(OverrideName)) next(WriteString(isave, kOverriddenNameChunk, overriddenName_));
   if (children_.Count() > 0) next(WriteInt(isave, kChildCountChunk, children_.Count()));
   if (TestOverrideFlag(OverrideGrouping)) next(ChunkBytes().Put(groupFlags_).Write(isave, kGroupFlagsChunk));
@@ -212,6 +216,9 @@ IOResult RefNode::Load(ILoad* iload) {
       break;
     case kOverriddenNameChunk:
       res = ReadString(iload, overriddenName_);
+      break;
+    case kAdoptedChunk:
+      adopted_ = TRUE;
       break;
     case kChildCountChunk:
       res = ReadCount(iload, count);

@@ -35,6 +35,7 @@ ReferenceTarget* RefNode::Clone(RemapDir& remap) {
   auto* copy = new RefNode;
   BaseClone(this, copy, remap);
   copy->loaded_ = loaded_;
+  copy->adopted_ = adopted_;
   copy->recordName_ = recordName_;
   copy->overrideFlags_ = overrideFlags_;
   copy->overriddenName_ = overriddenName_;
