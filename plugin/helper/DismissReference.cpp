@@ -26,12 +26,14 @@ namespace {
 constexpr int kNoStep = -1;
 
 // Drops every node record, collecting first the node each one leaves in the
-// scene (the unload's placeholder or kept node).
+// scene (the unload's placeholder or kept node). An adopted node is the
+// user's own and stays; only what its records made goes.
 void DropRefNodes(KelvaronsHelper* helper, INodeTab& leftNodes) {
   for (int i = 0; i < helper->refNodes.Count(); ++i) {
     RefNode* record = helper->refNodes[i];
     if (!record) continue;
-    record->CollectLocalDependentNode(leftNodes);
+    if (record->IsAdopted()) record->CallPreOverrideHooks(leftNodes);
+    else record->CollectLocalDependentNode(leftNodes);
     helper->DeleteReference(helper->RefNodeRefIndex(i));
   }
   helper->refNodes.SetCount(0);
