@@ -238,7 +238,6 @@ BOOL KelvaronsHelper::AppendUniqueHelper(Tab<KelvaronsHelper*>& table, Kelvarons
 RefNode* KelvaronsHelper::AddNodeToReference(INode* node, const MCHAR* name) {
   if (!node || FindRefNode(node)) return nullptr;
   RefNode* record = AddRefNode(node);
-  record->AdoptNode();
   MSTR key;
   if (name) {
     record->SetOverrideFlag(RefNodeOverride::OverrideName, FALSE, TRUE);

@@ -42,7 +42,8 @@ void TrackTarget(RefAnim& record, std::optional<MSTR>& name) {
       name = targetRecord->GetName();
     } else {
       name = MSTR(target->GetName());
-      record.HelperNotifyAnim(target, nullptr);
+      // A target made here is the user's own node: no load brings it back.
+      if (RefNode* adopted = record.HelperNotifyAnim(target, nullptr)) adopted->AdoptNode();
       target->SetNodeTM(0, target->GetNodeTM(0));
     }
   } else {
