@@ -288,20 +288,24 @@ bool MatchNodes(KelvaronsHelper* helper, LoadNodeList& merged) {
   return duplicateNames;
 }
 
-// The links the user made between merged nodes, once more now that every
-// record holds its node: each record put its node under its recorded parent
-// as it was matched, and a parent still below that node then (its own link
-// not made yet) refused it. With every linked node at the root first, no
-// link of a valid tree is refused.
-void RelinkOverriddenParents(KelvaronsHelper* helper) {
+// The links the user made to merged nodes, once more now that every record
+// holds its node: each record put its node under its recorded parent and its
+// local children under its node as it was matched, and a node still above
+// the new parent then (its own link not made yet) refused the link. With
+// every linked node at the root first, no link of a valid tree is refused;
+// local children go back last, under the nodes in their final places.
+void RelinkOverriddenLinks(KelvaronsHelper* helper) {
   std::vector<RefNode*> linked;
+  std::vector<RefNode*> parents;
   for (int i = 0; i < helper->refNodes.Count(); ++i) {
     RefNode* record = helper->refNodes[i];
-    if (record && record->GetNode() && record->TestOverrideFlag(OverrideParent)) linked.push_back(record);
+    if (!record || !record->GetNode()) continue;
+    if (record->TestOverrideFlag(OverrideParent)) linked.push_back(record);
+    if (record->TestOverrideFlag(OverrideChildren)) parents.push_back(record);
   }
-  if (linked.empty()) return;
   for (RefNode* record : linked) record->GetNode()->Detach(0, 0);
   for (RefNode* record : linked) record->RelinkToRecordedParent();
+  for (RefNode* record : parents) record->RelinkRecordedChildren();
 }
 
 void ApplyNamePrefixes(KelvaronsHelper* helper) {
@@ -445,7 +449,7 @@ BOOL LoadReference(KelvaronsHelper* helper) {
 
       tables.RegisterNodeHandlers();
       duplicateNames = MatchNodes(helper, tables.merged);
-      RelinkOverriddenParents(helper);
+      RelinkOverriddenLinks(helper);
       step = StepLoadNodesMonitored;
 
       ApplyNamePrefixes(helper);

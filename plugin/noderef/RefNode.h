@@ -388,6 +388,10 @@ public:
   // goes under its recorded parent as ApplyOverrideParent puts it, and a
   // parent record still unloaded then keeps its stand-in, which takes it.
   void RelinkToRecordedParent();
+  // The node takes its recorded local children back (those already under it
+  // stay as they are). A child refused while the node still hung below it,
+  // before the merged links were turned back, gets its place in the relink.
+  void RelinkRecordedChildren();
 
   // The apply steps of Override, one per override bit; each reads the
   // record's current node and does nothing without one.

@@ -75,6 +75,14 @@ void RefNode::AttachToRecordedParent(bool standInsStay) {
   }
 }
 
+void RefNode::RelinkRecordedChildren() {
+  INode* node = GetNode();
+  if (!node) return;
+  const Tab<INode*> children = GetChildren();
+  for (INode* child : children)
+    if (child) node->AttachChild(child, 0);
+}
+
 void RefNode::ApplyOverrideGrouping() {
   INode* node = GetNode();
   if (!node) return;
@@ -256,11 +264,8 @@ void RefNode::ApplyOverrideObjLocDep() {
 }
 
 void RefNode::ApplyOverrideChildren() {
-  INode* node = GetNode();
-  if (!node) return;
-  const Tab<INode*> children = GetChildren();
-  for (INode* child : children)
-    if (child) node->AttachChild(child, 0);
+  if (!GetNode()) return;
+  RelinkRecordedChildren();
   // Records whose recorded parent is this record put their parent back now
   // that its children are in place.
   NotifyDependents(FOREVER, 0, REFMSG_KV_CHILDREN_APPLIED, 0, FALSE);
