@@ -17,6 +17,10 @@ namespace {
 // A count beyond this is damage, not a scene: reading it would only
 // allocate.
 constexpr int kMaxLoadedCount = 1 << 20;
+// Each layer slot gets an entry of its own before any reference arrives, so
+// a bare count would cost far more than the node and material slots; a
+// scene's layers are counted in hundreds, not in tens of thousands.
+constexpr int kMaxLoadedLayerSlots = 1 << 16;
 
 IOResult WriteBytes(ISave* isave, USHORT id, const void* data, ULONG size) {
   isave->BeginChunk(id);
@@ -40,9 +44,9 @@ IOResult ReadInt(ILoad* iload, int& value) {
   return iload->Read(&value, sizeof(value), &nb);
 }
 
-IOResult ReadCount(ILoad* iload, int& count) {
+IOResult ReadCount(ILoad* iload, int& count, int most = kMaxLoadedCount) {
   IOResult res = ReadInt(iload, count);
-  if (res == IO_OK && (count < 0 || count > kMaxLoadedCount)) res = IO_ERROR;
+  if (res == IO_OK && (count < 0 || count > most)) res = IO_ERROR;
   return res;
 }
 
@@ -136,7 +140,7 @@ IOResult KelvaronsHelper::Load(ILoad* iload) {
       if (res == IO_OK) renamedLayers.Resize(count);
       break;
     case kRefLayerCountChunk:
-      res = ReadCount(iload, layerCount);
+      res = ReadCount(iload, layerCount, kMaxLoadedLayerSlots);
       break;
     case kNodeToDeleteChunk: {
       MSTR name;

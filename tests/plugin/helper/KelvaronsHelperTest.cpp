@@ -313,6 +313,15 @@ TEST_F(KelvaronsHelperTest, DamagedChunkStreamsAreRefusedWithoutPartialLists) {
          w.PutI32(-4);
          w.EndChunk();
        }},
+      {"more layer slots than any scene holds",
+       [&](ChunkWriter& w) {
+         w.BeginChunk(0);
+         w.PutFloat(version);
+         w.EndChunk();
+         w.BeginChunk(KelvaronsHelper::kRefLayerCountChunk);
+         w.PutI32((1 << 16) + 1);
+         w.EndChunk();
+       }},
       {"rename with two sub-chunks",
        [&](ChunkWriter& w) {
          w.BeginChunk(0);
@@ -341,6 +350,7 @@ TEST_F(KelvaronsHelperTest, DamagedChunkStreamsAreRefusedWithoutPartialLists) {
     EXPECT_EQ(helper->Load(&load), IO_ERROR) << c.what;
     EXPECT_EQ(helper->NodesToDelete.Count(), 0) << c.what;
     EXPECT_EQ(helper->renamedLayers.Count(), 0) << c.what;
+    EXPECT_EQ(helper->refLayers.Count(), 0) << c.what;
     helper->DeleteThis();
   }
   EXPECT_EQ(GetLoadingHelperList().Count(), 0);
