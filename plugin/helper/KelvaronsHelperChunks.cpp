@@ -7,6 +7,7 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "scene/LayerManager.h"
+#include "util/ChunkIo.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,38 +19,9 @@ namespace {
 // allocate.
 constexpr int kMaxLoadedCount = 1 << 20;
 
-IOResult WriteBytes(ISave* isave, USHORT id, const void* data, ULONG size) {
-  isave->BeginChunk(id);
-  ULONG nb = 0;
-  const IOResult res = isave->Write(data, size, &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult WriteInt(ISave* isave, USHORT id, int value) { return WriteBytes(isave, id, &value, sizeof(value)); }
-
-IOResult WriteString(ISave* isave, USHORT id, const MSTR& text) {
-  isave->BeginChunk(id);
-  const IOResult res = isave->WriteWString(text.data());
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadInt(ILoad* iload, int& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof(value), &nb);
-}
-
 IOResult ReadCount(ILoad* iload, int& count) {
   IOResult res = ReadInt(iload, count);
   if (res == IO_OK && (count < 0 || count > kMaxLoadedCount)) res = IO_ERROR;
-  return res;
-}
-
-IOResult ReadString(ILoad* iload, MSTR& text) {
-  wchar_t* buf = nullptr;
-  const IOResult res = iload->ReadWStringChunk(&buf);
-  if (res == IO_OK) text = MSTR(buf ? buf : L"");
   return res;
 }
 
