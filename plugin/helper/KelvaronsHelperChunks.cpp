@@ -30,15 +30,6 @@ template <typename T> void SizeWithNulls(Tab<T*>& table, int count) {
   for (int i = 0; i < count; ++i) table[i] = nullptr;
 }
 
-// One sub-chunk of a layer rename: open, read, close, whatever its id.
-template <typename Read> IOResult ReadSubChunk(ILoad* iload, Read read) {
-  IOResult res = iload->OpenChunk();
-  if (res != IO_OK) return res == IO_END ? IO_ERROR : res;
-  res = read();
-  const IOResult closed = iload->CloseChunk();
-  return res != IO_OK ? res : closed;
-}
-
 IOResult ReadRenamedLayer(ILoad* iload, RenamedLayer& entry) {
   IOResult res = ReadSubChunk(iload, [&] { return ReadString(iload, entry.oldName); });
   if (res == IO_OK) res = ReadSubChunk(iload, [&] { return ReadString(iload, entry.newName); });

@@ -1,7 +1,8 @@
 // The small reads and writes every record's Save and Load are built from:
-// one value, one chunk of bytes, integers or a wide string. Records keep
-// their chunk ids and their order; these only put the bytes in and take
-// them out, so that every record writes a value the same way.
+// one value, one chunk of bytes, integers or a wide string, one sub-chunk
+// read by position. Records keep their chunk ids and their order; these
+// only put the bytes in and take them out, so that every record writes a
+// value the same way.
 #pragma once
 
 #include "core/WStr.h"
@@ -47,3 +48,14 @@ IOResult WriteString(ISave* isave, USHORT id, const MSTR& text);
 // The wide string that fills the open chunk, as WriteString wrote it; text
 // is left as it was unless the read succeeds.
 IOResult ReadString(ILoad* iload, MSTR& text);
+
+// The next sub-chunk of the open chunk, opened, handed to read and closed
+// whatever read answers; a missing sub-chunk (IO_END) is IO_ERROR, since
+// the caller reads sub-chunks by position.
+template <typename Read> IOResult ReadSubChunk(ILoad* iload, Read read) {
+  IOResult res = iload->OpenChunk();
+  if (res != IO_OK) return res == IO_END ? IO_ERROR : res;
+  res = read();
+  const IOResult closed = iload->CloseChunk();
+  return res != IO_OK ? res : closed;
+}

@@ -14,16 +14,6 @@ namespace {
 
 constexpr int kMaxReservedEntries = 1024;
 
-// The next sub-chunk of the open chunk, read by read; a missing one fails.
-template <typename Read> IOResult ReadSubChunk(ILoad* iload, Read read) {
-  IOResult res = iload->OpenChunk();
-  if (res == IO_END) return IO_ERROR;
-  if (res != IO_OK) return res;
-  res = read();
-  const IOResult closed = iload->CloseChunk();
-  return res != IO_OK ? res : closed;
-}
-
 std::size_t Room(int count) { return static_cast<std::size_t>(std::clamp(count, 0, kMaxReservedEntries)); }
 
 } // namespace
