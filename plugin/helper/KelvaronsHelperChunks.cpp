@@ -7,6 +7,7 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "scene/LayerManager.h"
+#include "util/ChunkIo.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,53 +23,15 @@ constexpr int kMaxLoadedCount = 1 << 20;
 // scene's layers are counted in hundreds, not in tens of thousands.
 constexpr int kMaxLoadedLayerSlots = 1 << 16;
 
-IOResult WriteBytes(ISave* isave, USHORT id, const void* data, ULONG size) {
-  isave->BeginChunk(id);
-  ULONG nb = 0;
-  const IOResult res = isave->Write(data, size, &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult WriteInt(ISave* isave, USHORT id, int value) { return WriteBytes(isave, id, &value, sizeof(value)); }
-
-IOResult WriteString(ISave* isave, USHORT id, const MSTR& text) {
-  isave->BeginChunk(id);
-  const IOResult res = isave->WriteWString(text.data());
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadInt(ILoad* iload, int& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof(value), &nb);
-}
-
 IOResult ReadCount(ILoad* iload, int& count, int most = kMaxLoadedCount) {
   IOResult res = ReadInt(iload, count);
   if (res == IO_OK && (count < 0 || count > most)) res = IO_ERROR;
   return res;
 }
 
-IOResult ReadString(ILoad* iload, MSTR& text) {
-  wchar_t* buf = nullptr;
-  const IOResult res = iload->ReadWStringChunk(&buf);
-  if (res == IO_OK) text = MSTR(buf ? buf : L"");
-  return res;
-}
-
 template <typename T> void SizeWithNulls(Tab<T*>& table, int count) {
   table.SetCount(count);
   for (int i = 0; i < count; ++i) table[i] = nullptr;
-}
-
-// One sub-chunk of a layer rename: open, read, close, whatever its id.
-template <typename Read> IOResult ReadSubChunk(ILoad* iload, Read read) {
-  IOResult res = iload->OpenChunk();
-  if (res != IO_OK) return res == IO_END ? IO_ERROR : res;
-  res = read();
-  const IOResult closed = iload->CloseChunk();
-  return res != IO_OK ? res : closed;
 }
 
 IOResult ReadRenamedLayer(ILoad* iload, RenamedLayer& entry) {

@@ -10,6 +10,7 @@
 #include "io/ISave.h"
 #include "refs/Animatable.h"
 #include "scene/INode.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 
 #include <cstring>
@@ -39,11 +40,7 @@ public:
   }
 
   IOResult Write(ISave* isave, USHORT id) const {
-    ULONG nb = 0;
-    isave->BeginChunk(id);
-    const IOResult res = isave->Write(bytes_.data(), static_cast<ULONG>(bytes_.size()), &nb);
-    isave->EndChunk();
-    return res;
+    return WriteBytes(isave, id, bytes_.data(), static_cast<ULONG>(bytes_.size()));
   }
 
 private:
@@ -55,8 +52,7 @@ class ChunkReadout {
 public:
   explicit ChunkReadout(ILoad* iload) : iload_(iload) {}
   template <typename T> ChunkReadout& Get(T& value) {
-    ULONG nb = 0;
-    if (res_ == IO_OK) res_ = iload_->Read(&value, sizeof(T), &nb);
+    if (res_ == IO_OK) res_ = ReadValue(iload_, value);
     return *this;
   }
   ChunkReadout& Get(Point3& p) { return Get(p.x).Get(p.y).Get(p.z); }
@@ -74,26 +70,9 @@ private:
   IOResult res_ = IO_OK;
 };
 
-IOResult WriteInt(ISave* isave, USHORT id, int value) { return ChunkBytes().Put(value).Write(isave, id); }
-
-IOResult WriteString(ISave* isave, USHORT id, const MSTR& text) {
-  isave->BeginChunk(id);
-  const IOResult res = isave->WriteWString(text.data());
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadString(ILoad* iload, MSTR& text) {
-  wchar_t* buf = nullptr;
-  const IOResult res = iload->ReadWStringChunk(&buf);
-  if (res == IO_OK) text = MSTR(buf ? buf : L"");
-  return res;
-}
-
 // A count of table entries: damage answers IO_ERROR.
 IOResult ReadCount(ILoad* iload, int& count) {
-  ULONG nb = 0;
-  IOResult res = iload->Read(&count, sizeof(count), &nb);
+  IOResult res = ReadInt(iload, count);
   if (res == IO_OK && (count < 0 || count > kMaxLoadedCount)) res = IO_ERROR;
   return res;
 }

@@ -10,6 +10,7 @@
 #include "io/ISave.h"
 #include "objects/ModContext.h"
 #include "objects/Modifier.h"
+#include "util/ChunkIo.h"
 
 #include <algorithm>
 #include <memory>
@@ -30,36 +31,9 @@ constexpr USHORT kRecordNameChunk = 0;
 constexpr USHORT kRecordIndexChunk = 1;
 constexpr USHORT kRecordExtraChunk = 2;
 
-IOResult WriteBytes(ISave* isave, USHORT id, const void* data, ULONG size) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(data, size, &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult WriteText(ISave* isave, USHORT id, const MSTR& text) {
-  isave->BeginChunk(id);
-  const IOResult res = isave->WriteWString(text.data());
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadText(ILoad* iload, MSTR& text) {
-  wchar_t* buf = nullptr;
-  const IOResult res = iload->ReadWStringChunk(&buf);
-  if (res == IO_OK) text = MSTR(buf ? buf : L"");
-  return res;
-}
-
-template <typename T> IOResult ReadValue(ILoad* iload, T& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof(T), &nb);
-}
-
 IOResult SaveEntry(ISave* isave, const RefModifier& entry) {
   IOResult res = WriteBytes(isave, kStateChunk, &entry.state, 1);
-  if (res == IO_OK) res = WriteText(isave, kNameChunk, entry.name);
+  if (res == IO_OK) res = WriteString(isave, kNameChunk, entry.name);
   if (res == IO_OK && entry.modContext) {
     const Matrix3 tm = entry.modContext->tm ? *entry.modContext->tm : Matrix3(1);
     const Box3 box = entry.modContext->box ? *entry.modContext->box : Box3();
@@ -77,7 +51,7 @@ IOResult LoadEntry(ILoad* iload, RefModifier& entry) {
   while ((res = iload->OpenChunk()) == IO_OK) {
     switch (iload->CurChunkID()) {
     case kStateChunk: res = ReadValue(iload, entry.state); break;
-    case kNameChunk: res = ReadText(iload, entry.name); break;
+    case kNameChunk: res = ReadString(iload, entry.name); break;
     case kContextChunk:
       delete entry.modContext;
       entry.modContext = new ModContext(new Matrix3(1), new Box3(), nullptr);
@@ -101,7 +75,7 @@ IOResult LoadRecord(ILoad* iload, Tab<Record*>& list, Extra extra) {
   // Owned here until the list takes it: a read may also throw.
   auto record = std::make_unique<Record>();
   IOResult res = OpenNext(iload);
-  if (res == IO_OK) res = ReadText(iload, record->name);
+  if (res == IO_OK) res = ReadString(iload, record->name);
   if (res == IO_OK) res = iload->CloseChunk();
   if (res == IO_OK) res = OpenNext(iload);
   if (res == IO_OK) res = ReadValue(iload, record->index);
@@ -120,7 +94,7 @@ IOResult SaveRecords(ISave* isave, USHORT listId, USHORT recordId, const Tab<Rec
   for (Record* record : list) {
     if (!record || res != IO_OK) continue;
     isave->BeginChunk(recordId);
-    res = WriteText(isave, kRecordNameChunk, record->name);
+    res = WriteString(isave, kRecordNameChunk, record->name);
     if (res == IO_OK) res = WriteBytes(isave, kRecordIndexChunk, &record->index, sizeof record->index);
     if (res == IO_OK) res = extra(*record);
     isave->EndChunk();
@@ -167,7 +141,7 @@ IOResult RefNode::SaveModChunks(ISave* isave) {
   if (res == IO_OK) res = SaveRecords(isave, kDeletedModsChunk, kDeletedModChunk, deletedMods_, none);
   if (res == IO_OK)
     res = SaveRecords(isave, kRenamedModsChunk, kRenamedModChunk, renamedMods_,
-                      [isave](const ModChangedName& r) { return WriteText(isave, kRecordExtraChunk, r.newName); });
+                      [isave](const ModChangedName& r) { return WriteString(isave, kRecordExtraChunk, r.newName); });
   if (res == IO_OK)
     res = SaveRecords(isave, kToggledModsChunk, kToggledModChunk, toggledMods_, [isave](const ModChangedToggles& t) {
       return WriteBytes(isave, kRecordExtraChunk, &t.toggles, 1);
@@ -199,7 +173,7 @@ IOResult RefNode::LoadModChunk(ILoad* iload, USHORT id) {
   case kRenamedModChunk:
     return LoadRecord(iload, renamedMods_, [iload](ModChangedName& r) {
       IOResult res = OpenNext(iload);
-      if (res == IO_OK) res = ReadText(iload, r.newName);
+      if (res == IO_OK) res = ReadString(iload, r.newName);
       return res == IO_OK ? iload->CloseChunk() : res;
     });
   case kToggledModChunk:

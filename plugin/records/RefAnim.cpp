@@ -10,6 +10,7 @@
 #include "records/LocDepFlag.h"
 #include "scene/INode.h"
 #include "script/Listener.h"
+#include "util/ChunkIo.h"
 #include "util/DependentsText.h"
 #include "util/OperationState.h"
 #include "util/SessionFlags.h"
@@ -33,19 +34,6 @@ BOOL transferInProgress = FALSE;
 // A loaded count is a hint for reserving room; a damaged file must not make
 // the reservation itself fail.
 constexpr int kMaxReservedPathLevels = 256;
-
-IOResult WriteInt(ISave* isave, USHORT id, int value) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(&value, sizeof(value), &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadInt(ILoad* iload, int& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof(value), &nb);
-}
 
 } // namespace
 

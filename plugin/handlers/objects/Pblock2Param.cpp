@@ -5,11 +5,9 @@
 #include "params/PBBitmap.h"
 #include "records/RefAnim.h"
 #include "util/AnimNames.h"
+#include "util/ChunkIo.h"
 
 namespace {
-
-using pblock2_param_io::ReadRaw;
-using pblock2_param_io::WriteRaw;
 
 constexpr USHORT kNameChunk = 0;
 constexpr USHORT kIdChunk = 1;
@@ -42,8 +40,8 @@ IOResult Pblock2Param::Load(ILoad* iload) {
 
   if ((res = iload->OpenChunk()) != IO_OK) return res;
   int id = -1;
-  res = ReadRaw(iload, id);
-  if (res == IO_OK) res = ReadRaw(iload, tabIndex_);
+  res = ReadValue(iload, id);
+  if (res == IO_OK) res = ReadValue(iload, tabIndex_);
   if (res == IO_OK) paramId_ = static_cast<ParamID>(id);
   closed = iload->CloseChunk();
   if (res != IO_OK) return res;
@@ -61,8 +59,8 @@ IOResult Pblock2Param::Save(ISave* isave) {
   isave->EndChunk();
   if (res != IO_OK) return res;
   isave->BeginChunk(kIdChunk);
-  res = WriteRaw(isave, static_cast<int>(paramId_));
-  if (res == IO_OK) res = WriteRaw(isave, tabIndex_);
+  res = WriteValue(isave, static_cast<int>(paramId_));
+  if (res == IO_OK) res = WriteValue(isave, tabIndex_);
   isave->EndChunk();
   if (res != IO_OK) return res;
   isave->BeginChunk(kValueChunk);
@@ -176,14 +174,14 @@ Pblock2Param* BitmapParam::Clone() {
 }
 
 IOResult TabParam::LoadValue(ILoad* iload) {
-  IOResult res = ReadRaw(iload, count_);
-  if (res == IO_OK) res = ReadRaw(iload, baseType_);
+  IOResult res = ReadValue(iload, count_);
+  if (res == IO_OK) res = ReadValue(iload, baseType_);
   return res;
 }
 
 IOResult TabParam::SaveValue(ISave* isave) {
-  IOResult res = WriteRaw(isave, count_);
-  if (res == IO_OK) res = WriteRaw(isave, baseType_);
+  IOResult res = WriteValue(isave, count_);
+  if (res == IO_OK) res = WriteValue(isave, baseType_);
   return res;
 }
 

@@ -1,5 +1,7 @@
 #include "handlers/objects/Pblock2ParamList.h"
 
+#include "util/ChunkIo.h"
+
 #include <algorithm>
 
 namespace {
@@ -8,19 +10,10 @@ namespace {
 // reservation itself fail.
 constexpr int kMaxReservedRecords = 4096;
 
-IOResult WriteIntChunk(ISave* isave, USHORT id, int value) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(&value, sizeof value, &nb);
-  isave->EndChunk();
-  return res;
-}
-
 IOResult ReadIntChunk(ILoad* iload, int& value) {
   IOResult res = iload->OpenChunk();
   if (res != IO_OK) return res;
-  ULONG nb = 0;
-  res = iload->Read(&value, sizeof value, &nb);
+  res = ReadInt(iload, value);
   const IOResult closed = iload->CloseChunk();
   return res != IO_OK ? res : closed;
 }
@@ -28,9 +21,9 @@ IOResult ReadIntChunk(ILoad* iload, int& value) {
 } // namespace
 
 IOResult SaveParamList(ISave* isave, const ParamList& list) {
-  IOResult res = WriteIntChunk(isave, 0, list.Count());
+  IOResult res = WriteInt(isave, 0, list.Count());
   for (int i = 0; i < list.Count() && res == IO_OK; ++i) {
-    res = WriteIntChunk(isave, 1, list[i]->Kind());
+    res = WriteInt(isave, 1, list[i]->Kind());
     if (res != IO_OK) break;
     isave->BeginChunk(2);
     res = list[i]->Save(isave);

@@ -9,31 +9,20 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "params/IParamBlock2.h"
+#include "util/ChunkIo.h"
 #include "util/ValueCompare.h"
 
 namespace pblock2_param_io {
 
-template <class T>
-IOResult WriteRaw(ISave* isave, const T& v) {
-  ULONG nb = 0;
-  return isave->Write(&v, sizeof v, &nb);
-}
-
-template <class T>
-IOResult ReadRaw(ILoad* iload, T& v) {
-  ULONG nb = 0;
-  return iload->Read(&v, sizeof v, &nb);
-}
-
 inline IOResult WriteFloats(ISave* isave, const float* values, int n) {
   IOResult res = IO_OK;
-  for (int k = 0; k < n && res == IO_OK; ++k) res = WriteRaw(isave, values[k]);
+  for (int k = 0; k < n && res == IO_OK; ++k) res = WriteValue(isave, values[k]);
   return res;
 }
 
 inline IOResult ReadFloats(ILoad* iload, float* values, int n) {
   IOResult res = IO_OK;
-  for (int k = 0; k < n && res == IO_OK; ++k) res = ReadRaw(iload, values[k]);
+  for (int k = 0; k < n && res == IO_OK; ++k) res = ReadValue(iload, values[k]);
   return res;
 }
 
@@ -49,8 +38,8 @@ struct FloatTraits {
   static void Set(IParamBlock2* b, ParamID id, int tab, const Value& v) { b->SetValue(id, 0, v, tab); }
   // A NaN on either side differs.
   static bool Equal(const Value& a, const Value& b) { return a == b; }
-  static IOResult Save(ISave* s, const Value& v) { return pblock2_param_io::WriteRaw(s, v); }
-  static IOResult Load(ILoad* l, Value& v) { return pblock2_param_io::ReadRaw(l, v); }
+  static IOResult Save(ISave* s, const Value& v) { return WriteValue(s, v); }
+  static IOResult Load(ILoad* l, Value& v) { return ReadValue(l, v); }
 };
 
 struct IntTraits {
@@ -62,8 +51,8 @@ struct IntTraits {
   static Value Get(IParamBlock2* b, ParamID id, int tab) { return b->GetInt(id, 0, tab); }
   static void Set(IParamBlock2* b, ParamID id, int tab, const Value& v) { b->SetValue(id, 0, v, tab); }
   static bool Equal(const Value& a, const Value& b) { return a == b; }
-  static IOResult Save(ISave* s, const Value& v) { return pblock2_param_io::WriteRaw(s, v); }
-  static IOResult Load(ILoad* l, Value& v) { return pblock2_param_io::ReadRaw(l, v); }
+  static IOResult Save(ISave* s, const Value& v) { return WriteValue(s, v); }
+  static IOResult Load(ILoad* l, Value& v) { return ReadValue(l, v); }
 };
 
 struct Point3Traits {
@@ -142,12 +131,12 @@ struct Matrix3Traits {
   // Four rows of three floats, then the flags word: 52 bytes.
   static IOResult Save(ISave* s, const Value& v) {
     IOResult res = pblock2_param_io::WriteFloats(s, &v.m[0][0], 12);
-    if (res == IO_OK) res = pblock2_param_io::WriteRaw(s, v.flags);
+    if (res == IO_OK) res = WriteValue(s, v.flags);
     return res;
   }
   static IOResult Load(ILoad* l, Value& v) {
     IOResult res = pblock2_param_io::ReadFloats(l, &v.m[0][0], 12);
-    if (res == IO_OK) res = pblock2_param_io::ReadRaw(l, v.flags);
+    if (res == IO_OK) res = ReadValue(l, v.flags);
     return res;
   }
 };

@@ -5,6 +5,7 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "params/IParamBlock2.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 
 #include <new>
@@ -24,14 +25,6 @@ constexpr ParamID kEditProfileParam = 6;
 
 // The modifier's reference i, or null.
 ReferenceTarget* RefOf(ReferenceTarget* mod, int i) { return mod && i < mod->NumRefs() ? mod->GetReference(i) : nullptr; }
-
-IOResult WriteInt(ISave* isave, USHORT id, int value) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(&value, sizeof(value), &nb);
-  isave->EndChunk();
-  return res;
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "io/ISave.h"
 #include "params/IParamBlock2.h"
 #include "script/Listener.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 
 #include <algorithm>
@@ -39,20 +40,6 @@ bool IsIndependentTarget(ReferenceTarget* anim, ReferenceTarget* target, const T
     if (Holds(subs, target)) return true;
   }
   return HasOtherDependent(target, anim, self);
-}
-
-IOResult WriteInt(ISave* isave, USHORT id, int value) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(&value, sizeof(value), &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadInt(ILoad* iload, int& value) {
-  ULONG nb = 0;
-  const IOResult res = iload->Read(&value, sizeof(value), &nb);
-  return res == IO_OK && nb != sizeof(value) ? IO_ERROR : res;
 }
 
 } // namespace

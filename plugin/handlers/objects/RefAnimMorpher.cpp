@@ -7,6 +7,7 @@
 #include "objects/Modifier.h"
 #include "plugins/MaxMorphModifier.h"
 #include "records/FlagBits.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 
 #include <algorithm>
@@ -33,16 +34,6 @@ BYTE CountByte(int count) { return static_cast<BYTE>(count); }
 // a file's NaN that nobody touched is no local edit (it would otherwise be
 // learnt at every collect and written over the file's later tensions).
 bool TensionsDiffer(float a, float b) { return a != b && !(std::isnan(a) && std::isnan(b)); }
-
-IOResult WriteInt(ISave* isave, int value) {
-  ULONG nb = 0;
-  return isave->Write(&value, sizeof value, &nb);
-}
-
-IOResult ReadInt(ILoad* iload, int& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof value, &nb);
-}
 
 bool ValidChannel(int i) { return i >= 0 && i < RefAnimMorpher::kChannels; }
 
@@ -219,19 +210,19 @@ IOResult RefAnimMorpher::SaveChannel(ISave* isave, int i) {
   ULONG nb = 0;
   const BYTE bits = channelFlags_[i];
   isave->BeginChunk(kChannelFlagsChunk);
-  IOResult res = WriteInt(isave, i);
+  IOResult res = WriteValue(isave, i);
   if (res == IO_OK) res = isave->Write(&bits, sizeof bits, &nb);
   isave->EndChunk();
   if (res == IO_OK && (bits & ChannelActive)) {
     isave->BeginChunk(kChannelActiveChunk);
-    res = WriteInt(isave, i);
+    res = WriteValue(isave, i);
     if (res == IO_OK) res = isave->Write(&channelActive_[i], sizeof(BYTE), &nb);
     isave->EndChunk();
   }
   if (res == IO_OK && (bits & ChannelName)) {
     isave->BeginChunk(kChannelNameChunk);
     isave->BeginChunk(kNameIndexChunk);
-    res = WriteInt(isave, i);
+    res = WriteValue(isave, i);
     isave->EndChunk();
     if (res == IO_OK) {
       isave->BeginChunk(kNameTextChunk);
@@ -242,15 +233,15 @@ IOResult RefAnimMorpher::SaveChannel(ISave* isave, int i) {
   }
   if (res == IO_OK && (bits & ChannelTension)) {
     isave->BeginChunk(kChannelTensionChunk);
-    res = WriteInt(isave, i);
+    res = WriteValue(isave, i);
     if (res == IO_OK) res = isave->Write(&channelTension_[i], sizeof(float), &nb);
     isave->EndChunk();
   }
   if (res == IO_OK && (bits & ChannelWeights)) {
     const Tab<float>& weights = channelWeights_[i];
     isave->BeginChunk(kChannelWeightsChunk);
-    res = WriteInt(isave, i);
-    if (res == IO_OK) res = WriteInt(isave, weights.Count());
+    res = WriteValue(isave, i);
+    if (res == IO_OK) res = WriteValue(isave, weights.Count());
     if (res == IO_OK && weights.Count() > 0)
       res = isave->Write(&weights[0], static_cast<ULONG>(sizeof(float) * weights.Count()), &nb);
     isave->EndChunk();

@@ -7,6 +7,7 @@
 #include "mtl/MtlBase.h"
 #include "records/FlagBits.h"
 #include "scene/Interface.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 
 #include <new>
@@ -47,12 +48,6 @@ const SettingPlace& PlaceOf(RefAnimMtl::Setting setting) {
   for (const SettingPlace& place : kSettings)
     if (place.setting == setting) return place;
   return kSettings[0];
-}
-
-template <class T>
-IOResult ReadValue(ILoad* iload, T& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof(value), &nb);
 }
 
 } // namespace

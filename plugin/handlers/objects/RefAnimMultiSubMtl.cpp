@@ -7,6 +7,7 @@
 #include "mtl/MtlBase.h"
 #include "params/IParamBlock2.h"
 #include "script/Listener.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 #include "util/RecordIdentity.h"
 
@@ -35,21 +36,6 @@ constexpr int kMaxReservedEntries = 4096;
 
 Mtl* SubMtlOf(IParamBlock2* block, int index) {
   return dynamic_cast<Mtl*>(block->GetReferenceTarget(kSubMtls, 0, index));
-}
-
-IOResult WriteInts(ISave* isave, USHORT id, std::initializer_list<int> values) {
-  ULONG nb = 0;
-  IOResult res = IO_OK;
-  isave->BeginChunk(id);
-  for (int v : values)
-    if (res == IO_OK) res = isave->Write(&v, sizeof(v), &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadInt(ILoad* iload, int& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof(value), &nb);
 }
 
 template <class Entry>

@@ -13,6 +13,7 @@
 #include "scene/INode.h"
 #include "script/Listener.h"
 #include "undo/Hold.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 #include "util/RecordIdentity.h"
 #include "util/SceneQueries.h"
@@ -40,22 +41,6 @@ bool IsPFOwnerClass(Animatable* anim) {
   if (!anim) return false;
   const Class_ID id = anim->ClassID();
   return id == PF_SOURCE_CLASS_ID || id == PF_ACTION_LIST_CLASS_ID;
-}
-
-IOResult WriteInts(ISave* isave, USHORT id, std::initializer_list<int> values) {
-  ULONG nb = 0;
-  IOResult res = IO_OK;
-  isave->BeginChunk(id);
-  for (int v : values)
-    if (res == IO_OK) res = isave->Write(&v, sizeof(v), &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadInt(ILoad* iload, int& value) {
-  ULONG nb = 0;
-  const IOResult res = iload->Read(&value, sizeof(value), &nb);
-  return res == IO_OK && nb != sizeof(value) ? IO_ERROR : res;
 }
 
 // A count read from a file: every entry it announces takes a chunk of at

@@ -9,6 +9,7 @@
 #include "params/IParamBlock.h"
 #include "script/Listener.h"
 #include "undo/Hold.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 
 #include <algorithm>
@@ -27,18 +28,6 @@ public:
 // A loaded count only reserves room: a damaged file must not make the
 // reservation itself fail.
 constexpr int kMaxReservedEntries = 4096;
-
-template <class T>
-IOResult ReadValue(ILoad* iload, T& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof value, &nb);
-}
-
-template <class T>
-IOResult WriteValue(ISave* isave, const T& value) {
-  ULONG nb = 0;
-  return isave->Write(&value, sizeof value, &nb);
-}
 
 // The controller test of numbers: an entry animated by a controller with
 // sub-animatables is the file's animation, which a kept value must not

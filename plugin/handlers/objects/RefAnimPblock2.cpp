@@ -11,6 +11,7 @@
 #include "script/Listener.h"
 #include "undo/Hold.h"
 #include "util/AnimNames.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 #include "util/StepLabels.h"
 
@@ -32,21 +33,6 @@ constexpr int kOwnersRefFlag = 0x200;
 constexpr int kTexmapType = 15;
 constexpr RefMessage kReferenceTransferMessage = 0x102;
 constexpr PartID kAllPartsButDisplay = 0x800037FF;
-
-template <class T>
-IOResult WriteChunk(ISave* isave, USHORT id, const T& value) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(&value, sizeof value, &nb);
-  isave->EndChunk();
-  return res;
-}
-
-template <class T>
-IOResult ReadValue(ILoad* iload, T& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof value, &nb);
-}
 
 // The entries of a parameter: its table's count, one for a plain value.
 int EntryCount(IParamBlock2* block, ParamID id) {

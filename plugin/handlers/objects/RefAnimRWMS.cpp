@@ -9,6 +9,7 @@
 #include "script/FPInterface.h"
 #include "script/FPParams.h"
 #include "script/FPValue.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 
 #include <new>
@@ -32,14 +33,6 @@ FunctionID NthFunction(FPInterface* fpi, std::size_t n) {
 
 FPInterface* SwitchInterface(Animatable* anim) {
   return dynamic_cast<FPInterface*>(anim->GetInterface(RefAnimRWMS::kRealWorldMapSizeInterface));
-}
-
-IOResult WriteInt(ISave* isave, USHORT id, int value) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(&value, sizeof(value), &nb);
-  isave->EndChunk();
-  return res;
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "objects/ShapeObject.h"
 #include "records/FlagBits.h"
 #include "script/Listener.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 
 #include <cstring>
@@ -34,28 +35,6 @@ ShapeObject* ShapeOf(Animatable* anim) { return dynamic_cast<ShapeObject*>(anim)
 bool SameText(const MSTR& a, const MSTR& b) { return std::wstring(a.data()) == std::wstring(b.data()); }
 
 bool SameTruth(int a, int b) { return (a != 0) == (b != 0); }
-
-IOResult WriteChunk(ISave* isave, USHORT id, const void* data, ULONG size) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(data, size, &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult WriteString(ISave* isave, USHORT id, const MSTR& text) {
-  isave->BeginChunk(id);
-  const IOResult res = isave->WriteWString(text.data());
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadString(ILoad* iload, MSTR& text) {
-  wchar_t* buf = nullptr;
-  const IOResult res = iload->ReadWStringChunk(&buf);
-  if (res == IO_OK) text = MSTR(buf ? buf : L"");
-  return res;
-}
 
 struct BitLabel {
   BYTE bit;
@@ -201,7 +180,7 @@ void RefAnimText::Override(Animatable* root) {
 
 IOResult RefAnimText::Save(ISave* isave) {
   IOResult res = SaveBaseChunksWrapped(isave);
-  if (res == IO_OK) res = WriteChunk(isave, kBitsChunk, &bits_, sizeof(bits_));
+  if (res == IO_OK) res = WriteBytes(isave, kBitsChunk, &bits_, sizeof(bits_));
   if (res == IO_OK) res = WriteString(isave, kTextChunk, text_);
   if (res == IO_OK) res = WriteString(isave, kFontChunk, font_);
   if (res == IO_OK) {
@@ -209,9 +188,9 @@ IOResult RefAnimText::Save(ISave* isave) {
     std::memcpy(style, &italic_, 4);
     std::memcpy(style + 4, &underline_, 4);
     style[8] = alignment_;
-    res = WriteChunk(isave, kStyleChunk, style, sizeof(style));
+    res = WriteBytes(isave, kStyleChunk, style, sizeof(style));
   }
-  if (res == IO_OK) res = WriteChunk(isave, kRealWorldMapSizeChunk, &realWorldMapSize_, sizeof(realWorldMapSize_));
+  if (res == IO_OK) res = WriteBytes(isave, kRealWorldMapSizeChunk, &realWorldMapSize_, sizeof(realWorldMapSize_));
   return res;
 }
 

@@ -12,6 +12,7 @@
 #include "plugins/BipMaster.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
+#include "util/ChunkIo.h"
 #include "util/OperationState.h"
 #include "util/Settings.h"
 #include "win/UIService.h"
@@ -28,24 +29,6 @@ public:
       : KelvaronsClassDesc(IDS_CLASS_REFANIM_BIP, L"RefAnimBip", REFANIM_SUPER_CLASS_ID, RefAnimBip::kClassID) {}
   void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimBip()); }
 };
-
-IOResult WriteInts(ISave* isave, USHORT id, std::initializer_list<int> values) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  IOResult res = IO_OK;
-  for (int v : values)
-    if (res == IO_OK) res = isave->Write(&v, sizeof v, &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult WriteBytes(ISave* isave, USHORT id, const BYTE* data, int size) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = data && size > 0 ? isave->Write(data, static_cast<ULONG>(size), &nb) : IO_OK;
-  isave->EndChunk();
-  return res;
-}
 
 // A buffer of exactly the data chunk's length, which must be the size read
 // before: a size the chunk does not hold is a broken file.
@@ -196,7 +179,7 @@ ReferenceTarget* RefAnimBip::Clone(RemapDir& remap) {
 IOResult RefAnimBip::Save(ISave* isave) {
   IOResult res = SaveBaseChunksWrapped(isave);
   if (res == IO_OK) res = WriteInts(isave, kBipDataSizeChunk, {bipDataSize_});
-  if (res == IO_OK) res = WriteBytes(isave, kBipDataChunk, bipData_.get(), bipDataSize_);
+  if (res == IO_OK) res = WriteBytes(isave, kBipDataChunk, bipData_.get(), static_cast<ULONG>(bipDataSize_));
   if (res == IO_OK) res = WriteInts(isave, kLayerChunk, {layerValue_});
   if (res == IO_OK) res = WriteInts(isave, kOptionsChunk, {bipOptionA_, bipOptionB_});
   if (res == IO_OK) {
@@ -208,7 +191,7 @@ IOResult RefAnimBip::Save(ISave* isave) {
     isave->EndChunk();
   }
   if (res == IO_OK) res = WriteInts(isave, kMixerStateChunk, {mixerChanged_, mixerMode_, mixerDataSize_});
-  if (res == IO_OK) res = WriteBytes(isave, kMixerDataChunk, mixerData_.get(), mixerDataSize_);
+  if (res == IO_OK) res = WriteBytes(isave, kMixerDataChunk, mixerData_.get(), static_cast<ULONG>(mixerDataSize_));
   return res;
 }
 

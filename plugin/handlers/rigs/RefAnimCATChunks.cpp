@@ -2,6 +2,7 @@
 #include "handlers/rigs/RefAnimCAT.h"
 
 #include "scene/INode.h"
+#include "util/ChunkIo.h"
 #include "util/StringTabUtils.h"
 
 #include "io/ILoad.h"
@@ -47,28 +48,6 @@ constexpr int kMostReserved = 64;
 template <class T>
 void ReserveFor(T& table, int count) {
   if (count > 0) table.reserve(static_cast<std::size_t>(count < kMostReserved ? count : kMostReserved));
-}
-
-IOResult WriteBytes(ISave* isave, USHORT id, const std::vector<BYTE>& bytes) {
-  ULONG nb = 0;
-  isave->BeginChunk(id);
-  const IOResult res = isave->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult WriteString(ISave* isave, USHORT id, const WStr& text) {
-  isave->BeginChunk(id);
-  const IOResult res = isave->WriteWString(text.data());
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadString(ILoad* iload, WStr& text) {
-  wchar_t* read = nullptr;
-  const IOResult res = iload->ReadWStringChunk(&read);
-  if (res == IO_OK) text = WStr(read);
-  return res;
 }
 
 // One branch path: the name count, then the names; reading stops at the
@@ -130,7 +109,7 @@ IOResult RefAnimCAT::Save(ISave* isave) {
     Put(flags, limbs_[i]->hasIKTarget);
     Put(flags, limbs_[i]->hasUpNode);
     isave->BeginChunk(kLimbChunk);
-    res = WriteBytes(isave, kLimbFlagsChunk, flags);
+    res = WriteBytes(isave, kLimbFlagsChunk, flags.data(), static_cast<ULONG>(flags.size()));
     isave->EndChunk();
   }
   for (int i = 0; i < ikTargetNames_.Count() && res == IO_OK; ++i)
@@ -148,20 +127,20 @@ IOResult RefAnimCAT::WriteCATLayer(const CATLayer& layer, ISave* isave) {
   Put(values, layer.removeDisp);
   Put(values, layer.transformNodeOn);
   Put(values, layer.type);
-  if (res == IO_OK) res = WriteBytes(isave, kLayerValuesChunk, values);
+  if (res == IO_OK) res = WriteBytes(isave, kLayerValuesChunk, values.data(), static_cast<ULONG>(values.size()));
   if (res != IO_OK || layer.type != kLayerMotion) return res;
   std::vector<BYTE> motion;
   Put(motion, layer.numSubLayers);
   Put(motion, layer.walkMode);
   Put(motion, layer.stepMasks);
   Put(motion, static_cast<int>(layer.notWeldedBranches.size()));
-  res = WriteBytes(isave, kMotionValuesChunk, motion);
+  res = WriteBytes(isave, kMotionValuesChunk, motion.data(), static_cast<ULONG>(motion.size()));
   for (std::size_t i = 0; i < layer.notWeldedBranches.size() && res == IO_OK; ++i) {
     const BranchPath& path = layer.notWeldedBranches[i];
     std::vector<BYTE> count;
     Put(count, static_cast<int>(path.size()));
     isave->BeginChunk(kBranchPathChunk);
-    res = WriteBytes(isave, kBranchNameCountChunk, count);
+    res = WriteBytes(isave, kBranchNameCountChunk, count.data(), static_cast<ULONG>(count.size()));
     for (std::size_t n = 0; n < path.size() && res == IO_OK; ++n) res = WriteString(isave, kBranchNameChunk, path[n]);
     isave->EndChunk();
   }

@@ -6,51 +6,13 @@
 
 #include "io/ILoad.h"
 #include "io/ISave.h"
+#include "util/ChunkIo.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr int kMaxReservedEntries = 1024;
-
-IOResult WriteInts(ISave* isave, USHORT id, std::initializer_list<int> values) {
-  ULONG nb = 0;
-  IOResult res = IO_OK;
-  isave->BeginChunk(id);
-  for (int v : values)
-    if (res == IO_OK) res = isave->Write(&v, sizeof(v), &nb);
-  isave->EndChunk();
-  return res;
-}
-
-IOResult WriteName(ISave* isave, USHORT id, const MSTR& name) {
-  isave->BeginChunk(id);
-  const IOResult res = isave->WriteWString(name.data());
-  isave->EndChunk();
-  return res;
-}
-
-IOResult ReadInt(ILoad* iload, int& value) {
-  ULONG nb = 0;
-  return iload->Read(&value, sizeof(value), &nb);
-}
-
-IOResult ReadName(ILoad* iload, MSTR& name) {
-  wchar_t* text = nullptr;
-  const IOResult res = iload->ReadWStringChunk(&text);
-  if (res == IO_OK) name = MSTR(text ? text : L"");
-  return res;
-}
-
-// The next sub-chunk of the open chunk, read by read; a missing one fails.
-template <typename Read> IOResult ReadSubChunk(ILoad* iload, Read read) {
-  IOResult res = iload->OpenChunk();
-  if (res == IO_END) return IO_ERROR;
-  if (res != IO_OK) return res;
-  res = read();
-  const IOResult closed = iload->CloseChunk();
-  return res != IO_OK ? res : closed;
-}
 
 std::size_t Room(int count) { return static_cast<std::size_t>(std::clamp(count, 0, kMaxReservedEntries)); }
 
@@ -59,21 +21,21 @@ std::size_t Room(int count) { return static_cast<std::size_t>(std::clamp(count, 
 IOResult RefAnimListCtrl::Save(ISave* isave) {
   IOResult res = SaveBaseChunksWrapped(isave);
   if (res == IO_OK) res = WriteInts(isave, kActiveChunk, {activeIndex_, activeChanged_});
-  if (res == IO_OK) res = WriteName(isave, kActiveNameChunk, activeName_);
+  if (res == IO_OK) res = WriteString(isave, kActiveNameChunk, activeName_);
   if (res == IO_OK) res = WriteInts(isave, kRenamedCountChunk, {static_cast<int>(tables_.renamed.size())});
   for (const RenamedCtrl& r : tables_.renamed) {
     if (res != IO_OK) break;
     isave->BeginChunk(kRenamedChunk);
-    res = WriteName(isave, 0x00, r.oldName);
+    res = WriteString(isave, 0x00, r.oldName);
     if (res == IO_OK) res = WriteInts(isave, 0x01, {r.index});
-    if (res == IO_OK) res = WriteName(isave, 0x02, r.newName);
+    if (res == IO_OK) res = WriteString(isave, 0x02, r.newName);
     isave->EndChunk();
   }
   if (res == IO_OK) res = WriteInts(isave, kDeletedCountChunk, {static_cast<int>(tables_.deleted.size())});
   for (const DeletedCtrl& d : tables_.deleted) {
     if (res != IO_OK) break;
     isave->BeginChunk(kDeletedChunk);
-    res = WriteName(isave, 0x00, d.name);
+    res = WriteString(isave, 0x00, d.name);
     if (res == IO_OK) res = WriteInts(isave, 0x01, {d.index});
     isave->EndChunk();
   }
@@ -81,7 +43,7 @@ IOResult RefAnimListCtrl::Save(ISave* isave) {
   for (const AddedCtrl& a : tables_.added) {
     if (res != IO_OK) break;
     isave->BeginChunk(kAddedChunk);
-    res = WriteName(isave, 0x00, a.name);
+    res = WriteString(isave, 0x00, a.name);
     if (res == IO_OK) res = WriteInts(isave, 0x01, {a.index});
     isave->EndChunk();
   }
@@ -104,7 +66,7 @@ IOResult RefAnimListCtrl::LoadOwnChunk(ILoad* iload, USHORT id) {
     if (res == IO_OK) res = ReadInt(iload, activeChanged_);
     return res;
   }
-  case kActiveNameChunk: return ReadName(iload, activeName_);
+  case kActiveNameChunk: return ReadString(iload, activeName_);
   case kRenamedCountChunk:
   case kDeletedCountChunk:
   case kAddedCountChunk:
@@ -128,15 +90,15 @@ IOResult RefAnimListCtrl::LoadOwnChunk(ILoad* iload, USHORT id) {
   }
   case kRenamedChunk: {
     RenamedCtrl r;
-    IOResult res = ReadSubChunk(iload, [&] { return ReadName(iload, r.oldName); });
+    IOResult res = ReadSubChunk(iload, [&] { return ReadString(iload, r.oldName); });
     if (res == IO_OK) res = ReadSubChunk(iload, [&] { return ReadInt(iload, r.index); });
-    if (res == IO_OK) res = ReadSubChunk(iload, [&] { return ReadName(iload, r.newName); });
+    if (res == IO_OK) res = ReadSubChunk(iload, [&] { return ReadString(iload, r.newName); });
     if (res == IO_OK) tables_.renamed.push_back(std::move(r));
     return res;
   }
   case kDeletedChunk: {
     DeletedCtrl d;
-    IOResult res = ReadSubChunk(iload, [&] { return ReadName(iload, d.name); });
+    IOResult res = ReadSubChunk(iload, [&] { return ReadString(iload, d.name); });
     if (res == IO_OK) res = ReadSubChunk(iload, [&] { return ReadInt(iload, d.index); });
     if (res == IO_OK) tables_.deleted.push_back(std::move(d));
     return res;
@@ -145,7 +107,7 @@ IOResult RefAnimListCtrl::LoadOwnChunk(ILoad* iload, USHORT id) {
     // The controller arrives as reference 2 + position once the file's
     // references are set.
     AddedCtrl a;
-    IOResult res = ReadSubChunk(iload, [&] { return ReadName(iload, a.name); });
+    IOResult res = ReadSubChunk(iload, [&] { return ReadString(iload, a.name); });
     if (res == IO_OK) res = ReadSubChunk(iload, [&] { return ReadInt(iload, a.index); });
     if (res == IO_OK) tables_.added.push_back(std::move(a));
     return res;
