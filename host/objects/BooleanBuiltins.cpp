@@ -26,12 +26,7 @@ Animatable* BaseOf(const HostObject& obj) {
 
 ScriptValue Construct(const wchar_t* fn, Object* obj, ScriptArgs& args) {
   args.CheckCount(fn, 0);
-  INode* node = CreateNamedNode(obj, args);
-  PlaceNodeAtKeyword(node, args);
-  const ScriptValue value = ScriptValue::FromNode(node);
-  for (const auto& [key, arg] : args.keywords)
-    if (!SameName(key, L"name") && !SameName(key, L"pos")) HostObjectAccess::SetProperty(value.AsHostObject(), key, arg);
-  return value;
+  return FinishScriptNode(CreateNamedNode(obj, args), args);
 }
 
 std::shared_ptr<ScriptValue::ArrayData> ArrayOf(const ScriptValue& value, std::wstring_view name, int count) {
