@@ -3,7 +3,8 @@
 // (the node's object becomes the last operand, named after the node, and
 // the node is deleted), and on a Boolean or its node `.operandNames` and
 // `.operandsOff` (arrays; assigning one renames or switches the operands in
-// order), `.soloOperand` (1-based, 0 for none) and `.operandCount`.
+// order), `.soloOperand` (1-based, 0 for none; anything else is an error)
+// and `.operandCount`.
 // Installed when the host library loads.
 #include "BooleanObject.h"
 #include "scene/INode.h"
@@ -25,12 +26,7 @@ Animatable* BaseOf(const HostObject& obj) {
 
 ScriptValue Construct(const wchar_t* fn, Object* obj, ScriptArgs& args) {
   args.CheckCount(fn, 0);
-  INode* node = CreateNamedNode(obj, args);
-  PlaceNodeAtKeyword(node, args);
-  const ScriptValue value = ScriptValue::FromNode(node);
-  for (const auto& [key, arg] : args.keywords)
-    if (!SameName(key, L"name") && !SameName(key, L"pos")) HostObjectAccess::SetProperty(value.AsHostObject(), key, arg);
-  return value;
+  return FinishScriptNode(CreateNamedNode(obj, args), args);
 }
 
 std::shared_ptr<ScriptValue::ArrayData> ArrayOf(const ScriptValue& value, std::wstring_view name, int count) {
@@ -70,7 +66,11 @@ public:
       const auto items = ArrayOf(value, name, ops->Count());
       for (int i = 0; i < ops->Count(); ++i) ops->SetOff(i, (*items)[static_cast<std::size_t>(i)].AsBool() ? TRUE : FALSE);
     } else if (SameName(name, L"soloOperand")) {
-      ops->SetSolo(value.AsInt() - 1);
+      const int solo = value.AsInt();
+      if (solo < 0 || solo > ops->Count())
+        ThrowScriptError(L"soloOperand needs 0 (none) or an operand from 1 to " + std::to_wstring(ops->Count()) +
+                         L", got: " + value.Repr());
+      ops->SetSolo(solo - 1);
     } else if (SameName(name, L"operandCount")) {
       ThrowScriptError(L"Cannot set read-only property: operandCount");
     } else {

@@ -256,12 +256,6 @@ MSTR ShapeBoolean::SubAnimName(int i, bool localized) {
 
 int ShapeBoolean::SubNumToRefNum(int subNum) { return subNum == 2 ? 2 : BooleanCompound::SubNumToRefNum(subNum); }
 
-ShapeHierarchy& ShapeBoolean::OrganizeCurves(TimeValue /*t*/, ShapeHierarchy* hier) {
-  hierarchy_.New();
-  if (hier) *hier = hierarchy_;
-  return hierarchy_;
-}
-
 ReferenceTarget* ShapeBoolean::Clone(RemapDir& remap) {
   auto* copy = new ShapeBoolean(TRUE);
   CopyShapeState(copy);

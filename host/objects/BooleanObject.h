@@ -23,7 +23,7 @@
 
 #include "GeomObject.h"
 #include "ParamBlockOwner.h"
-#include "ShapeObject.h"
+#include "CurvelessShape.h"
 #include "script/FPInterface.h"
 
 #include <vector>
@@ -147,7 +147,7 @@ public:
   IOResult Load(ILoad* iload) override;
 };
 
-class ShapeBoolean : public BooleanCompound<ShapeObject> {
+class ShapeBoolean : public BooleanCompound<CurvelessShape> {
 public:
   explicit ShapeBoolean(BOOL loading = FALSE);
   Class_ID ClassID() override { return SHAPE_BOOLEAN_CLASS_ID; }
@@ -165,21 +165,6 @@ public:
   MSTR SubAnimName(int i, bool localized = true) override;
   int SubNumToRefNum(int subNum) override;
 
-  // The result draws no curves.
-  int NumberOfVertices(TimeValue /*t*/, int /*curve*/ = -1) override { return 0; }
-  int NumberOfCurves(TimeValue /*t*/) override { return 0; }
-  BOOL CurveClosed(TimeValue /*t*/, int /*curve*/) override { return FALSE; }
-  Point3 InterpCurve3D(TimeValue, int, float, int = PARAM_SIMPLE) override { return Point3(); }
-  Point3 TangentCurve3D(TimeValue, int, float, int = PARAM_SIMPLE) override { return Point3(); }
-  float LengthOfCurve(TimeValue /*t*/, int /*curve*/) override { return 0.0f; }
-  int NumberOfPieces(TimeValue /*t*/, int /*curve*/) override { return 0; }
-  Point3 InterpPiece3D(TimeValue, int, int, float, int = PARAM_SIMPLE) override { return Point3(); }
-  Point3 TangentPiece3D(TimeValue, int, int, float, int = PARAM_SIMPLE) override { return Point3(); }
-  MtlID GetMatID(TimeValue, int, int) override { return 0; }
-  BOOL CanMakeBezier() override { return FALSE; }
-  void MakeBezier(TimeValue /*t*/, BezierShape& /*shape*/) override {}
-  void MakePolyShape(TimeValue, PolyShape&, int = -1, BOOL = FALSE) override {}
-  ShapeHierarchy& OrganizeCurves(TimeValue t, ShapeHierarchy* hier = nullptr) override;
 
 protected:
   int LeadSlots() override { return 1; }
@@ -187,7 +172,6 @@ protected:
 private:
   // The offset of the whole shape: reference and sub-animatable 2.
   ReferenceTarget* offset_ = nullptr;
-  ShapeHierarchy hierarchy_;
 };
 
 // The operands of a Boolean of either kind, or null for anything else.

@@ -21,12 +21,7 @@ using K = ScriptValue::Kind;
 ScriptValue Construct(const wchar_t* fn, int type, ScriptArgs& args) {
   args.CheckCount(fn, 0);
   GenLight* light = GetCOREInterface()->CreateLightObject(type);
-  INode* node = CreateNamedNode(light, args);
-  PlaceNodeAtKeyword(node, args);
-  const ScriptValue value = ScriptValue::FromNode(node);
-  for (const auto& [key, arg] : args.keywords)
-    if (!SameName(key, L"name") && !SameName(key, L"pos")) HostObjectAccess::SetProperty(value.AsHostObject(), key, arg);
-  return value;
+  return FinishScriptNode(CreateNamedNode(light, args), args);
 }
 
 ExclList* ExclListOf(const HostObject& obj) {

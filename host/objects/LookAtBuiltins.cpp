@@ -104,14 +104,9 @@ LookAtHooks theLookAtHooks;
 ScriptValue Construct(const wchar_t* fn, ScriptArgs& args, const std::function<Object*()>& make, bool targeted) {
   args.CheckCount(fn, 0);
   INode* node = CreateNamedNode(make(), args);
-  if (targeted) AddTarget(node, args, fn);
-  PlaceNodeAtKeyword(node, args);
-  const ScriptValue value = ScriptValue::FromNode(node);
-  for (const auto& [key, arg] : args.keywords) {
-    if (SameName(key, L"name") || SameName(key, L"pos") || (targeted && SameName(key, L"target"))) continue;
-    HostObjectAccess::SetProperty(value.AsHostObject(), key, arg);
-  }
-  return value;
+  if (!targeted) return FinishScriptNode(node, args);
+  AddTarget(node, args, fn);
+  return FinishScriptNode(node, args, {L"target"});
 }
 
 [[maybe_unused]] const bool kInstalled = [] {

@@ -65,12 +65,7 @@ TextHooks theTextHooks;
 [[maybe_unused]] const bool kInstalled = [] {
   RegisterScriptFunction(L"text", [](ScriptArgs& args) {
     args.CheckCount(L"text", 0);
-    INode* node = CreateNamedNode(new TextShape, args);
-    PlaceNodeAtKeyword(node, args);
-    const ScriptValue value = ScriptValue::FromNode(node);
-    for (const auto& [key, arg] : args.keywords)
-      if (!SameName(key, L"name") && !SameName(key, L"pos")) HostObjectAccess::SetProperty(value.AsHostObject(), key, arg);
-    return value;
+    return FinishScriptNode(CreateNamedNode(new TextShape, args), args);
   });
   RegisterHostObjectHooks(&theTextHooks);
   return true;

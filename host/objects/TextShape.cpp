@@ -117,12 +117,6 @@ BOOL TextShape::SetAlignment(int alignment) {
   return TRUE;
 }
 
-ShapeHierarchy& TextShape::OrganizeCurves(TimeValue /*t*/, ShapeHierarchy* hier) {
-  hierarchy_.New();
-  if (hier) *hier = hierarchy_;
-  return hierarchy_;
-}
-
 ReferenceTarget* TextShape::Clone(RemapDir& remap) {
   auto* copy = new TextShape;
   CopyShapeState(copy);

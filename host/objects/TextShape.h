@@ -11,11 +11,11 @@
 #pragma once
 
 #include "ITextObject.h"
-#include "ShapeObject.h"
+#include "CurvelessShape.h"
 
 constexpr Class_ID TEXT_SHAPE_CLASS_ID{0x00001993, 0x00000000};
 
-class TextShape : public ShapeObject, public ITextObject {
+class TextShape : public CurvelessShape, public ITextObject {
 public:
   // The shape's own state, one undo record per change.
   struct State {
@@ -36,7 +36,7 @@ public:
   Class_ID ClassID() override { return TEXT_SHAPE_CLASS_ID; }
   void GetClassName(MSTR& s, bool localized = true) override;
   void* GetInterface(ULONG id) override;
-  using ShapeObject::GetInterface;
+  using CurvelessShape::GetInterface;
   ObjectState Eval(TimeValue /*t*/) override { return ObjectState(this); }
   void InitNodeName(MSTR& s) override { s = L"Text"; }
   CreateMouseCallBack* GetCreateMouseCallBack() override { return nullptr; }
@@ -63,21 +63,6 @@ public:
   // Whether font can show every character of text (the stand-in rule above).
   static bool FontShows(const MSTR& font, const MSTR& text);
 
-  // The shape draws nothing: no curves, no pieces.
-  int NumberOfVertices(TimeValue /*t*/, int /*curve*/ = -1) override { return 0; }
-  int NumberOfCurves(TimeValue /*t*/) override { return 0; }
-  BOOL CurveClosed(TimeValue /*t*/, int /*curve*/) override { return FALSE; }
-  Point3 InterpCurve3D(TimeValue, int, float, int = PARAM_SIMPLE) override { return Point3(); }
-  Point3 TangentCurve3D(TimeValue, int, float, int = PARAM_SIMPLE) override { return Point3(); }
-  float LengthOfCurve(TimeValue /*t*/, int /*curve*/) override { return 0.0f; }
-  int NumberOfPieces(TimeValue /*t*/, int /*curve*/) override { return 0; }
-  Point3 InterpPiece3D(TimeValue, int, int, float, int = PARAM_SIMPLE) override { return Point3(); }
-  Point3 TangentPiece3D(TimeValue, int, int, float, int = PARAM_SIMPLE) override { return Point3(); }
-  MtlID GetMatID(TimeValue, int, int) override { return 0; }
-  BOOL CanMakeBezier() override { return FALSE; }
-  void MakeBezier(TimeValue /*t*/, BezierShape& /*shape*/) override {}
-  void MakePolyShape(TimeValue, PolyShape&, int = -1, BOOL = FALSE) override {}
-  ShapeHierarchy& OrganizeCurves(TimeValue t, ShapeHierarchy* hier = nullptr) override;
 
 private:
   // Puts next in place (undoable while the hold records) and tells the
@@ -86,5 +71,4 @@ private:
   void Put(const State& state);
 
   State state_;
-  ShapeHierarchy hierarchy_;
 };

@@ -71,13 +71,7 @@ XRefHooks theXRefHooks;
     const ScriptValue* file = args.Keyword(L"fileName");
     const ScriptValue* item = args.Keyword(L"objectName");
     auto* xref = new XRefObject(MSTR(file ? file->AsText().c_str() : L""), MSTR(item ? item->AsText().c_str() : L""));
-    INode* node = CreateNamedNode(xref, args);
-    PlaceNodeAtKeyword(node, args);
-    const ScriptValue value = ScriptValue::FromNode(node);
-    for (const auto& [key, arg] : args.keywords)
-      if (!SameName(key, L"name") && !SameName(key, L"pos") && !SameName(key, L"fileName") && !SameName(key, L"objectName"))
-        HostObjectAccess::SetProperty(value.AsHostObject(), key, arg);
-    return value;
+    return FinishScriptNode(CreateNamedNode(xref, args), args, {L"fileName", L"objectName"});
   });
   RegisterHostObjectHooks(&theXRefHooks);
   return true;

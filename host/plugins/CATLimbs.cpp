@@ -1,10 +1,7 @@
 #include "CATLimbs.h"
 
 #include "ClassDirectory.h"
-#include "SlotCountChunk.h"
 #include "StandInClassDesc.h"
-#include "io/ILoad.h"
-#include "io/ISave.h"
 #include "notify/Notify.h"
 #include "params/PBAccessor.h"
 #include "params/ParamBlockDesc2.h"
@@ -157,23 +154,6 @@ void TakeFootprintsAlong(void*, NotifyInfo* info) {
   RegisterNotification(TakeFootprintsAlong, nullptr, NOTIFY_SCENE_PRE_DELETED_NODE);
   return ok;
 }();
-
-// Reads the chunks of an object whose references are entries, sizing them
-// by the count chunk id.
-IOResult LoadEntries(ILoad* iload, USHORT id, std::vector<RefTargetHandle>& entries) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == id) {
-      int count = 0;
-      res = ReadSlotCount(iload, count);
-      if (res == IO_OK) entries.assign(static_cast<std::size_t>(count), nullptr);
-    }
-    if (res != IO_OK) return res;
-    res = iload->CloseChunk();
-    if (res != IO_OK) return res;
-  }
-  return res == IO_END ? IO_OK : res;
-}
 
 } // namespace
 
@@ -355,36 +335,17 @@ FPStatus CATIKTargetControl::ParentNodeInterface::_dispatch_fn(FunctionID fid, T
   return FPS_OK;
 }
 
-CATLayerTransControl::CATLayerTransControl(int layers) {
-  for (int i = 0; i < layers; ++i) {
-    entries_.push_back(nullptr);
-    ReplaceReference(i, new MatrixControl());
-  }
+CATLayerTransControl::CATLayerTransControl(int layers) : LayerSlots(kEntryCountChunk) {
+  for (int i = 0; i < layers; ++i) AddEntry(new MatrixControl());
 }
 
 void CATLayerTransControl::GetClassName(MSTR& s, bool) { s = L"CATLayerTrans"; }
 
-RefTargetHandle CATLayerTransControl::GetReference(int i) {
-  return i >= 0 && i < NumRefs() ? entries_[static_cast<std::size_t>(i)] : nullptr;
-}
-
-void CATLayerTransControl::SetReference(int i, RefTargetHandle rtarg) {
-  if (i >= 0 && i < NumRefs()) entries_[static_cast<std::size_t>(i)] = rtarg;
-}
-
 ReferenceTarget* CATLayerTransControl::Clone(RemapDir& remap) {
   auto* copy = new CATLayerTransControl(0);
-  copy->entries_.resize(entries_.size(), nullptr);
-  for (int i = 0; i < NumRefs(); ++i) copy->ReplaceReference(i, remap.CloneRef(GetReference(i)));
-  BaseClone(this, copy, remap);
+  CloneEntriesInto(copy, remap);
   return copy;
 }
-
-// The entry count goes first, so that the references that follow have
-// their slots.
-IOResult CATLayerTransControl::Save(ISave* isave) { return WriteSlotCount(isave, kEntryCountChunk, NumRefs()); }
-
-IOResult CATLayerTransControl::Load(ILoad* iload) { return LoadEntries(iload, kEntryCountChunk, entries_); }
 
 CATIKTargetObject::CATIKTargetObject(BOOL loading) {
   if (!loading) ikObjectDesc.MakeAutoParamBlocks(this);
@@ -415,36 +376,21 @@ ReferenceTarget* CATFootprintLayer::Clone(RemapDir& remap) {
   return copy;
 }
 
-CATFootprintSet::CATFootprintSet(int layers, const Tab<INode*>& footprints) {
+CATFootprintSet::CATFootprintSet(int layers, const Tab<INode*>& footprints) : LayerSlots(kFootprintCountChunk) {
   for (int i = 0; i < layers; ++i) {
     auto* entry = new CATFootprintLayer(FALSE);
     IParamBlock2* block = entry->GetParamBlock(0);
     block->SetCount(CATFootprintLayer::kFootprints, footprints.Count());
     for (int k = 0; k < footprints.Count(); ++k)
       block->SetValue(CATFootprintLayer::kFootprints, 0, static_cast<ReferenceTarget*>(footprints[k]), k);
-    entries_.push_back(nullptr);
-    ReplaceReference(i, entry);
+    AddEntry(entry);
   }
 }
 
 void CATFootprintSet::GetClassName(MSTR& s, bool) { s = L"CATFootprints"; }
 
-RefTargetHandle CATFootprintSet::GetReference(int i) {
-  return i >= 0 && i < NumRefs() ? entries_[static_cast<std::size_t>(i)] : nullptr;
-}
-
-void CATFootprintSet::SetReference(int i, RefTargetHandle rtarg) {
-  if (i >= 0 && i < NumRefs()) entries_[static_cast<std::size_t>(i)] = rtarg;
-}
-
 ReferenceTarget* CATFootprintSet::Clone(RemapDir& remap) {
   auto* copy = new CATFootprintSet();
-  copy->entries_.resize(entries_.size(), nullptr);
-  for (int i = 0; i < NumRefs(); ++i) copy->ReplaceReference(i, remap.CloneRef(GetReference(i)));
-  BaseClone(this, copy, remap);
+  CloneEntriesInto(copy, remap);
   return copy;
 }
-
-IOResult CATFootprintSet::Save(ISave* isave) { return WriteSlotCount(isave, kFootprintCountChunk, NumRefs()); }
-
-IOResult CATFootprintSet::Load(ILoad* iload) { return LoadEntries(iload, kFootprintCountChunk, entries_); }

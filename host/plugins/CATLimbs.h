@@ -23,6 +23,7 @@
 #pragma once
 
 #include "CATRig.h"
+#include "LayerSlots.h"
 
 constexpr Class_ID CAT_HUB_CONTROL_CLASS_ID{0x48535481, 0x00000002};
 constexpr Class_ID CAT_LIMB_CLASS_ID{0x48535481, 0x00000003};
@@ -172,9 +173,8 @@ public:
   ReferenceTarget* Clone(RemapDir& remap) override;
 };
 
-// The footprints of an IK target: one CATFootprintLayer per layer, each a
-// reference and a sub-animatable named "L".
-class CATFootprintSet : public ReferenceTarget {
+// The footprints of an IK target: one CATFootprintLayer per layer.
+class CATFootprintSet : public LayerSlots<ReferenceTarget> {
 public:
   // layers entries, each listing footprints.
   explicit CATFootprintSet(int layers = 0, const Tab<INode*>& footprints = Tab<INode*>());
@@ -182,44 +182,17 @@ public:
   SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
   void GetClassName(MSTR& s, bool localized = true) override;
   BOOL CanCopyAnim() override { return FALSE; }
-  int NumRefs() override { return static_cast<int>(entries_.size()); }
-  RefTargetHandle GetReference(int i) override;
-  void SetReference(int i, RefTargetHandle rtarg) override;
-  int NumSubs() override { return NumRefs(); }
-  Animatable* SubAnim(int i) override { return GetReference(i); }
-  MSTR SubAnimName(int, bool = true) override { return MSTR(L"L"); }
-  int SubNumToRefNum(int subNum) override { return subNum; }
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override { return REF_STOP; }
   ReferenceTarget* Clone(RemapDir& remap) override;
-  IOResult Save(ISave* isave) override;
-  IOResult Load(ILoad* iload) override;
-
-private:
-  std::vector<RefTargetHandle> entries_;
 };
 
-// The layered transform of an IK target: one matrix controller per layer,
-// each a reference and a sub-animatable named "L".
-class CATLayerTransControl : public MatrixControl {
+// The layered transform of an IK target: one matrix controller per layer.
+class CATLayerTransControl : public LayerSlots<MatrixControl> {
 public:
   explicit CATLayerTransControl(int layers = 0);
   Class_ID ClassID() override { return CAT_LAYER_TRANS_CLASS_ID; }
   void GetClassName(MSTR& s, bool localized = true) override;
   BOOL IsReplaceable() override { return FALSE; }
-  int NumRefs() override { return static_cast<int>(entries_.size()); }
-  RefTargetHandle GetReference(int i) override;
-  void SetReference(int i, RefTargetHandle rtarg) override;
-  int NumSubs() override { return NumRefs(); }
-  Animatable* SubAnim(int i) override { return GetReference(i); }
-  MSTR SubAnimName(int, bool = true) override { return MSTR(L"L"); }
-  int SubNumToRefNum(int subNum) override { return subNum; }
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override { return REF_STOP; }
   ReferenceTarget* Clone(RemapDir& remap) override;
-  IOResult Save(ISave* isave) override;
-  IOResult Load(ILoad* iload) override;
-
-private:
-  std::vector<RefTargetHandle> entries_;
 };
 
 // The object of an IK target or up node: block 0 parameter 0 names its

@@ -5,6 +5,9 @@
 #include "scene/INode.h"
 #include "script/ScriptValue.h"
 
+#include <initializer_list>
+#include <string_view>
+
 class Object;
 
 // A node of its own for obj, named by name: or uniquely after the object.
@@ -13,3 +16,7 @@ INode* CreateNamedNode(Object* obj, ScriptArgs& args);
 void PlaceNode(INode* node, const Point3& pos);
 // Moves node to the pos: keyword when it is given.
 void PlaceNodeAtKeyword(INode* node, ScriptArgs& args);
+// The end of a constructor: node placed at pos:, then every keyword but
+// name:, pos: and those in taken (the constructor's own) set as a property
+// of node. Answers node.
+ScriptValue FinishScriptNode(INode* node, ScriptArgs& args, std::initializer_list<std::wstring_view> taken = {});
