@@ -97,7 +97,7 @@ void RefAnimWithRefs::WatchChange(RefTargetHandle from, PartID partID, RefMessag
   else MarkModified();
 }
 
-IOResult RefAnimWithRefs::SaveMirrorChunks(ISave* isave) {
+IOResult RefAnimWithRefs::Save(ISave* isave) {
   IOResult res = SaveBaseChunksWrapped(isave);
   if (res != IO_OK) return res;
   const int count = extraRefs.Count();
@@ -107,8 +107,6 @@ IOResult RefAnimWithRefs::SaveMirrorChunks(ISave* isave) {
   isave->EndChunk();
   return res;
 }
-
-IOResult RefAnimWithRefs::Save(ISave* isave) { return SaveMirrorChunks(isave); }
 
 IOResult RefAnimWithRefs::Load(ILoad* iload) {
   IOResult res;
