@@ -104,13 +104,6 @@ MSTR BlockName(IParamBlock2* block) {
   return desc != nullptr ? desc->int_name : MSTR();
 }
 
-bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
-  const int n = anim->NumParamBlocks();
-  for (int j = 0; j < n; ++j)
-    if (anim->GetParamBlock(j) == sub) return true;
-  return false;
-}
-
 Animatable* ReferenceAt(Animatable* anim, int i) {
   auto* maker = dynamic_cast<ReferenceMaker*>(anim);
   if (maker == nullptr || i < 0 || i >= maker->NumRefs()) return nullptr;
@@ -215,6 +208,13 @@ Animatable* BlockParameter(IParamBlock2* block, int e, MSTR& name, bool& general
 }
 
 } // namespace
+
+bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
+  const int n = anim->NumParamBlocks();
+  for (int j = 0; j < n; ++j)
+    if (anim->GetParamBlock(j) == sub) return true;
+  return false;
+}
 
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
   if (anim == nullptr) return 0;

@@ -49,3 +49,5 @@ BOOL LastParamEntryEmpty(Animatable* anim);
 BOOL HasDynamicSubAnims(Animatable* anim, Animatable* context);
 // TRUE when anim has no sub-animatables and no parameter blocks.
 BOOL IsLeafAnim(Animatable* anim);
+// Whether sub is one of anim's own parameter blocks.
+bool IsOwnParamBlock(Animatable* anim, Animatable* sub);

@@ -72,8 +72,6 @@ int SoloIndex(const BooleanCalls& calls) {
   return solo;
 }
 
-bool SameText(const MSTR& a, const MSTR& b) { return std::wstring(a.data()) == std::wstring(b.data()); }
-
 } // namespace
 
 void RefAnimBoolean::CollectOperands() {
@@ -118,7 +116,7 @@ bool RefAnimBoolean::NamesDiffer() {
   const int n = OperandCount(anim);
   if (n != static_cast<int>(names_.size())) return true;
   for (int i = 0; i < n; ++i)
-    if (!SameText(anim->SubAnimName(OperandSub(anim, i)), names_[static_cast<std::size_t>(i)])) return true;
+    if (anim->SubAnimName(OperandSub(anim, i)) != names_[static_cast<std::size_t>(i)]) return true;
   return false;
 }
 

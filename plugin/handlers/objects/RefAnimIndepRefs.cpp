@@ -6,6 +6,7 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "params/IParamBlock2.h"
+#include "records/AnimPath.h"
 #include "script/Listener.h"
 #include "util/ChunkIo.h"
 #include "util/OperationState.h"
@@ -25,12 +26,6 @@ public:
 
 // Shared by every user: its changes are never the object's own.
 constexpr Class_ID kAlwaysPrivateClass{0x1036, 0};
-
-bool IsOwnParamBlock(Animatable* anim, ReferenceTarget* target) {
-  for (int i = 0; i < anim->NumParamBlocks(); ++i)
-    if (anim->GetParamBlock(i) == target) return true;
-  return false;
-}
 
 bool IsIndependentTarget(ReferenceTarget* anim, ReferenceTarget* target, const Tab<Animatable*>& subs,
                          ReferenceMaker* self) {

@@ -32,8 +32,6 @@ ITextObject* TextOf(Animatable* anim) { return anim ? static_cast<ITextObject*>(
 
 ShapeObject* ShapeOf(Animatable* anim) { return dynamic_cast<ShapeObject*>(anim); }
 
-bool SameText(const MSTR& a, const MSTR& b) { return std::wstring(a.data()) == std::wstring(b.data()); }
-
 bool SameTruth(int a, int b) { return (a != 0) == (b != 0); }
 
 struct BitLabel {
@@ -72,12 +70,12 @@ void RefAnimText::MarkProperty(BYTE bit, BOOL undoable) {
 
 void RefAnimText::DetectTextChange(ITextObject& text) {
   const MSTR current = text.GetString();
-  if (!SameText(current, text_)) {
+  if (current != text_) {
     text_ = current;
     MarkProperty(kTextBit, FALSE);
   }
   const MSTR font = text.GetFont();
-  if (!SameText(font, font_)) {
+  if (font != font_) {
     font_ = font;
     MarkProperty(kFontBit, FALSE);
   }

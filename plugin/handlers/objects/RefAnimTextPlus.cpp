@@ -47,6 +47,10 @@ IParamBlock2* Block0Of(Animatable* object) {
 
 bool IsSceneNode(ReferenceTarget* target) { return target && target->SuperClassID() == BASENODE_CLASS_ID; }
 
+void RemoveAllItems(RefTargContainer& list) {
+  for (int i = list.GetNumItems() - 1; i >= 0; --i) list.RemoveItem(i);
+}
+
 INode* LiveNode(AnimHandle handle) { return dynamic_cast<INode*>(Animatable::GetAnimByHandle(handle)); }
 
 // One transform part of an element node: a list of the part's kind whose
@@ -187,21 +191,16 @@ void RefAnimTextPlus::Collect(Animatable* root) {
   if (elementCount == 0) return;
   SetParam16(0);
   keptElementNodes.clear();
-  for (int n = elementCount - 1; n >= 0; --n) {
-    ReferenceTarget* item = list->GetItem(n);
-    if (auto* node = IsSceneNode(item) ? dynamic_cast<INode*>(item) : nullptr) {
-      const AnimHandle handle = Animatable::GetHandleByAnim(node);
-      if (std::find(keptElementNodes.begin(), keptElementNodes.end(), handle) == keptElementNodes.end())
-        keptElementNodes.insert(keptElementNodes.begin(), handle);
-      RefNode* record = FindRefNode(node);
-      if (!record) record = HelperNotifyAnim(node, nullptr);
-      if (record) {
-        record->SetOverrideFlag(kWireColorOverride, TRUE, FALSE);
-        record->CaptureWireColor();
-      }
+  for (INode* node : GetElementNodes(anim)) {
+    keptElementNodes.push_back(Animatable::GetHandleByAnim(node));
+    RefNode* record = FindRefNode(node);
+    if (!record) record = HelperNotifyAnim(node, nullptr);
+    if (record) {
+      record->SetOverrideFlag(kWireColorOverride, TRUE, FALSE);
+      record->CaptureWireColor();
     }
-    list->RemoveItem(n);
   }
+  RemoveAllItems(*list);
   const OperationState state = GetOperationState();
   if (state == PreSave) RegisterNotification(PostSaveProc, this, NOTIFY_FILE_POST_SAVE);
   else if (state == Duplicating) GetDuplicatedRecordList().Append(this);
@@ -241,13 +240,13 @@ void RefAnimTextPlus::Override(Animatable* root) {
   RefTargContainer* freshList = ElementListOf(found);
   if (!node || !localList || !freshList) return;
 
-  while (localList->GetNumItems() > 0) localList->RemoveItem(localList->GetNumItems() - 1);
+  RemoveAllItems(*localList);
   const int freshCount = freshList->GetNumItems();
   for (int i = 0; i < freshCount; ++i) {
     ReferenceTarget* item = freshList->GetItem(i);
     localList->AppendItem(item ? item : MakeTextPlusElementNode(i, node));
   }
-  for (int i = freshCount - 1; i >= 0; --i) freshList->RemoveItem(i);
+  RemoveAllItems(*freshList);
   for (int i = freshCount; i < elementCount; ++i) localList->AppendItem(MakeTextPlusElementNode(i, node));
   elementCount = std::max(elementCount, freshCount);
 

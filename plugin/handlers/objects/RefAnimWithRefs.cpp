@@ -6,6 +6,7 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "params/IParamBlock2.h"
+#include "records/AnimPath.h"
 #include "util/OperationState.h"
 
 #include <new>
@@ -19,13 +20,6 @@ public:
                            RefAnimWithRefs::kClassID) {}
   void* Create(BOOL) override { return static_cast<Animatable*>(new (std::nothrow) RefAnimWithRefs()); }
 };
-
-// Whether T is one of anim's own parameter blocks.
-bool IsOwnParamBlock(Animatable* anim, ReferenceTarget* target) {
-  for (int i = 0; i < anim->NumParamBlocks(); ++i)
-    if (anim->GetParamBlock(i) == target) return true;
-  return false;
-}
 
 // The two classes of superclass 0x200 that are always mirrored.
 bool IsMirroredClass0x200(ReferenceTarget* target) {
@@ -103,7 +97,7 @@ void RefAnimWithRefs::WatchChange(RefTargetHandle from, PartID partID, RefMessag
   else MarkModified();
 }
 
-IOResult RefAnimWithRefs::SaveMirrorChunks(ISave* isave) {
+IOResult RefAnimWithRefs::Save(ISave* isave) {
   IOResult res = SaveBaseChunksWrapped(isave);
   if (res != IO_OK) return res;
   const int count = extraRefs.Count();
@@ -113,8 +107,6 @@ IOResult RefAnimWithRefs::SaveMirrorChunks(ISave* isave) {
   isave->EndChunk();
   return res;
 }
-
-IOResult RefAnimWithRefs::Save(ISave* isave) { return SaveMirrorChunks(isave); }
 
 IOResult RefAnimWithRefs::Load(ILoad* iload) {
   IOResult res;

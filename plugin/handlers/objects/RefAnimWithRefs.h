@@ -59,8 +59,6 @@ public:
 protected:
   // The watch itself, for kinds that do something of their own first.
   void WatchChange(RefTargetHandle from, PartID partID, RefMessage message);
-  // Chunks 0x29 and 0x2A.
-  IOResult SaveMirrorChunks(ISave* isave);
 
   Tab<ReferenceTarget*> extraRefs;
   // A mirrored target changed: the object's next change is its relay.

@@ -45,7 +45,6 @@ int ReadUseLocal(FPInterface& fpi) {
   return result.i & 0xFF;
 }
 
-bool SameText(const MSTR& a, const MSTR& b) { return std::wstring(a.data()) == std::wstring(b.data()); }
 bool SameTruth(int a, int b) { return (a != 0) == (b != 0); }
 
 } // namespace
@@ -72,11 +71,11 @@ void RefAnimXRef::CompareFields() {
   Animatable* anim = GetAnim();
   bool differs = false;
   if (IXRefItem* item = ItemOf(anim))
-    differs = !SameText(FullPath(item->GetSrcFile()), fields_.fileName) ||
-              !SameText(item->GetSrcItemName(), fields_.itemName);
+    differs = FullPath(item->GetSrcFile()) != fields_.fileName ||
+              item->GetSrcItemName() != fields_.itemName;
   if (IXRefProxy* proxy = ProxyOf(anim); proxy && !differs)
-    differs = !SameText(FullPath(proxy->GetProxyFile()), fields_.proxyFileName) ||
-              !SameText(proxy->GetProxyItemName(), fields_.proxyItemName) ||
+    differs = FullPath(proxy->GetProxyFile()) != fields_.proxyFileName ||
+              proxy->GetProxyItemName() != fields_.proxyItemName ||
               !SameTruth(proxy->GetDisplayProxy(), fields_.displayProxy) ||
               !SameTruth(proxy->GetRenderProxy(), fields_.renderProxy);
   if (FPInterface* useLocal = UseLocalOf(anim); useLocal && !differs)

@@ -171,4 +171,28 @@ TEST_F(TextPlusScene, RefAnimTextPlusChunksRoundTrip) {
   record->ReleaseExtraRefs();
 }
 
+// A reload makes a node for each element the count announces: a count no
+// file could hold, or a chunk cut short, fails the load and leaves the
+// record as it was.
+TEST_F(TextPlusScene, RefAnimTextPlusLoadRefusesADamagedElementsChunk) {
+  const struct {
+    const char* name;
+    std::vector<LONG> values;
+  } rows[] = {
+      {"negative count", {-1, 5}},
+      {"count beyond the file", {0x40000000, 5}},
+      {"no parameter after the count", {3}},
+  };
+  for (const auto& row : rows) {
+    ChunkWriter writer;
+    writer.BeginChunk(RefAnimTextPlus::kElementsChunk);
+    for (LONG value : row.values) writer.PutI32(value);
+    writer.EndChunk();
+    RefAnimTextPlus record;
+    EXPECT_NE(LoadChunks(record, writer.Bytes()), IO_OK) << row.name;
+    EXPECT_EQ(record.GetElementCount(), 0) << row.name;
+    EXPECT_EQ(record.GetParam16Value(), 0) << row.name;
+  }
+}
+
 } // namespace
