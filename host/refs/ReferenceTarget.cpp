@@ -32,6 +32,59 @@ std::vector<AnimHandle> Handles(const std::vector<ReferenceMaker*>& makers) {
   return handles;
 }
 
+// The state of one LeadsTo walk. Every new reference asks whether its target
+// leads back to the maker and most walks meet a handful of targets, so the
+// buffers are kept from one walk to the next: a warm walk allocates nothing.
+// The targets met are searched in place while few and hashed beyond that,
+// so a walk costs what it meets. One walk at a time: LeadsTo calls out to
+// nothing, so no walk starts inside another.
+class ReachWalk {
+public:
+  // The walk, emptied of the last one's state.
+  static ReachWalk& Start() {
+    // Never destroyed: a maker that other statics own may ask late.
+    static auto* walk = new ReachWalk();
+    walk->todo_.clear();
+    walk->few_.clear();
+    if (!walk->many_.empty()) walk->many_.clear();
+    return *walk;
+  }
+
+  // Queues maker unless this walk met it already.
+  void Push(const ReferenceMaker* maker) {
+    if (Met(maker)) return;
+    todo_.push_back(maker);
+  }
+
+  // The next maker to look into, or null when none is left.
+  const ReferenceMaker* Pop() {
+    if (todo_.empty()) return nullptr;
+    const ReferenceMaker* maker = todo_.back();
+    todo_.pop_back();
+    return maker;
+  }
+
+private:
+  static constexpr std::size_t kFew = 32;
+
+  // Whether maker was met before; it is met from now on.
+  bool Met(const ReferenceMaker* maker) {
+    if (many_.empty()) {
+      if (std::find(few_.begin(), few_.end(), maker) != few_.end()) return true;
+      if (few_.size() < kFew) {
+        few_.push_back(maker);
+        return false;
+      }
+      many_.insert(few_.begin(), few_.end());
+    }
+    return !many_.insert(maker).second;
+  }
+
+  std::vector<const ReferenceMaker*> todo_;
+  std::vector<const ReferenceMaker*> few_;
+  std::unordered_set<const ReferenceMaker*> many_;
+};
+
 } // namespace
 
 // One NotifyDependents call, breadth first: a sender tells all its
@@ -204,16 +257,16 @@ void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
 bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
   if (!maker) return false;
   if (static_cast<const ReferenceMaker*>(this) == maker) return true;
+  // Every new reference asks this; most targets reference nothing.
   if (targets_.empty()) return false;
-  std::vector<const ReferenceMaker*> todo{this};
-  std::unordered_set<const ReferenceMaker*> seen{this};
-  while (!todo.empty()) {
-    const ReferenceMaker* at = todo.back();
-    todo.pop_back();
+  ReachWalk& walk = ReachWalk::Start();
+  walk.Push(this);
+  while (const ReferenceMaker* at = walk.Pop()) {
     for (ReferenceTarget* target : at->targets_) {
       if (!target) continue;
       if (target == maker) return true;
-      if (seen.insert(target).second) todo.push_back(target);
+      // A target that references nothing leads nowhere further.
+      if (!target->targets_.empty()) walk.Push(target);
     }
   }
   return false;

@@ -142,4 +142,30 @@ TEST_F(RefsTest, ATargetOfManyWeakDependentsLivesWhileItsOneRealDependentHoldsIt
   EXPECT_FALSE(Alive(t, th)) << "only weak dependents were left";
 }
 
+// Whether a reference would close a loop is answered alike however many
+// targets the walk meets: a loop at the end of a long chain, or behind a wide
+// fan whose branches share a target, is refused; sharing alone is no loop.
+TEST_F(RefsTest, ALoopBehindManyTargetsIsStillRefused) {
+  std::vector<TestObj*> chain;
+  for (int i = 0; i < kMany; ++i) chain.push_back(Make(1));
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) ASSERT_EQ(chain[i]->ReplaceReference(0, chain[i + 1]), REF_SUCCEED);
+  EXPECT_EQ(chain.back()->ReplaceReference(0, chain.front()), REF_FAIL);
+  EXPECT_EQ(chain.back()->refs[0], nullptr);
+
+  TestObj* root = Make(kMany);
+  TestObj* shared = Make(1);
+  for (int i = 0; i < kMany; ++i) {
+    TestObj* branch = Make(1);
+    ASSERT_EQ(branch->ReplaceReference(0, shared), REF_SUCCEED);
+    ASSERT_EQ(root->ReplaceReference(i, branch), REF_SUCCEED);
+  }
+  EXPECT_EQ(shared->ReplaceReference(0, root), REF_FAIL);
+  EXPECT_EQ(shared->ReplaceReference(0, chain.front()), REF_SUCCEED) << "the chain leads nowhere near the fan";
+  EXPECT_TRUE(root->LeadsTo(chain.back())) << "through a branch, the shared target and the whole chain";
+  EXPECT_FALSE(chain[kMany / 2]->LeadsTo(root));
+  EXPECT_EQ(chain.back()->ReplaceReference(0, root), REF_FAIL);
+  EXPECT_EQ(chain.back()->refs[0], nullptr);
+  ExpectLinksConsistent();
+}
+
 } // namespace
