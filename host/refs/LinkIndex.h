@@ -73,7 +73,12 @@ public:
     Squeeze(list);
     const int to = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + to, item);
-    if (list.size() > kIndexFrom) Build(list);
+    if (Index* kept = IndexOf(list)) {
+      ++kept->count;
+      Renumber(list, *kept, static_cast<std::size_t>(to));
+    } else if (list.size() > kIndexFrom) {
+      Build(list);
+    }
   }
 
   // The entries in order, without holes.
@@ -123,10 +128,25 @@ private:
     return it == list.end() ? kNone : static_cast<std::size_t>(it - list.begin());
   }
 
+  // Closes the holes. An index the list keeps learns the new positions in
+  // place: a long list squeezed again and again (a helper dropping records
+  // one by one) never has its index built anew.
   static void Squeeze(List& list) {
-    Indexes().erase(&list);
+    auto kept = Indexes().find(&list);
     std::erase(list, nullptr);
-    if (list.size() > kIndexFrom) Build(list);
+    if (list.size() <= kIndexFrom) {
+      if (kept != Indexes().end()) Indexes().erase(kept);
+    } else if (kept == Indexes().end()) {
+      Build(list);
+    } else {
+      Renumber(list, kept->second, 0);
+    }
+  }
+
+  // The positions of the entries from first on, after they moved (or, for
+  // an entry new to the index, entered).
+  static void Renumber(const List& list, Index& index, std::size_t first) {
+    for (std::size_t i = first; i < list.size(); ++i) index.positions[list[i]] = i;
   }
 
   static void Build(const List& list) {
