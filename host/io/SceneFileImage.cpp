@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -33,7 +34,10 @@ private:
 
   void ReadPreamble(SceneFileImage& image);
   void ReadObjectTable(SceneFileImage& image);
-  SceneFileObject ReadObject();
+  SceneFileObject ReadObject(SceneFileImage& image);
+  // The index in image.classNames of the name just read into name_, entered
+  // when new.
+  std::size_t ClassNameIndex(SceneFileImage& image);
   void ReadNodeTree(SceneFileImage& image);
   void ReadSceneData(SceneFileImage& image);
   // Reads a u32 count and that many object indices of the given superclass
@@ -52,6 +56,9 @@ private:
   std::span<const BYTE> bytes_;
   const std::wstring& fileName_;
   ChunkReader r_;
+  // The class name being read, its buffer kept from one object to the next.
+  std::wstring name_;
+  std::unordered_map<std::wstring, std::size_t> classNameIndex_;
 };
 
 void Parser::ReadPreamble(SceneFileImage& image) {
@@ -148,12 +155,12 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
     const IOResult res = r_.OpenChunk();
     if (res == IO_END) return;
     Check(res);
-    if (r_.CurChunkID() == kObject) image.objects.push_back(ReadObject());
+    if (r_.CurChunkID() == kObject) image.objects.push_back(ReadObject(image));
     Check(r_.CloseChunk());
   }
 }
 
-SceneFileObject Parser::ReadObject() {
+SceneFileObject Parser::ReadObject(SceneFileImage& image) {
   SceneFileObject obj;
   obj.offset = r_.ChunkOffset();
   bool haveClass = false;
@@ -168,7 +175,8 @@ SceneFileObject Parser::ReadObject() {
         Check(r_.GetU32(a));
         Check(r_.GetU32(b));
         obj.classId = Class_ID(a, b);
-        Check(r_.GetWString(obj.className));
+        Check(r_.GetWString(name_));
+        obj.className = ClassNameIndex(image);
         haveClass = true;
         break;
       }
@@ -205,6 +213,14 @@ SceneFileObject Parser::ReadObject() {
   // place is spelled out only when there is something to report.
   if (!haveClass) Throw(L"an object without its class, " + r_.Where());
   return obj;
+}
+
+std::size_t Parser::ClassNameIndex(SceneFileImage& image) {
+  auto it = classNameIndex_.find(name_);
+  if (it != classNameIndex_.end()) return it->second;
+  image.classNames.push_back(name_);
+  classNameIndex_.emplace(name_, image.classNames.size() - 1);
+  return image.classNames.size() - 1;
 }
 
 void Parser::CheckChunkTree() {

@@ -16,7 +16,7 @@
 struct SceneFileObject {
   SClass_ID superClassId = 0;
   Class_ID classId;
-  std::wstring className; // as the writer knew it, for reports
+  std::size_t className = 0; // index in SceneFileImage::classNames
   std::size_t dataOffset = 0; // the object's chunks: file offset and length
   std::size_t dataLength = 0;
   std::vector<int> refs; // object index per reference slot, -1 for none
@@ -62,6 +62,9 @@ struct SceneFileCycle {
 struct SceneFileImage {
   ULONG version = 0;
   std::vector<SceneFileObject> objects;
+  // The class names as the writer knew them, for reports: each once, however
+  // many objects of the class the file holds.
+  std::vector<std::wstring> classNames;
   // Parents come before their children; children in their order.
   std::vector<SceneFileNode> nodes;
   SceneFileSceneData scene;

@@ -18,9 +18,9 @@
 
 namespace {
 
-std::wstring ClassText(const SceneFileObject& obj) {
-  return FormatWide(L"\"%ls\" (SuperClassID 0x%X, Class_ID (0x%X, 0x%X))", obj.className.c_str(), obj.superClassId,
-                    obj.classId.PartA(), obj.classId.PartB());
+std::wstring ClassText(const SceneFileImage& image, const SceneFileObject& obj) {
+  return FormatWide(L"\"%ls\" (SuperClassID 0x%X, Class_ID (0x%X, 0x%X))", image.classNames[obj.className].c_str(),
+                    obj.superClassId, obj.classId.PartA(), obj.classId.PartB());
 }
 
 // Keeps undo records out of a file read: the objects are new, and a load
@@ -70,7 +70,7 @@ void SceneReader::CutCycles() {
     cut_.insert({cycle.object, cycle.slot});
     GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls keeps reference %zu as a link: "
                                          L"the reference would close a cycle",
-                                         fileName_.c_str(), cycle.object, ClassText(image_.objects[cycle.object]).c_str(),
+                                         fileName_.c_str(), cycle.object, ClassText(image_, image_.objects[cycle.object]).c_str(),
                                          cycle.slot)));
   }
 }
@@ -88,20 +88,20 @@ void SceneReader::Build() {
       ClassDesc* desc = GetClassDirectory().FindClass(entry.superClassId, entry.classId);
       if (!desc) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: no such class is registered",
-                                             fileName_.c_str(), i, ClassText(entry).c_str())));
+                                             fileName_.c_str(), i, ClassText(image_, entry).c_str())));
         continue;
       }
       if (content_ == Content::Nodes) FaultInjection::Hit(FaultInjection::Site::Merge);
       auto* anim = static_cast<Animatable*>(desc->Create(TRUE));
       if (!anim) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: its class made no object",
-                                             fileName_.c_str(), i, ClassText(entry).c_str())));
+                                             fileName_.c_str(), i, ClassText(image_, entry).c_str())));
         continue;
       }
       auto* target = dynamic_cast<ReferenceTarget*>(anim);
       if (!target) {
         anim->DeleteThis();
-        Throw(FormatWide(L"object %zu of class %ls is not a reference target", i, ClassText(entry).c_str()));
+        Throw(FormatWide(L"object %zu of class %ls is not a reference target", i, ClassText(image_, entry).c_str()));
       }
       objects_[i] = target;
 
@@ -112,7 +112,7 @@ void SceneReader::Build() {
       iload.SetPluginObject(desc->HInstance() != nullptr);
       if (target->Load(&iload) != IO_OK) {
         const std::wstring why = iload.Error().empty() ? std::wstring(L"its Load answered an error") : iload.Error();
-        Throw(FormatWide(L"object %zu of class %ls failed to load: %ls", i, ClassText(entry).c_str(), why.c_str()));
+        Throw(FormatWide(L"object %zu of class %ls failed to load: %ls", i, ClassText(image_, entry).c_str(), why.c_str()));
       }
     }
 
@@ -136,7 +136,7 @@ void SceneReader::Build() {
       }
       auto* node = dynamic_cast<INode*>(obj);
       if (!node) Throw(FormatWide(L"object %d in the node tree is of class %ls, not a node", entry.object,
-                                  ClassText(image_.objects[entry.object]).c_str()));
+                                  ClassText(image_, image_.objects[entry.object]).c_str()));
       nodeOf[entry.object] = node;
       nodes_.push_back(node);
       parents_.push_back(parent);
@@ -165,7 +165,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
         if (!target || cut_.count({i, s})) continue;
         if (static_cast<int>(s) >= obj->NumRefs() || obj->ReplaceReference(static_cast<int>(s), target) != REF_SUCCEED) {
           GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls did not take reference %zu",
-                                               fileName_.c_str(), i, ClassText(image_.objects[i]).c_str(), s)));
+                                               fileName_.c_str(), i, ClassText(image_, image_.objects[i]).c_str(), s)));
         }
       }
       const int cc = image_.objects[i].custAttribs;
@@ -175,7 +175,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
           AdoptCustAttribContainer(obj, container);
         } else {
           GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls: object %d is not a custom-attribute container of its own",
-                                               fileName_.c_str(), i, ClassText(image_.objects[i]).c_str(), cc)));
+                                               fileName_.c_str(), i, ClassText(image_, image_.objects[i]).c_str(), cc)));
         }
       }
     }
