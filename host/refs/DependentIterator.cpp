@@ -19,6 +19,8 @@ void DependentIterator::Reset() {
   pos_ = 0;
   auto* target = static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_));
   if (!target) return;
+  // One allocation for the snapshot rather than one per doubling.
+  snapshot_.reserve(target->dependents_.size());
   for (ReferenceMaker* maker : target->dependents_)
     if (maker) snapshot_.push_back(Animatable::GetHandleByAnim(maker));
 }
