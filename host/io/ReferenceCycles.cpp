@@ -19,7 +19,7 @@ void FindReferenceCycles(std::size_t count, const RefsOf& refsOf, const std::fun
     enter(start);
     while (!path.empty()) {
       const std::size_t object = path.back();
-      const std::vector<int>& refs = refsOf(object);
+      const std::span<const int> refs = refsOf(object);
       if (nextRef.back() == refs.size()) {
         state[object] = kDone;
         path.pop_back();

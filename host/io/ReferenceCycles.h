@@ -11,7 +11,7 @@
 #include <vector>
 
 // Object i's reference slots.
-using RefsOf = std::function<const std::vector<int>&(std::size_t)>;
+using RefsOf = std::function<std::span<const int>(std::size_t)>;
 
 // One reference that closes a cycle: slot of object references target, which
 // already leads to object; path runs from target to object along the

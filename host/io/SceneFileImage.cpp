@@ -109,7 +109,7 @@ SceneFileImage Parser::Run() {
   if (!haveNodes) Throw(FormatWide(L"the file has no node tree (truncated? it ends at offset %zu)", bytes_.size()));
   // References are checked once the table is complete.
   for (const SceneFileObject& obj : image.objects) {
-    for (int ref : obj.refs) {
+    for (int ref : image.Refs(obj)) {
       if (ref < -1 || ref >= static_cast<int>(image.objects.size())) {
         Throw(FormatWide(L"object at offset %zu references object %d, but the table holds %zu objects", obj.offset,
                          ref, image.objects.size()));
@@ -142,7 +142,7 @@ SceneFileImage Parser::Run() {
 
 void Parser::FindCycles(SceneFileImage& image) const {
   FindReferenceCycles(
-      image.objects.size(), [&](std::size_t i) -> const std::vector<int>& { return image.objects[i].refs; },
+      image.objects.size(), [&](std::size_t i) { return image.Refs(image.objects[i]); },
       [&](const ReferenceCycle& cycle) {
         image.cycles.push_back({cycle.object, cycle.slot, cycle.target});
         return true;
@@ -190,11 +190,12 @@ SceneFileObject Parser::ReadObject(SceneFileImage& image) {
         ULONG count = 0;
         Check(r_.GetU32(count));
         if (count > r_.Remaining() / 4) Fail(FormatWide(L"%u references do not fit in the chunk", count));
-        obj.refs.resize(count);
-        for (int& ref : obj.refs) {
+        obj.firstRef = image.refSlots.size();
+        obj.refCount = count;
+        for (ULONG i = 0; i < count; ++i) {
           LONG v = 0;
           Check(r_.GetI32(v));
-          ref = v;
+          image.refSlots.push_back(v);
         }
         break;
       }
@@ -333,7 +334,7 @@ int Parser::ReadNodeOrNone(const SceneFileImage& image, ULONG entry) {
 
 std::wstring SceneFileImage::CycleRefusal(const SceneFileCycle& cycle) const {
   const std::vector<std::size_t> path = ReferencePath(
-      objects.size(), [&](std::size_t i) -> const std::vector<int>& { return objects[i].refs; }, cycle.target,
+      objects.size(), [&](std::size_t i) { return Refs(objects[i]); }, cycle.target,
       cycle.object);
   const std::wstring chain = CycleText(path, [](std::size_t i) { return std::to_wstring(i); });
   return FormatWide(L"a reference cycle among the objects %ls (object %zu at offset %zu)", chain.c_str(), cycle.target,

@@ -19,7 +19,8 @@ struct SceneFileObject {
   std::size_t className = 0; // index in SceneFileImage::classNames
   std::size_t dataOffset = 0; // the object's chunks: file offset and length
   std::size_t dataLength = 0;
-  std::vector<int> refs; // object index per reference slot, -1 for none
+  std::size_t firstRef = 0; // its reference slots: SceneFileImage::Refs
+  std::size_t refCount = 0;
   int custAttribs = -1;  // object index of its custom-attribute container, -1 for none
   std::size_t offset = 0; // where the object's entry starts, for reports
 };
@@ -65,6 +66,9 @@ struct SceneFileImage {
   // The class names as the writer knew them, for reports: each once, however
   // many objects of the class the file holds.
   std::vector<std::wstring> classNames;
+  // The reference slots of every object, one object's after another's: the
+  // object index per slot, -1 for none.
+  std::vector<int> refSlots;
   // Parents come before their children; children in their order.
   std::vector<SceneFileNode> nodes;
   SceneFileSceneData scene;
@@ -72,6 +76,11 @@ struct SceneFileImage {
   // them: without them the file holds none. The writer never writes one; a
   // file from before it checked may hold some (SceneReader).
   std::vector<SceneFileCycle> cycles;
+
+  // An object's reference slots.
+  std::span<const int> Refs(const SceneFileObject& obj) const {
+    return std::span<const int>(refSlots).subspan(obj.firstRef, obj.refCount);
+  }
 
   // Takes bytes apart; throws MAXException saying what is wrong and where
   // (fileName, chunk ids, offset) when they are not a whole scene file this

@@ -159,7 +159,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
       ReferenceTarget* obj = objects_[i];
       if (!obj) continue;
       handles.push_back(Animatable::GetHandleByAnim(obj));
-      const std::vector<int>& refs = image_.objects[i].refs;
+      const std::span<const int> refs = image_.Refs(image_.objects[i]);
       for (std::size_t s = 0; s < refs.size(); ++s) {
         ReferenceTarget* target = refs[s] < 0 ? nullptr : objects_[static_cast<std::size_t>(refs[s])];
         if (!target || cut_.count({i, s})) continue;
@@ -234,7 +234,7 @@ std::vector<char> SceneReader::SceneOnlyObjects() const {
   while (!todo.empty()) {
     const SceneFileObject& obj = image_.objects[static_cast<std::size_t>(todo.back())];
     todo.pop_back();
-    for (int ref : obj.refs) reach(ref);
+    for (int ref : image_.Refs(obj)) reach(ref);
     reach(obj.custAttribs);
   }
   for (std::size_t i = 0; i < sceneOnly.size(); ++i) sceneOnly[i] = !reached[i];
