@@ -106,12 +106,16 @@ INodeTab GetDescendantNodes(INode* node) {
   return out;
 }
 
+// The host's own walk visits the nodes in the descendants' order, each once,
+// and builds no list of the whole scene: adding a reference asks for the
+// helper nodes every time.
 INodeTab GetHelperNodes() {
   INodeTab helpers;
-  for (INode* node : GetDescendantNodes(GetCOREInterface()->GetRootNode())) {
+  GetCOREInterface()->EnumerateNodes([&helpers](INode* node) {
     Object* obj = node->GetObjectRef();
-    if (obj && obj->ClassID() == KELVARONS_HELPER_CLASS_ID && helpers.Find(node) < 0) helpers.Append(node);
-  }
+    if (obj && obj->ClassID() == KELVARONS_HELPER_CLASS_ID) helpers.Append(node);
+    return true;
+  });
   return helpers;
 }
 
