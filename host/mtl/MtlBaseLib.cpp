@@ -22,7 +22,10 @@ private:
     if (!lib) return;
     auto& entries = lib->entries_;
     if (insert && index_ <= static_cast<int>(entries.size())) entries.insert(entries.begin() + index_, nullptr);
-    if (!insert && index_ < static_cast<int>(entries.size())) entries.erase(entries.begin() + index_);
+    if (!insert && index_ < static_cast<int>(entries.size())) {
+      lib->Track(entries[static_cast<std::size_t>(index_)], nullptr);
+      entries.erase(entries.begin() + index_);
+    }
   }
 
   AnimHandle lib_;
@@ -60,7 +63,7 @@ MtlBase* MtlBaseLib::operator[](int i) const {
 }
 
 int MtlBaseLib::FindMtl(MtlBase* mtl) const {
-  if (!mtl) return -1;
+  if (!Holds(mtl)) return -1;
   for (int i = 0; i < Count(); ++i)
     if (entries_[static_cast<std::size_t>(i)] == mtl) return i;
   return -1;
@@ -84,13 +87,13 @@ int MtlBaseLib::Add(MtlBase* mtl) {
     InsertSlot(at);
     if (ReplaceReference(at, mtl) != REF_SUCCEED) EraseSlot(at);
   }
-  if (FindMtl(mtl) < 0) return -1;
+  if (!Holds(mtl)) return -1;
   TellDependents();
   return at;
 }
 
 BOOL MtlBaseLib::Remove(MtlBase* mtl) {
-  if (FindMtl(mtl) < 0) return FALSE;
+  if (!Holds(mtl)) return FALSE;
   {
     LibChange change(this);
     for (int i = Count() - 1; i >= 0; --i) {
@@ -130,7 +133,11 @@ void MtlBaseLib::SetCount(int n) {
 }
 
 void MtlBaseLib::SetReference(int i, RefTargetHandle rtarg) {
-  if (i >= 0 && i < Count()) entries_[static_cast<std::size_t>(i)] = dynamic_cast<MtlBase*>(rtarg);
+  if (i < 0 || i >= Count()) return;
+  MtlBase*& entry = entries_[static_cast<std::size_t>(i)];
+  MtlBase* now = dynamic_cast<MtlBase*>(rtarg);
+  Track(entry, now);
+  entry = now;
 }
 
 RefResult MtlBaseLib::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {
@@ -144,7 +151,17 @@ void MtlBaseLib::InsertSlot(int i) {
 
 void MtlBaseLib::EraseSlot(int i) {
   if (theHold.Holding()) theHold.Put(new MtlLibSlotRestore(this, i, false));
+  Track(entries_[static_cast<std::size_t>(i)], nullptr);
   entries_.erase(entries_.begin() + i);
+}
+
+void MtlBaseLib::Track(MtlBase* before, MtlBase* after) {
+  if (before == after) return;
+  if (before) {
+    auto it = occurrences_.find(before);
+    if (it != occurrences_.end() && --it->second <= 0) occurrences_.erase(it);
+  }
+  if (after) ++occurrences_[after];
 }
 
 void MtlBaseLib::TellDependents() { NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED); }

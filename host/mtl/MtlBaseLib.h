@@ -17,6 +17,7 @@
 
 #include "MtlBase.h"
 
+#include <unordered_map>
 #include <vector>
 
 constexpr Class_ID MTL_BASE_LIB_CLASS_ID{0x48535603, 0x00000001};
@@ -35,7 +36,8 @@ public:
   int Count() const { return static_cast<int>(entries_.size()); }
   // Null for an index outside the table.
   MtlBase* operator[](int i) const;
-  // Position of mtl, or -1.
+  // Position of mtl, or -1. Whether mtl is there at all is a lookup: only a
+  // material that is there costs a search for its position.
   int FindMtl(MtlBase* mtl) const;
   // Position of the first entry named name (exact, case-sensitive), or -1.
   int FindMtlByName(const MSTR& name) const;
@@ -71,6 +73,11 @@ private:
   void InsertSlot(int i);
   void EraseSlot(int i);
   void TellDependents();
+  bool Holds(MtlBase* mtl) const { return mtl && occurrences_.count(mtl) > 0; }
+  // Keeps occurrences_ in step when an entry changes from before to after.
+  void Track(MtlBase* before, MtlBase* after);
 
   std::vector<MtlBase*> entries_;
+  // How many entries hold each material (null entries not counted).
+  std::unordered_map<MtlBase*, int> occurrences_;
 };

@@ -7,7 +7,9 @@
 #include "noderef/RefNode.h"
 #include "notify/Notify.h"
 #include "refs/Animatable.h"
+#include "refs/ReferenceTarget.h"
 #include "scene/INode.h"
+#include "scene/Interface.h"
 #include "scene/LayerManager.h"
 #include "util/ReferenceError.h"
 #include "util/StepLabels.h"
@@ -34,6 +36,25 @@ Tab<INode*> NodesOf(ILayer* layer) {
   Tab<INode*> nodes;
   if (ILayerProperties* props = PropertiesOf(layer)) props->Nodes(nodes);
   return nodes;
+}
+
+// Whether a node of the scene's tree is on the layer: the layer's node list
+// is not empty. The nodes on a layer reference it, so its dependents name
+// them and the question costs no walk of the scene (a load asks it for
+// every new layer). Deleted nodes kept for undo and nodes under a tree root
+// of their own are on no list.
+bool HoldsSceneNode(ILayer* layer) {
+  INode* sceneRoot = GetCOREInterface()->GetRootNode();
+  DependentIterator it(layer);
+  while (ReferenceMaker* maker = it.Next()) {
+    if (maker->SuperClassID() != BASENODE_CLASS_ID) continue;
+    auto* node = static_cast<INode*>(maker);
+    if (node->IsRootNode() || !node->IsInScene() || node->GetLayer() != layer) continue;
+    INode* top = node;
+    while (top->GetParentNode()) top = top->GetParentNode();
+    if (top == sceneRoot) return true;
+  }
+  return false;
 }
 
 const RenamedLayer* FindRename(KelvaronsHelper* helper, const MSTR& oldName) {
@@ -195,11 +216,8 @@ void OrganizeMergedLayers(KelvaronsHelper* helper, Tab<MergedLayer*>& records) {
 }
 
 BOOL LayerHasNodes(ILayer* layer) {
-  ILayerProperties* props = PropertiesOf(layer);
-  if (!props) return FALSE;
-  Tab<INode*> nodes;
-  props->Nodes(nodes);
-  if (nodes.Count()) return TRUE;
+  if (!PropertiesOf(layer)) return FALSE;
+  if (HoldsSceneNode(layer)) return TRUE;
   for (int i = 0; i < layer->GetNumOfChildLayers(); ++i)
     if (LayerHasNodes(layer->GetChildLayer(i))) return TRUE;
   return FALSE;

@@ -7,6 +7,7 @@
 #include "scene/LayerManager.h"
 
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -48,15 +49,23 @@ bool IsDerivedObjectClass(SClass_ID sc) {
   return false;
 }
 
+// Depth first with a stack of its own (a deep hierarchy needs no deep
+// recursion); each node is listed once, checked against a set so that the
+// walk stays linear in the scene.
 void AppendDescendants(INode* node, INodeTab& out) {
-  for (int i = 0; i < node->NumberOfChildren(); ++i) {
-    INode* child = node->GetChildNode(i);
-    if (!child) continue;
-    if (out.Find(child) < 0) out.Append(child);
-    INodeTab below;
-    AppendDescendants(child, below);
-    for (INode* n : below)
-      if (out.Find(n) < 0) out.Append(n);
+  std::unordered_set<INode*> listed;
+  std::vector<INode*> pending;
+  auto pushChildren = [&pending](INode* parent) {
+    for (int i = parent->NumberOfChildren() - 1; i >= 0; --i)
+      if (INode* child = parent->GetChildNode(i)) pending.push_back(child);
+  };
+  pushChildren(node);
+  while (!pending.empty()) {
+    INode* next = pending.back();
+    pending.pop_back();
+    if (!listed.insert(next).second) continue;
+    out.Append(next);
+    pushChildren(next);
   }
 }
 
@@ -97,12 +106,16 @@ INodeTab GetDescendantNodes(INode* node) {
   return out;
 }
 
+// The host's own walk visits the nodes in the descendants' order, each once,
+// and builds no list of the whole scene: adding a reference asks for the
+// helper nodes every time.
 INodeTab GetHelperNodes() {
   INodeTab helpers;
-  for (INode* node : GetDescendantNodes(GetCOREInterface()->GetRootNode())) {
+  GetCOREInterface()->EnumerateNodes([&helpers](INode* node) {
     Object* obj = node->GetObjectRef();
-    if (obj && obj->ClassID() == KELVARONS_HELPER_CLASS_ID && helpers.Find(node) < 0) helpers.Append(node);
-  }
+    if (obj && obj->ClassID() == KELVARONS_HELPER_CLASS_ID) helpers.Append(node);
+    return true;
+  });
   return helpers;
 }
 

@@ -111,6 +111,49 @@ TEST_F(MtlTest, LibraryChangesAreUndoneAndRedoneWithTheirMessage) {
   EXPECT_EQ(log.Count(REFMSG_SUBANIM_STRUCTURE_CHANGED), 6);
 }
 
+// The library answers membership from an index of its own: every way an
+// entry changes (the reference system emptying or moving a slot, undo and
+// redo of slots taken out) must keep the index true to the entries.
+TEST_F(MtlTest, LibraryFindsItsEntriesAfterEveryWayTheyChange) {
+  auto* wood = Named(L"Wood");
+  auto* steel = Named(L"Steel");
+  auto* glass = Named(L"Glass");
+  auto* brass = Named(L"Brass");
+  MakeNode(L"Crate")->SetMtl(steel); // keeps steel alive once the library lets it go
+  lib->Add(wood);
+  lib->Add(steel);
+  lib->Add(glass);
+  lib->SetEntry(0, steel);
+  EXPECT_EQ(lib->FindMtl(wood), -1) << "a replaced entry is no longer found";
+  EXPECT_EQ(lib->FindMtl(steel), 0) << "the first of two entries";
+
+  // Slots the reference system changes behind the library's calls.
+  brass->TransferReferences(glass, TRUE);
+  EXPECT_EQ(lib->FindMtl(glass), -1);
+  EXPECT_EQ(lib->FindMtl(brass), 2);
+  brass->DeleteThis();
+  EXPECT_EQ((*lib)[2], nullptr);
+  EXPECT_FALSE(lib->Remove(brass)) << "a deleted material is no entry";
+  auto* fresh = Named(L"Fresh");
+  EXPECT_EQ(lib->Add(fresh), 3) << "the emptied slot is no entry, whatever takes the deleted address";
+
+  Undoable([&] { lib->Remove(steel); });
+  EXPECT_EQ(lib->FindMtl(steel), -1);
+  EXPECT_EQ(lib->FindMtl(fresh), 1);
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(lib->FindMtl(steel), 0) << "both entries are back";
+  EXPECT_EQ(lib->FindMtl(fresh), 3);
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_EQ(lib->FindMtl(steel), -1);
+
+  Undoable([&] { lib->SetCount(0); });
+  EXPECT_EQ(lib->FindMtl(fresh), -1);
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(lib->FindMtl(fresh), 1) << "the entries an undone emptying brought back";
+  EXPECT_EQ(lib->Add(fresh), 1) << "found, so not added twice";
+  EXPECT_EQ(lib->Count(), 2);
+}
+
 TEST_F(MtlTest, DependentThatEmptiesTheLibraryOnEveryChangeKeepsItEmpty) {
   auto* used = Named(L"Used");
   auto* unused = Named(L"Unused");

@@ -8,6 +8,8 @@
 #include "noderef/RefNode.h"
 #include "util/StepLabels.h"
 
+#include "assets/IAssetManager.h"
+
 #include <vector>
 
 namespace {
@@ -237,6 +239,37 @@ TEST_F(ReferenceLayersTest, EmptyReferenceLayersAreRemovedChildrenFirstAndNeverL
 } // namespace
 
 namespace {
+
+// A layer counts as holding nodes only through nodes of the scene's tree:
+// its node list leaves out nodes deleted (kept for undo) and nodes under an
+// external-reference tree root, and a child layer's nodes count for it.
+TEST_F(ReferenceLayersTest, OnlyNodesOfTheScenesTreeKeepALayerFromBeingEmpty) {
+  ILayer* structure = Layers()->CreateLayer(L"Structure");
+  ILayer* walls = Layers()->CreateLayer(L"Walls");
+  walls->SetParentLayer(structure);
+  INode* hall = Box(L"Hall", structure);
+  EXPECT_TRUE(LayerHasNodes(structure));
+  EXPECT_FALSE(LayerHasNodes(walls));
+
+  theHold.Begin();
+  GetCOREInterface()->DeleteNode(hall);
+  theHold.Accept(L"delete");
+  EXPECT_FALSE(LayerHasNodes(structure)) << "a deleted node kept for undo";
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_TRUE(LayerHasNodes(structure)) << "the node the undo brought back";
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_FALSE(LayerHasNodes(structure));
+
+  INode* root = GetCOREInterface()->GetRootNode();
+  using namespace MaxSDK::AssetManagement;
+  ASSERT_TRUE(root->AddNewXRefFile(IAssetManager::GetInstance()->GetAsset(L"PARK", kXRefAsset), FALSE, TRUE));
+  INode* parked = Box(L"Parked", walls);
+  root->GetXRefTree(root->GetXRefFileCount() - 1)->AttachChild(parked, FALSE);
+  EXPECT_FALSE(LayerHasNodes(structure)) << "a node under a tree root of its own";
+  root->AttachChild(parked, FALSE);
+  EXPECT_TRUE(LayerHasNodes(structure)) << "a child layer's node";
+  EXPECT_FALSE(LayerHasNodes(nullptr));
+}
 
 TEST_F(ReferenceLayersTest, ALayerErrorNamesTheLayerBeingRenamedAndTheLastStep) {
   ILayer* walls = Layers()->CreateLayer(L"Walls");
