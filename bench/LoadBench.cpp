@@ -17,9 +17,24 @@ namespace {
 
 using BenchSession::Clock;
 
+// Runs step untimed in the empty scene until it runs warm. In a process that
+// has done little yet, the first run after the file is written costs about
+// four later ones and the second about two (the allocator's pools and the
+// caches fill); the rows compare warm runs, so the load and the merge are
+// measured alike whichever runs first.
+template <class Step>
+void WarmUp(Step step) {
+  constexpr int kColdRuns = 2;
+  for (int i = 0; i < kColdRuns; ++i) {
+    BenchSession::ResetScene();
+    step();
+  }
+}
+
 void Plain(benchmark::State& state) {
   BenchSession::Start();
   const std::wstring& path = SourceScene::PathOf(static_cast<int>(state.range(0)));
+  WarmUp([&] { BenchSession::PlainMerge(path); });
   for (auto _ : state) {
     BenchSession::ResetScene();
     const auto start = Clock::now();
@@ -30,13 +45,19 @@ void Plain(benchmark::State& state) {
   BenchSession::ResetScene();
 }
 
+// The reference added to the scene, as a user adds it; its node or null.
+INode* AddReference(const std::wstring& path) {
+  return GetKelvaronsInterface()->AddKelvaron(WStr(path), WStr(L""), TRUE, TRUE, FALSE, FALSE);
+}
+
 void Load(benchmark::State& state) {
   BenchSession::Start();
   const std::wstring& path = SourceScene::PathOf(static_cast<int>(state.range(0)));
+  WarmUp([&] { AddReference(path); });
   for (auto _ : state) {
     BenchSession::ResetScene();
     const auto start = Clock::now();
-    INode* node = GetKelvaronsInterface()->AddKelvaron(WStr(path), WStr(L""), TRUE, TRUE, FALSE, FALSE);
+    INode* node = AddReference(path);
     state.SetIterationTime(BenchSession::SecondsSince(start));
     auto* helper = node ? dynamic_cast<KelvaronsHelper*>(node->GetObjectRef()) : nullptr;
     if (!helper || helper->loaded != 1 || helper->refNodes.Count() < state.range(0)) state.SkipWithError("the reference did not load");

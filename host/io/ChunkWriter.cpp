@@ -16,6 +16,13 @@ void ChunkWriter::Fail(std::wstring what) {
   if (error_.empty()) error_ = std::move(what);
 }
 
+void ChunkWriter::Flush() {
+  if (!sink_ || bytes_.empty()) return;
+  sink_->Append(bytes_);
+  spilled_ += bytes_.size();
+  bytes_.clear();
+}
+
 void ChunkWriter::BeginChunk(USHORT id) {
   if (!open_.empty()) {
     Open& parent = open_.back();
@@ -24,9 +31,10 @@ void ChunkWriter::BeginChunk(USHORT id) {
     }
     parent.hasChunks = true;
   }
-  open_.push_back({id, bytes_.size()});
+  open_.push_back({id, spilled_ + bytes_.size()});
   const BYTE header[ChunkFormat::kHeaderSize] = {static_cast<BYTE>(id), static_cast<BYTE>(id >> 8), 0, 0, 0, 0};
   bytes_.insert(bytes_.end(), header, header + ChunkFormat::kHeaderSize);
+  if (sink_ && bytes_.size() >= window_) Flush();
 }
 
 void ChunkWriter::EndChunk() {
@@ -36,14 +44,22 @@ void ChunkWriter::EndChunk() {
   }
   const Open chunk = open_.back();
   open_.pop_back();
-  const std::size_t length = bytes_.size() - chunk.headerAt - ChunkFormat::kHeaderSize;
+  const std::size_t length = spilled_ + bytes_.size() - chunk.headerAt - ChunkFormat::kHeaderSize;
   if (length > ChunkFormat::kMaxLength) {
     Fail(FormatWide(L"chunk 0x%04X is %zu bytes long, over the 2 GB limit of a chunk", chunk.id, length));
     return;
   }
   ULONG word = static_cast<ULONG>(length);
   if (chunk.hasChunks) word |= ChunkFormat::kContainerBit;
-  StoreU32(bytes_.data() + chunk.headerAt + 2, word);
+  const std::size_t wordAt = chunk.headerAt + 2;
+  if (wordAt >= spilled_) {
+    StoreU32(bytes_.data() + (wordAt - spilled_), word);
+    return;
+  }
+  // A length word is never split by a spill: the header goes in whole.
+  BYTE stored[4];
+  StoreU32(stored, word);
+  sink_->Patch(wordAt, stored);
 }
 
 IOResult ChunkWriter::Write(const void* buf, std::size_t nbytes) {
@@ -55,6 +71,7 @@ IOResult ChunkWriter::Write(const void* buf, std::size_t nbytes) {
   if (nbytes == 0) return IO_OK;
   const BYTE* p = static_cast<const BYTE*>(buf);
   bytes_.insert(bytes_.end(), p, p + nbytes);
+  if (sink_ && bytes_.size() >= window_) Flush();
   return IO_OK;
 }
 
@@ -78,18 +95,18 @@ IOResult ChunkWriter::PutFloat(float v) {
 }
 
 IOResult ChunkWriter::PutWString(std::wstring_view s) {
-  std::vector<BYTE> out;
-  out.reserve((s.size() + 1) * 4);
-  auto put = [&out](ULONG unit) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(unit >> (8 * i)));
-  };
-  for (wchar_t c : s) put(static_cast<ULONG>(c));
-  put(0);
-  return Write(out.data(), out.size());
+  scratch_.resize((s.size() + 1) * 4);
+  BYTE* at = scratch_.data();
+  for (wchar_t c : s) {
+    StoreU32(at, static_cast<ULONG>(c));
+    at += 4;
+  }
+  StoreU32(at, 0);
+  return Write(scratch_.data(), scratch_.size());
 }
 
 IOResult ChunkWriter::PutCString(std::string_view s) {
-  std::vector<BYTE> out(s.begin(), s.end());
-  out.push_back(0);
-  return Write(out.data(), out.size());
+  const BYTE end = 0;
+  if (Write(s.data(), s.size()) != IO_OK) return IO_ERROR;
+  return Write(&end, 1);
 }

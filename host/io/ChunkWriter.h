@@ -1,6 +1,7 @@
-// Builds a chunked byte stream in memory: nested chunks with 16-bit ids and
-// typed little-endian values. The scene writer uses it for the file's own
-// chunks and, behind ISave, for each object's Save.
+// Builds a chunked byte stream: nested chunks with 16-bit ids and typed
+// little-endian values, in memory or, given a sink, spilled to it as it
+// grows. The scene writer uses it for the file's own chunks and, behind
+// ISave, for each object's Save.
 //
 // A chunk holds either raw bytes or sub-chunks, never both. Misuse (data in a
 // chunk that already holds sub-chunks, a sub-chunk in one that holds data,
@@ -13,11 +14,32 @@
 #include "refs/ReferenceMaker.h"
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 #include <vector>
 
+// Where a ChunkWriter spills its stream: the bytes in order and, once a
+// chunk closes whose header was spilled already, the header's length word.
+// Offsets count from the stream's first byte. A sink does not throw: spills
+// happen inside objects' Save, which may swallow exceptions; a sink that
+// fails keeps its error for its owner to check and ignores what follows.
+class ChunkSink {
+public:
+  virtual ~ChunkSink() = default;
+  virtual void Append(std::span<const BYTE> bytes) = 0;
+  // Overwrites bytes appended before.
+  virtual void Patch(std::size_t offset, std::span<const BYTE> bytes) = 0;
+};
+
 class ChunkWriter {
 public:
+  // The whole stream kept in memory (Bytes).
+  ChunkWriter() = default;
+  // The stream spilled to sink whenever window bytes are held, so that a
+  // stream of any size costs one window of memory and each byte is copied
+  // once. sink must outlive the writer.
+  ChunkWriter(ChunkSink& sink, std::size_t window) : sink_(&sink), window_(window) {}
+
   void BeginChunk(USHORT id);
   void EndChunk();
 
@@ -37,19 +59,26 @@ public:
   bool Failed() const { return !error_.empty(); }
   const std::wstring& Error() const { return error_; }
 
-  // The stream written so far; complete only when Depth() is 0.
+  // The stream written so far; complete only when Depth() is 0. With a
+  // sink, only what is not spilled yet.
   const std::vector<BYTE>& Bytes() const { return bytes_; }
+  // Hands every byte held to the sink (none without one).
+  void Flush();
 
 private:
   struct Open {
     USHORT id;
-    std::size_t headerAt;
+    std::size_t headerAt; // from the stream's first byte
     bool hasData = false;
     bool hasChunks = false;
   };
   void Fail(std::wstring what);
 
+  ChunkSink* sink_ = nullptr;
+  std::size_t window_ = 0;
+  std::size_t spilled_ = 0; // bytes handed to the sink
   std::vector<BYTE> bytes_;
+  std::vector<BYTE> scratch_; // a string's bytes before they are written
   std::vector<Open> open_;
   std::wstring error_;
 };

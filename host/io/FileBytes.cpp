@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -32,24 +33,53 @@ std::vector<BYTE> ReadFileBytes(const std::wstring& path) {
   return bytes;
 }
 
-void WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes) {
-  const std::filesystem::path target = NativePath(path);
-  std::filesystem::path temp = target;
-  temp += ".saving." + std::to_string(::getpid());
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (!f) Fail(L"Cannot write scene file", path, errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
-                       ::fsync(::fileno(f)) == 0;
-  int err = written ? 0 : (errno ? errno : EIO);
-  if (std::fclose(f) != 0 && !err) err = errno;
-  if (!err) {
-    std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    err = ec.value();
+FileReplacement::FileReplacement(const std::wstring& path)
+    : path_(path), target_(NativePath(path)), temp_(target_) {
+  temp_ += ".saving." + std::to_string(::getpid());
+  fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd_ < 0) Fail(errno);
+}
+
+FileReplacement::~FileReplacement() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  std::error_code ignored;
+  std::filesystem::remove(temp_, ignored);
+}
+
+void FileReplacement::Fail(int err) const { ::Fail(L"Cannot write scene file", path_, err ? err : EIO); }
+
+void FileReplacement::Append(std::span<const BYTE> bytes) {
+  Patch(size_, bytes);
+  size_ += bytes.size();
+}
+
+void FileReplacement::Patch(std::size_t offset, std::span<const BYTE> bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) Fail(n < 0 ? errno : EIO);
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+    offset += static_cast<std::size_t>(n);
   }
-  if (err) {
+}
+
+void FileReplacement::Commit() {
+  if (::fsync(fd_) != 0) Fail(errno);
+  const int closed = ::close(fd_);
+  const int err = closed == 0 ? 0 : errno;
+  fd_ = -1;
+  std::error_code ec;
+  if (!err) std::filesystem::rename(temp_, target_, ec);
+  if (err || ec) {
     std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    Fail(L"Cannot write scene file", path, err);
+    std::filesystem::remove(temp_, ignored);
+    Fail(err ? err : ec.value());
   }
+}
+
+void WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes) {
+  FileReplacement file(path);
+  file.Append(bytes);
+  file.Commit();
 }

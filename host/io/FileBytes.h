@@ -5,8 +5,40 @@
 
 #include "core/HostTypes.h"
 
+#include <cstddef>
+#include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
+
+// A file replaced whole or not at all, written as it is made: bytes go to a
+// new file beside the target, which is renamed over the target by Commit.
+// Dropped without Commit (an error, an exception on the way), the new file
+// is removed and the target is left as it was. Every failure throws
+// MAXException with the system's reason and the path.
+class FileReplacement {
+public:
+  explicit FileReplacement(const std::wstring& path);
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  ~FileReplacement();
+
+  // Appends bytes at the end of the file.
+  void Append(std::span<const BYTE> bytes);
+  // Overwrites bytes already appended, offset bytes from the file's start.
+  void Patch(std::size_t offset, std::span<const BYTE> bytes);
+  // Puts every byte on disk and the file in the target's place.
+  void Commit();
+
+private:
+  [[noreturn]] void Fail(int err) const;
+
+  std::wstring path_;
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  std::size_t size_ = 0;
+};
 
 // The bytes of the file at path. Throws MAXException (what: the system's
 // reason, where: the path) when it cannot be read.

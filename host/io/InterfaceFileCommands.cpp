@@ -46,7 +46,7 @@ void Interface::SaveToFile(const MCHAR* fname) {
   BroadcastNotification(NOTIFY_FILE_PRE_SAVE, path.data());
   ThenBroadcast(
       [&] {
-        WriteFileBytes(path, SceneWriter(path).Write(GetRootNode()));
+        SceneWriter(path).Write(GetRootNode());
         SetCurFilePath(path);
         // The file now holds the scene as it is.
         SetSaveRequiredFlag(FALSE);

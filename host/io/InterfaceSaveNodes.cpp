@@ -1,5 +1,4 @@
 // The core interface's save of chosen nodes (declared in scene/Interface.h).
-#include "FileBytes.h"
 #include "SceneWriter.h"
 #include "notify/Notify.h"
 #include "scene/INode.h"
@@ -14,7 +13,7 @@ void Interface::SaveNodes(const INodeTab* nodes, const MCHAR* fname) {
   // Handlers of the pre-save may have changed the scene: the nodes are
   // written as they are now, and the post-save comes however the write ends.
   try {
-    WriteFileBytes(path, SceneWriter(path).WriteNodes(chosen));
+    SceneWriter(path).WriteNodes(chosen);
   } catch (...) {
     BroadcastNotification(NOTIFY_FILE_POST_SAVE, path.data());
     throw;

@@ -1,6 +1,7 @@
 #include "SceneWriter.h"
 
 #include "ChunkWriter.h"
+#include "FileBytes.h"
 #include "ReferenceCycles.h"
 #include "SceneFileFormat.h"
 #include "SceneSave.h"
@@ -15,12 +16,54 @@
 #include "scene/ViewExp.h"
 #include "win/Interface7.h"
 
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
 using namespace SceneFileFormat;
+
+// How much of the file is held in memory before it goes to disk.
+constexpr std::size_t kWriteWindow = std::size_t{1} << 20;
+
+// The file's chunks, written after its preamble. The first failure is kept
+// (see ChunkSink) and what follows it is dropped.
+class FileChunks : public ChunkSink {
+public:
+  explicit FileChunks(FileReplacement& file) : file_(file) {
+    BYTE preamble[kPreambleSize];
+    std::copy(std::begin(kMagic), std::end(kMagic), preamble);
+    for (int i = 0; i < 4; ++i) preamble[sizeof(kMagic) + i] = static_cast<BYTE>(kVersion >> (8 * i));
+    Guard([&] { file_.Append(preamble); });
+  }
+  void Append(std::span<const BYTE> bytes) override {
+    Guard([&] { file_.Append(bytes); });
+  }
+  void Patch(std::size_t offset, std::span<const BYTE> bytes) override {
+    Guard([&] { file_.Patch(kPreambleSize + offset, bytes); });
+  }
+  // Throws the first failure, if any.
+  void ThrowFailure() const {
+    if (failure_) throw *failure_;
+  }
+
+private:
+  template <class Step>
+  void Guard(Step step) {
+    if (failure_) return;
+    try {
+      step();
+    } catch (const MAXException& e) {
+      failure_ = e;
+    }
+  }
+
+  FileReplacement& file_;
+  std::optional<MAXException> failure_;
+};
 
 void CollectNodes(INode* parent, std::vector<INode*>& nodes) {
   for (int i = 0; i < parent->NumberOfChildren(); ++i) {
@@ -101,13 +144,13 @@ void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects,
                       });
 }
 
-std::vector<BYTE> SceneWriter::Write(INode* root) {
+void SceneWriter::Write(INode* root) {
   std::vector<INode*> nodes;
   CollectNodes(root, nodes);
-  return WriteFile(nodes, true);
+  WriteFile(nodes, true);
 }
 
-std::vector<BYTE> SceneWriter::WriteNodes(const std::vector<INode*>& chosen) {
+void SceneWriter::WriteNodes(const std::vector<INode*>& chosen) {
   // In scene-tree order, so that parents come before their children.
   std::unordered_set<INode*> wanted;
   for (INode* node : chosen)
@@ -119,10 +162,10 @@ std::vector<BYTE> SceneWriter::WriteNodes(const std::vector<INode*>& chosen) {
     CollectNodes(GetCOREInterface()->GetRootNode()->GetXRefTree(i), all);
   for (INode* node : all)
     if (wanted.count(node)) nodes.push_back(node);
-  return WriteFile(nodes, false);
+  WriteFile(nodes, false);
 }
 
-std::vector<BYTE> SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData) {
+void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData) {
   // Nodes first (parents before children), then what they keep, breadth first.
   std::vector<ReferenceTarget*> objects(nodes.begin(), nodes.end());
   std::unordered_map<const void*, int> ids;
@@ -161,7 +204,9 @@ std::vector<BYTE> SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool 
 
   RefuseCycles(objects, ids);
 
-  ChunkWriter w;
+  FileReplacement file(fileName_);
+  FileChunks sink(file);
+  ChunkWriter w(sink, kWriteWindow);
   SceneSave isave(w, ids, fileName_);
   w.BeginChunk(kObjectTable);
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -187,6 +232,7 @@ std::vector<BYTE> SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool 
                                          fileName_.c_str(), i, className.data(), misuse.c_str())),
                          0);
     }
+    sink.ThrowFailure();
     w.EndChunk();
 
     w.BeginChunk(kObjectRefs);
@@ -224,8 +270,7 @@ std::vector<BYTE> SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool 
                             (w.Failed() ? w.Error() : std::wstring(L"chunks left open"))),
                        0);
   }
-  std::vector<BYTE> bytes(std::begin(kMagic), std::end(kMagic));
-  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(kVersion >> (8 * i)));
-  bytes.insert(bytes.end(), w.Bytes().begin(), w.Bytes().end());
-  return bytes;
+  w.Flush();
+  sink.ThrowFailure();
+  file.Commit();
 }

@@ -1,4 +1,4 @@
-// Writes a scene into the bytes of a scene file: every node below the root,
+// Writes a scene file: every node below the root,
 // and every object reachable from them through references that keep their
 // target (real dependencies, or weak ones the maker asks to persist).
 //
@@ -11,6 +11,10 @@
 // No file holds a reference cycle (objects that lead back to themselves
 // through the references written): the writer refuses before a byte is
 // written, naming the cycle's objects and classes.
+//
+// The file is written as it is made (a window of it in memory at a time),
+// beside its target, and takes the target's place only once it is whole: a
+// save that fails leaves the file that was there.
 #pragma once
 
 #include "core/HostTypes.h"
@@ -24,24 +28,26 @@ class ReferenceTarget;
 
 class SceneWriter {
 public:
-  // fileName is what objects see through ISave::FileName and what errors name.
+  // fileName: the file written, what objects see through ISave::FileName
+  // and what errors name.
   explicit SceneWriter(std::wstring fileName) : fileName_(std::move(fileName)) {}
 
   // The whole file for the scene below root, with the scene's own layers,
   // named selection sets and render elements. Throws MAXException naming the
-  // object when an object's Save fails or misuses the chunk stream, and the
-  // objects of a reference cycle.
-  std::vector<BYTE> Write(INode* root);
+  // object when an object's Save fails or misuses the chunk stream, the
+  // objects of a reference cycle, and the system's reason when the file
+  // cannot be written.
+  void Write(INode* root);
   // A file of the chosen nodes alone (Interface::SaveNodes): each once, in
   // scene-tree order, with what they reference; a node whose parent is not
   // chosen is a top-level node of the file. Nothing of the scene's own
   // (layers no chosen node uses, sets, render elements) goes in. Null
   // entries, the root and nodes out of the scene are left out. Throws as
   // Write does.
-  std::vector<BYTE> WriteNodes(const std::vector<INode*>& nodes);
+  void WriteNodes(const std::vector<INode*>& nodes);
 
 private:
-  std::vector<BYTE> WriteFile(const std::vector<INode*>& nodes, bool withSceneData);
+  void WriteFile(const std::vector<INode*>& nodes, bool withSceneData);
   // Throws for a cycle among the references the file would hold (ids: the
   // written objects' indices).
   void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::unordered_map<const void*, int>& ids) const;

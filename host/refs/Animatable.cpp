@@ -1,31 +1,63 @@
 #include "Animatable.h"
 
-#include <algorithm>
-#include <unordered_map>
+#include <array>
+#include <memory>
 #include <vector>
 
 namespace {
 
 // Live animatables by handle, for the lookups every undo record and message
-// makes, and their handles in creation order for the host-wide enumerations.
-// Handles grow with creation, so the order list is sorted; the handles of
-// freed animatables stay in it until they outnumber the live ones, when it is
-// squeezed (a walk in progress finds its place again by value). Never
-// destroyed: objects may still be freed while the process exits (the undo
-// buffer releases what it kept), after function statics are gone.
+// makes, and for the host-wide walks in creation order. Handles only grow, so
+// the table is indexed by handle: slot handle % kPageSize of page
+// handle / kPageSize. A page is freed once every animatable in it is gone, so
+// memory follows the live animatables rather than every handle ever made (a
+// long session makes millions); only the page list, one pointer a page, keeps
+// growing. Handle order is creation order, so the walk steps through the
+// slots. Never destroyed: objects may still be freed while the process exits
+// (the undo buffer releases what it kept), after function statics are gone.
 struct AnimRegistry {
-  std::unordered_map<AnimHandle, Animatable*> live;
-  std::vector<AnimHandle> order;
+  static constexpr AnimHandle kPageSize = 512;
+  struct Page {
+    std::array<Animatable*, kPageSize> slots{};
+    std::size_t live = 0;
+  };
+  std::vector<std::unique_ptr<Page>> pages;
   AnimHandle next = 1;
 
-  void Forget(AnimHandle handle) {
-    live.erase(handle);
-    if (order.size() > 2 * live.size() + kSlack)
-      std::erase_if(order, [this](AnimHandle h) { return !live.contains(h); });
+  void Add(AnimHandle handle, Animatable* anim) {
+    const std::size_t at = handle / kPageSize;
+    if (at >= pages.size()) pages.resize(at + 1);
+    // Recreated when the page was freed before its last handle was made.
+    if (!pages[at]) pages[at] = std::make_unique<Page>();
+    pages[at]->slots[handle % kPageSize] = anim;
+    ++pages[at]->live;
   }
 
-  // Keeps a small registry from squeezing on every release.
-  static constexpr std::size_t kSlack = 64;
+  void Forget(AnimHandle handle) {
+    std::unique_ptr<Page>& page = pages[handle / kPageSize];
+    page->slots[handle % kPageSize] = nullptr;
+    if (--page->live == 0) page.reset();
+  }
+
+  Animatable* Find(AnimHandle handle) const {
+    const std::size_t at = handle / kPageSize;
+    if (at >= pages.size() || !pages[at]) return nullptr;
+    return pages[at]->slots[handle % kPageSize];
+  }
+
+  // The live animatable with the lowest handle above after, or null.
+  Animatable* After(AnimHandle after) const {
+    for (AnimHandle at = after + 1; at < next;) {
+      const Page* page = pages[at / kPageSize].get();
+      if (!page) {
+        at = (at / kPageSize + 1) * kPageSize;
+        continue;
+      }
+      if (Animatable* anim = page->slots[at % kPageSize]) return anim;
+      ++at;
+    }
+    return nullptr;
+  }
 };
 
 AnimRegistry& Registry() {
@@ -38,8 +70,7 @@ AnimRegistry& Registry() {
 Animatable::Animatable() {
   AnimRegistry& reg = Registry();
   handle_ = reg.next++;
-  reg.live.emplace(handle_, this);
-  reg.order.push_back(handle_);
+  reg.Add(handle_, this);
 }
 
 Animatable::~Animatable() {
@@ -91,25 +122,13 @@ bool Animatable::RemoveAProp(AnimProperty* prop) {
 
 AnimHandle Animatable::GetHandleByAnim(Animatable* anim) { return anim ? anim->handle_ : 0; }
 
-Animatable* Animatable::GetAnimByHandle(AnimHandle handle) {
-  const auto& live = Registry().live;
-  auto it = live.find(handle);
-  return it == live.end() ? nullptr : it->second;
-}
+Animatable* Animatable::GetAnimByHandle(AnimHandle handle) { return Registry().Find(handle); }
 
 void Animatable::EnumerateAll(const std::function<bool(Animatable*)>& visit) {
   // Looks the next handle up afresh each step: visit may create or delete
   // animatables.
   AnimHandle after = 0;
-  for (;;) {
-    const AnimRegistry& reg = Registry();
-    auto at = std::upper_bound(reg.order.begin(), reg.order.end(), after);
-    Animatable* anim = nullptr;
-    for (; at != reg.order.end() && !anim; ++at) {
-      auto found = reg.live.find(*at);
-      if (found != reg.live.end()) anim = found->second;
-    }
-    if (!anim) return;
+  while (Animatable* anim = Registry().After(after)) {
     after = anim->handle_;
     if (!visit(anim)) return;
   }

@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -33,8 +34,7 @@ IOResult WalkAll(ChunkReader& r) {
   }
 }
 
-std::vector<BYTE> SampleStream() {
-  ChunkWriter w;
+void WriteSample(ChunkWriter& w) {
   w.BeginChunk(0x10);
   w.BeginChunk(0x11);
   w.PutI32(-5);
@@ -53,9 +53,26 @@ std::vector<BYTE> SampleStream() {
   w.EndChunk();
   w.BeginChunk(0x20);
   w.EndChunk();
+}
+
+std::vector<BYTE> SampleStream() {
+  ChunkWriter w;
+  WriteSample(w);
   EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
   return w.Bytes();
 }
+
+// A sink that keeps the stream in memory and counts the headers patched in it.
+struct MemorySink : ChunkSink {
+  void Append(std::span<const BYTE> bytes) override { stream.insert(stream.end(), bytes.begin(), bytes.end()); }
+  void Patch(std::size_t offset, std::span<const BYTE> bytes) override {
+    ASSERT_LE(offset + bytes.size(), stream.size()) << "a patch of bytes not appended yet";
+    std::copy(bytes.begin(), bytes.end(), stream.begin() + static_cast<std::ptrdiff_t>(offset));
+    ++patches;
+  }
+  std::vector<BYTE> stream;
+  int patches = 0;
+};
 
 } // namespace
 
@@ -205,6 +222,25 @@ TEST(ChunkStream, BadStringsAreErrors) {
     wchar_t* s = nullptr;
     EXPECT_EQ(r.ReadWStringChunk(&s), IO_ERROR) << c.what;
     EXPECT_THAT(Narrow(r.Error()), HasSubstr(c.what));
+  }
+}
+
+TEST(ChunkStream, ASpilledStreamIsTheStreamKeptInMemory) {
+  // Whatever the window, the sink ends up with the same bytes, the headers
+  // of chunks spilled while open patched in place.
+  const std::vector<BYTE> whole = SampleStream();
+  for (std::size_t window : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{6}, std::size_t{13},
+                             whole.size() - 1, whole.size() + 1}) {
+    MemorySink sink;
+    ChunkWriter w(sink, window);
+    WriteSample(w);
+    w.Flush();
+    EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
+    EXPECT_TRUE(w.Bytes().empty()) << "window " << window;
+    EXPECT_EQ(sink.stream, whole) << "window " << window;
+    if (window < 6) {
+      EXPECT_GT(sink.patches, 0) << "window " << window;
+    }
   }
 }
 

@@ -229,3 +229,41 @@ TEST_F(SceneFile, FailedSaveLeavesThePreviousFileInPlace) {
     ++files;
   EXPECT_EQ(files, 1);
 }
+
+TEST_F(SceneFile, AFileOfManyMegabytesRoundTripsAndALateFailureLeavesNoTrace) {
+  // Far more than the writer holds in memory at once: the file goes to disk
+  // as it is made, the lengths of chunks already on disk patched there.
+  const std::wstring longName(200, L'n');
+  constexpr int kNodes = 1500;
+  INode* parent = nullptr;
+  for (int i = 0; i < kNodes; ++i) {
+    INode* node = MakeNode((longName + std::to_wstring(i)).c_str(), new BoxObject(Point3(1.0f, 2.0f, float(i))), parent);
+    if (i % 10 == 0) parent = node;
+  }
+  GetCOREInterface()->SaveToFile(Path("big.kvs").c_str());
+  const std::vector<BYTE> saved = ReadBytes(Path("big.kvs"));
+  ASSERT_GT(saved.size(), std::size_t{2} << 20);
+  const std::vector<std::wstring> names = TopLevelNames();
+
+  GetCOREInterface()->ResetScene();
+  GetCOREInterface()->LoadFromFile(Path("big.kvs").c_str());
+  EXPECT_EQ(TopLevelNames(), names);
+  int count = 0;
+  GetCOREInterface()->EnumerateNodes([&](INode*) { return ++count, true; });
+  EXPECT_EQ(count, kNodes);
+  GetCOREInterface()->SaveToFile(Path("again.kvs").c_str());
+  EXPECT_EQ(ReadBytes(Path("again.kvs")), saved) << "the loaded scene saves to the same bytes";
+
+  // An object that fails near the end, long after the first bytes went to
+  // disk: the file from before stays and nothing else is left behind.
+  auto* faulty = new TestThing(1);
+  faulty->writeOutsideChunk = true;
+  MakeNode(L"Faulty")->ReplaceReference(INode::MTL_REF, faulty);
+  EXPECT_THROW(GetCOREInterface()->SaveToFile(Path("big.kvs").c_str()), MAXException);
+  EXPECT_EQ(ReadBytes(Path("big.kvs")), saved);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Path(""))))
+    files.push_back(entry.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::filesystem::path>{"again.kvs", "big.kvs"}));
+}

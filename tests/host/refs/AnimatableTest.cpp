@@ -73,6 +73,45 @@ TEST_F(RefsTest, EnumerateAllKeepsItsPlaceWhenMostAnimatablesGoDuringTheWalk) {
   for (std::size_t i : kept) EXPECT_EQ(Animatable::GetAnimByHandle(H(made[i])), made[i]);
 }
 
+TEST_F(RefsTest, LookupsAndTheWalkHoldAcrossLongRunsOfFreedHandles) {
+  // Long runs of handles freed at once, the last one made among them, then
+  // new animatables made right after the emptied run, and the walk's own
+  // animatable freed under it: every handle finds its animatable or nothing,
+  // and the walk keeps creation order.
+  constexpr std::size_t kMade = 5000;
+  const std::vector<std::size_t> kept{0, 1777, 3001};
+  std::vector<TestObj*> made;
+  std::vector<AnimHandle> handles;
+  for (std::size_t i = 0; i < kMade; ++i) {
+    made.push_back(Make());
+    handles.push_back(H(made.back()));
+  }
+  for (std::size_t i = 0; i < kMade; ++i)
+    if (std::find(kept.begin(), kept.end(), i) == kept.end()) made[i]->DeleteThis();
+  TestObj* late = Make();
+  ASSERT_EQ(H(late), handles.back() + 1) << "made right after the freed run";
+  for (std::size_t i = 0; i < kMade; ++i) {
+    const bool live = std::find(kept.begin(), kept.end(), i) != kept.end();
+    ASSERT_EQ(Animatable::GetAnimByHandle(handles[i]), live ? made[i] : nullptr) << "made #" << i;
+  }
+  EXPECT_EQ(Animatable::GetAnimByHandle(H(late)), late);
+  EXPECT_EQ(Animatable::GetAnimByHandle(H(late) + 1), nullptr) << "a handle not made yet";
+
+  std::vector<Animatable*> seen;
+  TestObj* during = nullptr;
+  Animatable::EnumerateAll([&](Animatable* anim) {
+    if (H(anim) < handles.front()) return true;
+    seen.push_back(anim);
+    if (anim == made[0]) {
+      made[0]->DeleteThis(); // the walk's own place goes
+      made[1777]->DeleteThis();
+      during = Make();
+    }
+    return true;
+  });
+  EXPECT_EQ(seen, (std::vector<Animatable*>{made[0], made[3001], late, during}));
+}
+
 class CountedProp : public AnimProperty {
 public:
   CountedProp(DWORD id, int* deleted) : id_(id), deleted_(deleted) {}
