@@ -393,7 +393,13 @@ void RefAnim::WriteNotifyError(const MAXException* inner) {
   the_listener->flush();
 }
 
-RefAnimOwner* RefAnim::OwnerLink() { return dynamic_cast<RefAnimOwner*>(owner_); }
+RefAnimOwner* RefAnim::OwnerLink() {
+  if (!ownerLinkKnown_) {
+    ownerLink_ = dynamic_cast<RefAnimOwner*>(owner_);
+    ownerLinkKnown_ = true;
+  }
+  return ownerLink_;
+}
 
 RefAnimHelperLink* RefAnim::HelperLink() { return dynamic_cast<RefAnimHelperLink*>(GetHelper()); }
 
@@ -449,8 +455,9 @@ BOOL HasRefAnims(Animatable* anim) {
 }
 
 ReferenceTarget* AsRefTarget(Animatable* anim) {
-  auto* maker = dynamic_cast<ReferenceMaker*>(anim);
-  return maker && maker->IsRefMaker() && maker->IsRefTarget() ? dynamic_cast<ReferenceTarget*>(maker) : nullptr;
+  // One cast: whatever is a target is a maker too.
+  auto* target = dynamic_cast<ReferenceTarget*>(anim);
+  return target && target->IsRefMaker() && target->IsRefTarget() ? target : nullptr;
 }
 
 void SetTransferInProgress(BOOL value) { transferInProgress = value; }

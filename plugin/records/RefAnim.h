@@ -32,6 +32,8 @@
 #include "records/RefAnimOwner.h"
 #include "refs/ReferenceTarget.h"
 
+#include <concepts>
+
 class IDerivedObject;
 class INode;
 class KelvaronsHelper;
@@ -70,7 +72,19 @@ public:
 
   // The owning record, set by the owner whenever the record becomes or stops
   // being one of its references. Not a reference; not saved.
-  void SetOwner(ReferenceMaker* owner) { owner_ = owner; }
+  void SetOwner(ReferenceMaker* owner) {
+    owner_ = owner;
+    ownerLinkKnown_ = false;
+  }
+  // The same for an owner that is a record-owning interface by its type (the
+  // scene-object records): the record reaches it without a cast.
+  template <class Owner>
+    requires std::derived_from<Owner, ReferenceMaker> && std::derived_from<Owner, RefAnimOwner>
+  void SetOwner(Owner* owner) {
+    owner_ = owner;
+    ownerLink_ = owner;
+    ownerLinkKnown_ = true;
+  }
 
   // Host operations.
   BaseInterface* GetInterface(Interface_ID id) override;
@@ -267,8 +281,19 @@ private:
   // The owning helper as the record-facing interface, or null.
   RefAnimHelperLink* HelperLink();
   IOResult LoadBaseChunk(ILoad* iload, USHORT id);
+  // IsLocDep for a target under the stamp read once by the question that
+  // began the walk: each animatable met again on the way is answered from
+  // its cache without asking the helper for the stamp anew.
+  BOOL IsLocDepAt(ReferenceTarget* target, int stamp);
 
   ReferenceMaker* owner_ = nullptr;
+  // owner_ as the record-owning interface: given with the owner when its type
+  // tells it, else found at the first question after the owner is set.
+  // Records ask their owner and helper on every collect, and the cross-cast
+  // costs more than the rest of such a question; records change owner far
+  // more often than they ask, so setting a plain maker finds nothing.
+  RefAnimOwner* ownerLink_ = nullptr;
+  bool ownerLinkKnown_ = true;
   ReferenceTarget* anim_ = nullptr;
   PathNames pathNames_;
   PathNumbers pathNumbers_;

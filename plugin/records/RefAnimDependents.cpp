@@ -27,6 +27,12 @@ bool HasNodeRecord(INode* node) {
   return record && record->ClassID() == REFNODE_CLASS_ID;
 }
 
+// The dependent as a target, as AsRefTarget answers it, without first
+// finding the maker in an animatable.
+ReferenceTarget* TargetOf(ReferenceMaker* maker) {
+  return maker->IsRefMaker() && maker->IsRefTarget() ? dynamic_cast<ReferenceTarget*>(maker) : nullptr;
+}
+
 bool IsMonitoredClass(const Class_ID& id) {
   for (const Class_ID& c : kMonitoredClasses)
     if (c == id) return true;
@@ -37,8 +43,10 @@ bool IsMonitoredClass(const Class_ID& id) {
 
 BOOL RefAnim::IsLocDep(Animatable* anim) {
   ReferenceTarget* target = AsRefTarget(anim);
-  if (!target) return FALSE;
-  const int stamp = GetLocDepStamp();
+  return target ? IsLocDepAt(target, GetLocDepStamp()) : FALSE;
+}
+
+BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, int stamp) {
   LocDepFlag* flag = GetLocDepFlag(target);
   if (flag && flag->GetStamp() == stamp) return flag->GetValue();
   if (flag) {
@@ -67,7 +75,7 @@ BOOL RefAnim::IsLocDep(Animatable* anim) {
       // A container stands for the animatable that carries it.
       auto* container = dynamic_cast<ICustAttribContainer*>(dependent);
       ReferenceTarget* carrier = container ? AsRefTarget(container->GetOwner()) : nullptr;
-      answer = carrier && IsLocDep(carrier);
+      answer = carrier && IsLocDepAt(carrier, stamp);
       continue;
     }
     if (sc == REF_MAKER_CLASS_ID && cid == kSceneMonitorClass && IsMonitoredClass(target->ClassID())) {
@@ -79,7 +87,13 @@ BOOL RefAnim::IsLocDep(Animatable* anim) {
       answer = dependent->IsRealDependency(target);
       continue;
     }
-    if (ReferenceTarget* next = AsRefTarget(dependent)) answer = IsLocDep(next);
+    // Most dependents were answered already under this stamp (the records'
+    // animatables share their users): the cache is read before the cast.
+    if (LocDepFlag* known = GetLocDepFlag(dependent); known && known->GetStamp() == stamp) {
+      answer = known->GetValue();
+      continue;
+    }
+    if (ReferenceTarget* next = TargetOf(dependent)) answer = IsLocDepAt(next, stamp);
   }
   flag->SetValue(answer ? 1 : 0);
   return answer;

@@ -428,6 +428,22 @@ TEST_F(RefAnimDependents, HelperCallsGoThroughTheOwner) {
   EXPECT_EQ(record->GetRefNode(), nullptr) << "the owner is no RefNode";
   EXPECT_EQ(record->GetNode(), nullptr);
 
+  // The owner a record asks follows every change of owner, whether the owner
+  // comes as a plain maker or as a record owner.
+  auto* otherHelper = new TestHelper;
+  otherHelper->stamp = 7;
+  TestOwner other;
+  other.helper = otherHelper;
+  record->SetOwner(static_cast<ReferenceMaker*>(&other));
+  EXPECT_EQ(record->GetHelper(), otherHelper);
+  EXPECT_EQ(record->GetLocDepStamp(), 7);
+  record->SetOwner(nullptr);
+  EXPECT_EQ(record->GetHelper(), nullptr);
+  EXPECT_EQ(record->GetLocDepStamp(), 0);
+  record->SetOwner(owner_);
+  EXPECT_EQ(record->GetLocDepStamp(), helper_->stamp);
+  otherHelper->DeleteThis();
+
   auto* orphan = new RefAnim;
   EXPECT_EQ(orphan->GetHelper(), nullptr);
   EXPECT_EQ(orphan->GetLocDepStamp(), 0);
