@@ -236,9 +236,10 @@ private:
   // The message table of NotifyRefChanged, without the guard.
   void HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
   // One level of the walk that makes records; names and numbers are the
-  // path that reaches anim, as long again when it returns.
+  // path that reaches anim, as long again when it returns. walkEntries is the
+  // table's size while every entry in it was made by this walk, else -1.
   void BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, PathNames& names,
-                         PathNumbers& numbers, int tabIndex);
+                         PathNumbers& numbers, int tabIndex, int& walkEntries);
   // The tree-only twin; depth counts the levels below the root.
   void BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, int tabIndex, int depth);
   // The custom-attribute container cases of DiffSubAnimTree.

@@ -87,17 +87,24 @@ void RefBase::RebuildTreeAndRefAnims() {
   // One path grows and shrinks with the walk: each record copies it once.
   PathNames names;
   PathNumbers numbers;
+  // A record that holds no RefAnim yet (a fresh one) can only own those this
+  // walk makes, each at a path of its own: while nothing else adds to the
+  // table, no record needs to be looked for among the animatable's
+  // dependents.
+  bool holdsAny = false;
+  for (int i = 0; i < refAnims_.Count() && !holdsAny; ++i) holdsAny = refAnims_[i] != nullptr;
+  int walkEntries = holdsAny ? -1 : refAnims_.Count();
   for (int i = 0; i < count; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(root, nullptr, i, name, -1);
     PushPathStep(names, numbers, std::move(name), i);
-    BuildSubAnimLevel(child, root, subAnimTree_, names, numbers, -1);
+    BuildSubAnimLevel(child, root, subAnimTree_, names, numbers, -1, walkEntries);
     PopPathStep(names, numbers);
   }
 }
 
 void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, PathNames& names,
-                                PathNumbers& numbers, int tabIndex) {
+                                PathNumbers& numbers, int tabIndex, int& walkEntries) {
   if (names.Count() > kMaxPathDepth) return;
   if (!anim) {
     parent->AppendChild(nullptr);
@@ -110,10 +117,13 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAni
   if (tabIndex < 0) {
     code = GetRefAnimKind(anim, context);
     if (code & KindFlagCreate) {
-      record = FindRefAnimOfOwner(this, anim, numbers);
+      const bool onlyThisWalk = walkEntries >= 0 && walkEntries == refAnims_.Count();
+      record = onlyThisWalk ? nullptr : FindRefAnimOfOwner(this, anim, numbers);
       if (!record) {
         record = MakeRefAnim(code, anim, names, numbers, kStateNew);
+        const bool untouched = onlyThisWalk && refAnims_.Count() == walkEntries;
         AddRefAnim(record);
+        walkEntries = untouched ? refAnims_.Count() : -1;
       }
     }
   }
@@ -128,7 +138,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAni
     if (node->KeepsNames()) node->AppendName(name);
     if (i == 0 || !record || record->IsUnchanged(i - 1)) {
       PushPathStep(names, numbers, std::move(name), i);
-      BuildSubAnimLevel(child, anim, node, names, numbers, child == anim ? i - 1 : -1);
+      BuildSubAnimLevel(child, anim, node, names, numbers, child == anim ? i - 1 : -1, walkEntries);
       PopPathStep(names, numbers);
     } else {
       // A changed part of the record's animatable: the record keeps it as a
