@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -24,6 +25,15 @@ std::vector<BYTE> ReadFileBytes(const std::wstring& path) {
   std::FILE* f = std::fopen(NativePath(path).c_str(), "rb");
   if (!f) Fail(L"Cannot open scene file", path, errno);
   std::vector<BYTE> bytes;
+  // The file is read at the size it has now in one piece: a scene of tens of
+  // megabytes read through a small buffer is copied again at every growth of
+  // the vector, into fresh pages each time. What it gains meanwhile is read
+  // on as before.
+  struct stat info {};
+  if (::fstat(::fileno(f), &info) == 0 && info.st_size > 0) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  }
   BYTE buf[1 << 16];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
