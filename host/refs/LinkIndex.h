@@ -30,6 +30,10 @@ public:
   // Appends item unless it is already there; answers whether it was added.
   static bool Add(List& list, T* item) {
     if (!item || Contains(list, item)) return false;
+    // Most lists hold one to three links, and the allocator's smallest block
+    // holds three pointers: the first block is taken whole, so such a list
+    // never grows again.
+    if (list.capacity() == 0) list.reserve(kFirstCapacity);
     list.push_back(item);
     if (Index* index = IndexOf(list)) {
       index->positions[item] = list.size() - 1;
@@ -99,6 +103,7 @@ private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   // Up to this many entries a plain search is cheaper than a hash lookup.
   static constexpr std::size_t kIndexFrom = 8;
+  static constexpr std::size_t kFirstCapacity = 3;
 
   struct Index {
     std::unordered_map<const T*, std::size_t> positions;
