@@ -101,8 +101,10 @@ public:
 
 private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  // Up to this many entries a plain search is cheaper than a hash lookup.
-  static constexpr std::size_t kIndexFrom = 8;
+  // Up to this many entries a plain search (four cache lines at most) is
+  // cheaper than a hash lookup, and a record's own links (its object and a
+  // dozen tracked animatables) stay without an index of their own.
+  static constexpr std::size_t kIndexFrom = 32;
   static constexpr std::size_t kFirstCapacity = 3;
 
   struct Index {
