@@ -119,6 +119,13 @@ IOResult ChunkReader::GetU16(USHORT& v) {
 }
 
 IOResult ChunkReader::GetU32(ULONG& v) {
+  // The common case without Read's checks and copy; anything else goes
+  // through Read, which tells what is wrong.
+  if (!open_.empty() && !open_.back().holdsChunks && open_.back().end - pos_ >= 4) {
+    v = LoadU32(bytes_.data() + pos_);
+    pos_ += 4;
+    return IO_OK;
+  }
   BYTE b[4];
   if (Read(b, 4, nullptr) != IO_OK) return IO_ERROR;
   v = LoadU32(b);
@@ -143,12 +150,23 @@ IOResult ChunkReader::GetWString(std::wstring& out) {
   out.clear();
   if (CheckReadable() != IO_OK) return IO_ERROR;
   const std::size_t end = open_.back().end;
-  while (end - pos_ >= 4) {
-    const ULONG unit = LoadU32(bytes_.data() + pos_);
-    if (!IsScalarValue(unit)) return Fail(FormatWide(L"invalid character 0x%08X in a wide string", unit));
+  // The run of characters first, then the string made in one go.
+  std::size_t at = pos_;
+  while (end - at >= 4) {
+    const ULONG unit = LoadU32(bytes_.data() + at);
+    if (unit == 0 || !IsScalarValue(unit)) break;
+    at += 4;
+  }
+  out.resize((at - pos_) / 4);
+  for (wchar_t& c : out) {
+    c = static_cast<wchar_t>(LoadU32(bytes_.data() + pos_));
     pos_ += 4;
-    if (unit == 0) return IO_OK;
-    out += static_cast<wchar_t>(unit);
+  }
+  if (end - pos_ >= 4) {
+    const ULONG unit = LoadU32(bytes_.data() + pos_);
+    if (unit != 0) return Fail(FormatWide(L"invalid character 0x%08X in a wide string", unit));
+    pos_ += 4;
+    return IO_OK;
   }
   if (pos_ != end) return Fail(FormatWide(L"wide string ends in a partial character (%zu stray bytes)", end - pos_));
   return IO_OK;

@@ -7,13 +7,16 @@
 
 #include "ChunkWriter.h"
 #include "ISave.h"
+#include "SavedObjectIds.h"
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
 class SceneSave : public ISave {
 public:
   // ids: the index of every object the file saves. Both must outlive this.
+  SceneSave(ChunkWriter& writer, const SavedObjectIds& ids, std::wstring fileName);
   SceneSave(ChunkWriter& writer, const std::unordered_map<const void*, int>& ids, std::wstring fileName);
 
   void BeginChunk(USHORT id) override;
@@ -32,7 +35,7 @@ private:
   IOResult Misuse(const std::wstring& what);
 
   ChunkWriter& writer_;
-  const std::unordered_map<const void*, int>& ids_;
+  std::function<int(const void*)> idOf_; // -1 for an object the file does not save
   std::wstring fileName_;
   int depth_ = 0; // chunks the current object has open
   std::wstring error_;

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -73,16 +72,14 @@ void CollectNodes(INode* parent, std::vector<INode*>& nodes) {
   }
 }
 
-void PutObjectList(ChunkWriter& w, const std::unordered_map<const void*, int>& ids,
-                   const std::vector<ReferenceTarget*>& list) {
+void PutObjectList(ChunkWriter& w, const SavedObjectIds& ids, const std::vector<ReferenceTarget*>& list) {
   w.PutU32(static_cast<ULONG>(list.size()));
-  for (ReferenceTarget* obj : list) w.PutI32(ids.at(obj));
+  for (ReferenceTarget* obj : list) w.PutI32(ids.Find(obj));
 }
 
 // The scene chunk. Set members that the file does not hold (nodes outside
 // the written tree) are left out of their set.
-void WriteSceneData(ChunkWriter& w, const std::unordered_map<const void*, int>& ids,
-                    const std::vector<ReferenceTarget*>& layers, const std::vector<ReferenceTarget*>& elements) {
+void WriteSceneData(ChunkWriter& w, const SavedObjectIds& ids, const std::vector<ReferenceTarget*>& layers, const std::vector<ReferenceTarget*>& elements) {
   w.BeginChunk(kSceneData);
   w.BeginChunk(kSceneLayers);
   PutObjectList(w, ids, layers);
@@ -91,7 +88,7 @@ void WriteSceneData(ChunkWriter& w, const std::unordered_map<const void*, int>& 
   for (int s = 0; s < sets->GetNumNamedSelSets(); ++s) {
     std::vector<ReferenceTarget*> members;
     for (int i = 0; i < sets->GetNamedSelSetItemCount(s); ++i)
-      if (INode* node = sets->GetNamedSelSetItem(s, i); ids.count(node)) members.push_back(node);
+      if (INode* node = sets->GetNamedSelSetItem(s, i); ids.Contains(node)) members.push_back(node);
     w.BeginChunk(kSceneNamedSelSet);
     w.PutWString(sets->GetNamedSelSetName(s));
     PutObjectList(w, ids, members);
@@ -101,10 +98,7 @@ void WriteSceneData(ChunkWriter& w, const std::unordered_map<const void*, int>& 
   PutObjectList(w, ids, elements);
   w.EndChunk();
   // A view through a node the file does not hold looks through nothing.
-  const auto index = [&](INode* node) {
-    const auto it = node ? ids.find(node) : ids.end();
-    return it == ids.end() ? -1 : it->second;
-  };
+  const auto index = [&](INode* node) { return ids.Find(node); };
   w.BeginChunk(kSceneViewports);
   w.PutU32(Interface7::kViewCount);
   for (int i = 0; i < Interface7::kViewCount; ++i) {
@@ -118,17 +112,17 @@ void WriteSceneData(ChunkWriter& w, const std::unordered_map<const void*, int>& 
 
 } // namespace
 
-void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects,
-                               const std::unordered_map<const void*, int>& ids) const {
-  // The references as the file would hold them: a target not written is none.
-  std::vector<std::vector<int>> refs(objects.size());
+void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects, const SavedObjectIds& ids) const {
+  // The references as the file would hold them, one object's after
+  // another's: a target not written is none.
+  std::vector<int> slots;
+  std::vector<std::size_t> first(objects.size() + 1, 0);
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    for (int s = 0; s < objects[i]->NumRefs(); ++s) {
-      const auto it = ids.find(objects[i]->GetReference(s));
-      refs[i].push_back(it == ids.end() ? -1 : it->second);
-    }
+    for (int s = 0; s < objects[i]->NumRefs(); ++s) slots.push_back(ids.Find(objects[i]->GetReference(s)));
+    first[i + 1] = slots.size();
   }
-  FindReferenceCycles(objects.size(), [&](std::size_t i) -> const std::vector<int>& { return refs[i]; },
+  FindReferenceCycles(objects.size(),
+                      [&](std::size_t i) { return std::span<const int>(slots).subspan(first[i], first[i + 1] - first[i]); },
                       [&](const ReferenceCycle& cycle) {
                         const std::wstring chain = CycleText(cycle.path, [&](std::size_t i) {
                           MSTR className;
@@ -168,8 +162,8 @@ void SceneWriter::WriteNodes(const std::vector<INode*>& chosen) {
 void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData) {
   // Nodes first (parents before children), then what they keep, breadth first.
   std::vector<ReferenceTarget*> objects(nodes.begin(), nodes.end());
-  std::unordered_map<const void*, int> ids;
-  for (std::size_t i = 0; i < objects.size(); ++i) ids.emplace(objects[i], static_cast<int>(i));
+  SavedObjectIds ids;
+  for (std::size_t i = 0; i < objects.size(); ++i) ids.Insert(objects[i], static_cast<int>(i));
   // The scene's own objects come right after the nodes, the layers in the
   // manager's order: the reader makes them in file order, so the layers join
   // the scene in the order they had.
@@ -182,22 +176,20 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   }
   for (const auto* list : {&layers, &elements}) {
     for (ReferenceTarget* obj : *list)
-      if (ids.emplace(obj, static_cast<int>(objects.size())).second) objects.push_back(obj);
+      if (ids.Insert(obj, static_cast<int>(objects.size()))) objects.push_back(obj);
   }
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* maker = objects[i];
     // An object's custom attributes go with it.
-    if (ReferenceTarget* cc = maker->GetCustAttribContainer(); cc && !ids.count(cc)) {
-      ids.emplace(cc, static_cast<int>(objects.size()));
+    if (ReferenceTarget* cc = maker->GetCustAttribContainer(); cc && ids.Insert(cc, static_cast<int>(objects.size())))
       objects.push_back(cc);
-    }
     for (int s = 0; s < maker->NumRefs(); ++s) {
       ReferenceTarget* target = maker->GetReference(s);
-      if (!target || ids.count(target)) continue;
+      if (!target || ids.Contains(target)) continue;
       // Nodes belong to the tree: one outside the scene is not saved.
       if (dynamic_cast<INode*>(target)) continue;
       if (!maker->IsRealDependency(target) && !maker->ShouldPersistWeakRef(target)) continue;
-      ids.emplace(target, static_cast<int>(objects.size()));
+      ids.Insert(target, static_cast<int>(objects.size()));
       objects.push_back(target);
     }
   }
@@ -238,14 +230,11 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     w.BeginChunk(kObjectRefs);
     const int count = obj->NumRefs();
     w.PutU32(static_cast<ULONG>(count));
-    for (int s = 0; s < count; ++s) {
-      const auto it = ids.find(obj->GetReference(s));
-      w.PutI32(it == ids.end() ? -1 : it->second);
-    }
+    for (int s = 0; s < count; ++s) w.PutI32(ids.Find(obj->GetReference(s)));
     w.EndChunk();
     if (ReferenceTarget* cc = obj->GetCustAttribContainer()) {
       w.BeginChunk(kObjectCustAttribs);
-      w.PutI32(ids.at(cc));
+      w.PutI32(ids.Find(cc));
       w.EndChunk();
     }
     w.EndChunk();
@@ -259,9 +248,8 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   for (INode* node : nodes) {
     // A parent the file does not hold (the scene root, a node left out)
     // makes the node a top-level one.
-    const auto parent = ids.find(node->GetParentNode());
-    w.PutI32(ids.at(node));
-    w.PutI32(parent == ids.end() ? -1 : parent->second);
+    w.PutI32(ids.Find(node));
+    w.PutI32(ids.Find(node->GetParentNode()));
   }
   w.EndChunk();
 

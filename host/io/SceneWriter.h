@@ -17,10 +17,10 @@
 // save that fails leaves the file that was there.
 #pragma once
 
+#include "SavedObjectIds.h"
 #include "core/HostTypes.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class INode;
@@ -50,7 +50,7 @@ private:
   void WriteFile(const std::vector<INode*>& nodes, bool withSceneData);
   // Throws for a cycle among the references the file would hold (ids: the
   // written objects' indices).
-  void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::unordered_map<const void*, int>& ids) const;
+  void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const SavedObjectIds& ids) const;
 
   std::wstring fileName_;
 };

@@ -128,9 +128,11 @@ constexpr USHORT kUserPropsChunk = 0x0190;
 
 IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   IOResult res = IO_OK;
+  // One buffer for every value: a scene save writes each node's.
+  Bytes bytes;
   EachValue(props, [&](USHORT id, const auto& v) {
     if (res != IO_OK) return;
-    Bytes bytes;
+    bytes.clear();
     Encode(bytes, v);
     isave->BeginChunk(id);
     ULONG written = 0;

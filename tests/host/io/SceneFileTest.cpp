@@ -7,6 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+#include <string>
+
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
@@ -160,6 +163,40 @@ TEST_F(SceneFile, LoadReplacesTheSceneBetweenPreOpenAndPostOpen) {
   EXPECT_EQ(broadcasts[1].code, NOTIFY_FILE_POST_OPEN);
   EXPECT_EQ(broadcasts[1].fileType, 0);
   EXPECT_THAT(broadcasts[1].names, ElementsAre(L"New"));
+}
+
+// Enough objects that the writer's table of saved objects grows many times
+// over: every reference still names its own object, shared ones once.
+TEST_F(SceneFile, ALargeSceneKeepsEveryReferenceAndEverySharing) {
+  constexpr int kNodes = 600;
+  std::vector<BoxObject*> boxes;
+  for (int i = 0; i < kNodes / 2; ++i) boxes.push_back(new BoxObject(Point3(float(i), 1.0f, 1.0f)));
+  for (int i = 0; i < kNodes; ++i) {
+    INode* parent = i % 10 ? TopLevel(i / 10) : nullptr;
+    MakeNode(std::to_wstring(i).c_str(), boxes[i / 2], parent);
+  }
+  GetCOREInterface()->SaveToFile(Path("large.kvs").c_str());
+  GetCOREInterface()->ResetScene();
+
+  GetCOREInterface()->LoadFromFile(Path("large.kvs").c_str());
+  ASSERT_EQ(GetCOREInterface()->GetRootNode()->NumberOfChildren(), kNodes / 10);
+  std::set<BoxObject*> distinct;
+  for (int top = 0; top < kNodes / 10; ++top) {
+    INode* first = TopLevel(top);
+    ASSERT_EQ(first->NumberOfChildren(), 9);
+    for (int k = 0; k < 10; ++k) {
+      INode* node = k == 0 ? first : first->GetChildNode(k - 1);
+      const int i = top * 10 + k;
+      EXPECT_EQ(node->GetName(), std::to_wstring(i));
+      ASSERT_NE(BoxOf(node), nullptr);
+      EXPECT_EQ(BoxOf(node)->GetSize().x, float(i / 2)) << "node " << i;
+      if (k % 2) {
+        EXPECT_EQ(BoxOf(node), BoxOf(k == 1 ? first : first->GetChildNode(k - 2))) << "node " << i;
+      }
+      distinct.insert(BoxOf(node));
+    }
+  }
+  EXPECT_EQ(distinct.size(), std::size_t{kNodes / 2});
 }
 
 TEST_F(SceneFile, MergeAddsFreshCopiesOfTheFileNodesBesideTheScene) {

@@ -1,0 +1,33 @@
+// The file index of every object a scene file saves, found by the object's
+// address. The scene writer looks an object up for every reference it
+// collects, checks and writes, and objects ask for their targets' indices
+// (ISave::GetRefID): the table is flat (open addressing, no allocation per
+// object), so a lookup touches one slot where a map of linked entries
+// touches several scattered ones, however many objects the file holds.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class SavedObjectIds {
+public:
+  // Enters object with index unless it is entered already; answers whether
+  // it was new. object is not null.
+  bool Insert(const void* object, int index);
+  // The object's index, or -1 when it is not entered (null never is).
+  int Find(const void* object) const;
+  bool Contains(const void* object) const { return Find(object) >= 0; }
+
+private:
+  struct Slot {
+    const void* object = nullptr;
+    int index = -1;
+  };
+  std::size_t SlotOf(const void* object) const;
+  void Grow();
+
+  std::vector<Slot> slots_; // a power of two in size, at most half full
+  int shift_ = 64; // 64 - log2 of the slot count
+  std::size_t count_ = 0;
+};
