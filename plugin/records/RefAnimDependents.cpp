@@ -7,6 +7,7 @@
 #include "objects/ICustAttribContainer.h"
 #include "records/LocDepFlag.h"
 #include "records/PathByNumberRestore.h"
+#include "records/RefBase.h"
 #include "scene/INode.h"
 #include "undo/Hold.h"
 
@@ -18,12 +19,13 @@ constexpr Class_ID kIgnoredMakerClass(0x55293BB4, 0x4AD13DAD);
 // above references them.
 constexpr Class_ID kMonitoredClasses[] = {
     Class_ID(0xC80, 0), Class_ID(0xEE448B23, 0), Class_ID(0x8D73B8AA, 0x90F2EE71), Class_ID(0x17356912, 0)};
-// The property by which scene objects find their records.
-constexpr DWORD kRecordPropertyID = REFRECORD_SUPER_CLASS_ID;
 
-// Whether node is a merged node: one that carries a RefNode record.
+// Whether node is a merged node: one that carries a RefNode record. A record
+// hangs itself on its target as a property: reaching the record from the
+// property is a downcast, where reaching the animatable was a cross-cast
+// costing a search of the record's whole class graph for every node met.
 bool HasNodeRecord(INode* node) {
-  auto* record = dynamic_cast<Animatable*>(node->GetAProp(kRecordPropertyID));
+  RefBase* record = FindRefBase(node);
   return record && record->ClassID() == REFNODE_CLASS_ID;
 }
 
