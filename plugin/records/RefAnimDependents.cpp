@@ -44,7 +44,12 @@ bool IsMonitoredClass(const Class_ID& id) {
 } // namespace
 
 BOOL RefAnim::IsLocDep(Animatable* anim) {
-  ReferenceTarget* target = AsRefTarget(anim);
+  // Asked nearly always of the record's own animatable, which it holds as a
+  // target already: the cast down from Animatable, costlier than the rest of
+  // a cached answer, is left to other animatables.
+  ReferenceTarget* target = nullptr;
+  if (anim && anim == anim_) target = anim_->IsRefMaker() && anim_->IsRefTarget() ? anim_ : nullptr;
+  else target = AsRefTarget(anim);
   return target ? IsLocDepAt(target, GetLocDepStamp()) : FALSE;
 }
 
