@@ -36,6 +36,10 @@ void TakeRigAlong(void*, NotifyInfo* info) {
   std::vector<ULONG> along;
   Interface* ip = GetCOREInterface();
   for (ReferenceMaker* maker : root->Dependents()) {
+    // A rig controller is a transform controller: other dependents (records,
+    // for one) are passed over before the cast, which for a class of many
+    // bases costs more than the rest of the handler.
+    if (maker->SuperClassID() != CTRL_MATRIX3_CLASS_ID) continue;
     auto* ctrl = dynamic_cast<RigTransformControl*>(maker);
     if (!ctrl || ctrl->GetRigRoot() != root) continue;
     for (ReferenceMaker* user : ctrl->Dependents()) {

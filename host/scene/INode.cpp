@@ -115,8 +115,15 @@ bool INode::IsAncestorOf(INode* node) {
 
 void INode::Reparent(INode* child, TimeValue t, int keepTM) {
   INode* oldParent = child->parent_;
-  const Matrix3 world = child->GetNodeTM(t);
-  const Matrix3 oldParentTM = oldParent ? oldParent->GetNodeTM(t) : Matrix3();
+  // The placement before the move matters only to a child that keeps it: a
+  // deleted node's children (which a deletion of the whole hierarchy then
+  // deletes too) do not evaluate their transforms for nothing.
+  Matrix3 world;
+  Matrix3 oldParentTM;
+  if (keepTM) {
+    world = child->GetNodeTM(t);
+    if (oldParent) oldParentTM = oldParent->GetNodeTM(t);
+  }
   if (theHold.Holding()) {
     int oldIndex = -1;
     if (oldParent) {

@@ -370,22 +370,38 @@ BOOL IsDependentOf(ReferenceMaker* maker, ReferenceTarget* target) {
   return FALSE;
 }
 
-void PruneRefNodes(KelvaronsHelper* helper) {
-  for (int i = helper->refNodes.Count() - 1; i >= 0; --i) {
-    RefNode* record = helper->refNodes[i];
+namespace {
+
+// The records of table that carry no override, and the null entries, leave
+// it; the helper's reference to each goes first, from the last entry to the
+// first. Entries are emptied in place and the table closes up once at the
+// end, keeping its order: closing it up after each entry moved every later
+// entry again, which made the pruning of a large reference quadratic. What
+// handlers do meanwhile stays: an entry they empty after the walk passed it
+// is kept (empty), as is one they append.
+template <class Record>
+void PruneRecords(KelvaronsHelper* helper, Tab<Record*>& table, int (KelvaronsHelper::*slotOf)(int) const) {
+  const int count = table.Count();
+  std::vector<bool> dropped(static_cast<std::size_t>(count), false);
+  for (int i = count - 1; i >= 0; --i) {
+    if (i >= table.Count()) continue;
+    Record* record = table[i];
     if (record && record->IsOverridden()) continue;
-    if (record) helper->DeleteReference(helper->RefNodeRefIndex(i));
-    helper->refNodes.Delete(i, 1);
+    dropped[static_cast<std::size_t>(i)] = true;
+    if (record) helper->DeleteReference((helper->*slotOf)(i));
   }
+  int kept = 0;
+  for (int i = 0; i < table.Count(); ++i)
+    if (i >= count || !dropped[static_cast<std::size_t>(i)]) table[kept++] = table[i];
+  table.SetCount(kept);
 }
 
+} // namespace
+
+void PruneRefNodes(KelvaronsHelper* helper) { PruneRecords(helper, helper->refNodes, &KelvaronsHelper::RefNodeRefIndex); }
+
 void PruneRefMaterials(KelvaronsHelper* helper) {
-  for (int i = helper->refMaterials.Count() - 1; i >= 0; --i) {
-    RefMaterial* record = helper->refMaterials[i];
-    if (record && record->IsOverridden()) continue;
-    if (record) helper->DeleteReference(helper->RefMaterialRefIndex(i));
-    helper->refMaterials.Delete(i, 1);
-  }
+  PruneRecords(helper, helper->refMaterials, &KelvaronsHelper::RefMaterialRefIndex);
 }
 
 BOOL LoadReference(KelvaronsHelper* helper) {

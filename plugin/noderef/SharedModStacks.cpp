@@ -6,11 +6,15 @@
 #include "objects/ICustAttribContainer.h"
 #include "objects/IDerivedObject.h"
 #include "scene/INode.h"
+#include "util/VisitedSet.h"
 
 #include <cstdlib>
 #include <unordered_set>
 
 namespace {
+
+// The targets a search has looked at.
+using TargetSet = VisitedSet<ReferenceTarget>;
 
 // Dependents that pass the search on as the stack's own objects do (the
 // host's codes 12 and 13).
@@ -35,9 +39,9 @@ bool IsObjectSpaceLevel(ReferenceMaker* maker) {
 }
 
 RefNode* FindSharing(RefNode* record, ReferenceTarget* object, ReferenceTarget* cameFrom, int& depth,
-                     std::unordered_set<ReferenceTarget*>& visited) {
+                     TargetSet& visited) {
   depth = 0;
-  if (!object || !visited.insert(object).second) return nullptr;
+  if (!object || !visited.Insert(object)) return nullptr;
   DependentIterator it(object);
   while (ReferenceMaker* d = it.Next()) {
     const SClass_ID sc = d->SuperClassID();
@@ -67,8 +71,8 @@ RefNode* FindSharing(RefNode* record, ReferenceTarget* object, ReferenceTarget* 
 }
 
 void Collect(RefNode* record, ReferenceTarget* object, ReferenceTarget* exclude, Tab<RefNode*>& list,
-             std::unordered_set<ReferenceTarget*>& visited) {
-  if (!object || !visited.insert(object).second) return;
+             TargetSet& visited) {
+  if (!object || !visited.Insert(object)) return;
   DependentIterator it(object);
   while (ReferenceMaker* d = it.Next()) {
     if (d == exclude) continue;
@@ -82,17 +86,17 @@ void Collect(RefNode* record, ReferenceTarget* object, ReferenceTarget* exclude,
   }
 }
 
-bool Outside(RefNode* record, ReferenceTarget* object, std::unordered_set<ReferenceTarget*>& visited);
+bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited);
 
 // The general rule: a target counts when something outside depends on it.
-bool OutsideThrough(RefNode* record, ReferenceMaker* d, std::unordered_set<ReferenceTarget*>& visited) {
+bool OutsideThrough(RefNode* record, ReferenceMaker* d, TargetSet& visited) {
   if (!d->IsRefTarget()) return false;
   auto* target = dynamic_cast<ReferenceTarget*>(d);
   return target && Outside(record, target, visited);
 }
 
-bool Outside(RefNode* record, ReferenceTarget* object, std::unordered_set<ReferenceTarget*>& visited) {
-  if (!object || !visited.insert(object).second) return false;
+bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited) {
+  if (!object || !visited.Insert(object)) return false;
   DependentIterator it(object);
   while (ReferenceMaker* d = it.Next()) {
     const SClass_ID sc = d->SuperClassID();
@@ -136,18 +140,18 @@ bool Outside(RefNode* record, ReferenceTarget* object, std::unordered_set<Refere
 } // namespace
 
 RefNode* FindSharingRefNode(RefNode* record, ReferenceTarget* object, ReferenceTarget* cameFrom, int& depth) {
-  std::unordered_set<ReferenceTarget*> visited;
+  TargetSet visited;
   return FindSharing(record, object, cameFrom, depth, visited);
 }
 
 void CollectDependentRefNodes(RefNode* record, ReferenceTarget* object, ReferenceTarget* exclude,
                               Tab<RefNode*>& list) {
-  std::unordered_set<ReferenceTarget*> visited;
+  TargetSet visited;
   Collect(record, object, exclude, list, visited);
 }
 
 bool HasOutsideDependents(RefNode* record, ReferenceTarget* object) {
-  std::unordered_set<ReferenceTarget*> visited;
+  TargetSet visited;
   return Outside(record, object, visited);
 }
 

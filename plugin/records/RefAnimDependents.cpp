@@ -7,6 +7,7 @@
 #include "objects/ICustAttribContainer.h"
 #include "records/LocDepFlag.h"
 #include "records/PathByNumberRestore.h"
+#include "records/RefBase.h"
 #include "scene/INode.h"
 #include "undo/Hold.h"
 
@@ -18,12 +19,13 @@ constexpr Class_ID kIgnoredMakerClass(0x55293BB4, 0x4AD13DAD);
 // above references them.
 constexpr Class_ID kMonitoredClasses[] = {
     Class_ID(0xC80, 0), Class_ID(0xEE448B23, 0), Class_ID(0x8D73B8AA, 0x90F2EE71), Class_ID(0x17356912, 0)};
-// The property by which scene objects find their records.
-constexpr DWORD kRecordPropertyID = REFRECORD_SUPER_CLASS_ID;
 
-// Whether node is a merged node: one that carries a RefNode record.
+// Whether node is a merged node: one that carries a RefNode record. A record
+// hangs itself on its target as a property: reaching the record from the
+// property is a downcast, where reaching the animatable was a cross-cast
+// costing a search of the record's whole class graph for every node met.
 bool HasNodeRecord(INode* node) {
-  auto* record = dynamic_cast<Animatable*>(node->GetAProp(kRecordPropertyID));
+  RefBase* record = FindRefBase(node);
   return record && record->ClassID() == REFNODE_CLASS_ID;
 }
 
@@ -42,7 +44,12 @@ bool IsMonitoredClass(const Class_ID& id) {
 } // namespace
 
 BOOL RefAnim::IsLocDep(Animatable* anim) {
-  ReferenceTarget* target = AsRefTarget(anim);
+  // Asked nearly always of the record's own animatable, which it holds as a
+  // target already: the cast down from Animatable, costlier than the rest of
+  // a cached answer, is left to other animatables.
+  ReferenceTarget* target = nullptr;
+  if (anim && anim == anim_) target = anim_->IsRefMaker() && anim_->IsRefTarget() ? anim_ : nullptr;
+  else target = AsRefTarget(anim);
   return target ? IsLocDepAt(target, GetLocDepStamp()) : FALSE;
 }
 

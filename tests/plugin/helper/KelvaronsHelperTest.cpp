@@ -6,6 +6,7 @@
 #include "assets/AssetUser.h"
 #include "helper/HelperLists.h"
 #include "helper/KelvaronsHelperCreateCallBack.h"
+#include "helper/LoadReference.h"
 #include "helper/ReloadReference.h"
 #include "io/ChunkWriter.h"
 #include "io/ISave.h"
@@ -18,6 +19,7 @@
 #include "win/UIColors.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -515,6 +517,91 @@ TEST_F(KelvaronsHelperTest, TheActiveFileIsTheProxyWhileTheViewportShowsIt) {
   EXPECT_EQ(helper->GetActiveFilePath(), MSTR(proxy.c_str()));
   helper->accessorEnabled = 1;
   EXPECT_EQ(helper->pblock->GetAssetUser(PB_FILE_NAME).GetType(), MaxSDK::AssetManagement::kExternalLink);
+}
+
+} // namespace
+
+namespace {
+
+// Holds records without keeping them alive; when the record in slot 0 is
+// deleted it runs react, as a handler of the scene would.
+class RecordWatcher : public ReferenceMaker {
+public:
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle target, PartID&, RefMessage message, BOOL) override {
+    if (message == REFMSG_TARGET_DELETED && target && target == refs_[0] && react) react();
+    return REF_DONTCARE;
+  }
+  BOOL IsRealDependency(ReferenceTarget*) override { return FALSE; }
+  int NumRefs() override { return 1; }
+  RefTargetHandle GetReference(int i) override { return i == 0 ? refs_[0] : nullptr; }
+  void SetReference(int i, RefTargetHandle target) override {
+    if (i == 0) refs_[0] = target;
+  }
+  std::function<void()> react;
+
+private:
+  RefTargetHandle refs_[1] = {nullptr};
+};
+
+// The tables after a prune: the records without overrides gone, the others
+// in their order, every slot numbering its entry. A handler that empties
+// records while one is released (here: the release of Door empties Roof,
+// already passed and kept, and Wall, not reached yet) leaves the passed entry
+// empty in place and has the other dropped when the walk reaches it.
+TEST_F(KelvaronsHelperTest, PruningKeepsTheOverriddenRecordsInOrderWithTheirSlots) {
+  KelvaronsHelper* helper = NewHelper();
+  auto kept = [&](const MCHAR* name) {
+    RefNode* record = helper->AddRefNode(Box(name));
+    record->SetOverrideFlag(RefNodeOverride::OverrideName, TRUE, FALSE);
+    return record;
+  };
+  RefNode* wall = kept(L"Wall");
+  RefNode* floor = helper->AddRefNode(Box(L"Floor"));
+  helper->refNodes.Append(static_cast<RefNode*>(nullptr));
+  RefNode* stairs = kept(L"Stairs");
+  RefNode* door = helper->AddRefNode(Box(L"Door"));
+  RefNode* roof = kept(L"Roof");
+  RefNode* window = kept(L"Window");
+  RefMaterial* paint = helper->AddRefMaterial(new StdMtl());
+  auto* glazed = new StdMtl();
+  RefMaterial* tiles = helper->AddRefMaterial(glazed);
+  glazed->SetName(L"Glazed");
+  ASSERT_TRUE(tiles->IsOverridden()) << "a renamed material is an override";
+  ILayer* walls = Layers()->CreateLayer(L"Walls");
+  AddRefLayer(helper, L"Walls", walls);
+
+  auto* watcher = new RecordWatcher;
+  watcher->ReplaceReference(0, door);
+  watcher->react = [&] {
+    helper->DeleteReference(helper->RefNodeRefIndex(helper->refNodes.Find(roof)));
+    helper->DeleteReference(helper->RefNodeRefIndex(helper->refNodes.Find(wall)));
+  };
+  const AnimHandle floorHandle = Animatable::GetHandleByAnim(floor);
+  const AnimHandle doorHandle = Animatable::GetHandleByAnim(door);
+  const AnimHandle paintHandle = Animatable::GetHandleByAnim(paint);
+
+  PruneRefNodes(helper);
+  PruneRefMaterials(helper);
+  watcher->react = nullptr;
+
+  ASSERT_EQ(helper->refNodes.Count(), 3);
+  EXPECT_EQ(helper->refNodes[0], stairs);
+  EXPECT_EQ(helper->refNodes[1], nullptr) << "emptied after the walk passed it";
+  EXPECT_EQ(helper->refNodes[2], window);
+  ASSERT_EQ(helper->refMaterials.Count(), 1);
+  EXPECT_EQ(helper->refMaterials[0], tiles);
+  ASSERT_EQ(helper->NumRefs(), KelvaronsHelper::FIRST_RECORD_REF + 3 + 1 + 1);
+  for (int i = 0; i < helper->refNodes.Count(); ++i)
+    EXPECT_EQ(helper->GetReference(helper->RefNodeRefIndex(i)), helper->refNodes[i]) << i;
+  EXPECT_EQ(helper->GetReference(helper->RefMaterialRefIndex(0)), tiles);
+  EXPECT_EQ(helper->GetReference(helper->RefLayerRefIndex(0)), walls);
+  for (ReferenceTarget* record : {static_cast<ReferenceTarget*>(stairs), static_cast<ReferenceTarget*>(window),
+                                  static_cast<ReferenceTarget*>(tiles)})
+    EXPECT_TRUE(IsDependentOf(helper, record));
+  for (AnimHandle gone : {floorHandle, doorHandle, paintHandle})
+    EXPECT_EQ(Animatable::GetAnimByHandle(gone), nullptr) << "a released record without overrides is freed";
+  watcher->DeleteAllRefsFromMe();
+  watcher->DeleteThis();
 }
 
 } // namespace

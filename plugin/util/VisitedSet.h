@@ -1,0 +1,34 @@
+// VisitedSet: the set of objects a walk over the dependency graph has met
+// already. Most walks meet a handful of objects (a node, its object, a
+// level or two of its stack), so the first ones are kept in place and
+// searched, and the walk allocates nothing; past that a hash set takes
+// over, so that large graphs stay linear. Used by the node records'
+// searches of the scene's dependents (SharedModStacks.cpp).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <unordered_set>
+
+template <class T, std::size_t InPlace = 16>
+class VisitedSet {
+public:
+  // Adds item; answers whether it was not in the set yet.
+  bool Insert(T* item) {
+    if (hashed_.empty()) {
+      for (std::size_t i = 0; i < count_; ++i)
+        if (inPlace_[i] == item) return false;
+      if (count_ < InPlace) {
+        inPlace_[count_++] = item;
+        return true;
+      }
+      hashed_.insert(inPlace_.begin(), inPlace_.end());
+    }
+    return hashed_.insert(item).second;
+  }
+
+private:
+  std::array<T*, InPlace> inPlace_{};
+  std::size_t count_ = 0;
+  std::unordered_set<T*> hashed_;
+};
