@@ -15,6 +15,8 @@
 // Hazard: Forget must be called for a list before it is destroyed.
 #pragma once
 
+#include "LinkList.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <unordered_map>
@@ -23,7 +25,7 @@
 template <class T>
 class LinkIndex {
 public:
-  using List = std::vector<T*>;
+  using List = LinkList<T>;
 
   static bool Contains(const List& list, const T* item) { return Find(list, item) != kNone; }
 
@@ -82,8 +84,8 @@ public:
   }
 
   // The entries in order, without holes.
-  static List Entries(const List& list) {
-    List entries;
+  static std::vector<T*> Entries(const List& list) {
+    std::vector<T*> entries;
     entries.reserve(list.size());
     for (T* entry : list)
       if (entry) entries.push_back(entry);
@@ -133,7 +135,7 @@ private:
   // one by one) never has its index built anew.
   static void Squeeze(List& list) {
     auto kept = Indexes().find(&list);
-    std::erase(list, nullptr);
+    list.EraseNulls();
     if (list.size() <= kIndexFrom) {
       if (kept != Indexes().end()) Indexes().erase(kept);
     } else if (kept == Indexes().end()) {
