@@ -24,16 +24,17 @@ std::filesystem::path NativePath(const std::wstring& path) { return std::filesys
 std::vector<BYTE> ReadFileBytes(const std::wstring& path) {
   std::FILE* f = std::fopen(NativePath(path).c_str(), "rb");
   if (!f) Fail(L"Cannot open scene file", path, errno);
+  // Sized once from the file's length and read straight in: a scene file of
+  // megabytes gathered in growing steps is copied several times over, each
+  // time into fresh memory.
   std::vector<BYTE> bytes;
-  // The file is read at the size it has now in one piece: a scene of tens of
-  // megabytes read through a small buffer is copied again at every growth of
-  // the vector, into fresh pages each time. What it gains meanwhile is read
-  // on as before.
-  struct stat info {};
-  if (::fstat(::fileno(f), &info) == 0 && info.st_size > 0) {
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
     bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
   }
+  // What the length did not tell: a file that grew meanwhile, or one whose
+  // length is not known.
   BYTE buf[1 << 16];
   std::size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);

@@ -15,6 +15,8 @@
 // Hazard: Forget must be called for a list before it is destroyed.
 #pragma once
 
+#include "LinkList.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <unordered_map>
@@ -23,17 +25,13 @@
 template <class T>
 class LinkIndex {
 public:
-  using List = std::vector<T*>;
+  using List = LinkList<T>;
 
   static bool Contains(const List& list, const T* item) { return Find(list, item) != kNone; }
 
   // Appends item unless it is already there; answers whether it was added.
   static bool Add(List& list, T* item) {
     if (!item || Contains(list, item)) return false;
-    // Most lists hold one to three links, and the allocator's smallest block
-    // holds three pointers: the first block is taken whole, so such a list
-    // never grows again.
-    if (list.capacity() == 0) list.reserve(kFirstCapacity);
     list.push_back(item);
     if (Index* index = IndexOf(list)) {
       index->positions[item] = list.size() - 1;
@@ -86,8 +84,8 @@ public:
   }
 
   // The entries in order, without holes.
-  static List Entries(const List& list) {
-    List entries;
+  static std::vector<T*> Entries(const List& list) {
+    std::vector<T*> entries;
     entries.reserve(list.size());
     for (T* entry : list)
       if (entry) entries.push_back(entry);
@@ -105,7 +103,6 @@ private:
   // cheaper than a hash lookup, and a record's own links (its object and a
   // dozen tracked animatables) stay without an index of their own.
   static constexpr std::size_t kIndexFrom = 32;
-  static constexpr std::size_t kFirstCapacity = 3;
 
   struct Index {
     std::unordered_map<const T*, std::size_t> positions;
@@ -140,7 +137,7 @@ private:
   // one by one) never has its index built anew.
   static void Squeeze(List& list) {
     auto kept = Indexes().find(&list);
-    std::erase(list, nullptr);
+    list.EraseNulls();
     if (list.size() <= kIndexFrom) {
       if (kept != Indexes().end()) Indexes().erase(kept);
     } else if (kept == Indexes().end()) {

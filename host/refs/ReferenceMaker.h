@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Animatable.h"
+#include "LinkList.h"
 #include "core/Interval.h"
 
 #include <vector>
@@ -122,5 +123,5 @@ private:
 
   // The targets this maker is a dependent of (one entry per target, however
   // many slots hold it). The mirror of ReferenceTarget::dependents_.
-  std::vector<ReferenceTarget*> targets_;
+  LinkList<ReferenceTarget> targets_;
 };

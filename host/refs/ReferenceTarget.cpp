@@ -24,7 +24,7 @@ using DependentLinks = LinkIndex<ReferenceMaker>;
 using TargetLinks = LinkIndex<ReferenceTarget>;
 
 // The dependents' handles, in order (the list's holes skipped).
-std::vector<AnimHandle> Handles(const std::vector<ReferenceMaker*>& makers) {
+std::vector<AnimHandle> Handles(const LinkList<ReferenceMaker>& makers) {
   std::vector<AnimHandle> handles;
   handles.reserve(makers.size());
   for (ReferenceMaker* maker : makers)

@@ -114,7 +114,7 @@ private:
   void ReleaseDependents();
   void TellSelf(RefMessage message);
 
-  std::vector<ReferenceMaker*> dependents_;
+  LinkList<ReferenceMaker> dependents_;
 };
 
 // The callback of DoEnumDependents.

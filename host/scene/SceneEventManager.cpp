@@ -62,7 +62,10 @@ CallbackKey SceneEventManager::RegisterCallback(INodeEventCallback* cb, BOOL pol
   reg->key = nextKey_++;
   reg->cb = cb;
   reg->owner = owner != FALSE;
+  for (int kind = 0; kind < kKinds; ++kind) reg->read[kind] = logs_[kind].Join();
+  reg->selectionsSeen = selections_;
   regs_.push_back(std::move(reg));
+  ++listeners_;
   return regs_.back()->key;
 }
 
@@ -71,11 +74,13 @@ void SceneEventManager::UnRegisterCallback(CallbackKey key) {
     Registration& r = **it;
     if (r.key != key || r.removed) continue;
     r.removed = true;
+    --listeners_;
     // A callback may unregister itself from inside its own call: it is
     // freed once the delivery is over.
     if (!delivering_) {
       Free(r);
       regs_.erase(it);
+      DropDelivered();
     }
     return;
   }
@@ -103,10 +108,18 @@ void SceneEventManager::SelectionSet(const std::vector<INode*>& touched) {
 void SceneEventManager::GroupChanged(INode* node) { NodeEvent(kGroup, node); }
 
 void SceneEventManager::Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys) {
-  for (auto& reg : regs_) {
-    if (reg->removed) continue;
-    for (auto key : keys) reg->pending[kind].Add(key);
-    if (kind == kSelection) reg->selectionPending = true;
+  // Events that happen while no callback is registered reach no one.
+  if (listeners_ == 0) return;
+  for (auto key : keys) logs_[kind].Add(key);
+  if (kind == kSelection) ++selections_;
+}
+
+void SceneEventManager::DropDelivered() {
+  for (int kind = 0; kind < kKinds; ++kind) {
+    NodeEventLog::Position from = logs_[kind].End();
+    for (const auto& reg : regs_)
+      if (!reg->removed && reg->read[kind] < from) from = reg->read[kind];
+    logs_[kind].DropBefore(from);
   }
 }
 
@@ -125,6 +138,7 @@ void SceneEventManager::Deliver() {
           ++it;
         }
       }
+      m.DropDelivered();
     }
   } guard(*this);
 
@@ -137,11 +151,12 @@ void SceneEventManager::Deliver() {
       Registration* r = regs_[i].get();
       for (int kind = 0; kind < kKinds; ++kind) {
         // A selection event may name no node; the others always name some.
-        const bool due = kind == kSelection ? r->selectionPending : !r->pending[kind].Empty();
+        const bool due =
+            kind == kSelection ? r->selectionsSeen < selections_ : r->read[kind] < logs_[kind].End();
         if (r->removed || !due) continue;
         delivered = true;
-        if (kind == kSelection) r->selectionPending = false;
-        auto tab = r->pending[kind].Take();
+        if (kind == kSelection) r->selectionsSeen = selections_;
+        auto tab = logs_[kind].Take(r->read[kind]);
         Call(*r->cb, static_cast<Kind>(kind), tab);
       }
     }

@@ -3,8 +3,9 @@
 #pragma once
 
 #include "ISceneEventManager.h"
-#include "PendingNodeKeys.h"
+#include "NodeEventLog.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,9 +32,10 @@ private:
     INodeEventCallback* cb;
     bool owner;
     bool removed = false;
-    // Pending events of each kind; a selection event may name no node.
-    PendingNodeKeys pending[kKinds];
-    bool selectionPending = false;
+    // Where the callback reads each kind's log from.
+    NodeEventLog::Position read[kKinds] = {};
+    // The selection events it has had: a selection event may name no node.
+    std::uint64_t selectionsSeen = 0;
   };
   // Records an event of kind for node, when there is a node.
   void NodeEvent(Kind kind, INode* node);
@@ -42,8 +44,14 @@ private:
   void Listen();
   void Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys);
   static void Free(Registration& r);
+  // Drops what every registered callback has had.
+  void DropDelivered();
 
   std::vector<std::unique_ptr<Registration>> regs_;
+  NodeEventLog logs_[kKinds];
+  std::uint64_t selections_ = 0;
+  // Registrations not removed.
+  std::size_t listeners_ = 0;
   CallbackKey nextKey_ = 1;
   bool delivering_ = false;
   bool listening_ = false;

@@ -55,6 +55,38 @@ TEST_F(RefsTest, ManyDependentsKeepTheirOrderThroughRemovalUndoAndRedo) {
   ExpectLinksConsistent();
 }
 
+// The first two links of a list are kept in place and a third moves the
+// list out: a dependent dropped and put back by undo, in lists on either
+// side of that step, comes back where it was.
+TEST_F(RefsTest, AFewDependentsKeepTheirOrderThroughRemovalUndoAndRedo) {
+  for (int count : {2, 3}) {
+    for (int gone = 0; gone < count; ++gone) {
+      SCOPED_TRACE(std::to_string(count) + " dependents, dropping " + std::to_string(gone));
+      TestObj* t = Make();
+      std::vector<TestObj*> m;
+      for (int i = 0; i < count; ++i) {
+        m.push_back(Make(1));
+        m.back()->ReplaceReference(0, t);
+      }
+      const auto firstOf = [&](std::size_t n) {
+        auto deps = t->Dependents();
+        deps.resize(n);
+        return deps;
+      };
+      theHold.Begin();
+      m[static_cast<std::size_t>(gone)]->DeleteReference(0);
+      theHold.Accept(L"Drop");
+      EXPECT_EQ(firstOf(static_cast<std::size_t>(count - 1)), Without(m, {gone}));
+      ASSERT_TRUE(theHold.Undo());
+      EXPECT_EQ(firstOf(static_cast<std::size_t>(count)), Without(m, {}));
+      ASSERT_TRUE(theHold.Redo());
+      theHold.ClearUndoBuffer();
+      EXPECT_EQ(t->Dependents(), Without(m, {gone}));
+      ExpectLinksConsistent();
+    }
+  }
+}
+
 // A dependent that a handler drops during a broadcast is not told; every
 // other one is told once, in order.
 TEST_F(RefsTest, ADependentDroppedDuringABroadcastOfManyIsNotTold) {

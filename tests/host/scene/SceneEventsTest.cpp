@@ -163,6 +163,90 @@ TEST_F(SceneEventsTest, ANodeNamedAgainAfterADeliveryComesAgain) {
   EXPECT_EQ(log[1].keys, std::vector<NodeKey>{Key(a)});
 }
 
+// Callbacks share what the scene reports, each from where it joined: a
+// node named before and after a callback registered reaches the earlier
+// callback once and the later one for the later naming; after a delivery
+// a node named again reaches both again.
+TEST_F(SceneEventsTest, CallbacksGetWhatHappenedWhileTheyWereRegistered) {
+  INode* a = MakeNode(L"A");
+  INode* b = MakeNode(L"B");
+  DeliverSceneEvents();
+  Register();
+  a->SetName(L"A1");
+  std::vector<Event> laterLog;
+  const CallbackKey later = GetISceneEventManager()->RegisterCallback(new RecordingCallback(laterLog), FALSE, 0, TRUE);
+  b->SetName(L"B1");
+  a->SetName(L"A2");
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].keys, (std::vector<NodeKey>{Key(a), Key(b)}));
+  ASSERT_EQ(laterLog.size(), 1u);
+  EXPECT_EQ(laterLog[0].keys, (std::vector<NodeKey>{Key(b), Key(a)}));
+
+  log.clear();
+  laterLog.clear();
+  a->SetName(L"A3");
+  b->SetName(L"B2");
+  a->SetName(L"A4");
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].keys, (std::vector<NodeKey>{Key(a), Key(b)}));
+  ASSERT_EQ(laterLog.size(), 1u);
+  EXPECT_EQ(laterLog[0].keys, (std::vector<NodeKey>{Key(a), Key(b)}));
+
+  // A callback unregistered with events still pending takes nothing from
+  // the others.
+  a->SetName(L"A5");
+  GetISceneEventManager()->UnRegisterCallback(later);
+  log.clear();
+  laterLog.clear();
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].keys, std::vector<NodeKey>{Key(a)});
+  EXPECT_TRUE(laterLog.empty());
+}
+
+// During a delivery a callback unregisters a later one, registers a new one
+// and names a node: the unregistered one hears nothing, the new one hears
+// only the naming (in the same idle step), and the first hears it in the
+// next round of that step.
+TEST_F(SceneEventsTest, CallbacksComeAndGoDuringADelivery) {
+  INode* a = MakeNode(L"A");
+  DeliverSceneEvents();
+  RecordingCallback* cb = Register();
+  std::vector<Event> goneLog;
+  std::vector<Event> newLog;
+  CallbackKey gone = GetISceneEventManager()->RegisterCallback(new RecordingCallback(goneLog), FALSE, 0, TRUE);
+  CallbackKey added = 0;
+  cb->onSelection = [&] {
+    GetISceneEventManager()->UnRegisterCallback(gone);
+    added = GetISceneEventManager()->RegisterCallback(new RecordingCallback(newLog), FALSE, 0, TRUE);
+    a->SetName(L"A1");
+    cb->onSelection = nullptr;
+  };
+  ip->SelectNode(a);
+  DeliverSceneEvents();
+  EXPECT_TRUE(goneLog.empty());
+  ASSERT_EQ(newLog.size(), 1u);
+  EXPECT_EQ(newLog[0].kind, L"NameChanged");
+  EXPECT_EQ(newLog[0].keys, std::vector<NodeKey>{Key(a)});
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].kind, L"SelectionChanged");
+  EXPECT_EQ(log[1].kind, L"NameChanged");
+
+  // Later events reach both that are left, and no more.
+  log.clear();
+  newLog.clear();
+  ip->DeleteNode(a);
+  DeliverSceneEvents();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(log[0].kind, L"Deleted");
+  ASSERT_EQ(newLog.size(), 1u);
+  EXPECT_EQ(newLog[0].kind, L"Deleted");
+  EXPECT_TRUE(goneLog.empty());
+  GetISceneEventManager()->UnRegisterCallback(added);
+}
+
 TEST_F(SceneEventsTest, TheScriptRunnerGoesIdleBetweenExpressions) {
   RecordingCallback* cb = Register();
   cb->onSelection = [] { SetScriptGlobal(L"kvSeenSelection", true); };
