@@ -7,20 +7,30 @@ DependentIterator::DependentIterator(ReferenceTarget* target) : target_(Animatab
 ReferenceMaker* DependentIterator::Next() {
   auto* target = static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_));
   if (!target) return nullptr;
-  while (pos_ < snapshot_.size()) {
-    auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(snapshot_[pos_++]));
+  while (pos_ < count_) {
+    auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(Snapshot()[pos_++]));
     if (maker && !maker->TestAFlag(A_IS_DELETED) && target->IsDependent(maker)) return maker;
   }
   return nullptr;
 }
 
 void DependentIterator::Reset() {
-  snapshot_.clear();
+  count_ = 0;
   pos_ = 0;
+  spill_.clear();
+  spilled_ = false;
   auto* target = static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_));
   if (!target) return;
-  // One allocation for the snapshot rather than one per doubling.
-  snapshot_.reserve(target->dependents_.size());
-  for (ReferenceMaker* maker : target->dependents_)
-    if (maker) snapshot_.push_back(Animatable::GetHandleByAnim(maker));
+  spilled_ = target->dependents_.size() > kInline;
+  // One allocation for a long snapshot rather than one per doubling.
+  if (spilled_) spill_.reserve(target->dependents_.size());
+  for (ReferenceMaker* maker : target->dependents_) {
+    if (!maker) continue;
+    const AnimHandle handle = Animatable::GetHandleByAnim(maker);
+    if (spilled_)
+      spill_.push_back(handle);
+    else
+      inline_[count_] = handle;
+    ++count_;
+  }
 }

@@ -138,10 +138,19 @@ public:
   void Reset();
 
 private:
+  // Most objects have a handful of dependents: their snapshot lives in the
+  // iterator, and only a longer list is copied to the heap.
+  static constexpr std::size_t kInline = 4;
+
+  const AnimHandle* Snapshot() const { return spilled_ ? spill_.data() : inline_; }
+
   // Handles rather than pointers: a maker deleted during the walk is found
   // gone instead of being read after it was freed.
   AnimHandle target_;
-  std::vector<AnimHandle> snapshot_;
+  AnimHandle inline_[kInline] = {};
+  std::vector<AnimHandle> spill_;
+  bool spilled_ = false;
+  std::size_t count_ = 0;
   std::size_t pos_ = 0;
 };
 

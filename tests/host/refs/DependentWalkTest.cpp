@@ -101,4 +101,40 @@ TEST_F(WalkTest, IteratorOverADeletedTargetEnds) {
   EXPECT_EQ(it.Next(), nullptr);
 }
 
+// Short snapshots live in the iterator and longer ones on the heap: either
+// way, and on either side of the boundary, a maker that leaves or is deleted
+// during the walk is skipped, one that joins is not visited, a copy walks on
+// from where it was, and a reset sees the list as it is now.
+TEST_F(RefsTest, IteratorKeepsItsSnapshotForShortAndLongLists) {
+  for (int count : {1, 3, 4, 5, 40}) {
+    SCOPED_TRACE(count);
+    TestObj* t = Make();
+    std::vector<TestObj*> makers;
+    for (int i = 0; i < count; ++i) {
+      makers.push_back(Make(1));
+      makers.back()->ReplaceReference(0, t);
+    }
+    TestObj* joiner = Make(1);
+    DependentIterator it(t);
+    ASSERT_EQ(it.Next(), makers[0]);
+    const auto n = makers.size();
+    if (n > 1) makers[n - 1]->DeleteReference(0);
+    if (n > 2) makers[1]->DeleteThis();
+    joiner->ReplaceReference(0, t);
+    std::vector<ReferenceMaker*> expected(makers.begin() + (n > 2 ? 2 : 1), makers.end() - (n > 1 ? 1 : 0));
+    DependentIterator copy = it;
+    for (DependentIterator* walk : {&it, &copy}) {
+      std::vector<ReferenceMaker*> seen;
+      while (ReferenceMaker* m = walk->Next()) seen.push_back(m);
+      EXPECT_EQ(seen, expected);
+    }
+    it.Reset();
+    std::vector<ReferenceMaker*> now;
+    while (ReferenceMaker* m = it.Next()) now.push_back(m);
+    expected.insert(expected.begin(), makers[0]);
+    expected.push_back(joiner);
+    EXPECT_EQ(now, expected);
+  }
+}
+
 } // namespace
