@@ -6,7 +6,6 @@
 #include "objects/CustAttribContainer.h"
 
 #include <algorithm>
-#include <deque>
 #include <optional>
 #include <unordered_set>
 
@@ -94,60 +93,124 @@ private:
 // order the references were made in. Each sender tells its dependents once
 // per call: a maker reached through several senders hears each of them, and
 // a cycle ends. The queue and the set grow with the messages delivered, not
-// with the scene.
-struct RefBroadcast {
+// with the scene. Almost every change is broadcast, so the buffers are kept
+// for the next call: a warm broadcast allocates nothing. A handler may
+// broadcast in turn, so each call running takes its own set of buffers.
+class RefBroadcast {
+public:
+  RefBroadcast(const Interval& changeInt, RefMessage message, SClass_ID sclass, BOOL propagate)
+      : changeInt_(changeInt), message_(message), sclass_(sclass), propagate_(propagate), state_(Take()) {}
+  ~RefBroadcast() { Give(state_); }
+  RefBroadcast(const RefBroadcast&) = delete;
+  RefBroadcast& operator=(const RefBroadcast&) = delete;
+
+  void Run(ReferenceTarget* from, RefTargetHandle hTarget, PartID partID) {
+    origin_ = HandleOf(from);
+    Relayed(origin_);
+    Queue(origin_, hTarget, partID, from->dependents_);
+    while (state_->next < state_->relays.size() && RefMsgsEnabled()) Tell(state_->relays[state_->next++]);
+  }
+
+private:
   // A maker that passes the message on, with what its dependents are told
-  // and who they were when it heard the message: makers that join later
-  // never heard of the change.
+  // and who they were when it heard the message (handles[first, first +
+  // count)): makers that join later never heard of the change.
   struct Relay {
     AnimHandle sender;
     RefTargetHandle hTarget;
     PartID part;
-    std::vector<AnimHandle> dependents;
+    std::size_t first;
+    std::size_t count;
   };
 
-  Interval changeInt;
-  RefMessage message;
-  SClass_ID sclass;
-  BOOL propagate;
-  AnimHandle origin = 0;
-  std::deque<Relay> relays{};
-  std::unordered_set<AnimHandle> relayed{};
+  struct State {
+    std::vector<Relay> relays;
+    std::size_t next = 0;
+    std::vector<AnimHandle> handles;
+    // The relays are searched in place while few and hashed beyond that.
+    std::vector<AnimHandle> few;
+    std::unordered_set<AnimHandle> many;
+  };
 
-  void Run(ReferenceTarget* from, RefTargetHandle hTarget, PartID partID) {
-    origin = HandleOf(from);
-    relayed.insert(origin);
-    relays.push_back({origin, hTarget, partID, Handles(from->dependents_)});
-    while (!relays.empty() && RefMsgsEnabled()) {
-      Relay relay = std::move(relays.front());
-      relays.pop_front();
-      Tell(relay);
-    }
+  static constexpr std::size_t kFew = 16;
+
+  // The idle buffers. Never destroyed: a target that other statics own may
+  // broadcast late.
+  static std::vector<State*>& Idle() {
+    static auto* idle = new std::vector<State*>();
+    return *idle;
+  }
+  static State* Take() {
+    std::vector<State*>& idle = Idle();
+    if (idle.empty()) return new State();
+    State* state = idle.back();
+    idle.pop_back();
+    return state;
+  }
+  static void Give(State* state) {
+    state->relays.clear();
+    state->next = 0;
+    state->handles.clear();
+    state->few.clear();
+    if (!state->many.empty()) state->many.clear();
+    Idle().push_back(state);
   }
 
-  void Tell(const Relay& relay) {
-    for (AnimHandle handle : relay.dependents) {
+  // Whether sender relayed the message already; it has from now on.
+  bool Relayed(AnimHandle sender) {
+    State& s = *state_;
+    if (s.many.empty()) {
+      if (std::find(s.few.begin(), s.few.end(), sender) != s.few.end()) return true;
+      if (s.few.size() < kFew) {
+        s.few.push_back(sender);
+        return false;
+      }
+      s.many.insert(s.few.begin(), s.few.end());
+    }
+    return !s.many.insert(sender).second;
+  }
+
+  void Queue(AnimHandle sender, RefTargetHandle hTarget, PartID part, const LinkList<ReferenceMaker>& dependents) {
+    State& s = *state_;
+    const std::size_t first = s.handles.size();
+    for (ReferenceMaker* maker : dependents)
+      if (maker) s.handles.push_back(HandleOf(maker));
+    s.relays.push_back({sender, hTarget, part, first, s.handles.size() - first});
+  }
+
+  // relay is a copy: queueing further relays may move the queue.
+  void Tell(Relay relay) {
+    for (std::size_t i = relay.first; i < relay.first + relay.count; ++i) {
+      const AnimHandle handle = state_->handles[i];
       // A handler may turn messages off, or delete the sender.
       if (!RefMsgsEnabled()) return;
       auto* from = static_cast<ReferenceTarget*>(LiveMaker(relay.sender));
       if (!from) return;
       // The sender never hears its own message back through a cycle.
-      if (handle == origin) continue;
+      if (handle == origin_) continue;
       ReferenceMaker* maker = LiveMaker(handle);
       if (!maker || !from->IsDependent(maker)) continue;
       PartID part = relay.part;
       RefResult result = REF_SUCCEED;
-      if (sclass == 0 || sclass == NOTIFY_ALL || maker->SuperClassID() == sclass)
-        result = maker->NotifyRefChanged(changeInt, relay.hTarget, part, message, propagate);
-      if (result == REF_STOP || !propagate) continue;
+      if (sclass_ == 0 || sclass_ == NOTIFY_ALL || maker->SuperClassID() == sclass_)
+        result = maker->NotifyRefChanged(changeInt_, relay.hTarget, part, message_, propagate_);
+      if (result == REF_STOP || !propagate_) continue;
       maker = LiveMaker(handle);
-      if (!maker || !maker->IsRefTarget() || relayed.count(handle)) continue;
-      if (auto* target = dynamic_cast<ReferenceTarget*>(maker)) {
-        relayed.insert(handle);
-        relays.push_back({handle, target, part, Handles(target->dependents_)});
-      }
+      if (!maker || !maker->IsRefTarget()) continue;
+      auto* target = dynamic_cast<ReferenceTarget*>(maker);
+      if (!target || Relayed(handle)) continue;
+      // With nothing to pass on to, nothing is queued; whoever joins it
+      // later never heard of the change, even from another sender.
+      if (!target->dependents_.empty()) Queue(handle, target, part, target->dependents_);
     }
   }
+
+  Interval changeInt_;
+  RefMessage message_;
+  SClass_ID sclass_;
+  BOOL propagate_;
+  AnimHandle origin_ = 0;
+  State* state_;
 };
 
 ReferenceTarget::~ReferenceTarget() {
@@ -162,8 +225,9 @@ ReferenceTarget::~ReferenceTarget() {
 
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
                                             SClass_ID sclass, BOOL propagate, RefTargetHandle hTarget) {
-  if (!RefMsgsEnabled()) return REF_SUCCEED;
-  RefBroadcast broadcast{changeInt, message, sclass, propagate};
+  // Nothing to tell: nothing is set up.
+  if (!RefMsgsEnabled() || dependents_.empty()) return REF_SUCCEED;
+  RefBroadcast broadcast(changeInt, message, sclass, propagate);
   broadcast.Run(this, hTarget ? hTarget : this, partID);
   return REF_SUCCEED;
 }

@@ -98,7 +98,7 @@ private:
   friend class ReferenceMaker;
   friend class DependentIterator;
   friend class ReplaceRefRestore;
-  friend struct RefBroadcast;
+  friend class RefBroadcast;
   // The link between a maker and a target, kept on both sides.
   static void Link(ReferenceMaker* maker, ReferenceTarget* target);
   static void Unlink(ReferenceMaker* maker, ReferenceTarget* target);

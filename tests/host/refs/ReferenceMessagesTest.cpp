@@ -305,4 +305,56 @@ TEST_F(RefsTest, TargetsHearOfMakersJoiningAndLeaving) {
   EXPECT_EQ(t->received[1].message, REFMSG_REF_DELETED);
 }
 
+// A handler that broadcasts in turn, drops a dependent that has not heard yet
+// and adds one, in the middle of a broadcast over a short or a long list: the
+// inner broadcast runs whole, the outer goes on where it was (the dropped one
+// and what hangs from it not told, the new one not told), and the next
+// broadcast starts clean.
+TEST_F(RefsTest, ABroadcastInsideABroadcastLeavesTheOuterOneIntact) {
+  for (std::size_t count : {3u, 40u}) {
+    SCOPED_TRACE(count);
+    TestObj* t = Make();
+    TestObj* u = Make();
+    TestObj* v = Make(1);
+    TestObj* joiner = Make(1);
+    v->ReplaceReference(0, u);
+    std::vector<TestObj*> makers, subs;
+    for (std::size_t i = 0; i < count; ++i) {
+      makers.push_back(Make(1));
+      makers.back()->ReplaceReference(0, t);
+      subs.push_back(Make(1));
+      subs.back()->ReplaceReference(0, makers.back());
+    }
+    std::vector<ReferenceMaker*> order;
+    for (TestObj* o : {v, joiner}) o->onMessage = [&order, o](RefMessage m, RefTargetHandle, PartID&) {
+      if (m == REFMSG_CHANGE) order.push_back(o);
+    };
+    for (std::size_t i = 0; i < count; ++i)
+      for (TestObj* o : {makers[i], subs[i]}) o->onMessage = [&order, o](RefMessage m, RefTargetHandle, PartID&) {
+        if (m == REFMSG_CHANGE) order.push_back(o);
+      };
+    makers[0]->onMessage = [&](RefMessage m, RefTargetHandle, PartID&) {
+      if (m != REFMSG_CHANGE) return;
+      order.push_back(makers[0]);
+      u->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+      makers[count - 1]->DeleteReference(0);
+      joiner->ReplaceReference(0, t);
+    };
+
+    t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    std::vector<ReferenceMaker*> expected{makers[0], v};
+    expected.insert(expected.end(), makers.begin() + 1, makers.end() - 1);
+    expected.insert(expected.end(), subs.begin(), subs.end() - 1);
+    EXPECT_EQ(order, expected);
+
+    makers[0]->onMessage = nullptr;
+    order.clear();
+    t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    expected.assign(makers.begin() + 1, makers.end() - 1);
+    expected.push_back(joiner);
+    expected.insert(expected.end(), subs.begin(), subs.end() - 1);
+    EXPECT_EQ(order, expected);
+  }
+}
+
 } // namespace
