@@ -19,8 +19,10 @@ constexpr std::size_t kKeyBytes = 4 + 7 * 4;
 class Writer {
 public:
   void Bytes(const void* p, std::size_t n) {
-    const auto* b = static_cast<const BYTE*>(p);
-    data_.insert(data_.end(), b, b + n);
+    if (n == 0) return;
+    const std::size_t at = data_.size();
+    data_.resize(at + n);
+    std::memcpy(data_.data() + at, p, n);
   }
   template <class T>
   void Put(T v) {
