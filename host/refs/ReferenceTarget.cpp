@@ -2,12 +2,11 @@
 
 #include "DependentWalk.h"
 #include "LinkIndex.h"
+#include "MetSet.h"
 #include "SharedSlots.h"
 #include "objects/CustAttribContainer.h"
 
-#include <algorithm>
 #include <optional>
-#include <unordered_set>
 
 namespace {
 
@@ -44,15 +43,13 @@ public:
     // Never destroyed: a maker that other statics own may ask late.
     static auto* walk = new ReachWalk();
     walk->todo_.clear();
-    walk->few_.clear();
-    if (!walk->many_.empty()) walk->many_.clear();
+    walk->met_.Clear();
     return *walk;
   }
 
   // Queues maker unless this walk met it already.
   void Push(const ReferenceMaker* maker) {
-    if (Met(maker)) return;
-    todo_.push_back(maker);
+    if (!met_.Met(maker)) todo_.push_back(maker);
   }
 
   // The next maker to look into, or null when none is left.
@@ -64,24 +61,8 @@ public:
   }
 
 private:
-  static constexpr std::size_t kFew = 32;
-
-  // Whether maker was met before; it is met from now on.
-  bool Met(const ReferenceMaker* maker) {
-    if (many_.empty()) {
-      if (std::find(few_.begin(), few_.end(), maker) != few_.end()) return true;
-      if (few_.size() < kFew) {
-        few_.push_back(maker);
-        return false;
-      }
-      many_.insert(few_.begin(), few_.end());
-    }
-    return !many_.insert(maker).second;
-  }
-
   std::vector<const ReferenceMaker*> todo_;
-  std::vector<const ReferenceMaker*> few_;
-  std::unordered_set<const ReferenceMaker*> many_;
+  MetSet<const ReferenceMaker*, 32> met_;
 };
 
 } // namespace
@@ -127,12 +108,9 @@ private:
     std::vector<Relay> relays;
     std::size_t next = 0;
     std::vector<AnimHandle> handles;
-    // The relays are searched in place while few and hashed beyond that.
-    std::vector<AnimHandle> few;
-    std::unordered_set<AnimHandle> many;
+    // The makers that relayed the message.
+    MetSet<AnimHandle, 16> relayed;
   };
-
-  static constexpr std::size_t kFew = 16;
 
   // The idle buffers. Never destroyed: a target that other statics own may
   // broadcast late.
@@ -151,24 +129,12 @@ private:
     state->relays.clear();
     state->next = 0;
     state->handles.clear();
-    state->few.clear();
-    if (!state->many.empty()) state->many.clear();
+    state->relayed.Clear();
     Idle().push_back(state);
   }
 
   // Whether sender relayed the message already; it has from now on.
-  bool Relayed(AnimHandle sender) {
-    State& s = *state_;
-    if (s.many.empty()) {
-      if (std::find(s.few.begin(), s.few.end(), sender) != s.few.end()) return true;
-      if (s.few.size() < kFew) {
-        s.few.push_back(sender);
-        return false;
-      }
-      s.many.insert(s.few.begin(), s.few.end());
-    }
-    return !s.many.insert(sender).second;
-  }
+  bool Relayed(AnimHandle sender) { return state_->relayed.Met(sender); }
 
   void Queue(AnimHandle sender, RefTargetHandle hTarget, PartID part, const LinkList<ReferenceMaker>& dependents) {
     State& s = *state_;
