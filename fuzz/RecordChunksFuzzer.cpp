@@ -19,7 +19,6 @@
 
 #include <functional>
 #include <span>
-#include <unordered_map>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FuzzHost::Start();
@@ -44,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (target->Load(&load) == IO_OK) {
       for (auto& callback : postLoad) callback();
       ChunkWriter writer;
-      const std::unordered_map<const void*, int> ids;
+      const SavedObjectIds ids;
       SceneSave save(writer, ids, name);
       target->Save(&save);
       const std::wstring misuse = save.FinishObject();

@@ -33,7 +33,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <unordered_map>
 
 namespace fs = std::filesystem;
 
@@ -190,7 +189,7 @@ void WriteFreshObjects() {
       continue;
     }
     ChunkWriter writer;
-    const std::unordered_map<const void*, int> ids;
+    const SavedObjectIds ids;
     SceneSave save(writer, ids, L"seed");
     target->Save(&save);
     save.FinishObject();

@@ -3,14 +3,7 @@
 #include <utility>
 
 SceneSave::SceneSave(ChunkWriter& writer, const SavedObjectIds& ids, std::wstring fileName)
-    : writer_(writer), idOf_([&ids](const void* object) { return ids.Find(object); }), fileName_(std::move(fileName)) {}
-
-SceneSave::SceneSave(ChunkWriter& writer, const std::unordered_map<const void*, int>& ids, std::wstring fileName)
-    : writer_(writer), idOf_([&ids](const void* object) {
-        const auto it = ids.find(object);
-        return it == ids.end() ? -1 : it->second;
-      }),
-      fileName_(std::move(fileName)) {}
+    : writer_(writer), ids_(ids), fileName_(std::move(fileName)) {}
 
 IOResult SceneSave::Misuse(const std::wstring& what) {
   if (error_.empty()) error_ = what;
@@ -51,7 +44,7 @@ IOResult SceneSave::WriteCString(const char* str) {
   return writer_.PutCString(str ? str : "");
 }
 
-ULONG SceneSave::GetRefID(void* ptarg) { return static_cast<ULONG>(idOf_(ptarg)); }
+ULONG SceneSave::GetRefID(void* ptarg) { return static_cast<ULONG>(ids_.Find(ptarg)); }
 
 std::wstring SceneSave::FinishObject() {
   if (depth_ != 0) Misuse(std::to_wstring(depth_) + L" chunk(s) left open");

@@ -9,15 +9,12 @@
 #include "ISave.h"
 #include "SavedObjectIds.h"
 
-#include <functional>
 #include <string>
-#include <unordered_map>
 
 class SceneSave : public ISave {
 public:
   // ids: the index of every object the file saves. Both must outlive this.
   SceneSave(ChunkWriter& writer, const SavedObjectIds& ids, std::wstring fileName);
-  SceneSave(ChunkWriter& writer, const std::unordered_map<const void*, int>& ids, std::wstring fileName);
 
   void BeginChunk(USHORT id) override;
   void EndChunk() override;
@@ -35,7 +32,7 @@ private:
   IOResult Misuse(const std::wstring& what);
 
   ChunkWriter& writer_;
-  std::function<int(const void*)> idOf_; // -1 for an object the file does not save
+  const SavedObjectIds& ids_;
   std::wstring fileName_;
   int depth_ = 0; // chunks the current object has open
   std::wstring error_;

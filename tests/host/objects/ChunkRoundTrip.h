@@ -8,13 +8,12 @@
 
 #include <functional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 // The bytes an object's Save writes.
 inline std::vector<BYTE> SaveChunks(ReferenceMaker& obj) {
   ChunkWriter writer;
-  std::unordered_map<const void*, int> ids;
+  SavedObjectIds ids;
   SceneSave save(writer, ids, L"roundtrip.scene");
   obj.Save(&save);
   save.FinishObject();

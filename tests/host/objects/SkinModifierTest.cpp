@@ -38,7 +38,7 @@ TEST(SkinModifier, PointsComeBackAsWrittenAndOversizedCountsFailTheLoad) {
   {
     SkinPointsData written({{{0, 1.0f}}, {}, {{1, 0.25f}, {0, 0.75f}}});
     ChunkWriter writer;
-    std::unordered_map<const void*, int> ids;
+    SavedObjectIds ids;
     SceneSave save(writer, ids, L"roundtrip.scene");
     ASSERT_EQ(skin->SaveLocalData(&save, &written), IO_OK);
     LocalModData* ld = nullptr;

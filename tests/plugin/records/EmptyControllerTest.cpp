@@ -18,7 +18,6 @@
 #include <limits>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -158,7 +157,7 @@ class EmptyControllerChunks : public ::testing::Test {
 protected:
   std::vector<BYTE> SaveBytes(EmptyController& ctrl) {
     ChunkWriter writer;
-    std::unordered_map<const void*, int> ids;
+    SavedObjectIds ids;
     SceneSave save(writer, ids, L"test.kvs");
     EXPECT_EQ(ctrl.Save(&save), IO_OK);
     EXPECT_EQ(save.FinishObject(), L"");

@@ -12,12 +12,11 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 inline std::vector<BYTE> SavedChunks(ReferenceMaker& record) {
   ChunkWriter writer;
-  std::unordered_map<const void*, int> ids;
+  SavedObjectIds ids;
   SceneSave save(writer, ids, L"memory");
   EXPECT_EQ(record.Save(&save), IO_OK);
   EXPECT_TRUE(save.FinishObject().empty());
