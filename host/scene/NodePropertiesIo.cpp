@@ -12,10 +12,13 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
+// Grown and copied into rather than range-inserted: GCC 12's Release build
+// takes the insert into the reused buffer for a write past its block.
 template <class T>
 void Raw(Bytes& out, const T& v) {
-  const auto* p = reinterpret_cast<const BYTE*>(&v);
-  out.insert(out.end(), p, p + sizeof(T));
+  const std::size_t at = out.size();
+  out.resize(at + sizeof(T));
+  std::memcpy(out.data() + at, &v, sizeof(T));
 }
 
 template <class T>
