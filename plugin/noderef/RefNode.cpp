@@ -103,29 +103,35 @@ BOOL RefNode::CanTransferReference(int i) {
   return i >= RefBaseCount() && GetOperationState() == Loading ? TRUE : FALSE;
 }
 
-int RefNode::RefBaseCount() { return RefBase::NumRefs(); }
-
 int RefNode::NumRefs() { return FirstExclHolderRef() + exclHolders_.Count(); }
 
+// The host searches every slot of a record whenever it releases one (its
+// deletion releases them all), so this is read in one pass over the layout,
+// the RefBase's count asked once, in the order of the layout accessors.
 RefTargetHandle RefNode::GetReference(int i) {
   if (i < 0) return nullptr;
-  if (i < RefBaseCount()) return RefBase::GetReference(i);
-  if (i == MaterialRef()) return TestOverrideFlag(OverrideMaterial) ? material_ : nullptr;
-  if (i == ParentRef()) return parent_;
-  if (i < LayerRef()) return children_[i - FirstChildRef()];
-  if (i == LayerRef()) return layer_;
-  if (i < FirstOSModRef()) {
-    RefModifier* entry = wsRefMods_[i - FirstWSModRef()];
-    return entry ? entry->mod : nullptr;
+  const int base = RefBaseCount();
+  if (i < base) return RefBase::GetReference(i);
+  i -= base;
+  if (i == 0) return TestOverrideFlag(OverrideMaterial) ? material_ : nullptr;
+  if (i == 1) return parent_;
+  i -= 2;
+  if (i < children_.Count()) return children_[i];
+  i -= children_.Count();
+  if (i == 0) return layer_;
+  i -= 1;
+  for (const Tab<RefModifier*>* mods : {&wsRefMods_, &osRefMods_}) {
+    if (i < mods->Count()) {
+      RefModifier* entry = (*mods)[i];
+      return entry ? entry->mod : nullptr;
+    }
+    i -= mods->Count();
   }
-  if (i < FirstExclLightRef()) {
-    RefModifier* entry = osRefMods_[i - FirstOSModRef()];
-    return entry ? entry->mod : nullptr;
-  }
-  if (i < ObjLocDepRef()) return exclLights_[i - FirstExclLightRef()];
-  if (i == ObjLocDepRef()) return objLocDepObject_;
-  if (i < NumRefs()) return exclHolders_[i - FirstExclHolderRef()];
-  return nullptr;
+  if (i < exclLights_.Count()) return exclLights_[i];
+  i -= exclLights_.Count();
+  if (i == 0) return objLocDepObject_;
+  i -= 1;
+  return i < exclHolders_.Count() ? exclHolders_[i] : nullptr;
 }
 
 void RefNode::SetReference(int i, RefTargetHandle rtarg) {

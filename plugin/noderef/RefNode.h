@@ -481,7 +481,7 @@ private:
   void AttachToRecordedParent(bool standInsStay);
 
   // Reference layout.
-  int RefBaseCount();
+  int RefBaseCount() { return RefBase::NumRefs(); }
   int MaterialRef() { return RefBaseCount(); }
   int ParentRef() { return RefBaseCount() + 1; }
   int FirstChildRef() { return RefBaseCount() + 2; }
