@@ -98,7 +98,7 @@ void SceneReader::Build() {
                                              fileName_.c_str(), i, ClassText(image_, entry).c_str())));
         continue;
       }
-      auto* target = dynamic_cast<ReferenceTarget*>(anim);
+      ReferenceTarget* target = anim->AsReferenceTarget();
       if (!target) {
         anim->DeleteThis();
         Throw(FormatWide(L"object %zu of class %ls is not a reference target", i, ClassText(image_, entry).c_str()));
@@ -134,7 +134,7 @@ void SceneReader::Build() {
         standIn[entry.object] = parent;
         continue;
       }
-      auto* node = dynamic_cast<INode*>(obj);
+      auto* node = obj->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(obj) : nullptr;
       if (!node) Throw(FormatWide(L"object %d in the node tree is of class %ls, not a node", entry.object,
                                   ClassText(image_, image_.objects[entry.object]).c_str()));
       nodeOf[entry.object] = node;
@@ -142,7 +142,7 @@ void SceneReader::Build() {
       parents_.push_back(parent);
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-      if (dynamic_cast<INode*>(objects_[i]) && !inTree[i])
+      if (objects_[i] && objects_[i]->SuperClassID() == BASENODE_CLASS_ID && !inTree[i])
         Throw(FormatWide(L"node object %zu is missing from the node tree", i));
     }
   } catch (...) {
@@ -170,7 +170,8 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
       }
       const int cc = image_.objects[i].custAttribs;
       if (cc >= 0 && objects_[static_cast<std::size_t>(cc)]) {
-        auto* container = dynamic_cast<ICustAttribContainer*>(objects_[static_cast<std::size_t>(cc)]);
+        ReferenceTarget* held = objects_[static_cast<std::size_t>(cc)];
+        auto* container = held->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID ? static_cast<ICustAttribContainer*>(held) : nullptr;
         if (container && !container->GetOwner()) {
           AdoptCustAttribContainer(obj, container);
         } else {
@@ -206,14 +207,17 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
 
   // What only a skipped object referenced has no maker left: free it.
   for (AnimHandle handle : handles) {
-    auto* target = dynamic_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle));
+    // Handles are never reused: the handle finds the target it was taken
+    // from, or nothing once that is gone.
+    auto* target = static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle));
     // A custom-attribute container belongs to its owner alone: one whose
     // owner was skipped has nobody.
-    if (auto* cc = dynamic_cast<ICustAttribContainer*>(target); cc && !cc->GetOwner()) {
+    auto* cc = target && target->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID ? static_cast<ICustAttribContainer*>(target) : nullptr;
+    if (cc && !cc->GetOwner()) {
       cc->DeleteThis();
       continue;
     }
-    if (target && !dynamic_cast<INode*>(target) && !target->HasDependents()) target->MaybeAutoDelete();
+    if (target && target->SuperClassID() != BASENODE_CLASS_ID && !target->HasDependents()) target->MaybeAutoDelete();
   }
   return added;
 }

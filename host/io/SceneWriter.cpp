@@ -187,7 +187,7 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
       ReferenceTarget* target = maker->GetReference(s);
       if (!target || ids.Contains(target)) continue;
       // Nodes belong to the tree: one outside the scene is not saved.
-      if (dynamic_cast<INode*>(target)) continue;
+      if (target->SuperClassID() == BASENODE_CLASS_ID) continue;
       if (!maker->IsRealDependency(target) && !maker->ShouldPersistWeakRef(target)) continue;
       ids.Insert(target, static_cast<int>(objects.size()));
       objects.push_back(target);

@@ -15,6 +15,7 @@
 
 class IParamBlock2;
 class ICustAttribContainer;
+class ReferenceTarget;
 
 class Animatable {
 public:
@@ -32,6 +33,14 @@ public:
   virtual Class_ID ClassID() { return Class_ID(0, 0); }
   virtual SClass_ID SuperClassID() = 0;
   virtual void GetClassName(MSTR& s, bool localized = true);
+
+  // Class tests that cost a virtual call, for paths that ask them of every
+  // object (a dynamic_cast walks the whole class hierarchy): whether this is
+  // a ReferenceMaker, and this as a ReferenceTarget (null when it is none).
+  // Unlike ReferenceMaker::IsRefTarget, which a target may answer FALSE so
+  // that messages stop at it, AsReferenceTarget answers the class alone.
+  virtual BOOL IsRefMaker() { return FALSE; }
+  virtual ReferenceTarget* AsReferenceTarget() { return nullptr; }
 
   // Interface queries: by number (host-defined ids) and by Interface_ID.
   virtual void* GetInterface(ULONG id);

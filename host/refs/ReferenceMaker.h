@@ -84,7 +84,7 @@ public:
   // that depends on it. Answers nonzero when proc halted the walk.
   virtual int DoEnumDependentsImpl(DependentEnumProc* proc);
 
-  virtual BOOL IsRefMaker() { return TRUE; }
+  BOOL IsRefMaker() override { return TRUE; }
   virtual BOOL IsRefTarget() { return FALSE; }
 
   // Scene-file persistence of the object's own values; references are saved

@@ -26,6 +26,7 @@ public:
 
   SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
   BOOL IsRefTarget() override { return TRUE; }
+  ReferenceTarget* AsReferenceTarget() final { return this; }
 
   // Sends message to every dependent, nearest first: this target tells all
   // its dependents (in dependent order), then each of them that passes the
