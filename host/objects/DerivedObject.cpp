@@ -109,7 +109,7 @@ void DerivedObject::GetClassName(MSTR& s, bool /*localized*/) {
 }
 
 void* DerivedObject::GetInterface(ULONG id) {
-  if (id == I_DERIVEDOBJECT) return this;
+  if (id == I_DERIVEDOBJECT) return static_cast<IDerivedObject*>(this);
   return IDerivedObject::GetInterface(id);
 }
 
@@ -223,7 +223,7 @@ RefTargetHandle DerivedObject::GetReference(int i) {
 }
 
 void DerivedObject::SetReference(int i, RefTargetHandle rtarg) {
-  if (i == 0) obj_ = dynamic_cast<Object*>(rtarg);
+  if (i == 0) obj_ = rtarg ? static_cast<Object*>(rtarg->GetInterface(I_OBJECT)) : nullptr;
   else if (i >= 1 && i <= NumModifiers()) stack_[static_cast<std::size_t>(i - 1)].mod = dynamic_cast<Modifier*>(rtarg);
 }
 

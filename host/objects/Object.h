@@ -6,8 +6,15 @@
 #include "BaseObject.h"
 #include "ObjectState.h"
 
+// The interface query (Animatable::GetInterface by number) that objects
+// answer with themselves: the cheap test of whether a target is an object.
+constexpr ULONG I_OBJECT = 0x1020;
+
 class Object : public BaseObject {
 public:
+  using BaseObject::GetInterface;
+  void* GetInterface(ULONG id) override { return id == I_OBJECT ? this : BaseObject::GetInterface(id); }
+
   // The object's state at t: for a plain object, the object itself.
   virtual ObjectState Eval(TimeValue t) = 0;
   // The name the host gives a new node that holds this object.

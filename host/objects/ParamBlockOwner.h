@@ -18,7 +18,7 @@ public:
   int NumRefs() override { return BlockRef() + 1; }
   RefTargetHandle GetReference(int i) override { return i == BlockRef() ? pblock_ : Base::GetReference(i); }
   void SetReference(int i, RefTargetHandle rtarg) override {
-    if (i == BlockRef()) pblock_ = dynamic_cast<IParamBlock2*>(rtarg);
+    if (i == BlockRef()) pblock_ = rtarg ? static_cast<IParamBlock2*>(rtarg->GetInterface(I_PARAMBLOCK2)) : nullptr;
     else Base::SetReference(i, rtarg);
   }
   int NumSubs() override { return BlockSub() + 1; }

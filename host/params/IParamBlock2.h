@@ -44,9 +44,15 @@ namespace MaxSDK::AssetManagement {
 class AssetUser;
 }
 
+// The interface query (Animatable::GetInterface by number) that parameter
+// blocks answer with themselves: the cheap test of whether a target is one.
+constexpr ULONG I_PARAMBLOCK2 = 0x1030;
+
 class IParamBlock2 : public ReferenceTarget {
 public:
   SClass_ID SuperClassID() override { return PARAMETER_BLOCK2_CLASS_ID; }
+  using ReferenceTarget::GetInterface;
+  void* GetInterface(ULONG id) override { return id == I_PARAMBLOCK2 ? this : ReferenceTarget::GetInterface(id); }
   Class_ID ClassID() override { return PARAM_BLOCK2_CLASS_ID_HOST; }
 
   virtual BlockID ID() = 0;

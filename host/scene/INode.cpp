@@ -50,6 +50,14 @@ public:
   const MCHAR* Category() override { return L"Host"; }
 };
 
+// The slots are asked for on every walk of a node; a numbered interface
+// query costs a virtual call where a dynamic_cast walks the class hierarchy.
+Object* AsObject(ReferenceTarget* t) { return t ? static_cast<Object*>(t->GetInterface(I_OBJECT)) : nullptr; }
+IDerivedObject* AsDerivedObject(ReferenceTarget* t) {
+  return t ? static_cast<IDerivedObject*>(t->GetInterface(I_DERIVEDOBJECT)) : nullptr;
+}
+Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->GetInterface(I_CONTROL)) : nullptr; }
+
 [[maybe_unused]] const bool kRegistered = [] {
   static NodeClassDesc desc;
   std::wstring whyNot;
@@ -153,16 +161,16 @@ void INode::InsertUnder(INode* parent, int at) {
 }
 
 IDerivedObject* INode::GetWSMDerivedObject() {
-  auto* dobj = dynamic_cast<IDerivedObject*>(refs_[OBJ_REF]);
+  IDerivedObject* dobj = AsDerivedObject(refs_[OBJ_REF]);
   return dobj && dobj->IsWorldSpace() ? dobj : nullptr;
 }
 
 Object* INode::GetObjectRef() {
   if (IDerivedObject* ws = GetWSMDerivedObject()) return ws->GetObjRef();
-  return dynamic_cast<Object*>(refs_[OBJ_REF]);
+  return AsObject(refs_[OBJ_REF]);
 }
 
-Object* INode::GetObjOrWSMRef() { return dynamic_cast<Object*>(refs_[OBJ_REF]); }
+Object* INode::GetObjOrWSMRef() { return AsObject(refs_[OBJ_REF]); }
 
 void INode::SetObjectRef(Object* obj) {
   if (IDerivedObject* ws = GetWSMDerivedObject()) ws->ReferenceObject(obj);
@@ -199,7 +207,7 @@ BaseInterface* INode::GetInterface(Interface_ID id) {
   return ReferenceTarget::GetInterface(id);
 }
 
-Control* INode::GetTMController() { return dynamic_cast<Control*>(refs_[TM_REF]); }
+Control* INode::GetTMController() { return AsControl(refs_[TM_REF]); }
 
 BOOL INode::SetTMController(Control* c) {
   if (!c || ReplaceReference(TM_REF, c) != REF_SUCCEED) return FALSE;
