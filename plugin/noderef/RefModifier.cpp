@@ -18,7 +18,7 @@ Modifier* StandInModifier(ReferenceTarget* target) {
   const SClass_ID sc = target->SuperClassID();
   if (sc == OSM_CLASS_ID || sc == WSM_CLASS_ID) return dynamic_cast<Modifier*>(target);
   if (sc != GEN_DERIVOB_CLASS_ID) return nullptr;
-  auto* derived = dynamic_cast<IDerivedObject*>(target);
+  auto* derived = static_cast<IDerivedObject*>(target->GetInterface(I_DERIVEDOBJECT));
   return derived && derived->NumModifiers() > 0 ? derived->GetModifier(0) : nullptr;
 }
 

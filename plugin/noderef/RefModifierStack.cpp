@@ -6,7 +6,7 @@
 #include "scene/INode.h"
 
 IDerivedObject* AsDerivedObject(ReferenceTarget* obj) {
-  return obj && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID ? dynamic_cast<IDerivedObject*>(obj) : nullptr;
+  return obj && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID ? static_cast<IDerivedObject*>(obj->GetInterface(I_DERIVEDOBJECT)) : nullptr;
 }
 
 std::vector<IDerivedObject*> DerivedLevelsFrom(Object* obj) {

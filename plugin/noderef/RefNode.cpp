@@ -171,7 +171,7 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
   if (sc == BASENODE_CLASS_ID) return TRUE;
   if (target == layer_) return TRUE;
   if (sc == REFANIM_SUPER_CLASS_ID) {
-    auto* record = dynamic_cast<RefAnim*>(target);
+    RefAnim* record = AsRefAnim(target);
     return record && record->GetFlags() != 0 ? TRUE : FALSE;
   }
   // A modifier the reference brought may go with the reference; one added
@@ -191,7 +191,10 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
 // ---------------------------------------------------------------------------
 // Small accessors.
 
-INode* RefNode::GetNode() { return dynamic_cast<INode*>(GetTarget()); }
+INode* RefNode::GetNode() {
+  ReferenceTarget* target = GetTarget();
+  return target && target->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(target) : nullptr;
+}
 
 void RefNode::SetOverrideFlag(DWORD mask, BOOL on, BOOL undoable) {
   SetFlagBits32(this, &overrideFlags_, mask, on, undoable);

@@ -161,7 +161,7 @@ void RefNode::LearnOtherMessage(RefTargetHandle hTarget, PartID, RefMessage mess
     LearnModifierMessage(hTarget, message);
     return;
   }
-  auto* node = dynamic_cast<INode*>(hTarget);
+  auto* node = hTarget && hTarget->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(hTarget) : nullptr;
   // Dropped children leave null entries: only a node can be one of them.
   const int child = node ? children_.Find(node) : -1;
   if (child < 0) return;

@@ -52,11 +52,11 @@ bool IsOneOf(const Class_ID& id, std::initializer_list<Class_ID> ids) {
 // The chain of nested derived objects from this one down, top first.
 std::vector<IDerivedObject*> DerivedChain(Animatable* anim) {
   std::vector<IDerivedObject*> chain;
-  auto* dobj = IsDerivedObject(anim) ? dynamic_cast<IDerivedObject*>(anim) : nullptr;
+  auto* dobj = IsDerivedObject(anim) ? static_cast<IDerivedObject*>(anim->GetInterface(I_DERIVEDOBJECT)) : nullptr;
   while (dobj != nullptr) {
     chain.push_back(dobj);
     Object* below = dobj->GetObjRef();
-    dobj = IsDerivedObject(below) ? dynamic_cast<IDerivedObject*>(below) : nullptr;
+    dobj = IsDerivedObject(below) ? static_cast<IDerivedObject*>(below->GetInterface(I_DERIVEDOBJECT)) : nullptr;
   }
   return chain;
 }
@@ -105,7 +105,7 @@ MSTR BlockName(IParamBlock2* block) {
 }
 
 Animatable* ReferenceAt(Animatable* anim, int i) {
-  auto* maker = dynamic_cast<ReferenceMaker*>(anim);
+  auto* maker = anim != nullptr && anim->IsRefMaker() ? static_cast<ReferenceMaker*>(anim) : nullptr;
   if (maker == nullptr || i < 0 || i >= maker->NumRefs()) return nullptr;
   return maker->GetReference(i);
 }
@@ -224,7 +224,7 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
   if (sc == BASENODE_CLASS_ID && context != nullptr) return 0;
   if (sc == GEN_DERIVOB_CLASS_ID) return ModifierCount(DerivedChain(anim)) + 1 + (IsNode(context) ? 0 : 1);
   if (sc == PARAMETER_BLOCK2_CLASS_ID) {
-    auto* block = dynamic_cast<IParamBlock2*>(anim);
+    auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block == nullptr) return 0;
     if (tableIndex < 0) return block->NumParams() + 1;
     const ParamID pid = block->IndextoID(tableIndex);
@@ -258,7 +258,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
   const SClass_ID sc = anim->SuperClassID();
   const Class_ID id = anim->ClassID();
   if (sc == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0) {
-    auto* block = dynamic_cast<IParamBlock2*>(anim);
+    auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     return block != nullptr ? TableElement(block, tableIndex, i, name) : nullptr;
   }
   if (i >= NumPathSubs(anim, context, tableIndex)) return nullptr;
@@ -271,8 +271,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
 
   switch (sc) {
   case BASENODE_CLASS_ID:
-    if (auto* node = dynamic_cast<INode*>(anim)) return NodeChild(node, e, name);
-    break;
+    return NodeChild(static_cast<INode*>(anim), e, name);
   case GEN_DERIVOB_CLASS_ID: return DerivedObjectChild(anim, context, i, name);
   case PARAMETER_BLOCK_CLASS_ID: {
     auto* block = dynamic_cast<IParamBlock*>(anim);
@@ -281,7 +280,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
     return param >= 0 ? block->GetController(param) : nullptr;
   }
   case PARAMETER_BLOCK2_CLASS_ID: {
-    auto* block = dynamic_cast<IParamBlock2*>(anim);
+    auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block == nullptr) return nullptr;
     bool general = false;
     Animatable* child = BlockParameter(block, e, name, general);

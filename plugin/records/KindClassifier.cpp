@@ -33,12 +33,11 @@ bool HasClass(Animatable* anim, const Class_ID& id) { return anim != nullptr && 
 
 // Both a reference maker and a reference target.
 bool IsReferenceTarget(Animatable* anim) {
-  auto* maker = dynamic_cast<ReferenceMaker*>(anim);
-  return maker != nullptr && maker->IsRefMaker() && maker->IsRefTarget();
+  return anim != nullptr && anim->IsRefMaker() && static_cast<ReferenceMaker*>(anim)->IsRefTarget();
 }
 
 bool IsReplaceable(Animatable* anim) {
-  auto* control = dynamic_cast<Control*>(anim);
+  auto* control = anim != nullptr ? static_cast<Control*>(anim->GetInterface(I_CONTROL)) : nullptr;
   return control == nullptr || control->IsReplaceable();
 }
 
@@ -325,7 +324,7 @@ RefAnimKind GetRefAnimKind(Animatable* anim, Animatable* context) {
 }
 
 BOOL HasAnyReference(Animatable* anim) {
-  auto* maker = dynamic_cast<ReferenceMaker*>(anim);
+  auto* maker = anim != nullptr && anim->IsRefMaker() ? static_cast<ReferenceMaker*>(anim) : nullptr;
   if (maker == nullptr) return FALSE;
   const int n = maker->NumRefs();
   for (int i = 0; i < n; ++i)

@@ -443,7 +443,7 @@ void FindRefAnimsOf(Animatable* anim, Tab<RefAnim*>& records) {
   DependentIterator it(target);
   while (ReferenceMaker* maker = it.Next()) {
     if (maker->SuperClassID() != REFANIM_SUPER_CLASS_ID) continue;
-    auto* record = dynamic_cast<RefAnim*>(maker);
+    RefAnim* record = AsRefAnim(maker);
     if (record && record->GetAnim() == target) records.Append(record);
   }
 }
@@ -454,9 +454,14 @@ BOOL HasRefAnims(Animatable* anim) {
   return records.Count() > 0;
 }
 
+RefAnim* AsRefAnim(Animatable* anim) {
+  BaseInterface* found = anim ? anim->GetInterface(REFANIM_INTERFACE_ID) : nullptr;
+  return static_cast<RefAnim*>(static_cast<RefAnimInterface*>(found));
+}
+
 ReferenceTarget* AsRefTarget(Animatable* anim) {
   // One cast: whatever is a target is a maker too.
-  auto* target = dynamic_cast<ReferenceTarget*>(anim);
+  ReferenceTarget* target = anim ? anim->AsReferenceTarget() : nullptr;
   return target && target->IsRefMaker() && target->IsRefTarget() ? target : nullptr;
 }
 

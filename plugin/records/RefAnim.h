@@ -311,6 +311,9 @@ BOOL HasRefAnims(Animatable* anim);
 // anim as a reference target: one that answers the host's is-a-reference-
 // maker and is-a-reference-target queries; null for anything else.
 ReferenceTarget* AsRefTarget(Animatable* anim);
+// anim as a record, null for anything else: the records' own interface query,
+// which costs a virtual call where a dynamic_cast walks the class hierarchy.
+RefAnim* AsRefAnim(Animatable* anim);
 // Whether newAnim may stand in for oldAnim (a sub-animatable of parent) when
 // references move: same class, newAnim a reference target, and oldAnim
 // copyable or outside the few classes that are only swapped inside one

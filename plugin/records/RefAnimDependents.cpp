@@ -32,7 +32,7 @@ bool HasNodeRecord(INode* node) {
 // The dependent as a target, as AsRefTarget answers it, without first
 // finding the maker in an animatable.
 ReferenceTarget* TargetOf(ReferenceMaker* maker) {
-  return maker->IsRefMaker() && maker->IsRefTarget() ? dynamic_cast<ReferenceTarget*>(maker) : nullptr;
+  return maker->IsRefMaker() && maker->IsRefTarget() ? maker->AsReferenceTarget() : nullptr;
 }
 
 bool IsMonitoredClass(const Class_ID& id) {

@@ -12,7 +12,7 @@
 namespace {
 
 IDerivedObject* AsDerivedObject(Animatable* anim) {
-  return anim && anim->SuperClassID() == GEN_DERIVOB_CLASS_ID ? dynamic_cast<IDerivedObject*>(anim) : nullptr;
+  return anim && anim->SuperClassID() == GEN_DERIVOB_CLASS_ID ? static_cast<IDerivedObject*>(anim->GetInterface(I_DERIVEDOBJECT)) : nullptr;
 }
 
 } // namespace

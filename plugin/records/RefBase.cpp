@@ -71,7 +71,7 @@ void RefBase::SetReference(int i, RefTargetHandle rtarg) {
     return;
   }
   if (i < 1 || i > refAnims_.Count()) return;
-  SetRefAnimSlot(i - 1, dynamic_cast<RefAnim*>(rtarg));
+  SetRefAnimSlot(i - 1, AsRefAnim(rtarg));
 }
 
 void RefBase::RebuildTreeForNewTarget() {
@@ -99,7 +99,7 @@ BOOL RefBase::IsRealDependency(ReferenceTarget* target) {
   if (IsPersistReference() || !IsStrippingOperation()) return TRUE;
   if (target && target == target_) return FALSE;
   if (target && target->SuperClassID() == REFANIM_SUPER_CLASS_ID) {
-    auto* record = dynamic_cast<RefAnim*>(target);
+    RefAnim* record = AsRefAnim(target);
     return record && record->GetFlags() != 0;
   }
   return TRUE;
@@ -229,7 +229,8 @@ ReferenceTarget* RefBase::GetRefAnim(int index) {
 // Free functions.
 
 RefBase* FindRefBase(Animatable* anim) {
-  return dynamic_cast<RefBase*>(FindAnimProperty(anim, REFBASE_PROPERTY_ID));
+  // Records alone answer their property id.
+  return static_cast<RefBase*>(FindAnimProperty(anim, REFBASE_PROPERTY_ID));
 }
 
 AnimProperty* FindAnimProperty(Animatable* anim, DWORD id) { return anim ? anim->GetAProp(id) : nullptr; }

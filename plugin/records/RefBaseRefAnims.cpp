@@ -11,7 +11,7 @@
 
 namespace {
 
-ReferenceTarget* AsTarget(Animatable* anim) { return dynamic_cast<ReferenceTarget*>(anim); }
+ReferenceTarget* AsTarget(Animatable* anim) { return anim ? anim->AsReferenceTarget() : nullptr; }
 
 // Whether path begins with prefix (whole entries compared).
 template <typename T> bool BeginsWith(const Tab<T>& path, const Tab<T>& prefix) {

@@ -8,7 +8,7 @@
 namespace {
 
 IDerivedObject* AsDerivedObject(Object* object) {
-  return object && object->SuperClassID() == GEN_DERIVOB_CLASS_ID ? dynamic_cast<IDerivedObject*>(object) : nullptr;
+  return object && object->SuperClassID() == GEN_DERIVOB_CLASS_ID ? static_cast<IDerivedObject*>(object->GetInterface(I_DERIVEDOBJECT)) : nullptr;
 }
 
 } // namespace

@@ -51,7 +51,10 @@ RefAnimPblock2::~RefAnimPblock2() {
   ClearParamList(OverriddenTabs);
 }
 
-IParamBlock2* RefAnimPblock2::Block() { return dynamic_cast<IParamBlock2*>(GetAnim()); }
+IParamBlock2* RefAnimPblock2::Block() {
+  Animatable* anim = GetAnim();
+  return anim ? static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2)) : nullptr;
+}
 
 RefAnimPblock2::RefTab* RefAnimPblock2::Snapshot(int paramIndex) {
   if (paramIndex < 0 || paramIndex >= static_cast<int>(RefSnapshot.size())) return nullptr;
@@ -71,7 +74,7 @@ RefTargetHandle RefAnimPblock2::GetReference(int i) {
 void RefAnimPblock2::SetReference(int i, RefTargetHandle rtarg) {
   if (i <= 0) {
     RefAnim::SetReference(0, rtarg);
-    if (auto* block = dynamic_cast<IParamBlock2*>(rtarg)) SnapshotRefs(block);
+    if (auto* block = rtarg ? static_cast<IParamBlock2*>(rtarg->GetInterface(I_PARAMBLOCK2)) : nullptr) SnapshotRefs(block);
     return;
   }
   if (i == 1) owner_ = rtarg;
