@@ -32,13 +32,13 @@ bool ClassDirectory::AddClass(ClassDesc* cd, std::wstring& whyNot) {
     return false;
   }
   classes_.push_back(cd);
+  byId_.emplace(Key{sid, id}, cd);
   return true;
 }
 
 ClassDesc* ClassDirectory::FindClass(SClass_ID superClassId, const Class_ID& classId) const {
-  for (ClassDesc* cd : classes_)
-    if (cd->SuperClassID() == superClassId && cd->ClassID() == classId) return cd;
-  return nullptr;
+  const auto it = byId_.find(Key{superClassId, classId});
+  return it == byId_.end() ? nullptr : it->second;
 }
 
 ClassDesc* ClassDirectory::FindClassByName(const MCHAR* name) const {
