@@ -127,6 +127,9 @@ void EachValue(Props& p, Visit&& visit) {
 
 constexpr USHORT kUserPropsChunk = 0x0190;
 
+// The longest encoding of a value: a scale value (point and quaternion).
+constexpr std::size_t kMaxValueBytes = 7 * sizeof(float);
+
 } // namespace
 
 IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
@@ -163,12 +166,22 @@ IOResult LoadNodeProperty(ILoad* iload, NodeProperties& props, bool& known) {
   EachValue(props, [&](USHORT valueId, auto& v) {
     if (valueId != id) return;
     known = true;
-    Bytes bytes(iload->CurChunkLength());
+    // A node reads some twenty of these: a chunk of a length a value can
+    // have is read on the stack; only a broken file's longer one is read
+    // whole on the heap, so that the reader still reports it as before.
+    BYTE small[kMaxValueBytes];
+    Bytes large;
+    const ULONG length = iload->CurChunkLength();
+    BYTE* bytes = small;
+    if (length > sizeof small) {
+      large.resize(length);
+      bytes = large.data();
+    }
     ULONG read = 0;
-    res = iload->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    res = iload->Read(bytes, length, &read);
     if (res != IO_OK) return;
-    const BYTE* in = bytes.data();
-    const BYTE* end = in + bytes.size();
+    const BYTE* in = bytes;
+    const BYTE* end = in + length;
     std::remove_reference_t<decltype(v)> value{};
     if (!Decode(in, end, value) || in != end) {
       res = IO_ERROR;
