@@ -23,6 +23,10 @@ public:
   // The bytes must outlive the reader. baseOffset is where they start in the
   // file, so that errors name file offsets when only a part is read.
   explicit ChunkReader(std::span<const BYTE> bytes, std::size_t baseOffset = 0);
+  // Reads other bytes from their start, as a new reader would, but keeps its
+  // buffers, and the strings handed out so far stay valid: the scene reader
+  // reads every object through one reader.
+  void Restart(std::span<const BYTE> bytes, std::size_t baseOffset);
 
   // Opens the next chunk inside the open one (or at the top level): IO_OK,
   // IO_END when the open chunk has no more sub-chunks or holds raw bytes, or

@@ -25,6 +25,10 @@ public:
             std::vector<std::function<void()>>& postLoad, std::vector<Resolve>* resolves = nullptr,
             std::size_t fileLength = 0);
 
+  // Points the load at another object's chunks, at file offset offset, as a
+  // new load would be; the strings handed out so far stay valid.
+  void Restart(std::span<const BYTE> data, std::size_t offset) { reader_.Restart(data, offset); }
+
   IOResult OpenChunk() override {
     Reading();
     return reader_.OpenChunk();

@@ -34,7 +34,8 @@ public:
 } // namespace
 
 SceneReader::SceneReader(std::span<const BYTE> bytes, std::wstring fileName, Content content)
-    : bytes_(bytes), fileName_(std::move(fileName)), content_(content) {}
+    : bytes_(bytes), fileName_(std::move(fileName)), content_(content),
+      load_({}, 0, fileName_, postLoad_, &resolves_, bytes_.size()) {}
 
 SceneReader::~SceneReader() { Discard(); }
 
@@ -105,10 +106,8 @@ void SceneReader::Build() {
       }
       objects_[i] = target;
 
-      loads_.push_back(std::make_unique<SceneLoad>(bytes_.subspan(entry.dataOffset, entry.dataLength),
-                                                   entry.dataOffset, fileName_, postLoad_, &resolves_,
-                                                   bytes_.size()));
-      SceneLoad& iload = *loads_.back();
+      SceneLoad& iload = load_;
+      iload.Restart(bytes_.subspan(entry.dataOffset, entry.dataLength), entry.dataOffset);
       iload.SetPluginObject(desc->HInstance() != nullptr);
       if (target->Load(&iload) != IO_OK) {
         const std::wstring why = iload.Error().empty() ? std::wstring(L"its Load answered an error") : iload.Error();

@@ -29,9 +29,7 @@
 #include "SceneLoad.h"
 #include "refs/RefTypes.h"
 
-#include <deque>
 #include <functional>
-#include <memory>
 #include <set>
 #include <span>
 #include <string>
@@ -84,8 +82,10 @@ private:
   std::vector<ReferenceTarget*> objects_; // per file index; null when skipped
   std::vector<INode*> nodes_;             // tree order
   std::vector<INode*> parents_;           // per node; null for the scene root
-  std::deque<std::unique_ptr<SceneLoad>> loads_; // their strings live as long as the load
   std::vector<std::function<void()>> postLoad_;
   std::vector<SceneLoad::Resolve> resolves_;
+  // Every object reads through this one load, whose strings live as long as
+  // the reader.
+  SceneLoad load_;
   std::set<std::pair<std::size_t, std::size_t>> cut_; // (object, slot) kept as links
 };
