@@ -141,7 +141,7 @@ void SceneReader::Build() {
       parents_.push_back(parent);
     }
     for (std::size_t i = 0; i < objects_.size(); ++i) {
-      if (objects_[i] && objects_[i]->SuperClassID() == BASENODE_CLASS_ID && !inTree[i])
+      if (!inTree[i] && objects_[i] && objects_[i]->SuperClassID() == BASENODE_CLASS_ID)
         Throw(FormatWide(L"node object %zu is missing from the node tree", i));
     }
   } catch (...) {
@@ -151,13 +151,13 @@ void SceneReader::Build() {
 }
 
 std::vector<INode*> SceneReader::Attach(bool replaceScene) {
-  std::vector<AnimHandle> handles;
+  std::vector<std::pair<AnimHandle, ReferenceTarget*>> made;
   {
     HoldSuspended suspended;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
       ReferenceTarget* obj = objects_[i];
       if (!obj) continue;
-      handles.push_back(Animatable::GetHandleByAnim(obj));
+      made.emplace_back(Animatable::GetHandleByAnim(obj), obj);
       const std::span<const int> refs = image_.Refs(image_.objects[i]);
       for (std::size_t s = 0; s < refs.size(); ++s) {
         ReferenceTarget* target = refs[s] < 0 ? nullptr : objects_[static_cast<std::size_t>(refs[s])];
@@ -205,18 +205,19 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   if (content_ == Content::WholeScene) RestoreSceneData(handleOf);
 
   // What only a skipped object referenced has no maker left: free it.
-  for (AnimHandle handle : handles) {
-    // Handles are never reused: the handle finds the target it was taken
-    // from, or nothing once that is gone.
-    auto* target = static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle));
+  for (const auto& [handle, target] : made) {
+    // Handles are never reused: the object is still there or was freed.
+    if (Animatable::GetAnimByHandle(handle) != target) continue;
     // A custom-attribute container belongs to its owner alone: one whose
     // owner was skipped has nobody.
-    auto* cc = target && target->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID ? static_cast<ICustAttribContainer*>(target) : nullptr;
-    if (cc && !cc->GetOwner()) {
-      cc->DeleteThis();
-      continue;
+    if (target->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID) {
+      auto* cc = static_cast<ICustAttribContainer*>(target);
+      if (!cc->GetOwner()) {
+        cc->DeleteThis();
+        continue;
+      }
     }
-    if (target && target->SuperClassID() != BASENODE_CLASS_ID && !target->HasDependents()) target->MaybeAutoDelete();
+    if (target->SuperClassID() != BASENODE_CLASS_ID && !target->HasDependents()) target->MaybeAutoDelete();
   }
   return added;
 }
