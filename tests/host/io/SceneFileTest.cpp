@@ -83,6 +83,9 @@ TEST_F(SceneFile, NodesAndSharedObjectsSurviveSaveAndLoad) {
   EXPECT_EQ(first2->postLoadRuns, 1);
   EXPECT_TRUE(first2->refsSetAtPostLoad);
   EXPECT_TRUE(second2->refsSetAtPostLoad);
+  // Every object reads through one load: the text it handed out stays.
+  EXPECT_TRUE(first2->labelTextKeptUntilPostLoad);
+  EXPECT_TRUE(second2->labelTextKeptUntilPostLoad);
   EXPECT_EQ(TestThing::live, 3);
 }
 

@@ -90,7 +90,10 @@ IOResult TestThing::Load(ILoad* iload) {
           case 0x12: {
             wchar_t* s = nullptr;
             res = iload->ReadWStringChunk(&s);
-            if (res == IO_OK) label = s;
+            if (res == IO_OK) {
+              label = s;
+              loadedLabel_ = s;
+            }
             break;
           }
           case 0x13: {
@@ -115,6 +118,7 @@ IOResult TestThing::Load(ILoad* iload) {
   iload->RegisterPostLoadCallback([this] {
     ++postLoadRuns;
     refsSetAtPostLoad = NumRefs() == 0 || refs_[0] != nullptr;
+    labelTextKeptUntilPostLoad = loadedLabel_ && label == loadedLabel_;
   });
   return IO_OK;
 }

@@ -49,12 +49,16 @@ public:
   RefResult answer = REF_SUCCEED;
   int postLoadRuns = 0;
   bool refsSetAtPostLoad = false;
+  // Whether the label's text as the load handed it out still read the label
+  // when the post-load callback ran, after every other object was read.
+  bool labelTextKeptUntilPostLoad = false;
 
   // TestThings alive right now, to catch leaks and double frees.
   static int live;
 
 private:
   std::vector<ReferenceTarget*> refs_;
+  const wchar_t* loadedLabel_ = nullptr;
 };
 
 class UnregisteredThing : public TestThing {
