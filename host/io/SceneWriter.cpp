@@ -201,9 +201,11 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   ChunkWriter w(sink, kWriteWindow);
   SceneSave isave(w, ids, fileName_);
   w.BeginChunk(kObjectTable);
+  // One buffer for every object's class name, emptied before each is asked.
+  MSTR className;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* obj = objects[i];
-    MSTR className;
+    className.str().clear();
     obj->GetClassName(className, false);
     const Class_ID cid = obj->ClassID();
     w.BeginChunk(kObject);
