@@ -207,6 +207,16 @@ struct SavedParam {
   int count = 0;
   std::vector<PBEntry> entries;
   bool haveNumbers = false;
+
+  // Ready for the next parameter; the entries keep their buffer, as a block
+  // reads one parameter after another.
+  void Clear() {
+    id = -1;
+    type = -1;
+    count = 0;
+    entries.clear();
+    haveNumbers = false;
+  }
 };
 
 // The open bitmap chunk into entry (null: read and dropped).
@@ -287,6 +297,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
   // The reference slots the file can hold, which the saved counts of
   // reference parameters share.
   std::size_t slotsLeft = iload->FileLength() / 4;
+  SavedParam saved;
   while ((res = iload->OpenChunk()) == IO_OK) {
     if (iload->CurChunkID() == kHeaderChunk) {
       ULONG sclass = 0, a = 0, b = 0;
@@ -309,7 +320,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
         }
       }
     } else if (iload->CurChunkID() == kParamChunk && desc_) {
-      SavedParam saved;
+      saved.Clear();
       res = ReadSavedParam(iload, saved);
       if (res != IO_OK) return res;
       std::size_t saveCount = saved.entries.size();
