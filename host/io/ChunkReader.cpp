@@ -104,6 +104,14 @@ IOResult ChunkReader::CheckReadable() {
 }
 
 IOResult ChunkReader::Read(void* buf, std::size_t nbytes, std::size_t* nb) {
+  // The common case (a raw chunk that holds the bytes) without the checks'
+  // calls; anything else goes the long way, which tells what is wrong.
+  if (!open_.empty() && !open_.back().holdsChunks && open_.back().end - pos_ >= nbytes) {
+    if (nbytes) std::memcpy(buf, bytes_.data() + pos_, nbytes);
+    pos_ += nbytes;
+    if (nb) *nb = nbytes;
+    return IO_OK;
+  }
   if (nb) *nb = 0;
   if (CheckReadable() != IO_OK) return IO_ERROR;
   const std::size_t avail = open_.back().end - pos_;
