@@ -112,17 +112,16 @@ void WriteSceneData(ChunkWriter& w, const SavedObjectIds& ids, const std::vector
 
 } // namespace
 
-void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects, const SavedObjectIds& ids) const {
-  // The references as the file would hold them, one object's after
-  // another's: a target not written is none.
-  std::vector<int> slots;
-  std::vector<std::size_t> first(objects.size() + 1, 0);
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    for (int s = 0; s < objects[i]->NumRefs(); ++s) slots.push_back(ids.Find(objects[i]->GetReference(s)));
-    first[i + 1] = slots.size();
-  }
+void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects,
+                               const std::vector<ReferenceTarget*>& targets,
+                               const std::vector<std::size_t>& firstTarget, const SavedObjectIds& ids) const {
+  // The references as the file would hold them: a target not written is none.
+  std::vector<int> slots(targets.size());
+  for (std::size_t k = 0; k < targets.size(); ++k) slots[k] = ids.Find(targets[k]);
   FindReferenceCycles(objects.size(),
-                      [&](std::size_t i) { return std::span<const int>(slots).subspan(first[i], first[i + 1] - first[i]); },
+                      [&](std::size_t i) {
+                        return std::span<const int>(slots).subspan(firstTarget[i], firstTarget[i + 1] - firstTarget[i]);
+                      },
                       [&](const ReferenceCycle& cycle) {
                         const std::wstring chain = CycleText(cycle.path, [&](std::size_t i) {
                           MSTR className;
@@ -178,13 +177,19 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     for (ReferenceTarget* obj : *list)
       if (ids.Insert(obj, static_cast<int>(objects.size()))) objects.push_back(obj);
   }
+  // Every object's reference slots as the walk reads them, kept for the
+  // cycle check: a block's slots are not cheap to ask for.
+  std::vector<ReferenceTarget*> targets;
+  std::vector<std::size_t> firstTarget{0};
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* maker = objects[i];
     // An object's custom attributes go with it.
     if (ReferenceTarget* cc = maker->GetCustAttribContainer(); cc && ids.Insert(cc, static_cast<int>(objects.size())))
       objects.push_back(cc);
-    for (int s = 0; s < maker->NumRefs(); ++s) {
+    const int count = maker->NumRefs();
+    for (int s = 0; s < count; ++s) {
       ReferenceTarget* target = maker->GetReference(s);
+      targets.push_back(target);
       if (!target || ids.Contains(target)) continue;
       // Nodes belong to the tree: one outside the scene is not saved.
       if (target->SuperClassID() == BASENODE_CLASS_ID) continue;
@@ -192,9 +197,10 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
       ids.Insert(target, static_cast<int>(objects.size()));
       objects.push_back(target);
     }
+    firstTarget.push_back(targets.size());
   }
 
-  RefuseCycles(objects, ids);
+  RefuseCycles(objects, targets, firstTarget, ids);
 
   FileReplacement file(fileName_);
   FileChunks sink(file);

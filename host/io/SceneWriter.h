@@ -48,9 +48,11 @@ public:
 
 private:
   void WriteFile(const std::vector<INode*>& nodes, bool withSceneData);
-  // Throws for a cycle among the references the file would hold (ids: the
-  // written objects' indices).
-  void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const SavedObjectIds& ids) const;
+  // Throws for a cycle among the references the file would hold: targets
+  // holds every object's reference slots, one object's after another's,
+  // object i's from firstTarget[i] (ids: the written objects' indices).
+  void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::vector<ReferenceTarget*>& targets,
+                    const std::vector<std::size_t>& firstTarget, const SavedObjectIds& ids) const;
 
   std::wstring fileName_;
 };
