@@ -77,6 +77,47 @@ IOResult ChunkReader::OpenChunk() {
   return IO_OK;
 }
 
+bool ChunkReader::TreeIsSound(std::size_t end) {
+  soundEnds_.clear();
+  std::size_t at = pos_;
+  for (;;) {
+    const std::size_t parentEnd = soundEnds_.empty() ? end : soundEnds_.back();
+    if (at == parentEnd) {
+      if (soundEnds_.empty()) return true;
+      soundEnds_.pop_back();
+      continue;
+    }
+    if (parentEnd - at < ChunkFormat::kHeaderSize) return false;
+    const ULONG word = LoadU32(bytes_.data() + at + 2);
+    const std::size_t length = word & ChunkFormat::kMaxLength;
+    const std::size_t start = at + ChunkFormat::kHeaderSize;
+    if (length > parentEnd - start) return false;
+    if (word & ChunkFormat::kContainerBit) {
+      soundEnds_.push_back(start + length);
+      at = start;
+    } else {
+      at = start + length;
+    }
+  }
+}
+
+IOResult ChunkReader::CheckChunkTree() {
+  if (open_.empty() || !open_.back().holdsChunks) return IO_OK;
+  if (TreeIsSound(open_.back().end)) {
+    pos_ = open_.back().end;
+    return IO_OK;
+  }
+  // Broken somewhere: the walk chunk by chunk finds where, and says so.
+  const int depth = Depth();
+  for (;;) {
+    const IOResult res = OpenChunk();
+    if (res == IO_OK) continue;
+    if (res != IO_END) return res;
+    if (Depth() == depth) return IO_OK;
+    CloseChunk();
+  }
+}
+
 USHORT ChunkReader::CurChunkID() const { return open_.empty() ? 0 : open_.back().id; }
 
 ULONG ChunkReader::CurChunkLength() const {

@@ -32,6 +32,11 @@ public:
   // IO_END when the open chunk has no more sub-chunks or holds raw bytes, or
   // IO_ERROR for a broken header.
   IOResult OpenChunk();
+  // Checks the header of every chunk inside the open one, however deep, and
+  // stops at the open chunk's end (where it stands when that chunk holds raw
+  // bytes): IO_OK, or IO_ERROR for the first broken header, with the error a
+  // walk by OpenChunk and CloseChunk would give.
+  IOResult CheckChunkTree();
   // Id and content length of the innermost open chunk; 0 when none is open.
   USHORT CurChunkID() const;
   ULONG CurChunkLength() const;
@@ -78,6 +83,9 @@ private:
     bool holdsChunks;
   };
   IOResult Fail(const std::wstring& what);
+  // Whether every chunk header in [pos_, end) fits inside its parent,
+  // without opening any: the walk of a sound file needs no bookkeeping.
+  bool TreeIsSound(std::size_t end);
   // The bytes of the open chunk that may be read now, or IO_ERROR.
   IOResult CheckReadable();
 
@@ -85,6 +93,7 @@ private:
   std::size_t base_;
   std::size_t pos_ = 0;
   std::vector<Open> open_;
+  std::vector<std::size_t> soundEnds_; // TreeIsSound's open chunks, kept for its next walk
   std::wstring error_;
   // The strings handed out by pointer. Lists, as few readers keep any and an
   // empty list allocates nothing: a scene read makes a reader per object.

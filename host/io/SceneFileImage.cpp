@@ -224,17 +224,7 @@ std::size_t Parser::ClassNameIndex(SceneFileImage& image) {
   return image.classNames.size() - 1;
 }
 
-void Parser::CheckChunkTree() {
-  // Without recursion: a file may nest chunks as deep as its size allows.
-  const int depth = r_.Depth();
-  for (;;) {
-    const IOResult res = r_.OpenChunk();
-    if (res == IO_OK) continue;
-    if (res != IO_END) Check(res);
-    if (r_.Depth() == depth) return;
-    Check(r_.CloseChunk());
-  }
-}
+void Parser::CheckChunkTree() { Check(r_.CheckChunkTree()); }
 
 void Parser::ReadNodeTree(SceneFileImage& image) {
   ULONG count = 0;
