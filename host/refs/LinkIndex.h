@@ -92,6 +92,12 @@ public:
     return entries;
   }
 
+  // Empties the list and drops its index.
+  static void Clear(List& list) {
+    Forget(list);
+    list.clear();
+  }
+
   // Drops the index of a list about to be destroyed.
   static void Forget(const List& list) {
     if (list.size() > kIndexFrom) Indexes().erase(&list);

@@ -39,6 +39,8 @@ public:
     data_[size_++] = item;
   }
   void pop_back() { --size_; }
+  // Keeps the buffer.
+  void clear() { size_ = 0; }
   iterator erase(iterator at) {
     std::copy(at + 1, end(), at);
     --size_;

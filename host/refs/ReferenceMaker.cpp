@@ -1,6 +1,7 @@
 #include "ReferenceMaker.h"
 
 #include "DependentWalk.h"
+#include "HeldHandles.h"
 #include "LinkIndex.h"
 #include "ReferenceTarget.h"
 #include "ReplaceRefRestore.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using TargetLinks = LinkIndex<ReferenceTarget>;
+using DependentLinks = LinkIndex<ReferenceMaker>;
 
 // The target behind a handle, or null once it is gone or being deleted.
 // Handles are never reused, so a live handle is still the same object.
@@ -24,7 +26,9 @@ ReferenceTarget* LiveTarget(AnimHandle handle) {
 
 ReferenceMaker::~ReferenceMaker() {
   SetAFlag(A_IS_DELETED);
-  FinishRelease(LeaveAllTargets());
+  HeldHandles left;
+  LeaveAllTargets(left);
+  FinishRelease(left);
   TargetLinks::Forget(targets_);
 }
 
@@ -124,17 +128,21 @@ bool ReferenceMaker::HoldsInSomeSlot(ReferenceTarget* target) {
   return held > 0;
 }
 
-std::vector<AnimHandle> ReferenceMaker::LeaveAllTargets() {
-  std::vector<AnimHandle> left;
-  for (ReferenceTarget* target : TargetLinks::Entries(targets_)) {
-    ReferenceTarget::Unlink(this, target);
-    left.push_back(GetHandleByAnim(target));
+void ReferenceMaker::LeaveAllTargets(HeldHandles& left) {
+  if (targets_.empty()) return;
+  // Nothing here calls out, so the list is read in place and emptied at once.
+  for (ReferenceTarget* target : targets_) {
+    if (!target) continue;
+    DependentLinks::Remove(target->dependents_, this);
+    left.Push(GetHandleByAnim(target));
   }
-  return left;
+  TargetLinks::Clear(targets_);
+  SharedSlots::ForgetMaker(this);
 }
 
-void ReferenceMaker::FinishRelease(const std::vector<AnimHandle>& left) {
-  for (AnimHandle handle : left) {
+void ReferenceMaker::FinishRelease(const HeldHandles& left) {
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    const AnimHandle handle = left[i];
     if (ReferenceTarget* target = LiveTarget(handle)) target->TellSelf(REFMSG_REF_DELETED);
     if (ReferenceTarget* target = LiveTarget(handle)) target->MaybeAutoDelete();
   }

@@ -22,6 +22,7 @@ constexpr IOResult IO_END = 1;
 constexpr IOResult IO_ERROR = 2;
 
 class AssetEnumCallback;
+class HeldHandles;
 
 class ReferenceMaker : public Animatable {
 public:
@@ -114,12 +115,12 @@ private:
   RefResult SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell);
   // Whether some slot of this maker holds target.
   bool HoldsInSomeSlot(ReferenceTarget* target);
-  // Leaves every target this maker depends on (without telling them) and
-  // answers their handles, for the destructors to finish the release once
-  // this maker can no longer receive messages.
-  std::vector<AnimHandle> LeaveAllTargets();
+  // Leaves every target this maker depends on, in one pass and without
+  // telling them, and puts their handles in left, for the destructors to
+  // finish the release once this maker can no longer receive messages.
+  void LeaveAllTargets(HeldHandles& left);
   // Tells the targets left by LeaveAllTargets and deletes the orphans.
-  static void FinishRelease(const std::vector<AnimHandle>& left);
+  static void FinishRelease(const HeldHandles& left);
 
   // The targets this maker is a dependent of (one entry per target, however
   // many slots hold it). The mirror of ReferenceTarget::dependents_.

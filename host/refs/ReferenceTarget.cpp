@@ -1,6 +1,7 @@
 #include "ReferenceTarget.h"
 
 #include "DependentWalk.h"
+#include "HeldHandles.h"
 #include "LinkIndex.h"
 #include "MetSet.h"
 #include "SharedSlots.h"
@@ -21,13 +22,10 @@ ReferenceMaker* LiveMaker(AnimHandle handle) {
 using DependentLinks = LinkIndex<ReferenceMaker>;
 using TargetLinks = LinkIndex<ReferenceTarget>;
 
-// The dependents' handles, in order (the list's holes skipped).
-std::vector<AnimHandle> Handles(const LinkList<ReferenceMaker>& makers) {
-  std::vector<AnimHandle> handles;
-  handles.reserve(makers.size());
+// Puts the dependents' handles in held, in order (the list's holes skipped).
+void HoldHandles(const LinkList<ReferenceMaker>& makers, HeldHandles& held) {
   for (ReferenceMaker* maker : makers)
-    if (maker) handles.push_back(HandleOf(maker));
-  return handles;
+    if (maker) held.Push(HandleOf(maker));
 }
 
 // The state of one LeadsTo walk. Every new reference asks whether its target
@@ -183,7 +181,8 @@ ReferenceTarget::~ReferenceTarget() {
   SetAFlag(A_IS_DELETED);
   // First stop depending on anything, so that no message reaches this half
   // destroyed object while its dependents are told.
-  const std::vector<AnimHandle> left = LeaveAllTargets();
+  HeldHandles left;
+  LeaveAllTargets(left);
   ReleaseDependents();
   FinishRelease(left);
   DependentLinks::Forget(dependents_);
@@ -212,9 +211,11 @@ int ReferenceTarget::DoEnumDependentsImpl(DependentEnumProc* proc) {
   const int answer = proc->proc(this);
   if (answer == DEP_ENUM_HALT) return 1;
   if (answer == DEP_ENUM_SKIP) return 0;
-  for (AnimHandle handle : Handles(dependents_)) {
+  HeldHandles dependents;
+  HoldHandles(dependents_, dependents);
+  for (std::size_t i = 0; i < dependents.size(); ++i) {
     if (!LiveMaker(self)) return 0;
-    ReferenceMaker* maker = LiveMaker(handle);
+    ReferenceMaker* maker = LiveMaker(dependents[i]);
     if (!maker || !IsDependent(maker)) continue;
     if (maker->DoEnumDependentsImpl(proc)) return 1;
   }
@@ -225,7 +226,10 @@ void ReferenceTarget::TransferReferences(RefTargetHandle from, BOOL delOld) {
   if (!from || from == this) return;
   const AnimHandle self = HandleOf(this);
   const AnimHandle fromHandle = HandleOf(from);
-  for (AnimHandle handle : Handles(from->dependents_)) {
+  HeldHandles dependents;
+  HoldHandles(from->dependents_, dependents);
+  for (std::size_t d = 0; d < dependents.size(); ++d) {
+    const AnimHandle handle = dependents[d];
     if (!LiveMaker(self) || !LiveMaker(fromHandle)) return;
     ReferenceMaker* maker = LiveMaker(handle);
     // This target itself keeps its own references to from: it would
@@ -313,9 +317,11 @@ void ReferenceTarget::MoveDependent(ReferenceMaker* maker, int index) {
 
 void ReferenceTarget::ReleaseDependents() {
   const AnimHandle self = HandleOf(this);
-  if (RefMsgsEnabled()) {
-    for (AnimHandle handle : Handles(dependents_)) {
-      ReferenceMaker* maker = LiveMaker(handle);
+  if (RefMsgsEnabled() && !dependents_.empty()) {
+    HeldHandles told;
+    HoldHandles(dependents_, told);
+    for (std::size_t d = 0; d < told.size(); ++d) {
+      ReferenceMaker* maker = LiveMaker(told[d]);
       if (!maker || !IsDependent(maker)) continue;
       PartID part = PART_ALL;
       maker->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED, FALSE);
@@ -323,10 +329,15 @@ void ReferenceTarget::ReleaseDependents() {
     }
   }
   // Whatever the dependents did not drop themselves is emptied here: no slot
-  // may keep pointing at a deleted target.
-  // Emptying a slot is a raw store that sends nothing, so the list cannot
-  // change under this walk but for the unlinking itself.
-  for (ReferenceMaker* maker : DependentLinks::Entries(dependents_)) {
+  // may keep pointing at a deleted target. Emptying a slot is a raw store
+  // that sends nothing; the list is taken from its end all the same, so
+  // that a maker whose store drops another of its links ends no walk early.
+  while (!dependents_.empty()) {
+    ReferenceMaker* maker = dependents_.back();
+    if (!maker) {
+      dependents_.pop_back();
+      continue;
+    }
     if (!maker->TestAFlag(A_IS_DELETED)) {
       for (int i = 0; i < maker->NumRefs(); ++i)
         if (maker->GetReference(i) == this) maker->SetReference(i, nullptr);

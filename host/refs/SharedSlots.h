@@ -33,6 +33,11 @@ public:
     if (it->second.empty()) Counts().erase(it);
   }
 
+  // maker stopped depending on every target.
+  static void ForgetMaker(const ReferenceMaker* maker) {
+    if (!Counts().empty()) Counts().erase(maker);
+  }
+
 private:
   // Never destroyed: makers that other statics own may go after it would.
   static std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>& Counts() {

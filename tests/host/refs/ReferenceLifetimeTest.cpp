@@ -3,6 +3,8 @@
 // leaves behind.
 #include "RefTestObjects.h"
 
+#include <string>
+
 namespace {
 
 using Msgs = std::vector<RefMessage>;
@@ -205,6 +207,55 @@ TEST_F(RefsTest, DeleteAllRefsFromMeAndToOneTarget) {
   EXPECT_FALSE(Alive(a, ha));
   m->DeleteAllRefsFromMe();
   EXPECT_FALSE(Alive(b, hb));
+}
+
+// A deleted target keeps what it still has to tell (its dependents, the
+// targets it left) while its handlers run; a deletion inside one, of a maker
+// of many targets, must leave that untouched: every dependent is told in
+// order and every orphan it left is told and deleted.
+TEST_F(RefsTest, ADeletionInsideTheReleaseOfATargetLeavesTheRestOfTheReleaseWhole) {
+  constexpr int kMany = 1000;
+  std::vector<std::string> heard;
+  TestObj* t = Make(2);
+  TestObj* a = Make();
+  TestObj* b = Make();
+  t->ReplaceReference(0, a);
+  t->ReplaceReference(1, b);
+  std::vector<TestObj*> dependents;
+  for (const char* name : {"d1", "d2", "d3"}) {
+    dependents.push_back(Make(1));
+    dependents.back()->ReplaceReference(0, t);
+    dependents.back()->onMessage = [&heard, name](RefMessage message, RefTargetHandle, PartID&) {
+      if (message == REFMSG_TARGET_DELETED) heard.push_back(name);
+    };
+  }
+  a->onMessage = [&heard](RefMessage message, RefTargetHandle, PartID&) {
+    if (message == REFMSG_REF_DELETED) heard.push_back("a");
+  };
+  b->onMessage = [&heard](RefMessage message, RefTargetHandle, PartID&) {
+    if (message == REFMSG_REF_DELETED) heard.push_back("b");
+  };
+  TestObj* many = Make(kMany);
+  std::vector<AnimHandle> manyTargets;
+  for (int i = 0; i < kMany; ++i) {
+    TestObj* target = Make();
+    many->ReplaceReference(i, target);
+    manyTargets.push_back(H(target));
+  }
+  const AnimHandle hMany = H(many), ha = H(a), hb = H(b);
+  dependents[0]->onMessage = [&, first = dependents[0]->onMessage](RefMessage message, RefTargetHandle h, PartID& p) {
+    first(message, h, p);
+    if (message == REFMSG_TARGET_DELETED && Alive(many, hMany)) many->DeleteThis();
+  };
+
+  t->DeleteThis();
+
+  EXPECT_EQ(heard, (std::vector<std::string>{"d1", "d2", "d3", "a", "b"}));
+  for (TestObj* d : dependents) EXPECT_EQ(d->refs[0], nullptr);
+  EXPECT_FALSE(Alive(a, ha));
+  EXPECT_FALSE(Alive(b, hb));
+  EXPECT_FALSE(Alive(many, hMany));
+  for (AnimHandle h : manyTargets) EXPECT_EQ(Animatable::GetAnimByHandle(h), nullptr);
 }
 
 } // namespace
