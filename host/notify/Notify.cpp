@@ -1,7 +1,6 @@
 #include "Notify.h"
 
 #include <map>
-#include <memory>
 #include <vector>
 
 namespace {
@@ -9,37 +8,69 @@ namespace {
 struct Registration {
   NOTIFYPROC proc;
   void* param;
-  bool live = true; // cleared on removal, so a broadcast that took a snapshot skips it
 };
 
-using RegistrationList = std::vector<std::shared_ptr<Registration>>;
+// The handlers of each code, in registration order. Nearly every scene
+// change is broadcast, so a broadcast walks the list in place rather than a
+// copy: a removal while any broadcast runs only empties the entry (proc
+// null), and the emptied entries are taken out once the outermost broadcast
+// is over. A registration appends, past the end a running broadcast took.
+using RegistrationList = std::vector<Registration>;
 
-std::map<int, RegistrationList>& Table() {
-  static std::map<int, RegistrationList> table;
+struct Handlers {
+  std::map<int, RegistrationList> byCode;
+  int broadcasting = 0;
+  // The lists with entries emptied while broadcasts ran.
+  std::vector<RegistrationList*> emptied;
+
+  void Compact() {
+    for (RegistrationList* list : emptied)
+      std::erase_if(*list, [](const Registration& r) { return r.proc == nullptr; });
+    emptied.clear();
+  }
+};
+
+Handlers& Table() {
+  static Handlers table;
   return table;
 }
+
+// Counts a running broadcast; the last one to end compacts.
+class BroadcastScope {
+public:
+  BroadcastScope() { ++Table().broadcasting; }
+  ~BroadcastScope() {
+    if (--Table().broadcasting == 0 && !Table().emptied.empty()) Table().Compact();
+  }
+  BroadcastScope(const BroadcastScope&) = delete;
+  BroadcastScope& operator=(const BroadcastScope&) = delete;
+};
 
 } // namespace
 
 int RegisterNotification(NOTIFYPROC proc, void* param, int code) {
   if (!proc) return FALSE;
-  RegistrationList& list = Table()[code];
-  for (const auto& r : list)
-    if (r->proc == proc && r->param == param) return FALSE;
-  list.push_back(std::make_shared<Registration>(Registration{proc, param}));
+  RegistrationList& list = Table().byCode[code];
+  for (const Registration& r : list)
+    if (r.proc == proc && r.param == param) return FALSE;
+  list.push_back({proc, param});
   return TRUE;
 }
 
 int UnRegisterNotification(NOTIFYPROC proc, void* param, int code) {
-  auto found = Table().find(code);
-  if (found == Table().end()) return FALSE;
+  Handlers& table = Table();
+  auto found = table.byCode.find(code);
+  if (found == table.byCode.end()) return FALSE;
   RegistrationList& list = found->second;
   for (auto it = list.begin(); it != list.end(); ++it) {
-    if ((*it)->proc == proc && (*it)->param == param) {
-      (*it)->live = false;
+    if (it->proc != proc || it->param != param) continue;
+    if (table.broadcasting > 0) {
+      it->proc = nullptr;
+      table.emptied.push_back(&list);
+    } else {
       list.erase(it);
-      return TRUE;
     }
+    return TRUE;
   }
   return FALSE;
 }
@@ -47,12 +78,16 @@ int UnRegisterNotification(NOTIFYPROC proc, void* param, int code) {
 void BroadcastNotification(int code) { BroadcastNotification(code, nullptr); }
 
 void BroadcastNotification(int code, void* callParam) {
-  auto found = Table().find(code);
-  if (found == Table().end()) return;
-  // Handlers may register and unregister while we walk, so walk a snapshot
-  // and honour removals through the live flag.
-  const RegistrationList snapshot = found->second;
+  Handlers& table = Table();
+  auto found = table.byCode.find(code);
+  if (found == table.byCode.end() || found->second.empty()) return;
+  BroadcastScope scope;
+  // Read by position: a handler that registers may move the list.
+  const RegistrationList& list = found->second;
+  const std::size_t count = list.size();
   NotifyInfo info{code, callParam};
-  for (const auto& r : snapshot)
-    if (r->live) r->proc(r->param, &info);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Registration r = list[i];
+    if (r.proc) r.proc(r.param, &info);
+  }
 }

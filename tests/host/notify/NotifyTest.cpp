@@ -124,4 +124,37 @@ TEST_F(NotifyTest, AHandlerMayUnregisterItselfAndBroadcastFromInsideAHandler) {
   EXPECT_EQ(journal.calls, (std::vector<std::string>{"once", "nested:" + std::to_string(kOther)}));
 }
 
+// A handler that takes another off and puts it back while the broadcast runs.
+struct Reregister {
+  Journal* journal;
+  Handler* other;
+};
+
+void TakeOffAndPutBack(void* param, NotifyInfo*) {
+  auto* r = static_cast<Reregister*>(param);
+  r->journal->calls.push_back("reregister");
+  UnRegisterNotification(Record, r->other, kCode);
+  RegisterNotification(Record, r->other, kCode);
+}
+
+// The broadcast walks the registrations in place: the entry taken off must
+// be skipped, the one put back must wait for the next broadcast, and the
+// pair must leave one registration behind, now last.
+TEST_F(NotifyTest, AHandlerTakenOffAndPutBackDuringABroadcastRunsOnceFromTheNextOnLast) {
+  Handler other{"other", &journal}, last{"last", &journal};
+  Reregister r{&journal, &other};
+  Register(TakeOffAndPutBack, &r, kCode);
+  Register(Record, &other, kCode);
+  Register(Record, &last, kCode);
+
+  BroadcastNotification(kCode);
+  ASSERT_EQ(journal.calls, (std::vector<std::string>{"reregister", "last:" + std::to_string(kCode)}));
+  EXPECT_FALSE(RegisterNotification(Record, &other, kCode));
+
+  journal.calls.clear();
+  UnRegisterNotification(TakeOffAndPutBack, &r, kCode);
+  BroadcastNotification(kCode);
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"last:" + std::to_string(kCode), "other:" + std::to_string(kCode)}));
+}
+
 } // namespace
