@@ -9,6 +9,7 @@
 #include "undo/Hold.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -22,6 +23,51 @@ ReferenceTarget* LiveTarget(AnimHandle handle) {
   return target && !target->TestAFlag(A_IS_DELETED) ? target : nullptr;
 }
 
+// A maker of up to this many slots is searched whenever one of its slots
+// lets go of a target; one of more only for a target it stored more than
+// once (SharedSlots).
+constexpr int kAlwaysSearched = 32;
+
+// The slots of a maker of few slots that hold each target, counted once
+// before all its references are dropped: dropping one then knows whether it
+// was its target's last without searching every slot again. A target
+// stored again meanwhile is counted by SharedSlots and searched as before.
+class SlotCensus {
+public:
+  explicit SlotCensus(ReferenceMaker& maker) {
+    const int slots = maker.NumRefs();
+    if (slots > kAlwaysSearched) return;
+    for (int i = 0; i < slots; ++i) {
+      ReferenceTarget* target = maker.GetReference(i);
+      if (!target) continue;
+      if (Entry* entry = Find(target)) ++entry->slots;
+      else entries_[used_++] = {target, 1};
+    }
+  }
+
+  // Whether target was counted in one slot alone, the one now dropped.
+  bool TakeLast(ReferenceTarget* target) {
+    Entry* entry = Find(target);
+    if (!entry || entry->slots == 0) return false;
+    return --entry->slots == 0;
+  }
+
+private:
+  struct Entry {
+    ReferenceTarget* target;
+    int slots;
+  };
+
+  Entry* Find(ReferenceTarget* target) {
+    for (int i = 0; i < used_; ++i)
+      if (entries_[i].target == target) return &entries_[i];
+    return nullptr;
+  }
+
+  std::array<Entry, kAlwaysSearched> entries_;
+  int used_ = 0;
+};
+
 } // namespace
 
 ReferenceMaker::~ReferenceMaker() {
@@ -33,6 +79,10 @@ ReferenceMaker::~ReferenceMaker() {
 }
 
 RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld) {
+  return ReplaceSlot(which, newTarget, delOld, false);
+}
+
+RefResult ReferenceMaker::ReplaceSlot(int which, RefTargetHandle newTarget, BOOL delOld, bool lastSlotOfOld) {
   if (which < 0 || which >= NumRefs()) return REF_FAIL;
   if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
   ReferenceTarget* old = GetReference(which);
@@ -43,10 +93,11 @@ RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget,
   const bool oldDying = old && old->TestAFlag(A_IS_DELETED);
   if (theHold.Holding() && !oldDying && !TestAFlag(A_IS_DELETED))
     theHold.Put(new ReplaceRefRestore(this, which, old, newTarget));
-  return SwapReference(which, newTarget, delOld, true);
+  return SwapReference(which, newTarget, delOld, true, lastSlotOfOld);
 }
 
-RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell) {
+RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell,
+                                        bool lastSlotOfOld) {
   ReferenceTarget* old = GetReference(which);
   if (old == newTarget) return REF_SUCCEED;
   SetReference(which, newTarget);
@@ -60,7 +111,7 @@ RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BO
     else SharedSlots::Count(this, now);
   }
   bool leftOld = false;
-  if (old && old != now && !HoldsInSomeSlot(old)) {
+  if (old && old != now && (lastSlotOfOld || !HoldsInSomeSlot(old))) {
     ReferenceTarget::Unlink(this, old);
     leftOld = true;
   }
@@ -83,6 +134,7 @@ RefResult ReferenceMaker::DeleteReference(int which) { return ReplaceReference(w
 
 RefResult ReferenceMaker::DeleteAllRefsFromMe() {
   const AnimHandle self = GetHandleByAnim(this);
+  SlotCensus census(*this);
   for (int i = 0; i < NumRefs(); ++i) {
     RefTargetHandle target = GetReference(i);
     if (!target) continue;
@@ -90,7 +142,7 @@ RefResult ReferenceMaker::DeleteAllRefsFromMe() {
     // an earlier slot) left this slot behind: the link is gone, so the slot
     // is only emptied and the freed target never read.
     if (!TargetLinks::Contains(targets_, target)) SetReference(i, nullptr);
-    else ReplaceReference(i, nullptr);
+    else ReplaceSlot(i, nullptr, TRUE, census.TakeLast(target) && !SharedSlots::Counted(this, target));
     if (GetAnimByHandle(self) != this) break;
   }
   return REF_SUCCEED;
@@ -117,7 +169,6 @@ int ReferenceMaker::DoEnumDependentsImpl(DependentEnumProc* proc) {
 bool ReferenceMaker::HoldsInSomeSlot(ReferenceTarget* target) {
   // A maker of a few slots is simply searched; one of many (a helper holding
   // thousands of records) only for a target it stored more than once.
-  constexpr int kAlwaysSearched = 32;
   const bool several = SharedSlots::Counted(this, target);
   const int slots = NumRefs();
   if (!several && slots > kAlwaysSearched) return false;

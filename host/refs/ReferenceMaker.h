@@ -110,9 +110,13 @@ private:
   friend class ReferenceTarget;
   friend class ReplaceRefRestore;
 
+  // ReplaceReference; lastSlotOfOld: the caller knows that no other slot
+  // holds the old target, so no slot is searched for it.
+  RefResult ReplaceSlot(int which, RefTargetHandle newTarget, BOOL delOld, bool lastSlotOfOld);
   // ReplaceReference without the undo record; tell sends the REF_ADDED and
   // REF_DELETED notices.
-  RefResult SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell);
+  RefResult SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell,
+                          bool lastSlotOfOld = false);
   // Whether some slot of this maker holds target.
   bool HoldsInSomeSlot(ReferenceTarget* target);
   // Leaves every target this maker depends on, in one pass and without

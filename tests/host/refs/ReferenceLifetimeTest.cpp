@@ -258,4 +258,31 @@ TEST_F(RefsTest, ADeletionInsideTheReleaseOfATargetLeavesTheRestOfTheReleaseWhol
   for (AnimHandle h : manyTargets) EXPECT_EQ(Animatable::GetAnimByHandle(h), nullptr);
 }
 
+// Dropping every reference counts each target's slots once, up front; a
+// target that a handler stores again in a later slot meanwhile must stay
+// until that slot lets go of it too.
+TEST_F(RefsTest, ATargetStoredAgainWhileAllReferencesAreDroppedLeavesWithItsLastSlot) {
+  TestObj* a = Make();
+  TestObj* b = Make();
+  TestObj* c = Make();
+  TestObj* m = Make(3);
+  m->ReplaceReference(0, a);
+  m->ReplaceReference(1, b);
+  m->ReplaceReference(2, c);
+  const AnimHandle hb = H(b), hc = H(c);
+  a->onMessage = [&](RefMessage message, RefTargetHandle, PartID&) {
+    if (message == REFMSG_REF_DELETED) m->ReplaceReference(2, b);
+  };
+  std::vector<std::vector<RefTargetHandle>> slotsWhenBLeft;
+  b->onMessage = [&](RefMessage message, RefTargetHandle, PartID&) {
+    if (message == REFMSG_REF_DELETED) slotsWhenBLeft.push_back(m->refs);
+  };
+
+  m->DeleteAllRefsFromMe();
+
+  EXPECT_EQ(slotsWhenBLeft, (std::vector<std::vector<RefTargetHandle>>{{nullptr, nullptr, nullptr}}));
+  EXPECT_FALSE(Alive(b, hb));
+  EXPECT_FALSE(Alive(c, hc));
+}
+
 } // namespace
