@@ -4,11 +4,29 @@
 
 DependentWalk* DependentWalk::current_ = nullptr;
 
-DependentWalk::DependentWalk() : outer_(current_) { current_ = this; }
+// Never destroyed: a target that other statics own may be walked late.
+std::vector<DependentWalk::Seen*>& DependentWalk::Idle() {
+  static auto* idle = new std::vector<Seen*>();
+  return *idle;
+}
 
-DependentWalk::~DependentWalk() { current_ = outer_; }
+DependentWalk::Seen* DependentWalk::TakeSeen() {
+  std::vector<Seen*>& idle = Idle();
+  if (idle.empty()) return new Seen();
+  Seen* seen = idle.back();
+  idle.pop_back();
+  return seen;
+}
+
+DependentWalk::DependentWalk() : seen_(TakeSeen()), outer_(current_) { current_ = this; }
+
+DependentWalk::~DependentWalk() {
+  seen_->Clear();
+  Idle().push_back(seen_);
+  current_ = outer_;
+}
 
 bool DependentWalk::FirstVisit(ReferenceMaker* maker) {
   if (!current_) return true;
-  return current_->seen_.insert(Animatable::GetHandleByAnim(maker)).second;
+  return !current_->seen_->Met(Animatable::GetHandleByAnim(maker));
 }

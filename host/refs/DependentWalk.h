@@ -3,9 +3,10 @@
 // callback once however many paths lead to it.
 #pragma once
 
+#include "MetSet.h"
 #include "RefTypes.h"
 
-#include <unordered_set>
+#include <vector>
 
 class ReferenceMaker;
 
@@ -23,7 +24,13 @@ public:
   static bool FirstVisit(ReferenceMaker* maker);
 
 private:
-  std::unordered_set<AnimHandle> seen_;
+  using Seen = MetSet<AnimHandle, 16>;
+  // Taken from the sets idle since earlier walks: a warm walk allocates
+  // nothing.
+  Seen* seen_;
+  // The sets of finished walks.
+  static std::vector<Seen*>& Idle();
+  static Seen* TakeSeen();
   DependentWalk* outer_;
   static DependentWalk* current_;
 };

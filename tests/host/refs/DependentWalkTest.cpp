@@ -58,6 +58,32 @@ TEST_F(WalkTest, SkipAndHalt) {
   EXPECT_EQ(halt.seen, (std::vector<ReferenceMaker*>{t, a, c}));
 }
 
+// A walk started from inside another has its own record of what it met,
+// and the outer walk its own again when the inner one ends (the records are
+// kept from one walk to the next): both see every maker once.
+class WalkFromInside : public Collect {
+public:
+  int proc(ReferenceMaker* rmaker) override {
+    if (rmaker == startAt && inner.seen.empty()) from->DoEnumDependents(&inner);
+    return Collect::proc(rmaker);
+  }
+  ReferenceMaker* startAt = nullptr;
+  ReferenceTarget* from = nullptr;
+  Collect inner;
+};
+
+TEST_F(WalkTest, AWalkStartedInsideAnotherSeesEveryMakerOnceAndSoDoesTheOuterOne) {
+  WalkFromInside walk;
+  walk.startAt = c;
+  walk.from = t;
+  t->DoEnumDependents(&walk);
+  EXPECT_EQ(walk.inner.seen, (std::vector<ReferenceMaker*>{t, a, c, d, b}));
+  EXPECT_EQ(walk.seen, (std::vector<ReferenceMaker*>{t, a, c, d, b}));
+  Collect after;
+  t->DoEnumDependents(&after);
+  EXPECT_EQ(after.seen, (std::vector<ReferenceMaker*>{t, a, c, d, b}));
+}
+
 TEST_F(WalkTest, AClassCanHideItselfAndWhatDependsOnIt) {
   auto* hidden = new Hidden;
   made_.push_back(H(hidden));
