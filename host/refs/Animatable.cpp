@@ -75,7 +75,7 @@ Animatable::Animatable() {
 
 Animatable::~Animatable() {
   Registry().Forget(handle_);
-  for (int i = 0; i < aprops_.Count(); ++i)
+  for (std::size_t i = 0; i < aprops_.size(); ++i)
     if (!aprops_[i]->DontDelete()) delete aprops_[i];
 }
 
@@ -94,20 +94,20 @@ BaseInterface* Animatable::GetInterface(Interface_ID /*id*/) { return nullptr; }
 MSTR Animatable::SubAnimName(int /*i*/, bool /*localized*/) { return MSTR(); }
 
 AnimProperty* Animatable::GetAProp(DWORD id) {
-  for (int i = 0; i < aprops_.Count(); ++i)
-    if (aprops_[i]->ID() == id) return aprops_[i];
+  for (AnimProperty* prop : aprops_)
+    if (prop->ID() == id) return prop;
   return nullptr;
 }
 
 void Animatable::AddAProp(AnimProperty* prop) {
-  if (prop) aprops_.Append(prop);
+  if (prop) aprops_.push_back(prop);
 }
 
 bool Animatable::DeleteAProp(DWORD id) {
-  for (int i = 0; i < aprops_.Count(); ++i) {
-    if (aprops_[i]->ID() != id) continue;
-    AnimProperty* prop = aprops_[i];
-    aprops_.Delete(i, 1);
+  for (auto it = aprops_.begin(); it != aprops_.end(); ++it) {
+    AnimProperty* prop = *it;
+    if (prop->ID() != id) continue;
+    aprops_.erase(it);
     if (!prop->DontDelete()) delete prop;
     return true;
   }
@@ -115,9 +115,10 @@ bool Animatable::DeleteAProp(DWORD id) {
 }
 
 bool Animatable::RemoveAProp(AnimProperty* prop) {
-  const int before = aprops_.Count();
-  aprops_.RemoveAll(prop);
-  return prop && aprops_.Count() != before;
+  if (!prop) return false;
+  const std::size_t before = aprops_.size();
+  aprops_.EraseAll(prop);
+  return aprops_.size() != before;
 }
 
 AnimHandle Animatable::GetHandleByAnim(Animatable* anim) { return anim ? anim->handle_ : 0; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "AnimProperty.h"
+#include "LinkList.h"
 #include "RefTypes.h"
 #include "core/BaseInterface.h"
 #include "core/ClassId.h"
@@ -85,7 +86,7 @@ public:
   // Takes every entry that is prop off the list without deleting it; answers
   // whether one was there.
   bool RemoveAProp(AnimProperty* prop);
-  int NumAProps() const { return aprops_.Count(); }
+  int NumAProps() const { return static_cast<int>(aprops_.size()); }
 
   void SetAFlag(DWORD mask) { aflag_ |= mask; }
   void ClearAFlag(DWORD mask) { aflag_ &= ~mask; }
@@ -109,7 +110,7 @@ public:
   static void EnumerateAllAnimatables(EnumAnimList& enumProcObject);
 
 private:
-  Tab<AnimProperty*> aprops_;
+  LinkList<AnimProperty, 1> aprops_;
   DWORD aflag_ = 0;
   AnimHandle handle_;
 };

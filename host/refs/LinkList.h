@@ -1,16 +1,17 @@
 // LinkList: the list behind a target's dependents and a maker's targets, in
 // the order the entries were added. Most objects have one or two links, so
-// the first two entries live in the object itself: a new reference allocates
-// nothing for its links on either side until a list grows past them. A list
-// that grew keeps its buffer. Internal to host/refs (LinkIndex keeps the
-// index of a long one).
+// the first Inline entries live in the object itself: a new reference
+// allocates nothing for its links on either side until a list grows past
+// them. A list that grew keeps its buffer. An animatable's properties are
+// held the same way (most have none or one). Internal to host/refs
+// (LinkIndex keeps the index of a long link list).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-template <class T>
+template <class T, std::uint32_t Inline = 2>
 class LinkList {
 public:
   using iterator = T**;
@@ -52,12 +53,11 @@ public:
     std::rotate(data_ + i, end() - 1, end());
     return data_ + i;
   }
-  // Takes the null entries out, the others keeping their order.
-  void EraseNulls() { size_ = static_cast<std::uint32_t>(std::remove(begin(), end(), nullptr) - begin()); }
+  // Takes every entry that is item out, the others keeping their order.
+  void EraseAll(const T* item) { size_ = static_cast<std::uint32_t>(std::remove(begin(), end(), item) - begin()); }
+  void EraseNulls() { EraseAll(nullptr); }
 
 private:
-  static constexpr std::uint32_t kInline = 2;
-
   void Grow() {
     const std::uint32_t capacity = capacity_ * 2;
     T** data = new T*[capacity];
@@ -67,9 +67,9 @@ private:
     capacity_ = capacity;
   }
 
-  T* inline_[kInline] = {};
+  T* inline_[Inline] = {};
   T** data_ = inline_;
   // 32 bits each: a list beside every object of the scene stays small.
   std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = kInline;
+  std::uint32_t capacity_ = Inline;
 };
