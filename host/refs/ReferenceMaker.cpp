@@ -87,7 +87,8 @@ RefResult ReferenceMaker::ReplaceSlot(int which, RefTargetHandle newTarget, BOOL
   if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
   ReferenceTarget* old = GetReference(which);
   if (old == newTarget) return REF_SUCCEED;
-  if (newTarget && newTarget->LeadsTo(this)) return REF_FAIL;
+  if (newTarget && (IsReferenced() || static_cast<ReferenceMaker*>(newTarget) == this) && newTarget->LeadsTo(this))
+    return REF_FAIL;
   // A target being deleted cannot be brought back, so dropping it is not
   // recorded (its deletion empties the slot anyway).
   const bool oldDying = old && old->TestAFlag(A_IS_DELETED);

@@ -119,6 +119,10 @@ private:
                           bool lastSlotOfOld = false);
   // Whether some slot of this maker holds target.
   bool HoldsInSomeSlot(ReferenceTarget* target);
+  // Whether anything references this maker (only a target can be
+  // referenced): a maker nothing references closes no cycle but by
+  // referencing itself.
+  virtual bool IsReferenced() const { return false; }
   // Leaves every target this maker depends on, in one pass and without
   // telling them, and puts their handles in left, for the destructors to
   // finish the release once this maker can no longer receive messages.

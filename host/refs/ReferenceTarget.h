@@ -114,6 +114,7 @@ private:
   // that hold this target and drops them as dependents.
   void ReleaseDependents();
   void TellSelf(RefMessage message);
+  bool IsReferenced() const override { return !dependents_.empty(); }
 
   LinkList<ReferenceMaker> dependents_;
 };
