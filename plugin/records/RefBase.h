@@ -25,6 +25,7 @@
 #include "records/RecordPath.h"
 #include "records/RefAnimOwner.h"
 #include "records/RefBaseInterface.h"
+#include "records/RefSubAnim.h"
 #include "refs/AnimProperty.h"
 #include "refs/ReferenceTarget.h"
 
@@ -32,7 +33,6 @@ class ILoad;
 class ISave;
 class KelvaronsHelper;
 class RefAnim;
-class RefSubAnim;
 struct NotifyInfo;
 
 // The id of the property by which a scene object finds its record (the same
@@ -196,7 +196,7 @@ public:
   void AddRefAnimForAnim(Animatable* anim, Animatable* context, const PathNames& names, const PathNumbers& numbers,
                          BOOL dropOld);
   // The root of the tree, or null before the first rebuild.
-  RefSubAnim* GetSubAnimTree() { return subAnimTree_; }
+  RefSubAnim* GetSubAnimTree() { return subAnimTree_.Root(); }
 
 protected:
   // The pieces of Save and Load, for derived records that write their own
@@ -235,13 +235,14 @@ private:
   static void DeferredRebuildProc(void* param, NotifyInfo* info);
   // The message table of NotifyRefChanged, without the guard.
   void HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
-  // One level of the walk that makes records; names and numbers are the
-  // path that reaches anim, as long again when it returns. walkEntries is the
+  // One level of the walk that makes records; parent is the index of anim's
+  // parent in the tree's table, names and numbers are the path that reaches
+  // anim, as long again when it returns. walkEntries is the
   // table's size while every entry in it was made by this walk, else -1.
-  void BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, PathNames& names,
-                         PathNumbers& numbers, int tabIndex, int& walkEntries);
+  void BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, PathNames& names, PathNumbers& numbers,
+                         int tabIndex, int& walkEntries);
   // The tree-only twin; depth counts the levels below the root.
-  void BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, int tabIndex, int depth);
+  void BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int parent, int tabIndex, int depth);
   // The custom-attribute container cases of DiffSubAnimTree.
   void DiffCustAttribContainer(RefSubAnim* node, Animatable* container, Animatable* context, const PathNames& names,
                                const PathNumbers& numbers, int tabIndex, int liveCount);
@@ -257,7 +258,7 @@ private:
   KelvaronsHelper* owner_ = nullptr;
   ReferenceTarget* target_ = nullptr;
   Tab<RefAnim*> refAnims_;
-  RefSubAnim* subAnimTree_ = nullptr;
+  RefSubAnimTree subAnimTree_;
   BOOL busy_ = FALSE;
   BOOL rebuildPending_ = FALSE;
   BOOL dirty_ = FALSE;

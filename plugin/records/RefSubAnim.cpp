@@ -1,7 +1,10 @@
 #include "records/RefSubAnim.h"
 
+#include "core/MaxException.h"
 #include "records/KindClassifier.h"
 #include "refs/Animatable.h"
+
+#include <cassert>
 
 namespace {
 
@@ -11,14 +14,66 @@ constexpr Class_ID kCustAttribContainerClass(0x5DDB3626, 0x23B708DB);
 
 bool IsCustAttribContainer(Animatable* anim) { return anim && anim->ClassID() == kCustAttribContainerClass; }
 
-RefSubAnim::RefSubAnim(Animatable* anim)
-    : anim_(anim), keepsNames_(IsCustAttribContainer(anim) || IsListController(anim)) {}
-
-RefSubAnim::~RefSubAnim() {
-  for (RefSubAnim* child : children_) delete child;
+RefSubAnim* RefSubAnim::GetChild(int i) const {
+  if (i < 0 || i >= numChildren_) throw MaxSDK::OutOfRangeException(L"No such child of a sub-animatable tree node");
+  RefSubAnim& child = const_cast<RefSubAnimTree*>(tree_)->Node(firstChild_ + i);
+  return child.present_ ? &child : nullptr;
 }
 
-RefSubAnim* RefSubAnim::AppendChild(RefSubAnim* child) {
-  children_.Append(child);
-  return child;
+const WStr& RefSubAnim::GetName(int i) const {
+  if (i < 0 || i >= numNames_) throw MaxSDK::OutOfRangeException(L"No such name in a sub-animatable tree node");
+  return tree_->names_[static_cast<std::size_t>(firstName_ + i)];
+}
+
+void RefSubAnimTree::Clear() {
+  nodes_.clear();
+  names_.clear();
+}
+
+int RefSubAnimTree::Reset(Animatable* anim) {
+  Clear();
+  nodes_.emplace_back();
+  RefSubAnim& root = nodes_.back();
+  root.tree_ = this;
+  root.anim_ = anim;
+  root.present_ = true;
+  root.keepsNames_ = IsCustAttribContainer(anim) || IsListController(anim);
+  return 0;
+}
+
+void RefSubAnimTree::ReserveChildren(int node, int count) {
+  if (count <= 0) return;
+  const int first = static_cast<int>(nodes_.size());
+  nodes_.resize(nodes_.size() + static_cast<std::size_t>(count));
+  RefSubAnim& parent = Node(node);
+  parent.firstChild_ = first;
+  parent.childRoom_ = count;
+  if (!parent.keepsNames_) return;
+  parent.firstName_ = static_cast<int>(names_.size());
+  names_.resize(names_.size() + static_cast<std::size_t>(count));
+}
+
+RefSubAnim& RefSubAnimTree::NextChildSlot(int node) {
+  RefSubAnim& parent = Node(node);
+  assert(parent.numChildren_ < parent.childRoom_);
+  const int index = parent.firstChild_ + parent.numChildren_++;
+  RefSubAnim& slot = Node(index);
+  slot.tree_ = this;
+  return slot;
+}
+
+int RefSubAnimTree::AppendChild(int node, Animatable* anim) {
+  RefSubAnim& child = NextChildSlot(node);
+  child.anim_ = anim;
+  child.present_ = true;
+  child.keepsNames_ = IsCustAttribContainer(anim) || IsListController(anim);
+  return static_cast<int>(&child - nodes_.data());
+}
+
+void RefSubAnimTree::AppendEmptyChild(int node) { NextChildSlot(node); }
+
+void RefSubAnimTree::AppendName(int node, const WStr& name) {
+  RefSubAnim& parent = Node(node);
+  assert(parent.keepsNames_ && parent.numNames_ < parent.childRoom_);
+  names_[static_cast<std::size_t>(parent.firstName_ + parent.numNames_++)] = name;
 }

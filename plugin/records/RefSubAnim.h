@@ -3,46 +3,90 @@
 // A node stands for one animatable met by a walk and holds one child per path
 // child, in path order; a child is null for an empty path child. The names of
 // the children are kept only where the comparison needs them: below a
-// custom-attribute container and below a list controller. A parent owns its
-// children; the record owns the root.
+// custom-attribute container and below a list controller.
+//
+// The nodes of one tree live in one table, RefSubAnimTree, which the record
+// owns: a record's tree is rebuilt on every structure change and every load,
+// and a block per node (with its children's and names' lists) made the tree
+// the record's largest source of heap traffic. A node's children are
+// consecutive entries of the table, its names consecutive entries of the
+// table's names; nodes are found by index while the table grows, so a walk
+// may append below any node it has reserved room in.
 #pragma once
 
-#include "core/Tab.h"
 #include "core/WStr.h"
 
+#include <vector>
+
 class Animatable;
+class RefSubAnimTree;
 
 class RefSubAnim {
 public:
-  // Names are kept when anim is a custom-attribute container or a list
-  // controller.
-  explicit RefSubAnim(Animatable* anim);
-  RefSubAnim(const RefSubAnim&) = delete;
-  RefSubAnim& operator=(const RefSubAnim&) = delete;
-  // Frees every child recursively.
-  ~RefSubAnim();
-
   // The animatable (a plain pointer, no reference); may be null.
   Animatable* GetAnim() const { return anim_; }
   bool KeepsNames() const { return keepsNames_; }
 
-  int NumChildren() const { return children_.Count(); }
-  // Child i (null for an empty path child).
-  RefSubAnim* GetChild(int i) const { return children_[i]; }
-  // Takes ownership of child (which may be null) and answers it.
-  RefSubAnim* AppendChild(RefSubAnim* child);
-  // Room for count children, so that a walk appending them allocates once.
-  void ReserveChildren(int count) { children_.Resize(count); }
+  int NumChildren() const { return numChildren_; }
+  // Child i (null for an empty path child); an index outside the children
+  // throws MaxSDK::OutOfRangeException.
+  RefSubAnim* GetChild(int i) const;
 
-  int NumNames() const { return names_.Count(); }
-  const WStr& GetName(int i) const { return names_[i]; }
-  void AppendName(const WStr& name) { names_.Append(name); }
+  int NumNames() const { return numNames_; }
+  const WStr& GetName(int i) const;
 
 private:
-  Animatable* anim_;
-  bool keepsNames_;
-  Tab<RefSubAnim*> children_;
-  Tab<WStr> names_;
+  friend class RefSubAnimTree;
+
+  const RefSubAnimTree* tree_ = nullptr;
+  Animatable* anim_ = nullptr;
+  int firstChild_ = 0;
+  int childRoom_ = 0;
+  int numChildren_ = 0;
+  int firstName_ = 0;
+  int numNames_ = 0;
+  // False for an empty path child, which occupies its slot but is no node.
+  bool present_ = false;
+  bool keepsNames_ = false;
+};
+
+// The table of one tree. Emptying it keeps its room, so that rebuilding a
+// record's tree reuses the blocks of the tree it replaces. Pointers to nodes
+// are valid until the table next changes.
+class RefSubAnimTree {
+public:
+  RefSubAnimTree() = default;
+  RefSubAnimTree(const RefSubAnimTree&) = delete;
+  RefSubAnimTree& operator=(const RefSubAnimTree&) = delete;
+
+  // The root, or null while the tree is empty.
+  RefSubAnim* Root() { return nodes_.empty() ? nullptr : &nodes_.front(); }
+  // Empties the tree.
+  void Clear();
+  // Empties the tree and makes a root for anim; answers its index.
+  int Reset(Animatable* anim);
+
+  // Room for count children of node (and for as many names when node keeps
+  // names): every child and name appended to node goes into that room, which
+  // a node gets once.
+  void ReserveChildren(int node, int count);
+  // Appends a node for anim (which may be null) as node's next child and
+  // answers its index.
+  int AppendChild(int node, Animatable* anim);
+  // Appends an empty path child to node.
+  void AppendEmptyChild(int node);
+  void AppendName(int node, const WStr& name);
+  bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_; }
+
+private:
+  friend class RefSubAnim;
+
+  RefSubAnim& Node(int index) { return nodes_[static_cast<std::size_t>(index)]; }
+  // The next free child slot of node.
+  RefSubAnim& NextChildSlot(int node);
+
+  std::vector<RefSubAnim> nodes_;
+  std::vector<WStr> names_;
 };
 
 // Whether anim is a custom-attribute container (the class the host uses for

@@ -71,19 +71,15 @@ bool HasRemoved(RefAnim* record) { return record->TestFlag(RefAnim::Removed) != 
 // ---------------------------------------------------------------------------
 // The walks.
 
-void RefBase::FreeSubAnimTree() {
-  delete subAnimTree_;
-  subAnimTree_ = nullptr;
-}
+void RefBase::FreeSubAnimTree() { subAnimTree_.Clear(); }
 
 void RefBase::RebuildTreeAndRefAnims() {
   BusyScope busy(*this);
   Animatable* root = GetRootAnim();
   if (!root) return;
-  FreeSubAnimTree();
-  subAnimTree_ = new RefSubAnim(root);
+  const int top = subAnimTree_.Reset(root);
   const int count = NumPathSubs(root, nullptr, -1);
-  subAnimTree_->ReserveChildren(count);
+  subAnimTree_.ReserveChildren(top, count);
   // One path grows and shrinks with the walk: each record copies it once.
   PathNames names;
   PathNumbers numbers;
@@ -98,19 +94,19 @@ void RefBase::RebuildTreeAndRefAnims() {
     MSTR name;
     Animatable* child = GetPathSub(root, nullptr, i, name, -1);
     PushPathStep(names, numbers, std::move(name), i);
-    BuildSubAnimLevel(child, root, subAnimTree_, names, numbers, -1, walkEntries);
+    BuildSubAnimLevel(child, root, top, names, numbers, -1, walkEntries);
     PopPathStep(names, numbers);
   }
 }
 
-void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, PathNames& names,
+void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, PathNames& names,
                                 PathNumbers& numbers, int tabIndex, int& walkEntries) {
   if (names.Count() > kMaxPathDepth) return;
   if (!anim) {
-    parent->AppendChild(nullptr);
+    subAnimTree_.AppendEmptyChild(parent);
     return;
   }
-  RefSubAnim* node = parent->AppendChild(new RefSubAnim(anim));
+  const int node = subAnimTree_.AppendChild(parent, anim);
 
   int code = 0;
   RefAnim* record = nullptr;
@@ -131,11 +127,12 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAni
   const int all = NumPathSubs(anim, context, tabIndex);
   // Without KindFlagDescend only the custom-attribute container is walked.
   const int count = (code == 0 || (code & KindFlagDescend)) ? all : std::min(all, 1);
-  node->ReserveChildren(count);
+  subAnimTree_.ReserveChildren(node, count);
+  const bool keepsNames = subAnimTree_.KeepsNames(node);
   for (int i = 0; i < count; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
-    if (node->KeepsNames()) node->AppendName(name);
+    if (keepsNames) subAnimTree_.AppendName(node, name);
     if (i == 0 || !record || record->IsUnchanged(i - 1)) {
       PushPathStep(names, numbers, std::move(name), i);
       BuildSubAnimLevel(child, anim, node, names, numbers, child == anim ? i - 1 : -1, walkEntries);
@@ -143,7 +140,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, RefSubAni
     } else {
       // A changed part of the record's animatable: the record keeps it as a
       // whole, nothing below gets records of its own.
-      node->AppendChild(new RefSubAnim(child));
+      subAnimTree_.AppendChild(node, child);
     }
   }
 }
@@ -152,36 +149,35 @@ void RefBase::RebuildSubAnimTree() {
   BusyScope busy(*this);
   Animatable* root = GetRootAnim();
   if (!root) return;
-  FreeSubAnimTree();
-  subAnimTree_ = new RefSubAnim(root);
+  const int top = subAnimTree_.Reset(root);
   const int count = NumPathSubs(root, nullptr, -1);
-  subAnimTree_->ReserveChildren(count);
+  subAnimTree_.ReserveChildren(top, count);
   for (int i = 0; i < count; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(root, nullptr, i, name, -1);
-    BuildSubAnimTreeLevel(child, root, subAnimTree_, -1, 1);
+    BuildSubAnimTreeLevel(child, root, top, -1, 1);
   }
 }
 
-void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, RefSubAnim* parent, int tabIndex,
-                                    int depth) {
+void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int parent, int tabIndex, int depth) {
   // depth is the length of the name path that reaches anim, so this stops
   // where the record-making walk stops.
   if (depth > kMaxPathDepth) return;
   if (!anim) {
-    parent->AppendChild(nullptr);
+    subAnimTree_.AppendEmptyChild(parent);
     return;
   }
-  RefSubAnim* node = parent->AppendChild(new RefSubAnim(anim));
+  const int node = subAnimTree_.AppendChild(parent, anim);
   const int code = GetRefAnimKind(anim, context);
   if (code != 0 && !(code & KindFlagDescend)) return;
   const int count = NumPathSubs(anim, context, tabIndex);
-  node->ReserveChildren(count);
+  subAnimTree_.ReserveChildren(node, count);
+  const bool keepsNames = subAnimTree_.KeepsNames(node);
   for (int i = 0; i < count; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
     BuildSubAnimTreeLevel(child, anim, node, child == anim ? i - 1 : -1, depth + 1);
-    if (node->KeepsNames()) node->AppendName(name);
+    if (keepsNames) subAnimTree_.AppendName(node, name);
   }
 }
 
@@ -193,8 +189,8 @@ void RefBase::Refresh() {
   OperationStateScope state(RefreshingRecord);
   dirty_ = FALSE;
   Animatable* root = GetRootAnim();
-  if (root && subAnimTree_ && subAnimTree_->GetAnim() == root)
-    DiffSubAnimTree(subAnimTree_, nullptr, PathNames(), PathNumbers(), -1);
+  RefSubAnim* tree = subAnimTree_.Root();
+  if (root && tree && tree->GetAnim() == root) DiffSubAnimTree(tree, nullptr, PathNames(), PathNumbers(), -1);
   RebuildSubAnimTree();
 }
 

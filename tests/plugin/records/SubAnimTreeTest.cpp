@@ -163,6 +163,47 @@ TEST_F(SubAnimTreeTest, WalkMakesRecordsForAModifierAListControllerAndACustomAtt
   EXPECT_EQ(Records(record), lines);
 }
 
+TEST_F(SubAnimTreeTest, ARebuiltTreeShowsNothingOfTheTreeItReplaced) {
+  // A record's tree is rebuilt into the room of the one it replaces: a
+  // smaller object must not inherit the larger one's nodes or names, and the
+  // larger one walked again must get them all back.
+  INode* node = Crate();
+  auto* prs = new PRSControl;
+  ASSERT_TRUE(node->SetTMController(prs));
+  ListControlBase* list = NewPositionList();
+  ASSERT_EQ(list->AppendItem(prs->GetPositionController(), L"Original"), 0);
+  ASSERT_TRUE(prs->SetPositionController(list));
+  RefBase* record = RecordFor(node);
+  const int nodeChildren = record->GetSubAnimTree()->NumChildren();
+
+  auto* small = new TestAnim;
+  auto* leaf = new TestControl;
+  small->SetRef(0, leaf).AddSubRef(L"Leaf", 0);
+  record->ReplaceReference(0, small);
+  RefSubAnim* tree = record->GetSubAnimTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetAnim(), small);
+  ASSERT_EQ(tree->NumChildren(), 2);
+  EXPECT_EQ(tree->GetChild(0), nullptr) << "no custom attributes";
+  RefSubAnim* leafNode = tree->GetChild(1);
+  ASSERT_NE(leafNode, nullptr);
+  EXPECT_EQ(leafNode->GetAnim(), leaf);
+  EXPECT_EQ(leafNode->NumNames(), 0);
+  for (int i = 0; i < leafNode->NumChildren(); ++i) EXPECT_EQ(leafNode->GetChild(i), nullptr);
+  EXPECT_THROW(tree->GetChild(2), MaxSDK::OutOfRangeException);
+
+  record->ReplaceReference(0, node);
+  tree = record->GetSubAnimTree();
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->GetAnim(), node);
+  EXPECT_EQ(tree->NumChildren(), nodeChildren);
+  RefSubAnim* listNode = tree->GetChild(3) ? tree->GetChild(3)->GetChild(1) : nullptr;
+  ASSERT_NE(listNode, nullptr);
+  EXPECT_EQ(listNode->GetAnim(), list);
+  ASSERT_GE(listNode->NumNames(), 2);
+  EXPECT_EQ(listNode->GetName(1), L"Original");
+}
+
 TEST_F(SubAnimTreeTest, ChangesAreLearnedOnlyWhileIdleAndNeverByUndoOrRedo) {
   INode* node = Crate();
   RefBase* record = RecordFor(node);
