@@ -74,15 +74,15 @@ RefResult RefAnim::NotifyRefChanged(const Interval&, RefTargetHandle, PartID& pa
 }
 
 IOResult RefAnim::Save(ISave* isave) {
-  IOResult res = WriteInt(isave, kPathNameCountChunk, pathNames_.Count());
-  for (int i = 0; i < pathNames_.Count() && res == IO_OK; ++i) {
+  IOResult res = WriteInt(isave, kPathNameCountChunk, path_.NumNames());
+  for (int i = 0; i < path_.NumNames() && res == IO_OK; ++i) {
     isave->BeginChunk(kPathNameChunk);
-    res = isave->WriteWString(pathNames_[i].data());
+    res = isave->WriteWString(path_.Name(i).data());
     isave->EndChunk();
   }
-  if (res == IO_OK) res = WriteInt(isave, kPathNumberCountChunk, pathNumbers_.Count());
-  for (int i = 0; i < pathNumbers_.Count() && res == IO_OK; ++i)
-    res = WriteInt(isave, kPathNumberChunk, pathNumbers_[i]);
+  if (res == IO_OK) res = WriteInt(isave, kPathNumberCountChunk, path_.NumNumbers());
+  for (int i = 0; i < path_.NumNumbers() && res == IO_OK; ++i)
+    res = WriteInt(isave, kPathNumberChunk, path_.Number(i));
   if (res == IO_OK) {
     ULONG nb = 0;
     isave->BeginChunk(kOverrideStateChunk);
@@ -101,40 +101,48 @@ IOResult RefAnim::SaveBaseChunksWrapped(ISave* isave) {
 }
 
 IOResult RefAnim::Load(ILoad* iload) {
-  IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
-    const USHORT id = iload->CurChunkID();
-    if (id >= kPathNameCountChunk && id <= kForceApplyChunk) res = LoadBaseChunk(iload, id);
-    else res = LoadChunk(iload);
-    const IOResult closed = iload->CloseChunk();
-    if (res != IO_OK) return res;
-    if (closed != IO_OK) return closed;
-  }
-  return res == IO_END ? IO_OK : res;
+  // The lists grow chunk by chunk and are packed once, also when a read
+  // fails part way.
+  PathNames names = path_.Names();
+  PathNumbers numbers = path_.Numbers();
+  const IOResult result = [&] {
+    IOResult res;
+    while ((res = iload->OpenChunk()) == IO_OK) {
+      const USHORT id = iload->CurChunkID();
+      if (id >= kPathNameCountChunk && id <= kForceApplyChunk) res = LoadBaseChunk(iload, id, names, numbers);
+      else res = LoadChunk(iload);
+      const IOResult closed = iload->CloseChunk();
+      if (res != IO_OK) return res;
+      if (closed != IO_OK) return closed;
+    }
+    return res == IO_END ? IO_OK : res;
+  }();
+  path_ = PackedPath(names, numbers);
+  return result;
 }
 
-IOResult RefAnim::LoadBaseChunk(ILoad* iload, USHORT id) {
+IOResult RefAnim::LoadBaseChunk(ILoad* iload, USHORT id, PathNames& names, PathNumbers& numbers) {
   int value = 0;
   switch (id) {
   case kPathNameCountChunk: {
     const IOResult res = ReadInt(iload, value);
-    if (res == IO_OK) pathNames_.Resize(std::clamp(value, 0, kMaxReservedPathLevels));
+    if (res == IO_OK) names.Resize(std::clamp(value, 0, kMaxReservedPathLevels));
     return res;
   }
   case kPathNameChunk: {
     wchar_t* text = nullptr;
     const IOResult res = iload->ReadWStringChunk(&text);
-    if (res == IO_OK) pathNames_.Append(WStr(text));
+    if (res == IO_OK) names.Append(WStr(text));
     return res;
   }
   case kPathNumberCountChunk: {
     const IOResult res = ReadInt(iload, value);
-    if (res == IO_OK) pathNumbers_.Resize(std::clamp(value, 0, kMaxReservedPathLevels));
+    if (res == IO_OK) numbers.Resize(std::clamp(value, 0, kMaxReservedPathLevels));
     return res;
   }
   case kPathNumberChunk: {
     const IOResult res = ReadInt(iload, value);
-    if (res == IO_OK) pathNumbers_.Append(value);
+    if (res == IO_OK) numbers.Append(value);
     return res;
   }
   case kOverrideStateChunk: {
@@ -180,8 +188,7 @@ void RefAnim::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& re
   auto* source = dynamic_cast<RefAnim*>(from);
   auto* copy = dynamic_cast<RefAnim*>(to);
   if (!source || !copy || source == copy) return;
-  copy->pathNames_ = source->pathNames_;
-  copy->pathNumbers_ = source->pathNumbers_;
+  copy->path_ = source->path_;
   copy->overrideState_ = source->overrideState_;
   ReferenceTarget* anim = source->GetAnim();
   if (anim && source->IsRealDependency(anim)) copy->ReplaceReference(0, CloneTracked(anim, remap));
@@ -199,16 +206,21 @@ void RefAnim::SetAnim(ReferenceTarget* anim) {
 
 ReferenceTarget* RefAnim::GetAnim() { return anim_; }
 
-void RefAnim::SetPath(PathNames names) { pathNames_ = std::move(names); }
+void RefAnim::SetPath(PathNames names) { path_ = PackedPath(names, path_.Numbers()); }
 
-PathNames RefAnim::GetPath() { return pathNames_; }
+PathNames RefAnim::GetPath() { return path_.Names(); }
 
 void RefAnim::SetPathByNumber(PathNumbers numbers, BOOL hold) {
   if (hold) HoldPathByNumber();
-  pathNumbers_ = std::move(numbers);
+  path_ = PackedPath(path_.Names(), numbers);
 }
 
-PathNumbers RefAnim::GetPathByNumber() { return pathNumbers_; }
+PathNumbers RefAnim::GetPathByNumber() { return path_.Numbers(); }
+
+void RefAnim::SetPaths(const PathNames& names, const PathNumbers& numbers) {
+  HoldPathByNumber();
+  path_ = PackedPath(names, numbers);
+}
 
 void RefAnim::SetFlags(int state, int) { overrideState_ = static_cast<BYTE>(state); }
 
@@ -344,12 +356,12 @@ MSTR& RefAnim::GetInfo(MSTR& text) {
   }
 
   text.Append(L"\nPath: ");
-  for (const WStr& name : pathNames_) {
-    text += name;
+  for (int i = 0; i < path_.NumNames(); ++i) {
+    text.str() += path_.Name(i);
     text.Append(L",");
   }
   text.Append(L"\nPathByN: ");
-  for (int number : pathNumbers_) text.AppendFormat(L"%d,", number);
+  for (int i = 0; i < path_.NumNumbers(); ++i) text.AppendFormat(L"%d,", path_.Number(i));
 
   text.Append(L"\nOverridden State: ");
   if (overrideState_ == 0) {
@@ -406,32 +418,39 @@ RefAnimHelperLink* RefAnim::HelperLink() { return dynamic_cast<RefAnimHelperLink
 // ---------------------------------------------------------------------------
 // The "RefAnim" mixin.
 
-int RefAnim::GetPathSize() { return pathNames_.Count(); }
+int RefAnim::GetPathSize() { return path_.NumNames(); }
 
 void RefAnim::SetPathSize(int size) {
   if (size < 0) return;
-  pathNames_.SetCount(size);
-  pathNumbers_.SetCount(size);
+  PathNames names = path_.Names();
+  PathNumbers numbers = path_.Numbers();
+  names.SetCount(size);
+  numbers.SetCount(size);
+  path_ = PackedPath(names, numbers);
 }
 
 MSTR RefAnim::GetPathItem(int index) {
-  if (index >= pathNames_.Count()) return MSTR();
-  return pathNames_[index];
+  if (index >= path_.NumNames()) return MSTR();
+  return MSTR(path_.Name(index));
 }
 
 void RefAnim::SetPathItem(int index, const MCHAR* item) {
-  if (index >= pathNames_.Count()) return;
-  pathNames_[index] = WStr(item);
+  if (index >= path_.NumNames()) return;
+  PathNames names = path_.Names();
+  names[index] = WStr(item);
+  path_ = PackedPath(names, path_.Numbers());
 }
 
 int RefAnim::GetPathByNumberItem(int index) {
-  if (index >= pathNumbers_.Count()) return -1;
-  return pathNumbers_[index];
+  if (index >= path_.NumNumbers()) return -1;
+  return path_.Number(index);
 }
 
 void RefAnim::SetPathByNumberItem(int index, int item) {
-  if (index >= pathNumbers_.Count()) return;
-  pathNumbers_[index] = item;
+  if (index >= path_.NumNumbers()) return;
+  PathNumbers numbers = path_.Numbers();
+  numbers[index] = item;
+  path_ = PackedPath(path_.Names(), numbers);
 }
 
 // ---------------------------------------------------------------------------

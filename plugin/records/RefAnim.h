@@ -29,6 +29,7 @@
 #include "plugins/ClassDesc.h"
 #include "records/RecordPath.h"
 #include "records/RefAnimInterface.h"
+#include "records/PackedPath.h"
 #include "records/RefAnimOwner.h"
 #include "refs/ReferenceTarget.h"
 
@@ -128,6 +129,8 @@ public:
   // With hold, the old numbers go on the host's hold first (undoable).
   virtual void SetPathByNumber(PathNumbers numbers, BOOL hold);
   virtual PathNumbers GetPathByNumber();
+  // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record.
+  void SetPaths(const PathNames& names, const PathNumbers& numbers);
   // Overwrites the override byte without undo; flag is not used.
   virtual void SetFlags(int state, int flag);
   virtual int GetFlags();
@@ -280,7 +283,9 @@ private:
   RefAnimOwner* OwnerLink();
   // The owning helper as the record-facing interface, or null.
   RefAnimHelperLink* HelperLink();
-  IOResult LoadBaseChunk(ILoad* iload, USHORT id);
+  // Reads one base chunk; the path's lists are read into names and numbers,
+  // which Load packs into the record's path when it ends.
+  IOResult LoadBaseChunk(ILoad* iload, USHORT id, PathNames& names, PathNumbers& numbers);
   // IsLocDep for a target under the stamp read once by the question that
   // began the walk: each animatable met again on the way is answered from
   // its cache without asking the helper for the stamp anew.
@@ -295,8 +300,7 @@ private:
   RefAnimOwner* ownerLink_ = nullptr;
   bool ownerLinkKnown_ = true;
   ReferenceTarget* anim_ = nullptr;
-  PathNames pathNames_;
-  PathNumbers pathNumbers_;
+  PackedPath path_;
   BYTE overrideState_ = 0;
   BOOL forceApply_ = FALSE;
   int lastStep_ = -1;

@@ -275,6 +275,6 @@ void RefAnim::ReattachToParent() {
 
 void RefAnim::NameListEntry(Animatable* parent, int index) {
   auto* list = dynamic_cast<IListControl*>(parent->GetInterface(LIST_CONTROL_INTERFACE));
-  if (!list || pathNames_.Count() == 0) return;
-  list->SetName(index, pathNames_[pathNames_.Count() - 1]);
+  if (!list || path_.NumNames() == 0) return;
+  list->SetName(index, MSTR(path_.Name(path_.NumNames() - 1)));
 }

@@ -9,8 +9,8 @@
 BOOL RefAnim::GetAnimByPath(Animatable* root, Animatable*& anim, Animatable*& parent, int& subIndex, int& tabIndex,
                             PathNumbers& numbersUsed) {
   // Copies: a kind's FindAnimByPath may change the record's own lists.
-  const PathNames names = pathNames_;
-  const PathNumbers numbers = pathNumbers_;
+  const PathNames names = path_.Names();
+  const PathNumbers numbers = path_.Numbers();
   const BOOL resolved = FindAnimByPath(root, names, numbers, anim, parent, subIndex, tabIndex, numbersUsed);
   SetLastOperation(StepGetAnimByPath);
   return resolved;

@@ -133,8 +133,7 @@ RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, const PathNames& names
   UnclaimedRecord unclaimed(record);
   record->SetOwner(this);
   record->SetFlags(state, 0);
-  record->SetPath(names);
-  record->SetPathByNumber(numbers, TRUE);
+  record->SetPaths(names, numbers);
   record->SetForceApply((code & KindFlagForceApply) ? TRUE : FALSE);
   try {
     record->SetAnim(target);

@@ -320,9 +320,22 @@ TEST_F(RefAnimSceneFile, SaveWritesTheBaseChunksInOrderWithoutAVersion) {
   EXPECT_EQ(wrapped->Save(&wrappedSave), IO_OK);
   EXPECT_EQ(wrappedSave.depth, 0);
   EXPECT_EQ(wrappedSave.Ids(), (std::vector<USHORT>{0x29, 0x23, 0x25, 0x27, 0x28}));
+  // The two lists keep their own lengths, empty names included.
+  auto* uneven = new RefAnim;
+  uneven->SetPath(PathOf({L"TM", L"", L"X Position"}));
+  uneven->SetPathByNumber(NumbersOf({3}), FALSE);
+  EXPECT_EQ(uneven->GetPath(), PathOf({L"TM", L"", L"X Position"}));
+  EXPECT_EQ(uneven->GetPathByNumber(), NumbersOf({3}));
+  RecordingSave unevenSave;
+  EXPECT_EQ(uneven->Save(&unevenSave), IO_OK);
+  EXPECT_EQ(unevenSave.Ids(), (std::vector<USHORT>{0x23, 0x24, 0x24, 0x24, 0x25, 0x26, 0x27, 0x28}));
+  EXPECT_EQ(unevenSave.IntOf(0), 3);
+  EXPECT_EQ(unevenSave.IntOf(4), 1);
+  EXPECT_EQ(unevenSave.IntOf(5), 3);
   record->DeleteThis();
   empty->DeleteThis();
   wrapped->DeleteThis();
+  uneven->DeleteThis();
 }
 
 } // namespace

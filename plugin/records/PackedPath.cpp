@@ -1,0 +1,92 @@
+#include "records/PackedPath.h"
+
+#include "core/MaxException.h"
+
+#include <cstring>
+
+namespace {
+
+// The ints before the characters: two counts, the numbers, the name ends.
+std::size_t IntsBefore(int names, int numbers) { return 2 + static_cast<std::size_t>(names + numbers); }
+
+} // namespace
+
+PackedPath::PackedPath(const PathNames& names, const PathNumbers& numbers) {
+  const int nameCount = names.Count();
+  const int numberCount = numbers.Count();
+  std::size_t chars = 0;
+  for (const WStr& name : names) chars += name.str().size() + 1;
+  if (nameCount == 0 && numberCount == 0) return;
+  const std::size_t ints = IntsBefore(nameCount, numberCount);
+  // Plain bytes begin the lifetimes of the ints and characters stored in
+  // them; the ints come first, so the characters stay aligned.
+  block_ = std::make_unique_for_overwrite<std::byte[]>(ints * sizeof(int) + chars * sizeof(wchar_t));
+  auto* out = reinterpret_cast<int*>(block_.get());
+  out[0] = nameCount;
+  out[1] = numberCount;
+  for (int i = 0; i < numberCount; ++i) out[2 + i] = numbers[i];
+  auto* text = reinterpret_cast<wchar_t*>(out + ints);
+  int end = 0;
+  for (int i = 0; i < nameCount; ++i) {
+    const std::wstring& name = names[i].str();
+    std::memcpy(text + end, name.data(), name.size() * sizeof(wchar_t));
+    end += static_cast<int>(name.size());
+    text[end++] = L'\0';
+    out[2 + numberCount + i] = end;
+  }
+}
+
+PackedPath::PackedPath(const PackedPath& other) {
+  if (!other.block_) return;
+  const std::size_t bytes = other.Bytes();
+  block_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
+  std::memcpy(block_.get(), other.block_.get(), bytes);
+}
+
+PackedPath& PackedPath::operator=(const PackedPath& other) {
+  if (this != &other) *this = PackedPath(other);
+  return *this;
+}
+
+std::size_t PackedPath::Bytes() const {
+  const int names = NumNames();
+  const int* ends = Ints() + 2 + NumNumbers();
+  const std::size_t chars = names > 0 ? static_cast<std::size_t>(ends[names - 1]) : 0;
+  return IntsBefore(names, NumNumbers()) * sizeof(int) + chars * sizeof(wchar_t);
+}
+
+int PackedPath::Header(int i) const { return block_ ? Ints()[i] : 0; }
+
+const int* PackedPath::Ints() const { return reinterpret_cast<const int*>(block_.get()); }
+
+const wchar_t* PackedPath::Chars() const {
+  return reinterpret_cast<const wchar_t*>(Ints() + IntsBefore(NumNames(), NumNumbers()));
+}
+
+std::wstring_view PackedPath::Name(int i) const {
+  if (i < 0 || i >= NumNames()) throw MaxSDK::OutOfRangeException(TabTexts::kBadIndex);
+  const int* ends = Ints() + 2 + NumNumbers();
+  const int begin = i == 0 ? 0 : ends[i - 1];
+  // Less the terminator.
+  return std::wstring_view(Chars() + begin, static_cast<std::size_t>(ends[i] - begin - 1));
+}
+
+int PackedPath::Number(int i) const {
+  if (i < 0 || i >= NumNumbers()) throw MaxSDK::OutOfRangeException(TabTexts::kBadIndex);
+  return Ints()[2 + i];
+}
+
+PathNames PackedPath::Names() const {
+  PathNames names;
+  const int count = NumNames();
+  names.Resize(count);
+  for (int i = 0; i < count; ++i) names.Append(WStr(Name(i)));
+  return names;
+}
+
+PathNumbers PackedPath::Numbers() const {
+  PathNumbers numbers;
+  const int count = NumNumbers();
+  if (count > 0) numbers.Append(count, Ints() + 2);
+  return numbers;
+}
