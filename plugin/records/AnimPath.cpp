@@ -14,8 +14,6 @@
 #include "util/NameUtils.h"
 #include "util/OperationState.h"
 
-#include <vector>
-
 namespace {
 
 // Class_IDs that the path rules single out.
@@ -49,16 +47,9 @@ bool IsOneOf(const Class_ID& id, std::initializer_list<Class_ID> ids) {
   return false;
 }
 
-// The chain of nested derived objects from this one down, top first.
-std::vector<IDerivedObject*> DerivedChain(Animatable* anim) {
-  std::vector<IDerivedObject*> chain;
-  auto* dobj = IsDerivedObject(anim) ? static_cast<IDerivedObject*>(anim->GetInterface(I_DERIVEDOBJECT)) : nullptr;
-  while (dobj != nullptr) {
-    chain.push_back(dobj);
-    Object* below = dobj->GetObjRef();
-    dobj = IsDerivedObject(below) ? static_cast<IDerivedObject*>(below->GetInterface(I_DERIVEDOBJECT)) : nullptr;
-  }
-  return chain;
+// anim as a derived object, or null.
+IDerivedObject* AsDerivedObject(Animatable* anim) {
+  return IsDerivedObject(anim) ? static_cast<IDerivedObject*>(anim->GetInterface(I_DERIVEDOBJECT)) : nullptr;
 }
 
 // The first object below the derived objects of the chain that starts at obj.
@@ -71,21 +62,27 @@ Animatable* BaseObjectBelow(Animatable* obj) {
   return obj;
 }
 
-// Modifier k of a chain, counted from the bottom: the one nearest the base
-// object is 0.
-Modifier* ModifierFromBottom(const std::vector<IDerivedObject*>& chain, int k) {
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const int n = (*it)->NumModifiers();
-    if (k < n) return (*it)->GetModifier(n - 1 - k);
-    k -= n;
-  }
-  return nullptr;
+// The modifiers of the chain of nested derived objects from anim down. The
+// chain is walked where it is needed, not gathered: the path children of a
+// derived object are counted for every child asked for.
+int ModifierCount(Animatable* anim) {
+  int count = 0;
+  for (IDerivedObject* dobj = AsDerivedObject(anim); dobj != nullptr; dobj = AsDerivedObject(dobj->GetObjRef()))
+    count += dobj->NumModifiers();
+  return count;
 }
 
-int ModifierCount(const std::vector<IDerivedObject*>& chain) {
-  int count = 0;
-  for (IDerivedObject* dobj : chain) count += dobj->NumModifiers();
-  return count;
+// Modifier k of that chain, counted from the bottom: the one nearest the base
+// object is 0. The walk goes top first, where it is modifier count - 1 - k.
+Modifier* ModifierFromBottom(Animatable* anim, int k) {
+  int fromTop = ModifierCount(anim) - 1 - k;
+  if (k < 0 || fromTop < 0) return nullptr;
+  for (IDerivedObject* dobj = AsDerivedObject(anim); dobj != nullptr; dobj = AsDerivedObject(dobj->GetObjRef())) {
+    const int n = dobj->NumModifiers();
+    if (fromTop < n) return dobj->GetModifier(fromTop);
+    fromTop -= n;
+  }
+  return nullptr;
 }
 
 // A container's attributes are its path children, named by their own names.
@@ -158,7 +155,6 @@ Animatable* NodeChild(INode* node, int e, MSTR& name) {
 }
 
 Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, MSTR& name) {
-  const std::vector<IDerivedObject*> chain = DerivedChain(dobj);
   int k = i - 1;
   if (!IsNode(context)) {
     if (i == 1) {
@@ -167,7 +163,7 @@ Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, MST
     }
     k = i - 2;
   }
-  Modifier* mod = ModifierFromBottom(chain, k);
+  Modifier* mod = ModifierFromBottom(dobj, k);
   if (mod == nullptr) return nullptr;
   name = mod->GetName(true);
   return mod;
@@ -222,7 +218,7 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
   const Class_ID id = anim->ClassID();
   const int subs = anim->NumSubs();
   if (sc == BASENODE_CLASS_ID && context != nullptr) return 0;
-  if (sc == GEN_DERIVOB_CLASS_ID) return ModifierCount(DerivedChain(anim)) + 1 + (IsNode(context) ? 0 : 1);
+  if (sc == GEN_DERIVOB_CLASS_ID) return ModifierCount(anim) + 1 + (IsNode(context) ? 0 : 1);
   if (sc == PARAMETER_BLOCK2_CLASS_ID) {
     auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block == nullptr) return 0;

@@ -25,6 +25,8 @@ namespace {
 
 // A walk does not enter an animatable whose name path holds more names.
 constexpr int kMaxPathDepth = 99;
+// The depth most paths stay within.
+constexpr int kUsualPathDepth = 8;
 
 // The kind codes the tree makes records with.
 constexpr int kCustAttribKind = 0x30007;
@@ -81,8 +83,11 @@ void RefBase::RebuildTreeAndRefAnims() {
   const int count = NumPathSubs(root, nullptr, -1);
   subAnimTree_.ReserveChildren(top, count);
   // One path grows and shrinks with the walk: each record copies it once.
+  // Room for the usual depth from the start spares the growth steps.
   PathNames names;
   PathNumbers numbers;
+  names.Resize(kUsualPathDepth);
+  numbers.Resize(kUsualPathDepth);
   // A record that holds no RefAnim yet (a fresh one) can only own those this
   // walk makes, each at a path of its own: while nothing else adds to the
   // table, no record needs to be looked for among the animatable's
