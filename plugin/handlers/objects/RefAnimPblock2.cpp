@@ -237,23 +237,24 @@ void RefAnimPblock2::SnapshotRefs(IParamBlock2* block) {
   RefSnapshot.clear();
   TabCounts.ZeroCount();
   if (!block || !GetPblockOwner(block)) return;
+  // Both tables are made at the first parameter that needs them: most
+  // blocks have no table and no reference parameters, and stay without.
   const int n = block->NumParams();
-  TabCounts.SetCount(n);
-  RefSnapshot.resize(static_cast<std::size_t>(n));
-  bool anyRefParam = false;
   for (int i = 0; i < n; ++i) {
     const ParamID id = block->IndextoID(i);
     const int type = block->GetParameterType(id);
-    TabCounts[i] = (type & kTabFlag) ? block->Count(id) : 0;
+    if (type & kTabFlag) {
+      if (TabCounts.Count() == 0) TabCounts.SetCount(n);
+      TabCounts[i] = block->Count(id);
+    }
     if (!IsRefParamType(type & ~kTabFlag)) continue;
-    anyRefParam = true;
+    if (RefSnapshot.empty()) RefSnapshot.resize(static_cast<std::size_t>(n));
     auto snapshot = std::make_unique<RefTab>();
     const int count = EntryCount(block, id);
     for (int entry = 0; entry < count; ++entry) snapshot->Append(block->GetReferenceTarget(id, 0, entry));
     RefSnapshot[static_cast<std::size_t>(i)] = std::move(snapshot);
     if (block->GetParamDef(id).flags & kOwnersRefFlag) HasOwnersRefParams = 1;
   }
-  if (!anyRefParam) RefSnapshot.clear();
 }
 
 void RefAnimPblock2::SnapshotTabCount(IParamBlock2* block, ParamID id, int paramIndex) {
