@@ -48,6 +48,31 @@ PackedPath& PackedPath::operator=(const PackedPath& other) {
   return *this;
 }
 
+void PackedPath::SetNumbers(const PathNumbers& numbers) {
+  const int count = numbers.Count();
+  if (block_ && count == NumNumbers()) {
+    auto* ints = reinterpret_cast<int*>(block_.get());
+    for (int i = 0; i < count; ++i) ints[2 + i] = numbers[i];
+    return;
+  }
+  const int names = NumNames();
+  if (names == 0) {
+    *this = PackedPath(PathNames(), numbers);
+    return;
+  }
+  // The name ends and characters move over as they are, after the new numbers.
+  const std::size_t oldHead = IntsBefore(0, NumNumbers()) * sizeof(int);
+  const std::size_t rest = Bytes() - oldHead;
+  const std::size_t newHead = IntsBefore(0, count) * sizeof(int);
+  auto block = std::make_unique_for_overwrite<std::byte[]>(newHead + rest);
+  auto* ints = reinterpret_cast<int*>(block.get());
+  ints[0] = names;
+  ints[1] = count;
+  for (int i = 0; i < count; ++i) ints[2 + i] = numbers[i];
+  std::memcpy(block.get() + newHead, block_.get() + oldHead, rest);
+  block_ = std::move(block);
+}
+
 std::size_t PackedPath::Bytes() const {
   const int names = NumNames();
   const int* ends = Ints() + 2 + NumNumbers();

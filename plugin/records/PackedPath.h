@@ -29,6 +29,10 @@ public:
   std::wstring_view Name(int i) const;
   int Number(int i) const;
 
+  // Replaces the numbers and keeps the names: in place while the count
+  // stays, as it does when a reload finds a record's place again.
+  void SetNumbers(const PathNumbers& numbers);
+
   // The lists, as copies.
   PathNames Names() const;
   PathNumbers Numbers() const;

@@ -212,7 +212,7 @@ PathNames RefAnim::GetPath() { return path_.Names(); }
 
 void RefAnim::SetPathByNumber(PathNumbers numbers, BOOL hold) {
   if (hold) HoldPathByNumber();
-  path_ = PackedPath(path_.Names(), numbers);
+  path_.SetNumbers(numbers);
 }
 
 PathNumbers RefAnim::GetPathByNumber() { return path_.Numbers(); }
@@ -450,7 +450,7 @@ void RefAnim::SetPathByNumberItem(int index, int item) {
   if (index >= path_.NumNumbers()) return;
   PathNumbers numbers = path_.Numbers();
   numbers[index] = item;
-  path_ = PackedPath(path_.Names(), numbers);
+  path_.SetNumbers(numbers);
 }
 
 // ---------------------------------------------------------------------------
