@@ -10,6 +10,7 @@
 #include "util/OperationState.h"
 
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -30,7 +31,14 @@ bool IsMirroredClass0x200(ReferenceTarget* target) {
 // The targets of anim worth hearing on their own, each once, in reference
 // order. self (the mirroring record) does not make a target shared.
 Tab<ReferenceTarget*> SelectTargets(ReferenceTarget* anim, ReferenceMaker* self) {
-  const Tab<Animatable*> subs = PathChildrenOf(anim);
+  // The path children (each named on the way) are gathered only when a
+  // target's class leaves the choice to them: most targets are an object's
+  // own parameter blocks.
+  std::optional<Tab<Animatable*>> subs;
+  auto isPathChild = [&](ReferenceTarget* target) {
+    if (!subs) subs = PathChildrenOf(anim);
+    return Holds(*subs, target);
+  };
   Tab<ReferenceTarget*> selected;
   for (int j = 0; j < anim->NumRefs(); ++j) {
     ReferenceTarget* target = anim->GetReference(j);
@@ -40,7 +48,7 @@ Tab<ReferenceTarget*> SelectTargets(ReferenceTarget* anim, ReferenceMaker* self)
     if (sclass == BASENODE_CLASS_ID) take = true;
     else if (sclass == PARAMETER_BLOCK2_CLASS_ID && IsOwnParamBlock(anim, target)) take = true;
     else if (sclass == 0x200 && IsMirroredClass0x200(target)) take = true;
-    else if (sclass != PARAMETER_BLOCK2_CLASS_ID && sclass != 0x200 && Holds(subs, target)) take = true;
+    else if (sclass != PARAMETER_BLOCK2_CLASS_ID && sclass != 0x200 && isPathChild(target)) take = true;
     else take = HasOtherDependent(target, anim, self);
     if (take) selected.Append(target);
   }
