@@ -243,6 +243,9 @@ private:
                          int tabIndex, int& walkEntries);
   // The tree-only twin; depth counts the levels below the root.
   void BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int parent, int tabIndex, int depth);
+  // One level of DiffSubAnimTree; names and numbers are the path that
+  // reaches node, as long again when it returns.
+  void DiffSubAnimLevel(RefSubAnim* node, Animatable* context, PathNames& names, PathNumbers& numbers, int tabIndex);
   // The custom-attribute container cases of DiffSubAnimTree.
   void DiffCustAttribContainer(RefSubAnim* node, Animatable* container, Animatable* context, const PathNames& names,
                                const PathNumbers& numbers, int tabIndex, int liveCount);

@@ -201,6 +201,17 @@ void RefBase::Refresh() {
 
 void RefBase::DiffSubAnimTree(RefSubAnim* node, Animatable* context, const PathNames& names,
                               const PathNumbers& numbers, int tabIndex) {
+  // One path grows and shrinks with the comparison, as with the walks: a
+  // path copied for every child compared cost more than the comparison.
+  PathNames path = names;
+  PathNumbers pathNumbers = numbers;
+  path.Resize(names.Count() + kUsualPathDepth);
+  pathNumbers.Resize(numbers.Count() + kUsualPathDepth);
+  DiffSubAnimLevel(node, context, path, pathNumbers, tabIndex);
+}
+
+void RefBase::DiffSubAnimLevel(RefSubAnim* node, Animatable* context, PathNames& names, PathNumbers& numbers,
+                               int tabIndex) {
   if (!node || !node->GetAnim()) return;
   Animatable* anim = node->GetAnim();
   const int code = GetRefAnimKind(anim, context);
@@ -213,24 +224,26 @@ void RefBase::DiffSubAnimTree(RefSubAnim* node, Animatable* context, const PathN
     for (int i = 0; i < live; ++i) {
       MSTR name;
       Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
-      const PathNames childNames = Extended(names, name);
-      const PathNumbers childNumbers = Extended(numbers, i);
       RefSubAnim* entry = node->GetChild(i);
+      PushPathStep(names, numbers, std::move(name), i);
       if (child && child == anim) {
-        DiffSubAnimTree(entry, anim, childNames, childNumbers, i - 1);
+        DiffSubAnimLevel(entry, anim, names, numbers, i - 1);
       } else if (Matches(entry, child)) {
-        DiffSubAnimTree(entry, anim, childNames, childNumbers, -1);
+        DiffSubAnimLevel(entry, anim, names, numbers, -1);
       } else if (i == 0 && IsCustAttribContainer(child) && (!entry || !entry->GetAnim())) {
         // A custom-attribute container came up where there was none: its
         // first attribute was added locally.
         auto* container = dynamic_cast<ICustAttribContainer*>(child);
         CustAttrib* first = container && container->GetNumCustAttribs() > 0 ? container->GetCustAttrib(0) : nullptr;
-        if (first && IsTrackedCustAttrib(first))
-          AddRefAnim(MakeRefAnim(kCustAttribKind, first, Extended(childNames, MSTR(first->GetName(true))),
-                                 Extended(childNumbers, 1), RefAnim::Added));
+        if (first && IsTrackedCustAttrib(first)) {
+          PushPathStep(names, numbers, MSTR(first->GetName(true)), 1);
+          AddRefAnim(MakeRefAnim(kCustAttribKind, first, names, numbers, RefAnim::Added));
+          PopPathStep(names, numbers);
+        }
       } else {
-        AddSubAnimRefAnims(child, anim, childNames, childNumbers, TRUE, TRUE);
+        AddSubAnimRefAnims(child, anim, names, numbers, TRUE, TRUE);
       }
+      PopPathStep(names, numbers);
     }
     return;
   }
@@ -245,12 +258,16 @@ void RefBase::DiffSubAnimTree(RefSubAnim* node, Animatable* context, const PathN
   for (int i = 1; i < live; ++i) {
     MSTR name;
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
-    AddSubAnimRefAnims(child, anim, Extended(names, name), Extended(numbers, i), TRUE, FALSE);
+    PushPathStep(names, numbers, std::move(name), i);
+    AddSubAnimRefAnims(child, anim, names, numbers, TRUE, FALSE);
+    PopPathStep(names, numbers);
   }
   for (int i = live; i < stored; ++i) {
     MSTR name;
     GetPathSub(anim, context, i, name, tabIndex);
-    DeleteRefAnimsUnderPath(Extended(names, name), Extended(numbers, i), nullptr);
+    PushPathStep(names, numbers, std::move(name), i);
+    DeleteRefAnimsUnderPath(names, numbers, nullptr);
+    PopPathStep(names, numbers);
   }
 }
 
