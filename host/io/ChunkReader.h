@@ -95,8 +95,8 @@ private:
   std::vector<Open> open_;
   std::vector<std::size_t> soundEnds_; // TreeIsSound's open chunks, kept for its next walk
   std::wstring error_;
-  // The strings handed out by pointer. Lists, as few readers keep any and an
-  // empty list allocates nothing: a scene read makes a reader per object.
+  // The strings handed out by pointer, kept until the reader goes (a
+  // restart keeps them too); lists, so that a string never moves.
   std::forward_list<std::wstring> wideKept_;
   std::forward_list<std::string> narrowKept_;
 };

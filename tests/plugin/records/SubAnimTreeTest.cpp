@@ -106,6 +106,16 @@ protected:
     EXPECT_TRUE(GetCOREInterface()->AddModifier(*node, *bend_));
     return node;
   }
+  // Runs node's position through a list controller whose first entry,
+  // "Original", is the position controller the node had; answers the list.
+  ListControlBase* PositionThroughList(INode* node) {
+    auto* prs = new PRSControl;
+    EXPECT_TRUE(node->SetTMController(prs));
+    ListControlBase* list = NewPositionList();
+    EXPECT_EQ(list->AppendItem(prs->GetPositionController(), L"Original"), 0);
+    EXPECT_TRUE(prs->SetPositionController(list));
+    return list;
+  }
   RefBase* RecordFor(ReferenceTarget* target) {
     auto* record = KeepRecord(new RefBase);
     record->ReplaceReference(0, target);
@@ -121,13 +131,7 @@ protected:
 
 TEST_F(SubAnimTreeTest, WalkMakesRecordsForAModifierAListControllerAndACustomAttribute) {
   INode* node = Crate();
-  // The position runs through a list controller whose first entry is the
-  // position controller the node had.
-  auto* prs = new PRSControl;
-  ASSERT_TRUE(node->SetTMController(prs));
-  ListControlBase* list = NewPositionList();
-  ASSERT_EQ(list->AppendItem(prs->GetPositionController(), L"Original"), 0);
-  ASSERT_TRUE(prs->SetPositionController(list));
+  ListControlBase* list = PositionThroughList(node);
   // The bend carries a custom attribute.
   bend_->AllocCustAttribContainer();
   auto* extra = new ExtraDataAttrib;
@@ -168,11 +172,7 @@ TEST_F(SubAnimTreeTest, ARebuiltTreeShowsNothingOfTheTreeItReplaced) {
   // smaller object must not inherit the larger one's nodes or names, and the
   // larger one walked again must get them all back.
   INode* node = Crate();
-  auto* prs = new PRSControl;
-  ASSERT_TRUE(node->SetTMController(prs));
-  ListControlBase* list = NewPositionList();
-  ASSERT_EQ(list->AppendItem(prs->GetPositionController(), L"Original"), 0);
-  ASSERT_TRUE(prs->SetPositionController(list));
+  ListControlBase* list = PositionThroughList(node);
   RefBase* record = RecordFor(node);
   const int nodeChildren = record->GetSubAnimTree()->NumChildren();
 
