@@ -18,8 +18,17 @@
 
 #include "refs/ReferenceTarget.h"
 
+// The interface queries (Animatable::GetInterface by number) that materials
+// and maps answer with themselves: the cheap tests of a node's material slot
+// and of a library's entries.
+constexpr ULONG I_MTLBASE = 0x1040;
+constexpr ULONG I_MTL = 0x1050;
+
 class MtlBase : public ReferenceTarget {
 public:
+  using ReferenceTarget::GetInterface;
+  void* GetInterface(ULONG id) override { return id == I_MTLBASE ? this : ReferenceTarget::GetInterface(id); }
+
   // Scene-file chunks: the name, the saved flag bits, the G-buffer id.
   static constexpr USHORT kNameChunk = 0x0100;
   static constexpr USHORT kFlagsChunk = 0x0101;
@@ -86,6 +95,8 @@ class Texmap;
 class Mtl : public MtlBase {
 public:
   SClass_ID SuperClassID() override { return MATERIAL_CLASS_ID; }
+  using MtlBase::GetInterface;
+  void* GetInterface(ULONG id) override { return id == I_MTL ? this : MtlBase::GetInterface(id); }
   // The map of this material's parameter blocks that shows in the viewport
   // (kShownInViewport), or null.
   Texmap* GetActiveTexmap();

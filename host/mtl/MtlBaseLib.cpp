@@ -135,7 +135,7 @@ void MtlBaseLib::SetCount(int n) {
 void MtlBaseLib::SetReference(int i, RefTargetHandle rtarg) {
   if (i < 0 || i >= Count()) return;
   MtlBase*& entry = entries_[static_cast<std::size_t>(i)];
-  MtlBase* now = dynamic_cast<MtlBase*>(rtarg);
+  MtlBase* now = rtarg ? static_cast<MtlBase*>(rtarg->GetInterface(I_MTLBASE)) : nullptr;
   Track(entry, now);
   entry = now;
 }

@@ -5,7 +5,10 @@
 #include "scene/INode.h"
 #include "undo/Hold.h"
 
-Mtl* INode::GetMtl() { return dynamic_cast<Mtl*>(GetReference(MTL_REF)); }
+Mtl* INode::GetMtl() {
+  ReferenceTarget* target = GetReference(MTL_REF);
+  return target ? static_cast<Mtl*>(target->GetInterface(I_MTL)) : nullptr;
+}
 
 void INode::SetMtl(Mtl* matl) {
   if (GetReference(MTL_REF) == matl) return;

@@ -137,6 +137,16 @@ TEST_F(MtlTest, NodeMaterialIsToldAndUndone) {
   node->SetMtl(nullptr);
   theHold.ClearUndoBuffer();
   EXPECT_FALSE(Alive(woodHandle));
+
+  // The slot is asked by class: a derived material answers, a map put there
+  // by reference is no material.
+  auto* multi = new MultiMtl();
+  node->SetMtl(multi);
+  EXPECT_EQ(node->GetMtl(), multi);
+  auto* map = new BitmapTex();
+  node->ReplaceReference(INode::MTL_REF, map);
+  EXPECT_EQ(node->GetReference(INode::MTL_REF), map);
+  EXPECT_EQ(node->GetMtl(), nullptr);
 }
 
 } // namespace
