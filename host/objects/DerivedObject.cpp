@@ -224,7 +224,9 @@ RefTargetHandle DerivedObject::GetReference(int i) {
 
 void DerivedObject::SetReference(int i, RefTargetHandle rtarg) {
   if (i == 0) obj_ = rtarg ? static_cast<Object*>(rtarg->GetInterface(I_OBJECT)) : nullptr;
-  else if (i >= 1 && i <= NumModifiers()) stack_[static_cast<std::size_t>(i - 1)].mod = dynamic_cast<Modifier*>(rtarg);
+  else if (i >= 1 && i <= NumModifiers())
+    stack_[static_cast<std::size_t>(i - 1)].mod =
+        rtarg ? static_cast<Modifier*>(rtarg->GetInterface(I_MODIFIER)) : nullptr;
 }
 
 Animatable* DerivedObject::SubAnim(int i) {

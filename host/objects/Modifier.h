@@ -19,8 +19,15 @@
 class ISave;
 class ILoad;
 
+// The interface query (Animatable::GetInterface by number) that modifiers
+// answer with themselves: the cheap test of a derived object's stack slots.
+constexpr ULONG I_MODIFIER = 0x1060;
+
 class Modifier : public BaseObject {
 public:
+  using BaseObject::GetInterface;
+  void* GetInterface(ULONG id) override { return id == I_MODIFIER ? this : BaseObject::GetInterface(id); }
+
   // The name shown in the modifier stack.
   virtual MSTR GetName(bool localized = true);
   // Renames the modifier in the stack; an empty name goes back to the class name.

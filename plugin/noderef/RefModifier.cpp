@@ -16,7 +16,7 @@ RefModifier::~RefModifier() { delete modContext; }
 Modifier* StandInModifier(ReferenceTarget* target) {
   if (!target) return nullptr;
   const SClass_ID sc = target->SuperClassID();
-  if (sc == OSM_CLASS_ID || sc == WSM_CLASS_ID) return dynamic_cast<Modifier*>(target);
+  if (sc == OSM_CLASS_ID || sc == WSM_CLASS_ID) return static_cast<Modifier*>(target->GetInterface(I_MODIFIER));
   if (sc != GEN_DERIVOB_CLASS_ID) return nullptr;
   auto* derived = static_cast<IDerivedObject*>(target->GetInterface(I_DERIVEDOBJECT));
   return derived && derived->NumModifiers() > 0 ? derived->GetModifier(0) : nullptr;

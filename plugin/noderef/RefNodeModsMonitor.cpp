@@ -31,7 +31,8 @@ MSTR ShownName(RefModifier* entry) {
 Modifier* DirectModifier(RefModifier* entry) {
   if (!entry || !entry->mod) return nullptr;
   const SClass_ID sc = entry->mod->SuperClassID();
-  return sc == OSM_CLASS_ID || sc == WSM_CLASS_ID ? dynamic_cast<Modifier*>(entry->mod) : nullptr;
+  if (sc != OSM_CLASS_ID && sc != WSM_CLASS_ID) return nullptr;
+  return static_cast<Modifier*>(entry->mod->GetInterface(I_MODIFIER));
 }
 
 PathNames ModsPath(const MSTR& name) { return PathNames{WStr(GetString(IDS_PATH_MODS)), WStr(name)}; }

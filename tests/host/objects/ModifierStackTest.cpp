@@ -8,6 +8,7 @@
 #include "objects/BendModifier.h"
 #include "objects/BoxObject.h"
 #include "objects/DerivedObject.h"
+#include "objects/SkinModifier.h"
 #include "objects/TaperModifier.h"
 
 namespace {
@@ -77,6 +78,17 @@ TEST_F(ModifierStackTest, AddedModifiersStackFromTheTopAndTellTheNodesDependents
   EXPECT_EQ(dobj->GetModifier(2), nullptr);
   EXPECT_EQ(dobj->GetModContext(-1), nullptr);
   EXPECT_TRUE(watcher.messages.empty());
+
+  // A modifier slot is asked by class: a modifier with interfaces of its own
+  // takes the slot, anything else leaves it empty.
+  auto* skin = new SkinModifier();
+  ASSERT_EQ(dobj->ReplaceReference(1, skin), REF_SUCCEED);
+  EXPECT_EQ(dobj->GetModifier(0), skin);
+  EXPECT_EQ(dobj->GetInterface(I_MODIFIER), nullptr) << "a derived object is no modifier";
+  dobj->SetReference(1, box);
+  EXPECT_EQ(dobj->GetModifier(0), nullptr);
+  dobj->SetReference(1, skin);
+  EXPECT_EQ(dobj->GetModifier(0), skin);
 }
 
 TEST_F(ModifierStackTest, UndoAndRedoPutWholeStacksBackWithTheirModContexts) {
