@@ -216,7 +216,6 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
   if (anim == nullptr) return 0;
   const SClass_ID sc = anim->SuperClassID();
   const Class_ID id = anim->ClassID();
-  const int subs = anim->NumSubs();
   if (sc == BASENODE_CLASS_ID && context != nullptr) return 0;
   if (sc == GEN_DERIVOB_CLASS_ID) return ModifierCount(anim) + 1 + (IsNode(context) ? 0 : 1);
   if (sc == PARAMETER_BLOCK2_CLASS_ID) {
@@ -230,6 +229,9 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
     auto* container = dynamic_cast<ICustAttribContainer*>(anim);
     return (container != nullptr ? container->GetNumCustAttribs() : 0) + 1;
   }
+  // Counted only past the rules that never read the count: a parameter
+  // block 2 counts its sub-animatables by going over its parameters.
+  const int subs = anim->NumSubs();
   if (Is(anim, OSM_CLASS_ID, kMorpherClass)) return 101;
   if (Is(anim, MATERIAL_CLASS_ID, kMultiMaterialClass)) return subs + 1;
   if (sc == CTRL_FLOAT_CLASS_ID && id == Class_ID(0x507514E5, 0x30B07FAD)) return subs + 1;
@@ -263,7 +265,6 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
     return anim->GetCustAttribContainer();
   }
   const int e = i - 1;
-  const int subs = anim->NumSubs();
 
   switch (sc) {
   case BASENODE_CLASS_ID:
@@ -285,10 +286,13 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
     return GeneralChild(anim, e, name);
   }
   case GEOMOBJECT_CLASS_ID:
-    if (id == kPFSourceClass && (e < subs || e - subs == 3 || e - subs == 4)) return nullptr;
+    if (id == kPFSourceClass) {
+      const int subs = anim->NumSubs();
+      if (e < subs || e - subs == 3 || e - subs == 4) return nullptr;
+    }
     break;
   case HELPER_CLASS_ID:
-    if (id == kPFActionListClass && (e < subs || e - subs == 0)) return nullptr;
+    if (id == kPFActionListClass && e <= anim->NumSubs()) return nullptr;
     if (id == kHelperFirstHiddenClass && i == 1) return nullptr;
     break;
   case REF_MAKER_CLASS_ID:
@@ -300,7 +304,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
       return ReferenceAt(anim, e);
     }
     if (id == kClothClassA || id == kClothClassB) {
-      if (e >= subs) return nullptr;
+      if (e >= anim->NumSubs()) return nullptr;
       name = GetSubAnimName(anim, e);
       return anim->SubAnim(e);
     }
@@ -320,7 +324,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
         name = L"Animation Layer";
         return nullptr;
       }
-      if (e < subs) {
+      if (e < anim->NumSubs()) {
         name = GetSubAnimName(anim, e);
         return sub;
       }
