@@ -85,20 +85,25 @@ Modifier* ModifierFromBottom(Animatable* anim, int k) {
   return nullptr;
 }
 
+// Writes text into name's own block: the walks hand every child of a level
+// the same name, which then allocates only for a name longer than any before.
+void SetName(MSTR& name, const MCHAR* text) { name.str().assign(text != nullptr ? text : L""); }
+
 // A container's attributes are its path children, named by their own names.
 Animatable* CustAttribOf(Animatable* anim, int e, MSTR& name) {
   auto* container = dynamic_cast<ICustAttribContainer*>(anim);
   CustAttrib* attribute = container != nullptr ? container->GetCustAttrib(e) : nullptr;
   if (attribute != nullptr) {
     const MCHAR* own = attribute->GetName(true);
-    name = own != nullptr ? own : L"";
+    SetName(name, own);
   }
   return attribute;
 }
 
-MSTR BlockName(IParamBlock2* block) {
+void SetBlockName(MSTR& name, IParamBlock2* block) {
   ParamBlockDesc2* desc = block != nullptr ? block->GetDesc() : nullptr;
-  return desc != nullptr ? desc->int_name : MSTR();
+  if (desc != nullptr) name = desc->int_name;
+  else name.str().clear();
 }
 
 Animatable* ReferenceAt(Animatable* anim, int i) {
@@ -121,7 +126,7 @@ Animatable* GeneralChild(Animatable* anim, int e, MSTR& name) {
     if (sub != nullptr && sub->SuperClassID() == PARAMETER_BLOCK2_CLASS_ID) {
       // The animatable's own blocks are reached through the block children.
       if (IsOwnParamBlock(anim, sub)) return nullptr;
-      name = BlockName(dynamic_cast<IParamBlock2*>(sub));
+      SetBlockName(name, dynamic_cast<IParamBlock2*>(sub));
       return sub;
     }
     if (sub != nullptr && (sub->SuperClassID() == MATERIAL_CLASS_ID || sub->SuperClassID() == TEXMAP_CLASS_ID) &&
@@ -134,22 +139,22 @@ Animatable* GeneralChild(Animatable* anim, int e, MSTR& name) {
   }
   IParamBlock2* block = anim->GetParamBlock(e - subs);
   if (block == nullptr) return nullptr;
-  name = BlockName(block);
+  SetBlockName(name, block);
   return block;
 }
 
 Animatable* NodeChild(INode* node, int e, MSTR& name) {
   switch (e) {
-  case 0: name = GetString(IDS_PATH_VIS); return node->GetVisController();
+  case 0: SetName(name, GetString(IDS_PATH_VIS)); return node->GetVisController();
   case 1: {
-    name = GetString(IDS_PATH_MODS);
+    SetName(name, GetString(IDS_PATH_MODS));
     Object* top = node->GetObjOrWSMRef();
     return IsDerivedObject(top) ? top : nullptr;
   }
-  case 2: name = GetString(IDS_PATH_TM); return node->GetTMController();
-  case 3: name = GetString(IDS_PATH_BO); return BaseObjectBelow(node->GetObjOrWSMRef());
-  case 5: name = GetString(IDS_PATH_IMBM); return node->GetImageBlurMultController();
-  case 6: name = GetString(IDS_PATH_MBO); return node->GetMotBlurOnOffController();
+  case 2: SetName(name, GetString(IDS_PATH_TM)); return node->GetTMController();
+  case 3: SetName(name, GetString(IDS_PATH_BO)); return BaseObjectBelow(node->GetObjOrWSMRef());
+  case 5: SetName(name, GetString(IDS_PATH_IMBM)); return node->GetImageBlurMultController();
+  case 6: SetName(name, GetString(IDS_PATH_MBO)); return node->GetMotBlurOnOffController();
   default: return nullptr;
   }
 }
@@ -158,7 +163,7 @@ Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, MST
   int k = i - 1;
   if (!IsNode(context)) {
     if (i == 1) {
-      name = GetString(IDS_PATH_BO);
+      SetName(name, GetString(IDS_PATH_BO));
       return BaseObjectBelow(dobj);
     }
     k = i - 2;
@@ -171,7 +176,7 @@ Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, MST
 
 // Element i of the table parameter at tableIndex.
 Animatable* TableElement(IParamBlock2* block, int tableIndex, int i, MSTR& name) {
-  name = GetString(IDS_PATH_TAB_ITEM);
+  SetName(name, GetString(IDS_PATH_TAB_ITEM));
   const ParamID id = block->IndextoID(tableIndex);
   if (id < 0 || i >= block->Count(id)) return nullptr;
   const ParamDef& def = block->GetParamDef(id);
@@ -189,7 +194,8 @@ Animatable* BlockParameter(IParamBlock2* block, int e, MSTR& name, bool& general
   const ParamID id = block->IndextoID(e);
   if (id < 0) return nullptr;
   const ParamDef& def = block->GetParamDef(id);
-  name = def.int_name.isNull() ? MSTR(L"unnamed") : def.int_name;
+  if (def.int_name.isNull()) SetName(name, L"unnamed");
+  else name = def.int_name;
   if (def.flags & kParamTransient) return nullptr;
   const ParamType2 type = block->GetParameterType(id);
   if (IsTabParamType(type)) return block;
@@ -251,7 +257,7 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
 }
 
 Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex) {
-  name = MSTR();
+  name.str().clear();
   if (anim == nullptr || i < 0) return nullptr;
   const SClass_ID sc = anim->SuperClassID();
   const Class_ID id = anim->ClassID();
@@ -261,7 +267,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
   }
   if (i >= NumPathSubs(anim, context, tableIndex)) return nullptr;
   if (i == 0) {
-    name = L"CAC";
+    SetName(name, L"CAC");
     return anim->GetCustAttribContainer();
   }
   const int e = i - 1;
@@ -273,7 +279,8 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
   case PARAMETER_BLOCK_CLASS_ID: {
     auto* block = dynamic_cast<IParamBlock*>(anim);
     const int param = block != nullptr ? block->AnimNumToParamNum(e) : -1;
-    name = (context != nullptr && context->ClassID() == kMorpherClass) ? MSTR(L"MT") : GetSubAnimName(anim, e);
+    if (context != nullptr && context->ClassID() == kMorpherClass) SetName(name, L"MT");
+    else name = GetSubAnimName(anim, e);
     return param >= 0 ? block->GetController(param) : nullptr;
   }
   case PARAMETER_BLOCK2_CLASS_ID: {
@@ -282,7 +289,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
     bool general = false;
     Animatable* child = BlockParameter(block, e, name, general);
     if (!general) return child;
-    name = MSTR();
+    name.str().clear();
     return GeneralChild(anim, e, name);
   }
   case GEOMOBJECT_CLASS_ID:
@@ -321,7 +328,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
     if (id == kAnimLayerControlClass) {
       Animatable* sub = SubAnimAt(anim, e);
       if (sub == nullptr && IsHoldRestoring()) {
-        name = L"Animation Layer";
+        SetName(name, L"Animation Layer");
         return nullptr;
       }
       if (e < anim->NumSubs()) {
@@ -331,13 +338,13 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
       break;
     }
     if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D)) {
-      name = L"L";
+      SetName(name, L"L");
       return ReferenceAt(anim, e);
     }
     break;
   case CTRL_MATRIX3_CLASS_ID:
     if (id == Class_ID(0x18D026A1, 0x347D1CF3)) {
-      name = L"L";
+      SetName(name, L"L");
       return ReferenceAt(anim, e);
     }
     break;

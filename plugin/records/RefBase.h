@@ -231,16 +231,19 @@ protected:
   void WriteNotifyError(const MAXException* inner);
 
 private:
+  // The path of the record-making walk (SubAnimTree.cpp).
+  struct WalkPath;
+
   // The handler registered for NOTIFY_KV_DEFERRED_REBUILD; param is the record.
   static void DeferredRebuildProc(void* param, NotifyInfo* info);
   // The message table of NotifyRefChanged, without the guard.
   void HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
   // One level of the walk that makes records; parent is the index of anim's
-  // parent in the tree's table, names and numbers are the path that reaches
-  // anim, as long again when it returns. walkEntries is the
+  // parent in the tree's table, path is the path that reaches anim, as long
+  // again when it returns. walkEntries is the
   // table's size while every entry in it was made by this walk, else -1.
-  void BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, PathNames& names, PathNumbers& numbers,
-                         int tabIndex, int& walkEntries);
+  void BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, WalkPath& path, int tabIndex,
+                         int& walkEntries);
   // The tree-only twin; depth counts the levels below the root.
   void BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int parent, int tabIndex, int depth);
   // One level of DiffSubAnimTree; names and numbers are the path that

@@ -58,6 +58,49 @@ void PopPathStep(PathNames& names, PathNumbers& numbers) {
   numbers.SetCount(numbers.Count() - 1);
 }
 
+} // namespace
+
+// The path of the record-making walk, grown and shrunk one step at a time.
+// Each depth keeps a name block of its own: the path child's name is written
+// into it (GetPathSub writes into the name it is handed), lent to the path
+// while the walk is below that step and taken back when it steps back, so
+// that the walk allocates for a name only when it is longer than the names
+// met before at that depth.
+struct RefBase::WalkPath {
+  PathNames names;
+  PathNumbers numbers;
+
+  WalkPath() {
+    names.Resize(kUsualPathDepth);
+    numbers.Resize(kUsualPathDepth);
+    blocks_.Resize(kUsualPathDepth);
+  }
+  // The block for the name of the next step.
+  MSTR& NextName() {
+    const int at = names.Count();
+    if (blocks_.Count() <= at) blocks_.SetCount(at + 1);
+    return blocks_[at];
+  }
+  // The step whose name NextName holds.
+  void Push(int number) {
+    const int at = names.Count();
+    names.SetCount(at + 1);
+    names[at].str().swap(blocks_[at].str());
+    numbers.Append(number);
+  }
+  void Pop() {
+    const int at = names.Count() - 1;
+    blocks_[at].str().swap(names[at].str());
+    names.SetCount(at);
+    numbers.SetCount(at);
+  }
+
+private:
+  PathNames blocks_;
+};
+
+namespace {
+
 // Whether the stored tree entry still stands for the live child.
 bool Matches(RefSubAnim* stored, Animatable* live) { return stored ? stored->GetAnim() == live : live == nullptr; }
 
@@ -83,11 +126,7 @@ void RefBase::RebuildTreeAndRefAnims() {
   const int count = NumPathSubs(root, nullptr, -1);
   subAnimTree_.ReserveChildren(top, count);
   // One path grows and shrinks with the walk: each record copies it once.
-  // Room for the usual depth from the start spares the growth steps.
-  PathNames names;
-  PathNumbers numbers;
-  names.Resize(kUsualPathDepth);
-  numbers.Resize(kUsualPathDepth);
+  WalkPath path;
   // A record that holds no RefAnim yet (a fresh one) can only own those this
   // walk makes, each at a path of its own: while nothing else adds to the
   // table, no record needs to be looked for among the animatable's
@@ -96,16 +135,17 @@ void RefBase::RebuildTreeAndRefAnims() {
   for (int i = 0; i < refAnims_.Count() && !holdsAny; ++i) holdsAny = refAnims_[i] != nullptr;
   int walkEntries = holdsAny ? -1 : refAnims_.Count();
   for (int i = 0; i < count; ++i) {
-    MSTR name;
-    Animatable* child = GetPathSub(root, nullptr, i, name, -1);
-    PushPathStep(names, numbers, std::move(name), i);
-    BuildSubAnimLevel(child, root, top, names, numbers, -1, walkEntries);
-    PopPathStep(names, numbers);
+    Animatable* child = GetPathSub(root, nullptr, i, path.NextName(), -1);
+    path.Push(i);
+    BuildSubAnimLevel(child, root, top, path, -1, walkEntries);
+    path.Pop();
   }
 }
 
-void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, PathNames& names,
-                                PathNumbers& numbers, int tabIndex, int& walkEntries) {
+void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, WalkPath& path, int tabIndex,
+                                int& walkEntries) {
+  const PathNames& names = path.names;
+  const PathNumbers& numbers = path.numbers;
   if (names.Count() > kMaxPathDepth) return;
   if (!anim) {
     subAnimTree_.AppendEmptyChild(parent);
@@ -135,13 +175,13 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   subAnimTree_.ReserveChildren(node, count);
   const bool keepsNames = subAnimTree_.KeepsNames(node);
   for (int i = 0; i < count; ++i) {
-    MSTR name;
+    MSTR& name = path.NextName();
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
     if (keepsNames) subAnimTree_.AppendName(node, name);
     if (i == 0 || !record || record->IsUnchanged(i - 1)) {
-      PushPathStep(names, numbers, std::move(name), i);
-      BuildSubAnimLevel(child, anim, node, names, numbers, child == anim ? i - 1 : -1, walkEntries);
-      PopPathStep(names, numbers);
+      path.Push(i);
+      BuildSubAnimLevel(child, anim, node, path, child == anim ? i - 1 : -1, walkEntries);
+      path.Pop();
     } else {
       // A changed part of the record's animatable: the record keeps it as a
       // whole, nothing below gets records of its own.
@@ -157,8 +197,8 @@ void RefBase::RebuildSubAnimTree() {
   const int top = subAnimTree_.Reset(root);
   const int count = NumPathSubs(root, nullptr, -1);
   subAnimTree_.ReserveChildren(top, count);
+  MSTR name;
   for (int i = 0; i < count; ++i) {
-    MSTR name;
     Animatable* child = GetPathSub(root, nullptr, i, name, -1);
     BuildSubAnimTreeLevel(child, root, top, -1, 1);
   }
@@ -178,8 +218,9 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
   const int count = NumPathSubs(anim, context, tabIndex);
   subAnimTree_.ReserveChildren(node, count);
   const bool keepsNames = subAnimTree_.KeepsNames(node);
+  // One name block for the level's children (GetPathSub writes into it).
+  MSTR name;
   for (int i = 0; i < count; ++i) {
-    MSTR name;
     Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
     BuildSubAnimTreeLevel(child, anim, node, child == anim ? i - 1 : -1, depth + 1);
     if (keepsNames) subAnimTree_.AppendName(node, name);

@@ -5,6 +5,7 @@
 #include "RefBaseFixture.h"
 
 #include "host/support/TestAnimatables.h"
+#include "anim/KeyControl.h"
 #include "anim/ListControl.h"
 #include "anim/PRSControl.h"
 #include "notify/Notify.h"
@@ -164,6 +165,40 @@ TEST_F(SubAnimTreeTest, WalkMakesRecordsForAModifierAListControllerAndACustomAtt
 
   // A second walk finds the records it made and makes no others.
   record->RebuildTreeAndRefAnims();
+  EXPECT_EQ(Records(record), lines);
+}
+
+// The walks write each child's name into a block they keep per depth: a
+// shorter name that follows a longer one at the same depth, and the name of
+// the empty child between a list's entries and its weights, must keep
+// nothing of the names before them, in the records' paths nor in the names
+// the tree keeps.
+TEST_F(SubAnimTreeTest, NamesThatFollowLongerOnesAtTheSameDepthAreTheirOwn) {
+  INode* node = Crate();
+  ListControlBase* list = PositionThroughList(node);
+  const WStr longName(L"A much longer entry name than any other");
+  EXPECT_EQ(list->AppendItem(NewLinearPosition(), longName), 1);
+  EXPECT_EQ(list->AppendItem(NewLinearPosition(), L"Tip"), 2);
+
+  RefBase* record = RecordFor(node);
+  const std::vector<std::string> lines = Records(record);
+  EXPECT_THAT(lines, Contains("10001/0 TM,Position,Original, 3,1,1,"));
+  EXPECT_THAT(lines, Contains("10001/0 TM,Position," + longName.ToUTF8() + ", 3,1,2,"));
+  EXPECT_THAT(lines, Contains("10001/0 TM,Position,Tip, 3,1,3,"));
+  EXPECT_THAT(lines, Contains("23002A/0 TM,Position,Weights, 3,1,5,"));
+
+  // The tree-only walk, run after a structure change, keeps the same names.
+  for (int pass = 0; pass < 2; ++pass) {
+    RefSubAnim* listNode = record->GetSubAnimTree()->GetChild(3)->GetChild(1);
+    ASSERT_NE(listNode, nullptr);
+    ASSERT_EQ(listNode->NumNames(), 6);
+    EXPECT_EQ(listNode->GetName(1), L"Original");
+    EXPECT_EQ(listNode->GetName(2), longName);
+    EXPECT_EQ(listNode->GetName(3), L"Tip");
+    EXPECT_EQ(listNode->GetName(4), list->SubAnimName(3, true));
+    EXPECT_EQ(listNode->GetName(5), L"Weights");
+    StructureChanged(list);
+  }
   EXPECT_EQ(Records(record), lines);
 }
 
