@@ -259,13 +259,21 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
 Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex) {
   name.str().clear();
   if (anim == nullptr || i < 0) return nullptr;
+  // A table's elements are checked against the table's count by the rule.
+  const bool tableElement = tableIndex >= 0 && anim->SuperClassID() == PARAMETER_BLOCK2_CLASS_ID;
+  if (!tableElement && i >= NumPathSubs(anim, context, tableIndex)) return nullptr;
+  return GetCountedPathSub(anim, context, i, name, tableIndex);
+}
+
+Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex) {
+  name.str().clear();
+  if (anim == nullptr || i < 0) return nullptr;
   const SClass_ID sc = anim->SuperClassID();
   const Class_ID id = anim->ClassID();
   if (sc == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0) {
     auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     return block != nullptr ? TableElement(block, tableIndex, i, name) : nullptr;
   }
-  if (i >= NumPathSubs(anim, context, tableIndex)) return nullptr;
   if (i == 0) {
     SetName(name, L"CAC");
     return anim->GetCustAttribContainer();

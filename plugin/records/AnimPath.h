@@ -32,6 +32,11 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex);
 // Path child i of anim and its name (name is always set; empty for an empty
 // child), or null.
 Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex);
+// GetPathSub for an i below the count NumPathSubs answered for the same
+// arguments while the children stay as they were: the walks count a level
+// once and skip the recount per child. Past the count the answer is
+// whatever the class's rule gives.
+Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex);
 // The index of the child named name (exact, case-sensitive), trying hint
 // first; -1 when none matches (child is then null). Past the count of a
 // table's elements no scan is made.

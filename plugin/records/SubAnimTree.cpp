@@ -135,7 +135,7 @@ void RefBase::RebuildTreeAndRefAnims() {
   for (int i = 0; i < refAnims_.Count() && !holdsAny; ++i) holdsAny = refAnims_[i] != nullptr;
   int walkEntries = holdsAny ? -1 : refAnims_.Count();
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetPathSub(root, nullptr, i, path.NextName(), -1);
+    Animatable* child = GetCountedPathSub(root, nullptr, i, path.NextName(), -1);
     path.Push(i);
     BuildSubAnimLevel(child, root, top, path, -1, walkEntries);
     path.Pop();
@@ -176,7 +176,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   const bool keepsNames = subAnimTree_.KeepsNames(node);
   for (int i = 0; i < count; ++i) {
     MSTR& name = path.NextName();
-    Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
+    Animatable* child = GetCountedPathSub(anim, context, i, name, tabIndex);
     if (keepsNames) subAnimTree_.AppendName(node, name);
     if (i == 0 || !record || record->IsUnchanged(i - 1)) {
       path.Push(i);
@@ -199,7 +199,7 @@ void RefBase::RebuildSubAnimTree() {
   subAnimTree_.ReserveChildren(top, count);
   MSTR name;
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetPathSub(root, nullptr, i, name, -1);
+    Animatable* child = GetCountedPathSub(root, nullptr, i, name, -1);
     BuildSubAnimTreeLevel(child, root, top, -1, 1);
   }
 }
@@ -221,7 +221,7 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
   // One name block for the level's children (GetPathSub writes into it).
   MSTR name;
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetPathSub(anim, context, i, name, tabIndex);
+    Animatable* child = GetCountedPathSub(anim, context, i, name, tabIndex);
     BuildSubAnimTreeLevel(child, anim, node, child == anim ? i - 1 : -1, depth + 1);
     if (keepsNames) subAnimTree_.AppendName(node, name);
   }
