@@ -299,7 +299,9 @@ void RefAnim::AttachLocDepFlag(Animatable* anim, LocDepFlag* flag) {
 }
 
 LocDepFlag* RefAnim::GetLocDepFlag(Animatable* anim) {
-  return anim ? dynamic_cast<LocDepFlag*>(anim->GetAProp(LocDepFlag::kID)) : nullptr;
+  // The id is the flag's own (no other property carries it): asked for every
+  // dependent the local-dependency test meets, it is trusted without a cast.
+  return anim ? static_cast<LocDepFlag*>(anim->GetAProp(LocDepFlag::kID)) : nullptr;
 }
 
 BOOL RefAnim::IsPersistReference() {
