@@ -11,8 +11,8 @@ std::size_t IntsBefore(int names, int numbers) { return 2 + static_cast<std::siz
 
 } // namespace
 
-PackedPath::PackedPath(const PathNames& names, const PathNumbers& numbers) {
-  const int nameCount = names.Count();
+PackedPath::PackedPath(PathNamesView names, const PathNumbers& numbers) {
+  const int nameCount = static_cast<int>(names.size());
   const int numberCount = numbers.Count();
   std::size_t chars = 0;
   for (const WStr& name : names) chars += name.str().size() + 1;
@@ -28,7 +28,7 @@ PackedPath::PackedPath(const PathNames& names, const PathNumbers& numbers) {
   auto* text = reinterpret_cast<wchar_t*>(out + ints);
   int end = 0;
   for (int i = 0; i < nameCount; ++i) {
-    const std::wstring& name = names[i].str();
+    const std::wstring& name = names[static_cast<std::size_t>(i)].str();
     std::memcpy(text + end, name.data(), name.size() * sizeof(wchar_t));
     end += static_cast<int>(name.size());
     text[end++] = L'\0';

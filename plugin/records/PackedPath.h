@@ -15,7 +15,8 @@
 class PackedPath {
 public:
   PackedPath() = default;
-  PackedPath(const PathNames& names, const PathNumbers& numbers);
+  PackedPath(PathNamesView names, const PathNumbers& numbers);
+  PackedPath(const PathNames& names, const PathNumbers& numbers) : PackedPath(ViewOf(names), numbers) {}
   PackedPath(const PackedPath& other);
   PackedPath& operator=(const PackedPath& other);
   PackedPath(PackedPath&&) noexcept = default;

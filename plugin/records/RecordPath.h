@@ -7,5 +7,12 @@
 #include "core/Tab.h"
 #include "core/WStr.h"
 
+#include <span>
+
 using PathNames = Tab<WStr>;
 using PathNumbers = Tab<int>;
+// Names read where they are, for a path whose names are kept elsewhere than
+// in a PathNames (the record-making walk keeps a block per depth).
+using PathNamesView = std::span<const WStr>;
+
+inline PathNamesView ViewOf(const PathNames& names) { return PathNamesView(names.begin(), names.end()); }

@@ -217,7 +217,7 @@ void RefAnim::SetPathByNumber(PathNumbers numbers, BOOL hold) {
 
 PathNumbers RefAnim::GetPathByNumber() { return path_.Numbers(); }
 
-void RefAnim::SetPaths(const PathNames& names, const PathNumbers& numbers) {
+void RefAnim::SetPaths(PathNamesView names, const PathNumbers& numbers) {
   HoldPathByNumber();
   path_ = PackedPath(names, numbers);
 }

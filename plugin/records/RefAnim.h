@@ -130,7 +130,7 @@ public:
   virtual void SetPathByNumber(PathNumbers numbers, BOOL hold);
   virtual PathNumbers GetPathByNumber();
   // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record.
-  void SetPaths(const PathNames& names, const PathNumbers& numbers);
+  void SetPaths(PathNamesView names, const PathNumbers& numbers);
   // Overwrites the override byte without undo; flag is not used.
   virtual void SetFlags(int state, int flag);
   virtual int GetFlags();

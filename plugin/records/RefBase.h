@@ -167,7 +167,10 @@ public:
   // the table. Null when the factory makes none, anim is no reference
   // target, or the record reports another kind. A failure of SetAnim is
   // rethrown as "Error setting anim while creating RefAnim".
-  RefAnim* MakeRefAnim(int code, Animatable* anim, const PathNames& names, const PathNumbers& numbers, int state);
+  RefAnim* MakeRefAnim(int code, Animatable* anim, PathNamesView names, const PathNumbers& numbers, int state);
+  RefAnim* MakeRefAnim(int code, Animatable* anim, const PathNames& names, const PathNumbers& numbers, int state) {
+    return MakeRefAnim(code, anim, ViewOf(names), numbers, state);
+  }
   // A fresh record of the same kind, animatable and path, in state 0.
   RefAnim* RemakeRefAnim(RefAnim* record);
   // MakeRefAnim with the classifier's code for anim below context.

@@ -121,7 +121,7 @@ void RefBase::CallPreOverrideHooks(Tab<INode*>& nodes) {
     if (RefAnim* record = refAnims_[i]) record->PreOverrideHook(nodes);
 }
 
-RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, const PathNames& names, const PathNumbers& numbers,
+RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, PathNamesView names, const PathNumbers& numbers,
                               int state) {
   ReferenceTarget* target = AsTarget(anim);
   if (anim && !target) return nullptr;

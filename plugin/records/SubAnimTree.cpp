@@ -61,39 +61,31 @@ void PopPathStep(PathNames& names, PathNumbers& numbers) {
 } // namespace
 
 // The path of the record-making walk, grown and shrunk one step at a time.
-// Each depth keeps a name block of its own: the path child's name is written
-// into it (GetPathSub writes into the name it is handed), lent to the path
-// while the walk is below that step and taken back when it steps back, so
-// that the walk allocates for a name only when it is longer than the names
-// met before at that depth.
+// Each depth keeps a name block of its own, which holds the name of the
+// step at that depth for as long as the walk is below it: the path child's
+// name is written into it (GetPathSub writes into the name it is handed),
+// so that the walk allocates for a name only when it is longer than the
+// names met before at that depth, and a step costs no more than its number.
+// The records copy the names from the blocks.
 struct RefBase::WalkPath {
-  PathNames names;
   PathNumbers numbers;
 
   WalkPath() {
-    names.Resize(kUsualPathDepth);
     numbers.Resize(kUsualPathDepth);
     blocks_.Resize(kUsualPathDepth);
   }
-  // The block for the name of the next step.
+  int Depth() const { return numbers.Count(); }
+  // The names of the steps, outermost first.
+  PathNamesView Names() const { return PathNamesView(blocks_.begin(), blocks_.begin() + Depth()); }
+  // The block for the name of the next step; valid until the path next grows.
   MSTR& NextName() {
-    const int at = names.Count();
+    const int at = Depth();
     if (blocks_.Count() <= at) blocks_.SetCount(at + 1);
     return blocks_[at];
   }
   // The step whose name NextName holds.
-  void Push(int number) {
-    const int at = names.Count();
-    names.SetCount(at + 1);
-    names[at].str().swap(blocks_[at].str());
-    numbers.Append(number);
-  }
-  void Pop() {
-    const int at = names.Count() - 1;
-    blocks_[at].str().swap(names[at].str());
-    names.SetCount(at);
-    numbers.SetCount(at);
-  }
+  void Push(int number) { numbers.Append(number); }
+  void Pop() { numbers.SetCount(Depth() - 1); }
 
 private:
   PathNames blocks_;
@@ -144,9 +136,8 @@ void RefBase::RebuildTreeAndRefAnims() {
 
 void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, WalkPath& path, int tabIndex,
                                 int& walkEntries) {
-  const PathNames& names = path.names;
   const PathNumbers& numbers = path.numbers;
-  if (names.Count() > kMaxPathDepth) return;
+  if (path.Depth() > kMaxPathDepth) return;
   if (!anim) {
     subAnimTree_.AppendEmptyChild(parent);
     return;
@@ -161,7 +152,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
       const bool onlyThisWalk = walkEntries >= 0 && walkEntries == refAnims_.Count();
       record = onlyThisWalk ? nullptr : FindRefAnimOfOwner(this, anim, numbers);
       if (!record) {
-        record = MakeRefAnim(code, anim, names, numbers, kStateNew);
+        record = MakeRefAnim(code, anim, path.Names(), numbers, kStateNew);
         const bool untouched = onlyThisWalk && refAnims_.Count() == walkEntries;
         AddRefAnim(record);
         walkEntries = untouched ? refAnims_.Count() : -1;
