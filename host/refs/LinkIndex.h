@@ -16,10 +16,10 @@
 #pragma once
 
 #include "LinkList.h"
+#include "core/FlatTable.h"
 
 #include <algorithm>
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 template <class T>
@@ -34,7 +34,7 @@ public:
     if (!item || Contains(list, item)) return false;
     list.push_back(item);
     if (Index* index = IndexOf(list)) {
-      index->positions[item] = list.size() - 1;
+      index->positions.Set(item, list.size() - 1);
       ++index->count;
     } else if (list.size() > kIndexFrom) {
       Build(list);
@@ -51,10 +51,10 @@ public:
       list.erase(it);
       return true;
     }
-    auto at = index->positions.find(item);
-    if (at == index->positions.end()) return false;
-    list[at->second] = nullptr;
-    index->positions.erase(at);
+    const std::size_t* at = index->positions.Find(item);
+    if (!at) return false;
+    list[*at] = nullptr;
+    index->positions.Erase(item);
     --index->count;
     while (!list.empty() && !list.back()) list.pop_back();
     if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
@@ -100,7 +100,7 @@ public:
 
   // Drops the index of a list about to be destroyed.
   static void Forget(const List& list) {
-    if (list.size() > kIndexFrom) Indexes().erase(&list);
+    if (list.size() > kIndexFrom) Indexes().Erase(&list);
   }
 
 private:
@@ -111,28 +111,28 @@ private:
   static constexpr std::size_t kIndexFrom = 32;
 
   struct Index {
-    std::unordered_map<const T*, std::size_t> positions;
+    FlatTable<const T*, std::size_t> positions;
     std::size_t count = 0;
   };
 
   // Never destroyed: lists of objects that other statics own may outlive it.
-  static std::unordered_map<const List*, Index>& Indexes() {
-    static auto* indexes = new std::unordered_map<const List*, Index>();
+  static FlatTable<const List*, Index>& Indexes() {
+    static auto* indexes = new FlatTable<const List*, Index>();
     return *indexes;
   }
 
   // Only a list longer than kIndexFrom can have an index (holes included).
+  // Valid until the next change to the indexes.
   static Index* IndexOf(const List& list) {
     if (list.size() <= kIndexFrom) return nullptr;
-    auto it = Indexes().find(&list);
-    return it == Indexes().end() ? nullptr : &it->second;
+    return Indexes().Find(&list);
   }
 
   static std::size_t Find(const List& list, const T* item) {
     if (!item) return kNone;
     if (const Index* index = IndexOf(list)) {
-      auto it = index->positions.find(item);
-      return it == index->positions.end() ? kNone : it->second;
+      const std::size_t* at = index->positions.Find(item);
+      return at ? *at : kNone;
     }
     auto it = std::find(list.begin(), list.end(), item);
     return it == list.end() ? kNone : static_cast<std::size_t>(it - list.begin());
@@ -142,32 +142,31 @@ private:
   // place: a long list squeezed again and again (a helper dropping records
   // one by one) never has its index built anew.
   static void Squeeze(List& list) {
-    auto kept = Indexes().find(&list);
+    Index* kept = Indexes().Find(&list);
     list.EraseNulls();
     if (list.size() <= kIndexFrom) {
-      if (kept != Indexes().end()) Indexes().erase(kept);
-    } else if (kept == Indexes().end()) {
+      if (kept) Indexes().Erase(&list);
+    } else if (!kept) {
       Build(list);
     } else {
-      Renumber(list, kept->second, 0);
+      Renumber(list, *kept, 0);
     }
   }
 
   // The positions of the entries from first on, after they moved (or, for
   // an entry new to the index, entered).
   static void Renumber(const List& list, Index& index, std::size_t first) {
-    for (std::size_t i = first; i < list.size(); ++i) index.positions[list[i]] = i;
+    for (std::size_t i = first; i < list.size(); ++i) index.positions.Set(list[i], i);
   }
 
   static void Build(const List& list) {
-    Index& index = Indexes()[&list];
-    index.positions.clear();
-    index.positions.reserve(list.size());
-    index.count = 0;
+    Index index;
+    index.positions.Reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
       if (!list[i]) continue;
-      index.positions[list[i]] = i;
+      index.positions.Set(list[i], i);
       ++index.count;
     }
+    Indexes().Set(&list, std::move(index));
   }
 };

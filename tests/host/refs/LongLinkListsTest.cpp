@@ -55,6 +55,59 @@ TEST_F(RefsTest, ManyDependentsKeepTheirOrderThroughRemovalUndoAndRedo) {
   ExpectLinksConsistent();
 }
 
+// A long list's index answers membership from its own table: a broadcast
+// tells exactly the makers still depending, however many came and went in an
+// order unrelated to the list's, also after undo and redo of all the drops;
+// a dropped maker that references the target again joins it at the end.
+TEST_F(RefsTest, ManyDependentsDroppedInAnyOrderAreToldExactlyWhileTheyDepend) {
+  constexpr int kLots = 300;
+  // A stride coprime to the count visits every maker once, far from order.
+  const auto scrambled = [](int step) { return static_cast<std::size_t>((step * 113) % kLots); };
+  TestObj* t = Make();
+  t->SetAFlag(A_LOCK_TARGET); // lives on while no maker holds it
+  std::vector<TestObj*> m;
+  for (int i = 0; i < kLots; ++i) {
+    m.push_back(Make(1));
+    m.back()->ReplaceReference(0, t);
+  }
+  std::vector<bool> dropped(kLots, false);
+  const auto expectTold = [&](const char* when) {
+    for (TestObj* maker : m) maker->received.clear();
+    t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    for (std::size_t i = 0; i < m.size(); ++i)
+      ASSERT_EQ(m[i]->Messages().size(), dropped[i] ? 0u : 1u) << "maker " << i << " " << when;
+  };
+
+  theHold.Begin();
+  for (int step = 0; step < kLots; ++step) {
+    m[scrambled(step)]->DeleteReference(0);
+    dropped[scrambled(step)] = true;
+    expectTold("after a drop");
+  }
+  theHold.Accept(L"Drop all");
+
+  ASSERT_TRUE(theHold.Undo());
+  std::fill(dropped.begin(), dropped.end(), false);
+  expectTold("after the undo");
+  auto deps = t->Dependents();
+  deps.resize(kLots);
+  EXPECT_EQ(deps, Without(m, {})) << "every maker is back where it was";
+
+  ASSERT_TRUE(theHold.Redo());
+  theHold.ClearUndoBuffer();
+  std::fill(dropped.begin(), dropped.end(), true);
+  expectTold("after the redo");
+
+  std::vector<ReferenceMaker*> again;
+  for (int step = 0; step < kLots; step += 2) {
+    m[scrambled(step)]->ReplaceReference(0, t);
+    dropped[scrambled(step)] = false;
+    again.push_back(m[scrambled(step)]);
+  }
+  EXPECT_EQ(t->Dependents(), again);
+  expectTold("after half referenced it again");
+}
+
 // The first two links of a list are kept in place and a third moves the
 // list out: a dependent dropped and put back by undo, in lists on either
 // side of that step, comes back where it was.
