@@ -10,7 +10,11 @@
 // the many small objects pay nothing); removing from it leaves a null hole
 // that every reader of the list skips, and the holes are squeezed out when
 // they become the majority. A list whose entries are all gone is emptied, so
-// an empty() test stays true to the entries.
+// an empty() test stays true to the entries. The index knows where the first
+// entry is: lists lose their oldest entries first most often (the nodes of a
+// merge deleted in the order they came), and a reader that wants only the
+// first entries to answer (is any dependent real?) starts past their holes
+// instead of crossing up to half the list each time.
 //
 // Hazard: Forget must be called for a list before it is destroyed.
 #pragma once
@@ -54,11 +58,20 @@ public:
     const std::size_t* at = index->positions.Find(item);
     if (!at) return false;
     list[*at] = nullptr;
+    if (*at == index->front)
+      while (index->front < list.size() && !list[index->front]) ++index->front;
     index->positions.Erase(item);
     --index->count;
     while (!list.empty() && !list.back()) list.pop_back();
     if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
     return true;
+  }
+
+  // Position in the list (holes counted) of its first entry; only holes lie
+  // before it.
+  static std::size_t First(const List& list) {
+    const Index* index = IndexOf(list);
+    return index ? index->front : 0;
   }
 
   // Position of item among the entries (holes not counted), or -1.
@@ -113,6 +126,8 @@ private:
   struct Index {
     FlatTable<const T*, std::size_t> positions;
     std::size_t count = 0;
+    // Only holes lie before it.
+    std::size_t front = 0;
   };
 
   // Never destroyed: lists of objects that other statics own may outlive it.
@@ -149,6 +164,7 @@ private:
     } else if (!kept) {
       Build(list);
     } else {
+      kept->front = 0;
       Renumber(list, *kept, 0);
     }
   }

@@ -269,9 +269,10 @@ std::vector<ReferenceMaker*> ReferenceTarget::Dependents() const { return Depend
 bool ReferenceTarget::HasRealDependents() {
   // Read in place, with no copy of the list: each release of a reference
   // asks this of a target that may have thousands of dependents, and the
-  // first real one answers. The list is read afresh at each step, so a
-  // dependent that changed it from IsRealDependency reads no freed memory.
-  for (std::size_t i = 0; i < dependents_.size(); ++i) {
+  // first real one answers, so the walk starts past the holes the oldest
+  // dependents left. The list is read afresh at each step, so a dependent
+  // that changed it from IsRealDependency reads no freed memory.
+  for (std::size_t i = DependentLinks::First(dependents_); i < dependents_.size(); ++i) {
     ReferenceMaker* maker = dependents_[i];
     if (maker && !maker->TestAFlag(A_IS_DELETED) && maker->IsRealDependency(this)) return true;
   }

@@ -227,6 +227,34 @@ TEST_F(RefsTest, ATargetOfManyWeakDependentsLivesWhileItsOneRealDependentHoldsIt
   EXPECT_FALSE(Alive(t, th)) << "only weak dependents were left";
 }
 
+// The first dependents of a long list leave, the only real ones among them,
+// and undo puts them back in front: the target must still see them as real
+// when another one leaves after that, and go only when the last real one does.
+TEST_F(RefsTest, RealDependentsPutBackInFrontOfALongListKeepTheTarget) {
+  TestObj* t = Make();
+  const AnimHandle th = H(t);
+  const std::vector<TestObj*> m = MakersOf(t, [&] { return Make(1); });
+  for (int i = 3; i < kMany; ++i) m[static_cast<std::size_t>(i)]->weakTo.insert(t);
+
+  theHold.Begin();
+  m[0]->DeleteReference(0);
+  m[1]->DeleteReference(0);
+  theHold.Accept(L"Drop the first");
+  ASSERT_TRUE(Alive(t, th)) << "m2 is real";
+  ASSERT_TRUE(theHold.Undo());
+  auto deps = t->Dependents();
+  deps.resize(3);
+  EXPECT_EQ(deps, (std::vector<ReferenceMaker*>{m[0], m[1], m[2]}));
+  theHold.ClearUndoBuffer();
+
+  m[2]->DeleteReference(0);
+  EXPECT_TRUE(Alive(t, th)) << "m0 and m1 are back and real";
+  m[0]->DeleteReference(0);
+  EXPECT_TRUE(Alive(t, th)) << "m1 is real";
+  m[1]->DeleteReference(0);
+  EXPECT_FALSE(Alive(t, th)) << "only weak dependents were left";
+}
+
 // Whether a reference would close a loop is answered alike however many
 // targets the walk meets: a loop at the end of a long chain, or behind a wide
 // fan whose branches share a target, is refused; sharing alone is no loop.
