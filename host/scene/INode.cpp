@@ -6,6 +6,7 @@
 #include "NodeInterfaces.h"
 #include "NodeRestore.h"
 #include "anim/Control.h"
+#include "core/FlatTable.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "notify/Notify.h"
@@ -14,7 +15,6 @@
 #include "undo/Hold.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace {
 
@@ -26,8 +26,8 @@ ULONG NextNodeHandle() {
 }
 
 // Never destroyed: nodes owned by other statics may go after it would.
-std::unordered_map<ULONG, INode*>& NodesByHandle() {
-  static auto* nodes = new std::unordered_map<ULONG, INode*>();
+FlatTable<ULONG, INode*>& NodesByHandle() {
+  static auto* nodes = new FlatTable<ULONG, INode*>();
   return *nodes;
 }
 
@@ -74,13 +74,13 @@ INode::INode(bool isRoot)
 
 INode::~INode() { NodeHandles::Remove(this); }
 
-void NodeHandles::Add(INode* node) { NodesByHandle().emplace(node->GetHandle(), node); }
+void NodeHandles::Add(INode* node) { NodesByHandle().Set(node->GetHandle(), node); }
 
-void NodeHandles::Remove(INode* node) { NodesByHandle().erase(node->GetHandle()); }
+void NodeHandles::Remove(INode* node) { NodesByHandle().Erase(node->GetHandle()); }
 
 INode* NodeHandles::Find(ULONG handle) {
-  auto it = NodesByHandle().find(handle);
-  return it == NodesByHandle().end() ? nullptr : it->second;
+  INode* const* node = NodesByHandle().Find(handle);
+  return node ? *node : nullptr;
 }
 
 void INode::GetClassName(MSTR& s, bool /*localized*/) { s = L"Node"; }
