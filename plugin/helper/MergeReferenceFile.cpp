@@ -204,9 +204,11 @@ void MarkSceneNodes(KelvaronsHelper* /*helper*/, AnimProperty* prop) {
 }
 
 void CollectMergedNodes(KelvaronsHelper* /*helper*/, Tab<INode*>& mergedNodes, AnimProperty* prop) {
-  std::unordered_set<INode*> listed(mergedNodes.begin(), mergedNodes.end());
+  // The walk meets each node once, so only the entries listed before it can
+  // repeat one; a set of every merged node would cost an allocation each.
+  const std::unordered_set<INode*> listed(mergedNodes.begin(), mergedNodes.end());
   GetCOREInterface()->EnumerateNodes([&](INode* node) {
-    if (!RemoveAnimProperty(node, prop) && listed.insert(node).second) mergedNodes.Append(1, &node);
+    if (!RemoveAnimProperty(node, prop) && (listed.empty() || !listed.count(node))) mergedNodes.Append(1, &node);
     return true;
   });
 }
