@@ -236,7 +236,9 @@ void ReferenceTarget::TransferReferences(RefTargetHandle from, BOOL delOld) {
     // otherwise reference itself.
     if (!maker || maker == this || !from->IsDependent(maker)) continue;
     for (int i = 0; i < maker->NumRefs(); ++i) {
-      if (maker->GetReference(i) == from && maker->CanTransferReference(i)) maker->ReplaceReference(i, this, FALSE);
+      if (maker->GetReference(i) != from || !maker->CanTransferReference(i)) continue;
+      maker->ReplaceReference(i, this, FALSE);
+      // Only the change runs handlers, which may delete any of the three.
       if (!LiveMaker(handle) || !LiveMaker(self) || !LiveMaker(fromHandle)) break;
     }
   }
