@@ -92,7 +92,11 @@ void SceneEventManager::Free(Registration& r) {
 }
 
 void SceneEventManager::NodeEvent(Kind kind, INode* node) {
-  if (node) Record(kind, {NodeEventNamespace::GetKeyByNode(node)});
+  if (!node) return;
+  // The key stays on the stack: a merge or a deletion names thousands of
+  // nodes, each with its own events.
+  const NodeEventNamespace::NodeKey key = NodeEventNamespace::GetKeyByNode(node);
+  Record(kind, std::span<const NodeEventNamespace::NodeKey>(&key, 1));
 }
 
 void SceneEventManager::NodeAdded(INode* node) { NodeEvent(kAdded, node); }
@@ -107,7 +111,7 @@ void SceneEventManager::SelectionSet(const std::vector<INode*>& touched) {
 
 void SceneEventManager::GroupChanged(INode* node) { NodeEvent(kGroup, node); }
 
-void SceneEventManager::Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys) {
+void SceneEventManager::Record(Kind kind, std::span<const NodeEventNamespace::NodeKey> keys) {
   // Events that happen while no callback is registered reach no one.
   if (listeners_ == 0) return;
   for (auto key : keys) logs_[kind].Add(key);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class SceneEventManager : public ISceneEventManager {
@@ -42,7 +43,7 @@ private:
   // Calls the callback's handler of kind.
   static void Call(INodeEventCallback& cb, Kind kind, NodeEventNamespace::NodeKeyTab& keys);
   void Listen();
-  void Record(Kind kind, const std::vector<NodeEventNamespace::NodeKey>& keys);
+  void Record(Kind kind, std::span<const NodeEventNamespace::NodeKey> keys);
   static void Free(Registration& r);
   // Drops what every registered callback has had.
   void DropDelivered();
