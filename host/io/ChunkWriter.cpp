@@ -2,6 +2,7 @@
 
 #include "core/WStr.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -16,11 +17,18 @@ void ChunkWriter::Fail(std::wstring what) {
   if (error_.empty()) error_ = std::move(what);
 }
 
+const std::vector<BYTE>& ChunkWriter::Bytes() const {
+  bytes_.resize(used_);
+  return bytes_;
+}
+
+void ChunkWriter::Grow(std::size_t n) { bytes_.resize(std::max(2 * bytes_.size(), used_ + n)); }
+
 void ChunkWriter::Flush() {
-  if (!sink_ || bytes_.empty()) return;
-  sink_->Append(bytes_);
-  spilled_ += bytes_.size();
-  bytes_.clear();
+  if (!sink_ || used_ == 0) return;
+  sink_->Append(std::span<const BYTE>(bytes_.data(), used_));
+  spilled_ += used_;
+  used_ = 0;
 }
 
 void ChunkWriter::BeginChunk(USHORT id) {
@@ -31,10 +39,13 @@ void ChunkWriter::BeginChunk(USHORT id) {
     }
     parent.hasChunks = true;
   }
-  open_.push_back({id, spilled_ + bytes_.size()});
-  const BYTE header[ChunkFormat::kHeaderSize] = {static_cast<BYTE>(id), static_cast<BYTE>(id >> 8), 0, 0, 0, 0};
-  bytes_.insert(bytes_.end(), header, header + ChunkFormat::kHeaderSize);
-  if (sink_ && bytes_.size() >= window_) Flush();
+  open_.push_back({id, spilled_ + used_});
+  // The length word is set when the chunk closes.
+  BYTE* header = Extend(ChunkFormat::kHeaderSize);
+  header[0] = static_cast<BYTE>(id);
+  header[1] = static_cast<BYTE>(id >> 8);
+  StoreU32(header + 2, 0);
+  Spill();
 }
 
 void ChunkWriter::EndChunk() {
@@ -44,7 +55,7 @@ void ChunkWriter::EndChunk() {
   }
   const Open chunk = open_.back();
   open_.pop_back();
-  const std::size_t length = spilled_ + bytes_.size() - chunk.headerAt - ChunkFormat::kHeaderSize;
+  const std::size_t length = spilled_ + used_ - chunk.headerAt - ChunkFormat::kHeaderSize;
   if (length > ChunkFormat::kMaxLength) {
     Fail(FormatWide(L"chunk 0x%04X is %zu bytes long, over the 2 GB limit of a chunk", chunk.id, length));
     return;
@@ -62,16 +73,18 @@ void ChunkWriter::EndChunk() {
   sink_->Patch(wordAt, stored);
 }
 
-IOResult ChunkWriter::Write(const void* buf, std::size_t nbytes) {
+bool ChunkWriter::RefuseData() {
   if (open_.empty()) Fail(L"data written outside of any chunk");
   else if (open_.back().hasChunks)
     Fail(FormatWide(L"data written into chunk 0x%04X, which already holds sub-chunks", open_.back().id));
-  if (Failed()) return IO_ERROR;
-  open_.back().hasData = true;
+  return false;
+}
+
+IOResult ChunkWriter::Write(const void* buf, std::size_t nbytes) {
+  if (!TakesData()) return IO_ERROR;
   if (nbytes == 0) return IO_OK;
-  const BYTE* p = static_cast<const BYTE*>(buf);
-  bytes_.insert(bytes_.end(), p, p + nbytes);
-  if (sink_ && bytes_.size() >= window_) Flush();
+  std::memcpy(Extend(nbytes), buf, nbytes);
+  Spill();
   return IO_OK;
 }
 
@@ -83,9 +96,10 @@ IOResult ChunkWriter::PutU16(USHORT v) {
 }
 
 IOResult ChunkWriter::PutU32(ULONG v) {
-  BYTE b[4];
-  StoreU32(b, v);
-  return Write(b, 4);
+  if (!TakesData()) return IO_ERROR;
+  StoreU32(Extend(4), v);
+  Spill();
+  return IO_OK;
 }
 
 IOResult ChunkWriter::PutFloat(float v) {
@@ -95,14 +109,15 @@ IOResult ChunkWriter::PutFloat(float v) {
 }
 
 IOResult ChunkWriter::PutWString(std::wstring_view s) {
-  scratch_.resize((s.size() + 1) * 4);
-  BYTE* at = scratch_.data();
+  if (!TakesData()) return IO_ERROR;
+  BYTE* at = Extend((s.size() + 1) * 4);
   for (wchar_t c : s) {
     StoreU32(at, static_cast<ULONG>(c));
     at += 4;
   }
   StoreU32(at, 0);
-  return Write(scratch_.data(), scratch_.size());
+  Spill();
+  return IO_OK;
 }
 
 IOResult ChunkWriter::PutCString(std::string_view s) {

@@ -61,7 +61,7 @@ public:
 
   // The stream written so far; complete only when Depth() is 0. With a
   // sink, only what is not spilled yet.
-  const std::vector<BYTE>& Bytes() const { return bytes_; }
+  const std::vector<BYTE>& Bytes() const;
   // Hands every byte held to the sink (none without one).
   void Flush();
 
@@ -73,12 +73,37 @@ private:
     bool hasChunks = false;
   };
   void Fail(std::wstring what);
+  // Whether data may go into the open chunk now (it then holds data); a
+  // misuse fails the writer. Inline, as Extend: a save calls them for every
+  // few bytes.
+  bool TakesData() {
+    if (open_.empty() || open_.back().hasChunks || Failed()) return RefuseData();
+    open_.back().hasData = true;
+    return true;
+  }
+  bool RefuseData();
+  // Room for n more bytes at the end of the stream, to be filled by the
+  // caller before it calls Spill.
+  BYTE* Extend(std::size_t n) {
+    if (bytes_.size() - used_ < n) Grow(n);
+    BYTE* at = bytes_.data() + used_;
+    used_ += n;
+    return at;
+  }
+  void Grow(std::size_t n);
+  // Hands a full window to the sink.
+  void Spill() {
+    if (sink_ && used_ >= window_) Flush();
+  }
 
   ChunkSink* sink_ = nullptr;
   std::size_t window_ = 0;
   std::size_t spilled_ = 0; // bytes handed to the sink
-  std::vector<BYTE> bytes_;
-  std::vector<BYTE> scratch_; // a string's bytes before they are written
+  // The bytes not spilled yet are the first used_ of bytes_, which grows
+  // ahead in steps (zeroed once) so that an append is a plain copy, however
+  // few its bytes; Bytes() trims it to what was written.
+  mutable std::vector<BYTE> bytes_;
+  std::size_t used_ = 0;
   std::vector<Open> open_;
   std::wstring error_;
 };
