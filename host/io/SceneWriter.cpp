@@ -4,6 +4,7 @@
 #include "FileBytes.h"
 #include "ReferenceCycles.h"
 #include "SceneFileFormat.h"
+#include "SavedObjectIds.h"
 #include "SceneSave.h"
 #include "core/MaxException.h"
 #include "fault/FaultInjection.h"
@@ -112,15 +113,11 @@ void WriteSceneData(ChunkWriter& w, const SavedObjectIds& ids, const std::vector
 
 } // namespace
 
-void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects,
-                               const std::vector<ReferenceTarget*>& targets,
-                               const std::vector<std::size_t>& firstTarget, const SavedObjectIds& ids) const {
-  // The references as the file would hold them: a target not written is none.
-  std::vector<int> slots(targets.size());
-  for (std::size_t k = 0; k < targets.size(); ++k) slots[k] = ids.Find(targets[k]);
+void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::vector<int>& slots,
+                               const std::vector<std::size_t>& firstSlot) const {
   FindReferenceCycles(objects.size(),
                       [&](std::size_t i) {
-                        return std::span<const int>(slots).subspan(firstTarget[i], firstTarget[i + 1] - firstTarget[i]);
+                        return std::span<const int>(slots).subspan(firstSlot[i], firstSlot[i + 1] - firstSlot[i]);
                       },
                       [&](const ReferenceCycle& cycle) {
                         const std::wstring chain = CycleText(cycle.path, [&](std::size_t i) {
@@ -200,7 +197,12 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     firstTarget.push_back(targets.size());
   }
 
-  RefuseCycles(objects, targets, firstTarget, ids);
+  // The references as the file holds them (a target not written is none):
+  // checked for cycles, then written as they are, so that the file holds
+  // what was checked and no block is asked for its slots twice.
+  std::vector<int> slots(targets.size());
+  for (std::size_t k = 0; k < targets.size(); ++k) slots[k] = ids.Find(targets[k]);
+  RefuseCycles(objects, slots, firstTarget);
 
   FileReplacement file(fileName_);
   FileChunks sink(file);
@@ -236,9 +238,8 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     w.EndChunk();
 
     w.BeginChunk(kObjectRefs);
-    const int count = obj->NumRefs();
-    w.PutU32(static_cast<ULONG>(count));
-    for (int s = 0; s < count; ++s) w.PutI32(ids.Find(obj->GetReference(s)));
+    w.PutU32(static_cast<ULONG>(firstTarget[i + 1] - firstTarget[i]));
+    for (std::size_t k = firstTarget[i]; k < firstTarget[i + 1]; ++k) w.PutI32(slots[k]);
     w.EndChunk();
     if (ReferenceTarget* cc = obj->GetCustAttribContainer()) {
       w.BeginChunk(kObjectCustAttribs);

@@ -17,7 +17,6 @@
 // save that fails leaves the file that was there.
 #pragma once
 
-#include "SavedObjectIds.h"
 #include "core/HostTypes.h"
 
 #include <string>
@@ -48,11 +47,11 @@ public:
 
 private:
   void WriteFile(const std::vector<INode*>& nodes, bool withSceneData);
-  // Throws for a cycle among the references the file would hold: targets
-  // holds every object's reference slots, one object's after another's,
-  // object i's from firstTarget[i] (ids: the written objects' indices).
-  void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::vector<ReferenceTarget*>& targets,
-                    const std::vector<std::size_t>& firstTarget, const SavedObjectIds& ids) const;
+  // Throws for a cycle among the references the file would hold: slots
+  // holds every object's references as object indices (-1 for none), one
+  // object's after another's, object i's from firstSlot[i].
+  void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::vector<int>& slots,
+                    const std::vector<std::size_t>& firstSlot) const;
 
   std::wstring fileName_;
 };
