@@ -22,6 +22,8 @@
 #include "plugins/ClassDirectory.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -33,11 +35,28 @@ constexpr USHORT kTextChunk = 0x0005;
 constexpr USHORT kBitmapChunk = 0x0006;
 constexpr USHORT kBitmapInfoChunk = 0x0007;
 
-template <class T>
-IOResult WriteValue(ISave* isave, const T& v) {
-  ULONG nb = 0;
-  return isave->Write(&v, sizeof v, &nb);
-}
+// Values laid out one after another as they lie in memory, then written in
+// one go: a block's values are a few bytes each, and a write per value costs
+// more than the value.
+class Packed {
+public:
+  template <class T>
+  void Add(const T& v) {
+    static_assert(sizeof v <= sizeof bytes_);
+    std::memcpy(bytes_ + size_, &v, sizeof v);
+    size_ += sizeof v;
+  }
+  IOResult WriteTo(ISave* isave) {
+    ULONG nb = 0;
+    const IOResult res = isave->Write(bytes_, static_cast<ULONG>(size_), &nb);
+    size_ = 0;
+    return res;
+  }
+
+private:
+  BYTE bytes_[52]; // the longest entry: a matrix3
+  std::size_t size_ = 0;
+};
 
 template <class T>
 IOResult ReadValue(ILoad* iload, T& v) {
@@ -53,28 +72,28 @@ bool IsPackedType(ParamType2 t) {
          b == TYPE_FRGBA || b == TYPE_MATRIX3;
 }
 
-template <class Stream, class Io>
-IOResult Floats(Stream* stream, Io io, float* values, int n) {
+template <class Stream, class Io, class Float>
+IOResult Floats(Stream* stream, Io io, Float* values, int n) {
   IOResult res = IO_OK;
   for (int k = 0; k < n && res == IO_OK; ++k) res = io(stream, values[k]);
   return res;
 }
 
-// One packed entry, written or read by io (WriteValue or ReadValue).
-template <class Stream, class Io>
-IOResult PackedEntry(Stream* stream, Io io, ParamType2 type, PBEntry& e) {
+// One packed entry, written (Entry const, into Packed) or read (from ILoad).
+template <class Stream, class Io, class Entry>
+IOResult PackedEntry(Stream* stream, Io io, ParamType2 type, Entry& e) {
   switch (BaseParamType(type)) {
   case TYPE_POINT2: {
     float v[2] = {e.p2.x, e.p2.y};
     const IOResult res = Floats(stream, io, v, 2);
-    e.p2 = Point2(v[0], v[1]);
+    if constexpr (!std::is_const_v<Entry>) e.p2 = Point2(v[0], v[1]);
     return res;
   }
   case TYPE_POINT4:
   case TYPE_FRGBA: {
     float v[4] = {e.p4.x, e.p4.y, e.p4.z, e.p4.w};
     const IOResult res = Floats(stream, io, v, 4);
-    e.p4 = Point4(v[0], v[1], v[2], v[3]);
+    if constexpr (!std::is_const_v<Entry>) e.p4 = Point4(v[0], v[1], v[2], v[3]);
     return res;
   }
   case TYPE_MATRIX3: {
@@ -92,9 +111,12 @@ IOResult PackedEntry(Stream* stream, Io io, ParamType2 type, PBEntry& e) {
   }
 }
 
-struct Writer {
+struct Packer {
   template <class T>
-  IOResult operator()(ISave* isave, T& v) const { return WriteValue(isave, v); }
+  IOResult operator()(Packed* packed, const T& v) const {
+    packed->Add(v);
+    return IO_OK;
+  }
 };
 struct Reader {
   template <class T>
@@ -127,11 +149,13 @@ public:
 
 IOResult ParamBlock2::Save(ISave* isave) {
   ClassDesc2* cd = desc_ ? desc_->cd : nullptr;
+  Packed packed;
   isave->BeginChunk(kHeaderChunk);
-  IOResult res = WriteValue(isave, static_cast<ULONG>(cd ? cd->SuperClassID() : 0));
-  if (res == IO_OK) res = WriteValue(isave, cd ? cd->ClassID().PartA() : ULONG(0xffffffff));
-  if (res == IO_OK) res = WriteValue(isave, cd ? cd->ClassID().PartB() : ULONG(0xffffffff));
-  if (res == IO_OK) res = WriteValue(isave, static_cast<int>(ID()));
+  packed.Add(static_cast<ULONG>(cd ? cd->SuperClassID() : 0));
+  packed.Add(cd ? cd->ClassID().PartA() : ULONG(0xffffffff));
+  packed.Add(cd ? cd->ClassID().PartB() : ULONG(0xffffffff));
+  packed.Add(static_cast<int>(ID()));
+  IOResult res = packed.WriteTo(isave);
   isave->EndChunk();
   if (res != IO_OK) return res;
 
@@ -141,16 +165,17 @@ IOResult ParamBlock2::Save(ISave* isave) {
     const auto& entries = values_[static_cast<std::size_t>(j)];
     isave->BeginChunk(kParamChunk);
     isave->BeginChunk(kParamHeadChunk);
-    res = WriteValue(isave, static_cast<int>(def.ID));
-    if (res == IO_OK) res = WriteValue(isave, static_cast<int>(def.type));
-    if (res == IO_OK) res = WriteValue(isave, static_cast<int>(entries.size()));
+    packed.Add(static_cast<int>(def.ID));
+    packed.Add(static_cast<int>(def.type));
+    packed.Add(static_cast<int>(entries.size()));
+    res = packed.WriteTo(isave);
     isave->EndChunk();
     if (res == IO_OK && IsPackedType(def.type)) {
       isave->BeginChunk(kNumbersChunk);
       for (const PBEntry& e : entries) {
         if (res != IO_OK) break;
-        PBEntry copy = e;
-        res = PackedEntry(isave, Writer(), def.type, copy);
+        PackedEntry(&packed, Packer(), def.type, e);
+        res = packed.WriteTo(isave);
       }
       isave->EndChunk();
     }
