@@ -12,6 +12,9 @@ namespace {
 
 using Bytes = std::vector<BYTE>;
 
+// The longest encoding of a value: a scale value (point and quaternion).
+constexpr std::size_t kMaxValueBytes = 7 * sizeof(float);
+
 // Grown and copied into rather than range-inserted: GCC 12's Release build
 // takes the insert into the reused buffer for a write past its block.
 template <class T>
@@ -95,40 +98,63 @@ bool Decode(const BYTE*& in, const BYTE* end, std::array<float, 5>& a) {
   return true;
 }
 
-// Every value but the user properties, with its chunk id.
+// Every value but the user properties, with its chunk id, until visit
+// answers true.
 template <class Props, class Visit>
 void EachValue(Props& p, Visit&& visit) {
-  visit(0x0110, p.wireColor);
-  visit(0x0111, p.hidden);
-  visit(0x0112, p.frozen);
-  visit(0x0113, p.display);
-  visit(0x0114, p.vertexColorType);
-  visit(0x0115, p.vertexColorMapChannel);
-  visit(0x0120, p.render);
-  visit(0x0121, p.motionBlur);
-  visit(0x0122, p.gBufferChannel);
-  visit(0x0123, p.visibility);
-  visit(0x0124, p.imageBlurMultiplier);
-  visit(0x0130, p.giSwitches);
-  visit(0x0131, p.giRefineSteps);
-  visit(0x0132, p.giValues);
-  visit(0x0140, p.bone);
-  visit(0x0141, p.boneScaleType);
-  visit(0x0142, p.boneAxis);
-  visit(0x0150, p.tmLocks);
-  visit(0x0160, p.offsetPos);
-  visit(0x0161, p.offsetRot);
-  visit(0x0162, p.offsetScale);
-  visit(0x0170, p.skinPos);
-  visit(0x0171, p.skinRot);
-  visit(0x0172, p.skinScale);
-  visit(0x0180, p.group);
+  visit(0x0110, p.wireColor) ||
+      visit(0x0111, p.hidden) ||
+      visit(0x0112, p.frozen) ||
+      visit(0x0113, p.display) ||
+      visit(0x0114, p.vertexColorType) ||
+      visit(0x0115, p.vertexColorMapChannel) ||
+      visit(0x0120, p.render) ||
+      visit(0x0121, p.motionBlur) ||
+      visit(0x0122, p.gBufferChannel) ||
+      visit(0x0123, p.visibility) ||
+      visit(0x0124, p.imageBlurMultiplier) ||
+      visit(0x0130, p.giSwitches) ||
+      visit(0x0131, p.giRefineSteps) ||
+      visit(0x0132, p.giValues) ||
+      visit(0x0140, p.bone) ||
+      visit(0x0141, p.boneScaleType) ||
+      visit(0x0142, p.boneAxis) ||
+      visit(0x0150, p.tmLocks) ||
+      visit(0x0160, p.offsetPos) ||
+      visit(0x0161, p.offsetRot) ||
+      visit(0x0162, p.offsetScale) ||
+      visit(0x0170, p.skinPos) ||
+      visit(0x0171, p.skinRot) ||
+      visit(0x0172, p.skinScale) ||
+      visit(0x0180, p.group);
 }
 
 constexpr USHORT kUserPropsChunk = 0x0190;
 
-// The longest encoding of a value: a scale value (point and quaternion).
-constexpr std::size_t kMaxValueBytes = 7 * sizeof(float);
+// The open chunk as one value of v's type.
+template <class T>
+IOResult ReadValue(ILoad* iload, T& v) {
+  // A node reads some twenty of these: a chunk of a length a value can have
+  // is read on the stack; only a broken file's longer one is read whole on
+  // the heap, so that the reader still reports it as before.
+  BYTE small[kMaxValueBytes];
+  std::vector<BYTE> large;
+  const ULONG length = iload->CurChunkLength();
+  BYTE* bytes = small;
+  if (length > sizeof small) {
+    large.resize(length);
+    bytes = large.data();
+  }
+  ULONG read = 0;
+  const IOResult res = iload->Read(bytes, length, &read);
+  if (res != IO_OK) return res;
+  const BYTE* in = bytes;
+  const BYTE* end = in + length;
+  T value{};
+  if (!Decode(in, end, value) || in != end) return IO_ERROR;
+  v = value;
+  return IO_OK;
+}
 
 } // namespace
 
@@ -137,13 +163,13 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   // One buffer for every value: a scene save writes each node's.
   Bytes bytes;
   EachValue(props, [&](USHORT id, const auto& v) {
-    if (res != IO_OK) return;
     bytes.clear();
     Encode(bytes, v);
     isave->BeginChunk(id);
     ULONG written = 0;
     res = isave->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
     isave->EndChunk();
+    return res != IO_OK;
   });
   if (res != IO_OK || props.userProps.str().empty()) return res;
   isave->BeginChunk(kUserPropsChunk);
@@ -164,30 +190,10 @@ IOResult LoadNodeProperty(ILoad* iload, NodeProperties& props, bool& known) {
   }
   IOResult res = IO_OK;
   EachValue(props, [&](USHORT valueId, auto& v) {
-    if (valueId != id) return;
+    if (valueId != id) return false;
     known = true;
-    // A node reads some twenty of these: a chunk of a length a value can
-    // have is read on the stack; only a broken file's longer one is read
-    // whole on the heap, so that the reader still reports it as before.
-    BYTE small[kMaxValueBytes];
-    Bytes large;
-    const ULONG length = iload->CurChunkLength();
-    BYTE* bytes = small;
-    if (length > sizeof small) {
-      large.resize(length);
-      bytes = large.data();
-    }
-    ULONG read = 0;
-    res = iload->Read(bytes, length, &read);
-    if (res != IO_OK) return;
-    const BYTE* in = bytes;
-    const BYTE* end = in + length;
-    std::remove_reference_t<decltype(v)> value{};
-    if (!Decode(in, end, value) || in != end) {
-      res = IO_ERROR;
-      return;
-    }
-    v = value;
+    res = ReadValue(iload, v);
+    return true;
   });
   return res;
 }
