@@ -10,18 +10,21 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
 // The longest encoding of a value: a scale value (point and quaternion).
 constexpr std::size_t kMaxValueBytes = 7 * sizeof(float);
 
-// Grown and copied into rather than range-inserted: GCC 12's Release build
-// takes the insert into the reused buffer for a write past its block.
+// One value's bytes, encoded on the stack: a scene save encodes some twenty
+// values per node.
+struct Encoded {
+  BYTE bytes[kMaxValueBytes];
+  std::size_t size = 0;
+};
+
 template <class T>
-void Raw(Bytes& out, const T& v) {
-  const std::size_t at = out.size();
-  out.resize(at + sizeof(T));
-  std::memcpy(out.data() + at, &v, sizeof(T));
+void Raw(Encoded& out, const T& v) {
+  static_assert(sizeof(T) <= kMaxValueBytes);
+  std::memcpy(out.bytes + out.size, &v, sizeof(T));
+  out.size += sizeof(T);
 }
 
 template <class T>
@@ -34,33 +37,33 @@ bool Raw(const BYTE*& in, const BYTE* end, T& v) {
 
 // Encodings: numbers as they lie in memory (little-endian), bools as one
 // byte, points and quaternions as their floats in x, y, z(, w) order.
-void Encode(Bytes& out, bool v) { Raw(out, static_cast<BYTE>(v ? 1 : 0)); }
-void Encode(Bytes& out, BYTE v) { Raw(out, v); }
-void Encode(Bytes& out, short v) { Raw(out, v); }
-void Encode(Bytes& out, WORD v) { Raw(out, v); }
-void Encode(Bytes& out, int v) { Raw(out, v); }
-void Encode(Bytes& out, DWORD v) { Raw(out, v); }
-void Encode(Bytes& out, float v) { Raw(out, v); }
-void Encode(Bytes& out, const Point3& p) {
+void Encode(Encoded& out, bool v) { Raw(out, static_cast<BYTE>(v ? 1 : 0)); }
+void Encode(Encoded& out, BYTE v) { Raw(out, v); }
+void Encode(Encoded& out, short v) { Raw(out, v); }
+void Encode(Encoded& out, WORD v) { Raw(out, v); }
+void Encode(Encoded& out, int v) { Raw(out, v); }
+void Encode(Encoded& out, DWORD v) { Raw(out, v); }
+void Encode(Encoded& out, float v) { Raw(out, v); }
+void Encode(Encoded& out, const Point3& p) {
   Encode(out, p.x);
   Encode(out, p.y);
   Encode(out, p.z);
 }
-void Encode(Bytes& out, const Quat& q) {
+void Encode(Encoded& out, const Quat& q) {
   Encode(out, q.x);
   Encode(out, q.y);
   Encode(out, q.z);
   Encode(out, q.w);
 }
-void Encode(Bytes& out, const ScaleValue& sv) {
+void Encode(Encoded& out, const ScaleValue& sv) {
   Encode(out, sv.s);
   Encode(out, sv.q);
 }
-void Encode(Bytes& out, const RotationValue& rv) {
+void Encode(Encoded& out, const RotationValue& rv) {
   for (int i = 0; i < 4; ++i) Encode(out, rv[i]);
   Encode(out, rv.Flag());
 }
-void Encode(Bytes& out, const std::array<float, 5>& a) {
+void Encode(Encoded& out, const std::array<float, 5>& a) {
   for (float f : a) Encode(out, f);
 }
 
@@ -160,14 +163,12 @@ IOResult ReadValue(ILoad* iload, T& v) {
 
 IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   IOResult res = IO_OK;
-  // One buffer for every value: a scene save writes each node's.
-  Bytes bytes;
   EachValue(props, [&](USHORT id, const auto& v) {
-    bytes.clear();
-    Encode(bytes, v);
+    Encoded encoded;
+    Encode(encoded, v);
     isave->BeginChunk(id);
     ULONG written = 0;
-    res = isave->Write(bytes.data(), static_cast<ULONG>(bytes.size()), &written);
+    res = isave->Write(encoded.bytes, static_cast<ULONG>(encoded.size), &written);
     isave->EndChunk();
     return res != IO_OK;
   });
