@@ -314,9 +314,12 @@ IOResult DerivedObject::Save(ISave* isave) {
 IOResult DerivedObject::Load(ILoad* iload) {
   IOResult res;
   ULONG count = 0;
-  std::vector<ModContext*> contexts;
+  // The contexts read go straight into the stack, without their modifiers
+  // (references, restored later); a file that fails takes them out again.
+  const std::size_t first = stack_.size();
   auto forget = [&] {
-    for (ModContext* mc : contexts) delete mc;
+    for (std::size_t i = first; i < stack_.size(); ++i) delete stack_[i].mc;
+    stack_.resize(first);
     pendingLocalData_.clear();
   };
   while ((res = iload->OpenChunk()) == IO_OK) {
@@ -325,7 +328,7 @@ IOResult DerivedObject::Load(ILoad* iload) {
       res = iload->Read(&count, sizeof count, &nb);
     } else if (iload->CurChunkID() == kContextChunk) {
       auto* mc = new ModContext();
-      contexts.push_back(mc);
+      stack_.push_back(Entry{nullptr, mc});
       while ((res = iload->OpenChunk()) == IO_OK) {
         if (iload->CurChunkID() == kTransformChunk) {
           mc->tm = new Matrix3();
@@ -337,7 +340,7 @@ IOResult DerivedObject::Load(ILoad* iload) {
           ChunkWriter copy;
           res = CopyChunks(iload, copy, 0);
           if (res == IO_OK && copy.Failed()) res = IO_ERROR;
-          if (res == IO_OK) pendingLocalData_.emplace_back(contexts.size() - 1, copy.Bytes());
+          if (res == IO_OK) pendingLocalData_.emplace_back(stack_.size() - 1, copy.Bytes());
         }
         if (res != IO_OK) break;
         res = iload->CloseChunk();
@@ -355,14 +358,11 @@ IOResult DerivedObject::Load(ILoad* iload) {
       return res;
     }
   }
-  if (res != IO_END || contexts.size() != count) {
+  if (res != IO_END || stack_.size() - first != count) {
     forget();
     return IO_ERROR;
   }
-  for (ModContext* mc : contexts) {
-    ModContextShare::Hold(mc);
-    stack_.push_back(Entry{nullptr, mc});
-  }
+  for (std::size_t i = first; i < stack_.size(); ++i) ModContextShare::Hold(stack_[i].mc);
   if (!pendingLocalData_.empty()) {
     const AnimHandle self = Animatable::GetHandleByAnim(this);
     iload->RegisterPostLoadCallback([self] {
