@@ -2,6 +2,7 @@
 
 #include "core/WStr.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -215,9 +216,15 @@ IOResult ChunkReader::GetWString(std::wstring& out) {
     at += 4;
   }
   out.resize((at - pos_) / 4);
-  for (wchar_t& c : out) {
-    c = static_cast<wchar_t>(LoadU32(bytes_.data() + pos_));
-    pos_ += 4;
+  if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
+    // The units checked above are the string's characters as they lie in memory.
+    if (!out.empty()) std::memcpy(out.data(), bytes_.data() + pos_, at - pos_);
+    pos_ = at;
+  } else {
+    for (wchar_t& c : out) {
+      c = static_cast<wchar_t>(LoadU32(bytes_.data() + pos_));
+      pos_ += 4;
+    }
   }
   if (end - pos_ >= 4) {
     const ULONG unit = LoadU32(bytes_.data() + pos_);
