@@ -40,7 +40,7 @@ namespace {
 
 fs::path root;
 
-void Write(const fs::path& file, const std::vector<BYTE>& bytes) {
+void Write(const fs::path& file, std::span<const BYTE> bytes) {
   fs::create_directories(file.parent_path());
   std::ofstream out(file, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -71,7 +71,7 @@ INode* MakeNode(const wchar_t* name, Object* obj, INode* parent = nullptr) {
 // The data of each plug-in object of the scene file as a chunk seed named
 // after the file.
 void SplitScene(const fs::path& file) {
-  const std::vector<BYTE> bytes = ReadFileBytes(FromNativePath(file));
+  const FileContents bytes = ReadFileBytes(FromNativePath(file));
   const SceneFileImage image = SceneFileImage::Parse(bytes, FromNativePath(file));
   for (std::size_t i = 0; i < image.objects.size(); ++i) {
     const SceneFileObject& obj = image.objects[i];

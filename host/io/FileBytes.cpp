@@ -2,6 +2,7 @@
 
 #include "core/MaxException.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,23 +22,36 @@ std::filesystem::path NativePath(const std::wstring& path) { return std::filesys
 
 } // namespace
 
-std::vector<BYTE> ReadFileBytes(const std::wstring& path) {
+void FileContents::Reserve(std::size_t n) {
+  if (n <= capacity_) return;
+  // Default-initialised: not zeroed.
+  std::unique_ptr<BYTE[]> grown(new BYTE[n]);
+  if (size_) std::memcpy(grown.get(), data_.get(), size_);
+  data_ = std::move(grown);
+  capacity_ = n;
+}
+
+FileContents ReadFileBytes(const std::wstring& path) {
   std::FILE* f = std::fopen(NativePath(path).c_str(), "rb");
   if (!f) Fail(L"Cannot open scene file", path, errno);
   // Sized once from the file's length and read straight in: a scene file of
   // megabytes gathered in growing steps is copied several times over, each
   // time into fresh memory.
-  std::vector<BYTE> bytes;
+  FileContents bytes;
   struct stat st {};
   if (::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+    bytes.Reserve(static_cast<std::size_t>(st.st_size));
+    bytes.size_ = std::fread(bytes.data(), 1, bytes.capacity_, f);
   }
   // What the length did not tell: a file that grew meanwhile, or one whose
   // length is not known.
   BYTE buf[1 << 16];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+    if (bytes.capacity_ - bytes.size_ < n) bytes.Reserve(std::max(2 * bytes.capacity_, bytes.size_ + n));
+    std::memcpy(bytes.data() + bytes.size_, buf, n);
+    bytes.size_ += n;
+  }
   const int err = std::ferror(f) ? errno : 0;
   std::fclose(f);
   if (err) Fail(L"Cannot read scene file", path, err);
@@ -89,7 +103,7 @@ void FileReplacement::Commit() {
   }
 }
 
-void WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes) {
+void WriteFileBytes(const std::wstring& path, std::span<const BYTE> bytes) {
   FileReplacement file(path);
   file.Append(bytes);
   file.Commit();

@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 // A file replaced whole or not at all, written as it is made: bytes go to a
 // new file beside the target, which is renamed over the target by Commit.
@@ -40,10 +40,37 @@ private:
   std::size_t size_ = 0;
 };
 
+// A file's bytes as ReadFileBytes read them, in one block that the read
+// alone fills: a scene file is megabytes, and a block zeroed before the read
+// is touched twice.
+class FileContents {
+public:
+  FileContents() = default;
+
+  BYTE* data() { return data_.get(); }
+  const BYTE* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  BYTE* begin() { return data(); }
+  BYTE* end() { return data() + size_; }
+  const BYTE* begin() const { return data(); }
+  const BYTE* end() const { return data() + size_; }
+  operator std::span<const BYTE>() const { return {data(), size_}; }
+
+private:
+  friend FileContents ReadFileBytes(const std::wstring& path);
+  // Room for at least n bytes, the first size() kept.
+  void Reserve(std::size_t n);
+
+  std::unique_ptr<BYTE[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // The bytes of the file at path. Throws MAXException (what: the system's
 // reason, where: the path) when it cannot be read.
-std::vector<BYTE> ReadFileBytes(const std::wstring& path);
+FileContents ReadFileBytes(const std::wstring& path);
 
 // Replaces the file at path with bytes. Throws MAXException when it cannot;
 // the file at path is then left as it was.
-void WriteFileBytes(const std::wstring& path, const std::vector<BYTE>& bytes);
+void WriteFileBytes(const std::wstring& path, std::span<const BYTE> bytes);

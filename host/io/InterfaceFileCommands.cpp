@@ -56,7 +56,7 @@ void Interface::SaveToFile(const MCHAR* fname) {
 
 void Interface::LoadFromFile(const MCHAR* name) {
   const std::wstring path = name ? name : L"";
-  const std::vector<BYTE> bytes = ReadFileBytes(path);
+  const FileContents bytes = ReadFileBytes(path);
   SceneReader reader(bytes, path, SceneReader::Content::WholeScene);
   reader.Parse();
   int fileType = SceneFileFormat::kFileTypeScene;
@@ -72,7 +72,7 @@ void Interface::LoadFromFile(const MCHAR* name) {
 
 void Interface::MergeFromFile(const MCHAR* name) {
   const std::wstring path = name ? name : L"";
-  const std::vector<BYTE> bytes = ReadFileBytes(path);
+  const FileContents bytes = ReadFileBytes(path);
   SceneReader reader(bytes, path);
   reader.Parse();
   int fileType = SceneFileFormat::kFileTypeMerge;

@@ -42,7 +42,7 @@ INode* AliveNode(AnimHandle handle) {
 BOOL Interface::CanMergeFile(const MCHAR* name, MSTR* why) {
   const std::wstring path = name ? name : L"";
   try {
-    const std::vector<BYTE> bytes = ReadFileBytes(path);
+    const FileContents bytes = ReadFileBytes(path);
     SceneReader(bytes, path).Parse();
     return TRUE;
   } catch (const MAXException& e) {
@@ -62,7 +62,7 @@ BOOL Interface::MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, 
   if (reparentAction != 0) return Refuse(path, FormatWide(L"re-parent action %d is not offered", reparentAction));
   if (reserved || reservedFlags) return Refuse(path, L"the last two arguments must be null and 0");
 
-  std::vector<BYTE> bytes;
+  FileContents bytes;
   std::unique_ptr<SceneReader> reader;
   try {
     bytes = ReadFileBytes(path);

@@ -71,7 +71,7 @@ public:
   }
 
 private:
-  std::vector<BYTE> data_;
+  FileContents data_;
   std::size_t pos_ = 0;
 };
 

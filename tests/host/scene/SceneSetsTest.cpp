@@ -125,7 +125,7 @@ TEST_F(SceneSetsTest, SetsGoWithTheScene) {
   broken += ".broken";
   ip->CreateObjectNode(ip->CreateLightObject(OMNI_LIGHT));
   ip->SaveToFile(broken.wstring().c_str());
-  std::vector<BYTE> bytes = ReadFileBytes(broken.wstring());
+  FileContents bytes = ReadFileBytes(broken.wstring());
   const std::vector<BYTE> listChunk = {0x00, 0x01, 8, 0, 0, 0, 6, 0, 0, 0, 0, 0, 0, 0};
   const auto at = std::search(bytes.begin(), bytes.end(), listChunk.begin(), listChunk.end());
   ASSERT_NE(at, bytes.end());
