@@ -7,7 +7,9 @@
 #include "scene/RenderElementMgr.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -35,9 +37,12 @@ private:
   void ReadPreamble(SceneFileImage& image);
   void ReadObjectTable(SceneFileImage& image);
   SceneFileObject ReadObject(SceneFileImage& image);
-  // The index in image.classNames of the name just read into name_, entered
-  // when new.
+  // The index in image.classNames of the class name at the read position,
+  // entered when new; the name is read only when its bytes are new.
   std::size_t ClassNameIndex(SceneFileImage& image);
+  // The UTF-32 units at the read position up to and with their null unit,
+  // as they lie in the file; empty when the open chunk holds no null unit.
+  std::span<const BYTE> TerminatedUnits() const;
   void ReadNodeTree(SceneFileImage& image);
   void ReadSceneData(SceneFileImage& image);
   // Reads a u32 count and that many object indices of the given superclass
@@ -59,6 +64,8 @@ private:
   // The class name being read, its buffer kept from one object to the next.
   std::wstring name_;
   std::unordered_map<std::wstring, std::size_t> classNameIndex_;
+  // The same, keyed by the names' units in the file (TerminatedUnits).
+  std::unordered_map<std::string_view, std::size_t> unitsIndex_;
 };
 
 void Parser::ReadPreamble(SceneFileImage& image) {
@@ -175,7 +182,6 @@ SceneFileObject Parser::ReadObject(SceneFileImage& image) {
         Check(r_.GetU32(a));
         Check(r_.GetU32(b));
         obj.classId = Class_ID(a, b);
-        Check(r_.GetWString(name_));
         obj.className = ClassNameIndex(image);
         haveClass = true;
         break;
@@ -216,12 +222,33 @@ SceneFileObject Parser::ReadObject(SceneFileImage& image) {
   return obj;
 }
 
+std::span<const BYTE> Parser::TerminatedUnits() const {
+  const BYTE* at = bytes_.data() + r_.Offset();
+  const std::size_t left = r_.Remaining();
+  for (std::size_t k = 0; left - k >= 4; k += 4) {
+    std::uint32_t unit;
+    std::memcpy(&unit, at + k, 4);
+    if (unit == 0) return {at, k + 4};
+  }
+  return {};
+}
+
 std::size_t Parser::ClassNameIndex(SceneFileImage& image) {
+  // A file names a few classes over and over: a name whose units were read
+  // before is known by its bytes, and neither checked nor decoded again.
+  const std::span<const BYTE> units = TerminatedUnits();
+  const std::string_view key(reinterpret_cast<const char*>(units.data()), units.size());
+  if (!units.empty()) {
+    if (auto known = unitsIndex_.find(key); known != unitsIndex_.end()) return known->second;
+  }
+  Check(r_.GetWString(name_));
   auto it = classNameIndex_.find(name_);
-  if (it != classNameIndex_.end()) return it->second;
-  image.classNames.push_back(name_);
-  classNameIndex_.emplace(name_, image.classNames.size() - 1);
-  return image.classNames.size() - 1;
+  if (it == classNameIndex_.end()) {
+    image.classNames.push_back(name_);
+    it = classNameIndex_.emplace(name_, image.classNames.size() - 1).first;
+  }
+  if (!units.empty()) unitsIndex_.emplace(key, it->second);
+  return it->second;
 }
 
 void Parser::CheckChunkTree() { Check(r_.CheckChunkTree()); }
