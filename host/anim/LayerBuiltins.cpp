@@ -24,7 +24,7 @@ int LayerArg(ILayerControl* layers, const ScriptValue& v, std::wstring_view fn) 
 std::optional<ScriptValue> LayerMethod(ILayerControl* layers, std::wstring_view name) {
   const std::wstring fn(name);
   auto method = [&](std::size_t count, auto body) {
-    return ScriptValue::Native(fn, [layers, fn, count, body](ScriptArgs& args) {
+    return ScriptValue::Native(fn, [fn, count, body](ScriptArgs& args) {
       args.CheckCount(fn, count);
       return body(args);
     });
