@@ -89,9 +89,12 @@ void Collect(RefNode* record, ReferenceTarget* object, ReferenceTarget* exclude,
 bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited);
 
 // The general rule: a target counts when something outside depends on it.
+// Asked of every dependent the pre-save test walks past: the maker is taken
+// as a target by its class's own answer, where a cast down from the maker
+// searched its whole class graph.
 bool OutsideThrough(RefNode* record, ReferenceMaker* d, TargetSet& visited) {
   if (!d->IsRefTarget()) return false;
-  auto* target = dynamic_cast<ReferenceTarget*>(d);
+  ReferenceTarget* target = d->AsReferenceTarget();
   return target && Outside(record, target, visited);
 }
 
