@@ -8,7 +8,6 @@
 #include "records/LocDepFlag.h"
 #include "records/PathByNumberRestore.h"
 #include "records/RefBase.h"
-#include "scene/INode.h"
 #include "undo/Hold.h"
 
 namespace {
@@ -24,7 +23,9 @@ constexpr Class_ID kMonitoredClasses[] = {
 // hangs itself on its target as a property: reaching the record from the
 // property is a downcast, where reaching the animatable was a cross-cast
 // costing a search of the record's whole class graph for every node met.
-bool HasNodeRecord(INode* node) {
+// The property is read on the node as an animatable: only nodes are of the
+// node superclass, so no cast to INode is needed first.
+bool HasNodeRecord(Animatable* node) {
   RefBase* record = FindRefBase(node);
   return record && record->ClassID() == REFNODE_CLASS_ID;
 }
@@ -74,8 +75,7 @@ BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, int stamp) {
     const SClass_ID sc = dependent->SuperClassID();
     const Class_ID cid = dependent->ClassID();
     if (sc == BASENODE_CLASS_ID) {
-      auto* node = dynamic_cast<INode*>(dependent);
-      if (!node || !HasNodeRecord(node)) answer = TRUE;
+      if (!HasNodeRecord(dependent)) answer = TRUE;
       continue;
     }
     if (sc == REF_MAKER_CLASS_ID && cid == CUSTATTRIB_CONTAINER_CLASS_ID) {
