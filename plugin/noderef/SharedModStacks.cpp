@@ -31,6 +31,14 @@ constexpr Class_ID kEffectObjectClasses[] = {
 
 bool IsPassOn(SClass_ID sc) { return sc == kPassOnClassA || sc == kPassOnClassB; }
 
+// Whether the node carries a RefNode record. The outside-dependents test
+// asks it of every node it meets and needs no record back: the class id
+// answers it without the cast to RefNode.
+bool HasNodeRecord(Animatable* node) {
+  RefBase* record = FindRefBase(node);
+  return record && record->ClassID() == REFNODE_CLASS_ID;
+}
+
 // Whether the derived object is an object-space one (a level of a node's
 // object pipeline, not its world-space derived object).
 bool IsObjectSpaceLevel(ReferenceMaker* maker) {
@@ -104,7 +112,7 @@ bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited) {
   while (ReferenceMaker* d = it.Next()) {
     const SClass_ID sc = d->SuperClassID();
     if (sc == BASENODE_CLASS_ID) {
-      if (!FindRefNode(d)) return true;
+      if (!HasNodeRecord(d)) return true;
       continue;
     }
     if (sc == REF_MAKER_CLASS_ID) {
