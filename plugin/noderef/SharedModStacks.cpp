@@ -31,14 +31,6 @@ constexpr Class_ID kEffectObjectClasses[] = {
 
 bool IsPassOn(SClass_ID sc) { return sc == kPassOnClassA || sc == kPassOnClassB; }
 
-// Whether the node carries a RefNode record. The outside-dependents test
-// asks it of every node it meets and needs no record back: the class id
-// answers it without the cast to RefNode.
-bool HasNodeRecord(Animatable* node) {
-  RefBase* record = FindRefBase(node);
-  return record && record->ClassID() == REFNODE_CLASS_ID;
-}
-
 // Whether the derived object is an object-space one (a level of a node's
 // object pipeline, not its world-space derived object).
 bool IsObjectSpaceLevel(ReferenceMaker* maker) {

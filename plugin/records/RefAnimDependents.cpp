@@ -19,17 +19,6 @@ constexpr Class_ID kIgnoredMakerClass(0x55293BB4, 0x4AD13DAD);
 constexpr Class_ID kMonitoredClasses[] = {
     Class_ID(0xC80, 0), Class_ID(0xEE448B23, 0), Class_ID(0x8D73B8AA, 0x90F2EE71), Class_ID(0x17356912, 0)};
 
-// Whether node is a merged node: one that carries a RefNode record. A record
-// hangs itself on its target as a property: reaching the record from the
-// property is a downcast, where reaching the animatable was a cross-cast
-// costing a search of the record's whole class graph for every node met.
-// The property is read on the node as an animatable: only nodes are of the
-// node superclass, so no cast to INode is needed first.
-bool HasNodeRecord(Animatable* node) {
-  RefBase* record = FindRefBase(node);
-  return record && record->ClassID() == REFNODE_CLASS_ID;
-}
-
 // The dependent as a target, as AsRefTarget answers it, without first
 // finding the maker in an animatable.
 ReferenceTarget* TargetOf(ReferenceMaker* maker) {

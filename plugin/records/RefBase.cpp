@@ -1,5 +1,6 @@
 #include "records/RefBase.h"
 
+#include "entry/ClassIds.h"
 #include "entry/KelvaronsClassDesc.h"
 #include "entry/Resources.h"
 #include "helper/KelvaronsHelper.h"
@@ -231,6 +232,11 @@ ReferenceTarget* RefBase::GetRefAnim(int index) {
 RefBase* FindRefBase(Animatable* anim) {
   // Records alone answer their property id.
   return static_cast<RefBase*>(FindAnimProperty(anim, REFBASE_PROPERTY_ID));
+}
+
+bool HasNodeRecord(Animatable* anim) {
+  RefBase* record = FindRefBase(anim);
+  return record && record->ClassID() == REFNODE_CLASS_ID;
 }
 
 AnimProperty* FindAnimProperty(Animatable* anim, DWORD id) { return anim ? anim->GetAProp(id) : nullptr; }

@@ -275,6 +275,11 @@ private:
 
 // The record whose property hangs on anim, or null.
 RefBase* FindRefBase(Animatable* anim);
+// Whether anim carries a node record: a merged node. Asked of every node
+// the dependents tests meet, it reads the record's class id where a cast
+// would search the record's whole class graph, and needs no cast to INode
+// first (only nodes carry node records).
+bool HasNodeRecord(Animatable* anim);
 // The property with that id on anim's property list, or null.
 AnimProperty* FindAnimProperty(Animatable* anim, DWORD id);
 void AddAnimProperty(Animatable* anim, AnimProperty* prop);
