@@ -77,13 +77,14 @@ ParamBlock2::ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc_(n
 
 void ParamBlock2::Describe(ParamBlockDesc2* desc) {
   desc_ = desc;
-  values_.clear();
-  if (!desc_) return;
-  values_.resize(static_cast<std::size_t>(desc_->Count()));
-  for (int i = 0; i < desc_->Count(); ++i) {
+  const int count = desc_ ? desc_->Count() : 0;
+  std::size_t tables = 0;
+  for (int i = 0; i < count; ++i) tables += IsTabParamType(desc_->GetParamDefByIndex(i).type);
+  values_.Reset(static_cast<std::size_t>(count), tables);
+  for (int i = 0; i < count; ++i) {
     const ParamDef& def = desc_->GetParamDefByIndex(i);
-    const int n = IsTabParamType(def.type) ? def.tab_size : 1;
-    values_[static_cast<std::size_t>(i)].assign(static_cast<std::size_t>(n), DefaultEntry(i));
+    if (IsTabParamType(def.type)) values_.AddTable(static_cast<std::size_t>(def.tab_size), DefaultEntry(i));
+    else values_.AddSingle(DefaultEntry(i));
   }
 }
 
@@ -519,7 +520,7 @@ void ParamBlock2::CallSetAccessor(int index, int tabIndex, TimeValue t) {
 }
 
 void ParamBlock2::PutPlainValue(int index, int tabIndex, const PBEntry& value) {
-  auto& entries = values_[static_cast<std::size_t>(index)];
+  const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
   if (tabIndex < 0 || tabIndex >= static_cast<int>(entries.size())) return;
   PBEntry& e = entries[static_cast<std::size_t>(tabIndex)];
   e.f = value.f;
@@ -554,7 +555,7 @@ int ParamBlock2::Count(ParamID id) {
 }
 
 void ParamBlock2::Splice(int index, int at, int count, const std::vector<PBEntry>& insert) {
-  auto& entries = values_[static_cast<std::size_t>(index)];
+  std::vector<PBEntry>& entries = values_.Table(static_cast<std::size_t>(index));
   const int size = static_cast<int>(entries.size());
   at = std::clamp(at, 0, size);
   count = std::clamp(count, 0, size - at);
@@ -588,7 +589,7 @@ int ParamBlock2::SetCount(ParamID id, int n) {
 int ParamBlock2::Delete(ParamID id, int start, int num) {
   const int index = IDtoIndex(id);
   if (index < 0 || !IsTabParamType(desc_->GetParamDefByIndex(index).type)) return 0;
-  auto& entries = values_[static_cast<std::size_t>(index)];
+  std::vector<PBEntry>& entries = values_.Table(static_cast<std::size_t>(index));
   const int size = static_cast<int>(entries.size());
   if (start < 0 || start >= size || num <= 0) return size;
   num = std::min(num, size - start);
@@ -803,8 +804,8 @@ ReferenceTarget* ParamBlock2::Clone(RemapDir& remap) {
   auto* copy = new ParamBlock2(desc_, nullptr);
   remap.AddEntry(this, copy);
   copy->values_ = values_;
-  for (auto& entries : copy->values_)
-    for (PBEntry& e : entries) {
+  for (std::size_t j = 0; j < copy->values_.size(); ++j)
+    for (PBEntry& e : copy->values_[j]) {
       e.ref = nullptr;
       if (e.bm) e.bm = std::shared_ptr<const PBBitmap>(e.bm->Clone());
     }

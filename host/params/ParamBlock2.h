@@ -4,25 +4,9 @@
 #pragma once
 
 #include "IParamBlock2.h"
-#include "PBBitmap.h"
+#include "PBEntryTable.h"
 
-#include <memory>
 #include <vector>
-
-// One entry of a parameter: the plain value (the member the type uses) and
-// the reference slot's target, a controller or a reference-target value.
-struct PBEntry {
-  float f = 0.0f;
-  int i = 0;
-  Point3 p;
-  MSTR s;
-  Point2 p2;
-  Point4 p4;
-  Matrix3 m;
-  // Shared between the block and its undo records, never changed in place.
-  std::shared_ptr<const PBBitmap> bm;
-  ReferenceTarget* ref = nullptr;
-};
 
 // Whether two entries hold the same value of a type kept outside the number,
 // point3, text and reference members (point2, point4, matrix3, bitmap).
@@ -149,7 +133,7 @@ private:
 
   ParamBlockDesc2* desc_;
   ReferenceMaker* owner_;
-  std::vector<std::vector<PBEntry>> values_;
+  PBEntryTable values_;
   ParamID lastId_ = -1;
   int lastTab_ = 0;
 };

@@ -358,8 +358,8 @@ IOResult ParamBlock2::Load(ILoad* iload) {
       // A parameter whose definition changed type since is left at its default.
       if (index >= 0 && desc_->GetParamDefByIndex(index).type == saved.type) {
         const ParamDef& def = desc_->GetParamDefByIndex(index);
-        auto& entries = values_[static_cast<std::size_t>(index)];
-        if (IsTabParamType(def.type)) entries.assign(saveCount, DefaultEntry(index));
+        if (IsTabParamType(def.type)) values_.Table(static_cast<std::size_t>(index)).assign(saveCount, DefaultEntry(index));
+        const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
         const std::size_t n = std::min(entries.size(), saved.entries.size());
         for (std::size_t k = 0; k < n; ++k) {
           PBEntry& e = entries[k];
