@@ -7,11 +7,6 @@
 
 namespace {
 
-ULONG LoadU32(const BYTE* at) {
-  return static_cast<ULONG>(at[0]) | static_cast<ULONG>(at[1]) << 8 | static_cast<ULONG>(at[2]) << 16 |
-         static_cast<ULONG>(at[3]) << 24;
-}
-
 bool IsScalarValue(ULONG unit) { return unit < 0xD800 || (unit > 0xDFFF && unit <= 0x10FFFF); }
 
 } // namespace
@@ -42,7 +37,7 @@ std::wstring ChunkReader::Where() const {
       if (i) where += L" > ";
       where += FormatWide(L"0x%04X", open_[i].id);
     }
-    where += FormatWide(L" (header at offset %zu)", base_ + open_.back().headerAt);
+    where += FormatWide(L" (header at offset %zu)", base_ + open_.back().HeaderAt());
   }
   return where + FormatWide(L", at offset %zu", base_ + pos_);
 }
@@ -52,30 +47,18 @@ IOResult ChunkReader::Fail(const std::wstring& what) {
   return IO_ERROR;
 }
 
-IOResult ChunkReader::OpenChunk() {
-  std::size_t end = bytes_.size();
-  if (!open_.empty()) {
-    if (!open_.back().holdsChunks) return IO_END;
-    end = open_.back().end;
-  }
-  if (pos_ == end) return IO_END;
+IOResult ChunkReader::RefuseHeader(std::size_t end) {
   if (end - pos_ < ChunkFormat::kHeaderSize) {
     return Fail(FormatWide(L"truncated chunk header: %zu bytes left where a %u-byte header starts", end - pos_,
                            ChunkFormat::kHeaderSize));
   }
   const BYTE* h = bytes_.data() + pos_;
   const USHORT id = static_cast<USHORT>(h[0] | h[1] << 8);
-  const ULONG word = LoadU32(h + 2);
-  const std::size_t length = word & ChunkFormat::kMaxLength;
+  const std::size_t length = LoadU32(h + 2) & ChunkFormat::kMaxLength;
   const std::size_t start = pos_ + ChunkFormat::kHeaderSize;
-  if (length > end - start) {
-    const std::wstring what = open_.empty() ? std::wstring(L"the stream") : std::wstring(L"its parent chunk");
-    return Fail(FormatWide(L"chunk 0x%04X says it holds %zu bytes, but %ls has only %zu left", id, length,
-                           what.c_str(), end - start));
-  }
-  open_.push_back({id, pos_, start, start + length, (word & ChunkFormat::kContainerBit) != 0});
-  pos_ = start;
-  return IO_OK;
+  const std::wstring what = open_.empty() ? std::wstring(L"the stream") : std::wstring(L"its parent chunk");
+  return Fail(FormatWide(L"chunk 0x%04X says it holds %zu bytes, but %ls has only %zu left", id, length, what.c_str(),
+                         end - start));
 }
 
 bool ChunkReader::TreeIsSound(std::size_t end) {
@@ -119,41 +102,13 @@ IOResult ChunkReader::CheckChunkTree() {
   }
 }
 
-USHORT ChunkReader::CurChunkID() const { return open_.empty() ? 0 : open_.back().id; }
-
-ULONG ChunkReader::CurChunkLength() const {
-  return open_.empty() ? 0 : static_cast<ULONG>(open_.back().end - open_.back().start);
-}
-
-bool ChunkReader::CurChunkHoldsChunks() const { return !open_.empty() && open_.back().holdsChunks; }
-
-IOResult ChunkReader::CloseChunk() {
-  if (open_.empty()) return Fail(L"CloseChunk without an open chunk");
-  pos_ = open_.back().end;
-  open_.pop_back();
-  return IO_OK;
-}
-
-std::size_t ChunkReader::Remaining() const {
-  if (open_.empty() || open_.back().holdsChunks) return 0;
-  return open_.back().end - pos_;
-}
-
 IOResult ChunkReader::CheckReadable() {
   if (open_.empty()) return Fail(L"read outside of any chunk");
   if (open_.back().holdsChunks) return Fail(L"raw read from a chunk that holds sub-chunks");
   return IO_OK;
 }
 
-IOResult ChunkReader::Read(void* buf, std::size_t nbytes, std::size_t* nb) {
-  // The common case (a raw chunk that holds the bytes) without the checks'
-  // calls; anything else goes the long way, which tells what is wrong.
-  if (!open_.empty() && !open_.back().holdsChunks && open_.back().end - pos_ >= nbytes) {
-    if (nbytes) std::memcpy(buf, bytes_.data() + pos_, nbytes);
-    pos_ += nbytes;
-    if (nb) *nb = nbytes;
-    return IO_OK;
-  }
+IOResult ChunkReader::ReadChecked(void* buf, std::size_t nbytes, std::size_t* nb) {
   if (nb) *nb = 0;
   if (CheckReadable() != IO_OK) return IO_ERROR;
   const std::size_t avail = open_.back().end - pos_;
@@ -173,27 +128,6 @@ IOResult ChunkReader::GetU16(USHORT& v) {
   BYTE b[2];
   if (Read(b, 2, nullptr) != IO_OK) return IO_ERROR;
   v = static_cast<USHORT>(b[0] | b[1] << 8);
-  return IO_OK;
-}
-
-IOResult ChunkReader::GetU32(ULONG& v) {
-  // The common case without Read's checks and copy; anything else goes
-  // through Read, which tells what is wrong.
-  if (!open_.empty() && !open_.back().holdsChunks && open_.back().end - pos_ >= 4) {
-    v = LoadU32(bytes_.data() + pos_);
-    pos_ += 4;
-    return IO_OK;
-  }
-  BYTE b[4];
-  if (Read(b, 4, nullptr) != IO_OK) return IO_ERROR;
-  v = LoadU32(b);
-  return IO_OK;
-}
-
-IOResult ChunkReader::GetI32(LONG& v) {
-  ULONG u;
-  if (GetU32(u) != IO_OK) return IO_ERROR;
-  v = static_cast<LONG>(u);
   return IO_OK;
 }
 

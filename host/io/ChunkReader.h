@@ -13,6 +13,7 @@
 #include "refs/ReferenceMaker.h"
 
 #include <cstddef>
+#include <cstring>
 #include <forward_list>
 #include <span>
 #include <string>
@@ -31,34 +32,89 @@ public:
   // Opens the next chunk inside the open one (or at the top level): IO_OK,
   // IO_END when the open chunk has no more sub-chunks or holds raw bytes, or
   // IO_ERROR for a broken header.
-  IOResult OpenChunk();
+  IOResult OpenChunk() {
+    std::size_t end = bytes_.size();
+    if (!open_.empty()) {
+      if (!open_.back().holdsChunks) return IO_END;
+      end = open_.back().end;
+    }
+    if (pos_ == end) return IO_END;
+    // A sound header opens here; a broken one is told about out of line.
+    if (end - pos_ >= ChunkFormat::kHeaderSize) {
+      const BYTE* h = bytes_.data() + pos_;
+      const ULONG word = LoadU32(h + 2);
+      const std::size_t length = word & ChunkFormat::kMaxLength;
+      const std::size_t start = pos_ + ChunkFormat::kHeaderSize;
+      if (length <= end - start) {
+        open_.push_back({start, start + length, static_cast<USHORT>(h[0] | h[1] << 8),
+                         (word & ChunkFormat::kContainerBit) != 0});
+        pos_ = start;
+        return IO_OK;
+      }
+    }
+    return RefuseHeader(end);
+  }
   // Checks the header of every chunk inside the open one, however deep, and
   // stops at the open chunk's end (where it stands when that chunk holds raw
   // bytes): IO_OK, or IO_ERROR for the first broken header, with the error a
   // walk by OpenChunk and CloseChunk would give.
   IOResult CheckChunkTree();
   // Id and content length of the innermost open chunk; 0 when none is open.
-  USHORT CurChunkID() const;
-  ULONG CurChunkLength() const;
+  USHORT CurChunkID() const { return open_.empty() ? 0 : open_.back().id; }
+  ULONG CurChunkLength() const {
+    return open_.empty() ? 0 : static_cast<ULONG>(open_.back().end - open_.back().start);
+  }
   // Whether the innermost open chunk holds sub-chunks.
-  bool CurChunkHoldsChunks() const;
+  bool CurChunkHoldsChunks() const { return !open_.empty() && open_.back().holdsChunks; }
   // Skips the rest of the innermost open chunk and closes it.
-  IOResult CloseChunk();
+  IOResult CloseChunk() {
+    if (open_.empty()) return Fail(L"CloseChunk without an open chunk");
+    pos_ = open_.back().end;
+    open_.pop_back();
+    return IO_OK;
+  }
   int Depth() const { return static_cast<int>(open_.size()); }
   // File offsets: of the read position, and of the innermost open chunk's header.
   std::size_t Offset() const { return base_ + pos_; }
-  std::size_t ChunkOffset() const { return base_ + (open_.empty() ? pos_ : open_.back().headerAt); }
+  std::size_t ChunkOffset() const { return base_ + (open_.empty() ? pos_ : open_.back().HeaderAt()); }
 
   // Raw bytes of the open chunk. A short read copies what is there, sets nb
   // to that count and answers IO_ERROR.
-  IOResult Read(void* buf, std::size_t nbytes, std::size_t* nb);
+  IOResult Read(void* buf, std::size_t nbytes, std::size_t* nb) {
+    // The common case (a raw chunk that holds the bytes) here; anything else
+    // goes the long way, which tells what is wrong.
+    if (open_.empty() || open_.back().holdsChunks || open_.back().end - pos_ < nbytes)
+      return ReadChecked(buf, nbytes, nb);
+    if (nbytes) std::memcpy(buf, bytes_.data() + pos_, nbytes);
+    pos_ += nbytes;
+    if (nb) *nb = nbytes;
+    return IO_OK;
+  }
   IOResult GetU8(BYTE& v);
   IOResult GetU16(USHORT& v);
-  IOResult GetU32(ULONG& v);
-  IOResult GetI32(LONG& v);
+  IOResult GetU32(ULONG& v) {
+    if (Remaining() >= 4) {
+      v = LoadU32(bytes_.data() + pos_);
+      pos_ += 4;
+      return IO_OK;
+    }
+    BYTE b[4];
+    if (Read(b, 4, nullptr) != IO_OK) return IO_ERROR;
+    v = LoadU32(b);
+    return IO_OK;
+  }
+  IOResult GetI32(LONG& v) {
+    ULONG u;
+    if (GetU32(u) != IO_OK) return IO_ERROR;
+    v = static_cast<LONG>(u);
+    return IO_OK;
+  }
   IOResult GetFloat(float& v);
   // Bytes left unread in the open chunk.
-  std::size_t Remaining() const;
+  std::size_t Remaining() const {
+    if (open_.empty() || open_.back().holdsChunks) return 0;
+    return open_.back().end - pos_;
+  }
 
   // The UTF-32LE string at the read position, up to its null unit or the end
   // of the chunk. Code units that are not Unicode scalar values are an error.
@@ -76,13 +132,23 @@ public:
 
 private:
   struct Open {
-    USHORT id;
-    std::size_t headerAt;
     std::size_t start;
     std::size_t end;
+    USHORT id;
     bool holdsChunks;
+    std::size_t HeaderAt() const { return start - ChunkFormat::kHeaderSize; }
   };
+  static ULONG LoadU32(const BYTE* at) {
+    return static_cast<ULONG>(at[0]) | static_cast<ULONG>(at[1]) << 8 | static_cast<ULONG>(at[2]) << 16 |
+           static_cast<ULONG>(at[3]) << 24;
+  }
   IOResult Fail(const std::wstring& what);
+  // The header at the read position does not fit before end: IO_ERROR,
+  // saying how.
+  IOResult RefuseHeader(std::size_t end);
+  // A read that the open chunk cannot give whole, or that is no raw read:
+  // what there is, and the error that says why.
+  IOResult ReadChecked(void* buf, std::size_t nbytes, std::size_t* nb);
   // Whether every chunk header in [pos_, end) fits inside its parent,
   // without opening any: the walk of a sound file needs no bookkeeping.
   bool TreeIsSound(std::size_t end);
