@@ -749,7 +749,9 @@ void ParamBlock2::SetReference(int i, RefTargetHandle rtarg) {
 void ParamBlock2::AdoptOwner() {
   ClassDesc2* cd = desc_ ? desc_->cd : nullptr;
   if (!cd) return;
-  for (ReferenceMaker* maker : Dependents()) {
+  // Walked in place: every block a file restores asks this once.
+  DependentIterator dependents(this);
+  while (ReferenceMaker* maker = dependents.Next()) {
     if (maker->ClassID() != cd->ClassID() || maker->SuperClassID() != cd->SuperClassID()) continue;
     for (int s = 0; s < maker->NumRefs(); ++s) {
       if (maker->GetReference(s) == this) {
