@@ -230,7 +230,6 @@ struct SavedParam {
   int id = -1;
   int type = -1;
   int count = 0;
-  std::vector<PBEntry> entries;
   bool haveNumbers = false;
 
   // Ready for the next parameter; the entries keep their buffer, as a block
@@ -239,9 +238,25 @@ struct SavedParam {
     id = -1;
     type = -1;
     count = 0;
-    entries.clear();
+    size_ = 0;
+    first_ = PBEntry();
+    more_.clear();
     haveNumbers = false;
   }
+  std::size_t Size() const { return size_; }
+  // Makes the entries at least n.
+  void Grow(std::size_t n) {
+    if (n > 1 && more_.size() < n - 1) more_.resize(n - 1);
+    size_ = std::max(size_, n);
+  }
+  PBEntry& operator[](std::size_t k) { return k == 0 ? first_ : more_[k - 1]; }
+
+private:
+  // Most parameters hold one entry: it is kept here, and a list is made
+  // only for a table's further ones.
+  std::size_t size_ = 0;
+  PBEntry first_;
+  std::vector<PBEntry> more_;
 };
 
 // The open bitmap chunk into entry (null: read and dropped).
@@ -279,8 +294,8 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
         break;
       }
       saved.haveNumbers = true;
-      saved.entries.resize(std::max(saved.entries.size(), count));
-      for (std::size_t k = 0; k < count && res == IO_OK; ++k) res = PackedEntry(iload, Reader(), saved.type, saved.entries[k]);
+      saved.Grow(count);
+      for (std::size_t k = 0; k < count && res == IO_OK; ++k) res = PackedEntry(iload, Reader(), saved.type, saved[k]);
       break;
     }
     case kBitmapChunk: {
@@ -288,8 +303,8 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
       PBEntry* entry = nullptr;
       if (bitmaps < saved.count) {
         const std::size_t at = static_cast<std::size_t>(bitmaps);
-        if (saved.entries.size() <= at) saved.entries.resize(at + 1);
-        entry = &saved.entries[at];
+        saved.Grow(at + 1);
+        entry = &saved[at];
       }
       res = ReadBitmapEntry(iload, entry);
       ++bitmaps;
@@ -300,8 +315,8 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
       res = iload->ReadWStringChunk(&text);
       if (res == IO_OK && texts < saved.count) {
         const std::size_t at = static_cast<std::size_t>(texts);
-        if (saved.entries.size() <= at) saved.entries.resize(at + 1);
-        saved.entries[at].s = text ? text : L"";
+        saved.Grow(at + 1);
+        saved[at].s = text ? text : L"";
       }
       ++texts;
       break;
@@ -348,7 +363,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
       saved.Clear();
       res = ReadSavedParam(iload, saved);
       if (res != IO_OK) return res;
-      std::size_t saveCount = saved.entries.size();
+      std::size_t saveCount = saved.Size();
       if (!HeldInChunk(saved.type)) {
         saveCount = static_cast<std::size_t>(saved.count);
         if (saveCount > slotsLeft) return IO_ERROR;
@@ -360,10 +375,10 @@ IOResult ParamBlock2::Load(ILoad* iload) {
         const ParamDef& def = desc_->GetParamDefByIndex(index);
         if (IsTabParamType(def.type)) values_.Table(static_cast<std::size_t>(index)).assign(saveCount, DefaultEntry(index));
         const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
-        const std::size_t n = std::min(entries.size(), saved.entries.size());
+        const std::size_t n = std::min(entries.size(), saved.Size());
         for (std::size_t k = 0; k < n; ++k) {
           PBEntry& e = entries[k];
-          const PBEntry& s = saved.entries[k];
+          const PBEntry& s = saved[k];
           if (IsTextType(def.type)) e.s = s.s;
           else if (BaseParamType(def.type) == TYPE_BITMAP) e.bm = s.bm;
           else if (saved.haveNumbers) {
