@@ -101,35 +101,45 @@ bool Decode(const BYTE*& in, const BYTE* end, std::array<float, 5>& a) {
   return true;
 }
 
-// Every value but the user properties, with its chunk id, until visit
-// answers true.
+// The chunk ids of every value but the user properties, in the order a
+// save writes them.
+constexpr USHORT kValueIds[] = {0x0110, 0x0111, 0x0112, 0x0113, 0x0114, 0x0115, 0x0120, 0x0121, 0x0122,
+                                0x0123, 0x0124, 0x0130, 0x0131, 0x0132, 0x0140, 0x0141, 0x0142, 0x0150,
+                                0x0160, 0x0161, 0x0162, 0x0170, 0x0171, 0x0172, 0x0180};
+
+// Hands visit the value that chunk id holds; false for an id that holds
+// none. A switch, so that a load finds each of a node's some twenty values
+// at once.
 template <class Props, class Visit>
-void EachValue(Props& p, Visit&& visit) {
-  visit(0x0110, p.wireColor) ||
-      visit(0x0111, p.hidden) ||
-      visit(0x0112, p.frozen) ||
-      visit(0x0113, p.display) ||
-      visit(0x0114, p.vertexColorType) ||
-      visit(0x0115, p.vertexColorMapChannel) ||
-      visit(0x0120, p.render) ||
-      visit(0x0121, p.motionBlur) ||
-      visit(0x0122, p.gBufferChannel) ||
-      visit(0x0123, p.visibility) ||
-      visit(0x0124, p.imageBlurMultiplier) ||
-      visit(0x0130, p.giSwitches) ||
-      visit(0x0131, p.giRefineSteps) ||
-      visit(0x0132, p.giValues) ||
-      visit(0x0140, p.bone) ||
-      visit(0x0141, p.boneScaleType) ||
-      visit(0x0142, p.boneAxis) ||
-      visit(0x0150, p.tmLocks) ||
-      visit(0x0160, p.offsetPos) ||
-      visit(0x0161, p.offsetRot) ||
-      visit(0x0162, p.offsetScale) ||
-      visit(0x0170, p.skinPos) ||
-      visit(0x0171, p.skinRot) ||
-      visit(0x0172, p.skinScale) ||
-      visit(0x0180, p.group);
+bool VisitValue(Props& p, USHORT id, Visit&& visit) {
+  switch (id) {
+  case 0x0110: visit(p.wireColor); return true;
+  case 0x0111: visit(p.hidden); return true;
+  case 0x0112: visit(p.frozen); return true;
+  case 0x0113: visit(p.display); return true;
+  case 0x0114: visit(p.vertexColorType); return true;
+  case 0x0115: visit(p.vertexColorMapChannel); return true;
+  case 0x0120: visit(p.render); return true;
+  case 0x0121: visit(p.motionBlur); return true;
+  case 0x0122: visit(p.gBufferChannel); return true;
+  case 0x0123: visit(p.visibility); return true;
+  case 0x0124: visit(p.imageBlurMultiplier); return true;
+  case 0x0130: visit(p.giSwitches); return true;
+  case 0x0131: visit(p.giRefineSteps); return true;
+  case 0x0132: visit(p.giValues); return true;
+  case 0x0140: visit(p.bone); return true;
+  case 0x0141: visit(p.boneScaleType); return true;
+  case 0x0142: visit(p.boneAxis); return true;
+  case 0x0150: visit(p.tmLocks); return true;
+  case 0x0160: visit(p.offsetPos); return true;
+  case 0x0161: visit(p.offsetRot); return true;
+  case 0x0162: visit(p.offsetScale); return true;
+  case 0x0170: visit(p.skinPos); return true;
+  case 0x0171: visit(p.skinRot); return true;
+  case 0x0172: visit(p.skinScale); return true;
+  case 0x0180: visit(p.group); return true;
+  default: return false;
+  }
 }
 
 constexpr USHORT kUserPropsChunk = 0x0190;
@@ -163,16 +173,18 @@ IOResult ReadValue(ILoad* iload, T& v) {
 
 IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   IOResult res = IO_OK;
-  EachValue(props, [&](USHORT id, const auto& v) {
-    Encoded encoded;
-    Encode(encoded, v);
-    isave->BeginChunk(id);
-    ULONG written = 0;
-    res = isave->Write(encoded.bytes, static_cast<ULONG>(encoded.size), &written);
-    isave->EndChunk();
-    return res != IO_OK;
-  });
-  if (res != IO_OK || props.userProps.str().empty()) return res;
+  for (USHORT id : kValueIds) {
+    VisitValue(props, id, [&](const auto& v) {
+      Encoded encoded;
+      Encode(encoded, v);
+      isave->BeginChunk(id);
+      ULONG written = 0;
+      res = isave->Write(encoded.bytes, static_cast<ULONG>(encoded.size), &written);
+      isave->EndChunk();
+    });
+    if (res != IO_OK) return res;
+  }
+  if (props.userProps.str().empty()) return res;
   isave->BeginChunk(kUserPropsChunk);
   res = isave->WriteWString(props.userProps.data());
   isave->EndChunk();
@@ -190,11 +202,6 @@ IOResult LoadNodeProperty(ILoad* iload, NodeProperties& props, bool& known) {
     return res;
   }
   IOResult res = IO_OK;
-  EachValue(props, [&](USHORT valueId, auto& v) {
-    if (valueId != id) return false;
-    known = true;
-    res = ReadValue(iload, v);
-    return true;
-  });
+  known = VisitValue(props, id, [&](auto& v) { res = ReadValue(iload, v); });
   return res;
 }
