@@ -138,28 +138,19 @@ IOResult ChunkReader::GetFloat(float& v) {
   return IO_OK;
 }
 
-IOResult ChunkReader::GetWString(std::wstring& out) {
-  out.clear();
+IOResult ChunkReader::ScanWString(std::size_t& from, std::size_t& count) {
+  from = pos_;
+  count = 0;
   if (CheckReadable() != IO_OK) return IO_ERROR;
   const std::size_t end = open_.back().end;
-  // The run of characters first, then the string made in one go.
   std::size_t at = pos_;
   while (end - at >= 4) {
     const ULONG unit = LoadU32(bytes_.data() + at);
     if (unit == 0 || !IsScalarValue(unit)) break;
     at += 4;
   }
-  out.resize((at - pos_) / 4);
-  if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
-    // The units checked above are the string's characters as they lie in memory.
-    if (!out.empty()) std::memcpy(out.data(), bytes_.data() + pos_, at - pos_);
-    pos_ = at;
-  } else {
-    for (wchar_t& c : out) {
-      c = static_cast<wchar_t>(LoadU32(bytes_.data() + pos_));
-      pos_ += 4;
-    }
-  }
+  count = (at - pos_) / 4;
+  pos_ = at;
   if (end - pos_ >= 4) {
     const ULONG unit = LoadU32(bytes_.data() + pos_);
     if (unit != 0) return Fail(FormatWide(L"invalid character 0x%08X in a wide string", unit));
@@ -170,32 +161,60 @@ IOResult ChunkReader::GetWString(std::wstring& out) {
   return IO_OK;
 }
 
-IOResult ChunkReader::GetCString(std::string& out) {
-  out.clear();
+void ChunkReader::CopyUnits(wchar_t* out, std::size_t from, std::size_t count) const {
+  if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
+    // The units checked by the scan are the string's characters as they lie in memory.
+    if (count) std::memcpy(out, bytes_.data() + from, count * 4);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<wchar_t>(LoadU32(bytes_.data() + from + 4 * k));
+  }
+}
+
+IOResult ChunkReader::ScanCString(std::size_t& from, std::size_t& count) {
+  from = pos_;
+  count = 0;
   if (CheckReadable() != IO_OK) return IO_ERROR;
   const std::size_t end = open_.back().end;
   while (pos_ < end) {
-    const char c = static_cast<char>(bytes_[pos_++]);
-    if (c == '\0') return IO_OK;
-    out += c;
+    if (bytes_[pos_++] == 0) return IO_OK;
+    ++count;
   }
   return IO_OK;
 }
 
+IOResult ChunkReader::GetWString(std::wstring& out) {
+  std::size_t from = 0, count = 0;
+  const IOResult res = ScanWString(from, count);
+  // What was read before an error stays in out.
+  out.resize(count);
+  CopyUnits(out.data(), from, count);
+  return res;
+}
+
+IOResult ChunkReader::GetCString(std::string& out) {
+  std::size_t from = 0, count = 0;
+  const IOResult res = ScanCString(from, count);
+  out.clear();
+  if (count) out.assign(reinterpret_cast<const char*>(bytes_.data()) + from, count);
+  return res;
+}
+
 IOResult ChunkReader::ReadWStringChunk(wchar_t** buf) {
-  std::wstring s;
-  const IOResult res = GetWString(s);
+  std::size_t from = 0, count = 0;
+  const IOResult res = ScanWString(from, count);
   if (res != IO_OK) return res;
-  wideKept_.push_front(std::move(s));
-  *buf = wideKept_.front().data();
+  wchar_t* kept = wideKept_.Make(count);
+  CopyUnits(kept, from, count);
+  *buf = kept;
   return IO_OK;
 }
 
 IOResult ChunkReader::ReadCStringChunk(char** buf) {
-  std::string s;
-  const IOResult res = GetCString(s);
+  std::size_t from = 0, count = 0;
+  const IOResult res = ScanCString(from, count);
   if (res != IO_OK) return res;
-  narrowKept_.push_front(std::move(s));
-  *buf = narrowKept_.front().data();
+  char* kept = narrowKept_.Make(count);
+  if (count) std::memcpy(kept, bytes_.data() + from, count);
+  *buf = kept;
   return IO_OK;
 }

@@ -10,11 +10,11 @@
 #pragma once
 
 #include "ChunkFormat.h"
+#include "KeptStrings.h"
 #include "refs/ReferenceMaker.h"
 
 #include <cstddef>
 #include <cstring>
-#include <forward_list>
 #include <span>
 #include <string>
 #include <vector>
@@ -154,6 +154,14 @@ private:
   bool TreeIsSound(std::size_t end);
   // The bytes of the open chunk that may be read now, or IO_ERROR.
   IOResult CheckReadable();
+  // Reads past the UTF-32LE string at the read position: from is where its
+  // characters start, count how many there are (also when it answers an
+  // error, for what was read before it).
+  IOResult ScanWString(std::size_t& from, std::size_t& count);
+  // count characters of the file at from into out.
+  void CopyUnits(wchar_t* out, std::size_t from, std::size_t count) const;
+  // The narrow string at the read position: from and count as above.
+  IOResult ScanCString(std::size_t& from, std::size_t& count);
 
   std::span<const BYTE> bytes_;
   std::size_t base_;
@@ -162,7 +170,7 @@ private:
   std::vector<std::size_t> soundEnds_; // TreeIsSound's open chunks, kept for its next walk
   std::wstring error_;
   // The strings handed out by pointer, kept until the reader goes (a
-  // restart keeps them too); lists, so that a string never moves.
-  std::forward_list<std::wstring> wideKept_;
-  std::forward_list<std::string> narrowKept_;
+  // restart keeps them too).
+  KeptStrings<wchar_t> wideKept_;
+  KeptStrings<char> narrowKept_;
 };

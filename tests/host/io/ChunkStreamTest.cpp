@@ -141,15 +141,18 @@ TEST(ChunkStream, NestedChunksAndTypedValuesRoundTrip) {
 }
 
 TEST(ChunkStream, KeptStringsStayValidWhileTheReaderLives) {
-  // Many kept strings, wide and narrow: none moves when more are read.
+  // Many kept strings, wide and narrow, of many lengths and a few long ones:
+  // none moves when more are read.
   constexpr int kStrings = 200;
+  auto wideText = [](int i) { return std::to_wstring(i) + std::wstring(i % 70 == 69 ? 3000 : i % 40, L'w'); };
+  auto narrowText = [](int i) { return std::to_string(i) + std::string(i % 70 == 69 ? 3000 : i % 40, 'n'); };
   ChunkWriter w;
   for (int i = 0; i < kStrings; ++i) {
     w.BeginChunk(0x30);
-    w.PutWString(std::to_wstring(i));
+    w.PutWString(wideText(i));
     w.EndChunk();
     w.BeginChunk(0x31);
-    w.PutCString(std::to_string(i));
+    w.PutCString(narrowText(i));
     w.EndChunk();
   }
   ChunkReader r(w.Bytes());
@@ -164,8 +167,8 @@ TEST(ChunkStream, KeptStringsStayValidWhileTheReaderLives) {
     ASSERT_EQ(r.CloseChunk(), IO_OK);
   }
   for (int i = 0; i < kStrings; ++i) {
-    EXPECT_EQ(std::wstring(wide[static_cast<std::size_t>(i)]), std::to_wstring(i));
-    EXPECT_EQ(std::string(narrow[static_cast<std::size_t>(i)]), std::to_string(i));
+    EXPECT_EQ(std::wstring(wide[static_cast<std::size_t>(i)]), wideText(i));
+    EXPECT_EQ(std::string(narrow[static_cast<std::size_t>(i)]), narrowText(i));
   }
 }
 
