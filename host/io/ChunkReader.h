@@ -85,7 +85,9 @@ public:
     // goes the long way, which tells what is wrong.
     if (open_.empty() || open_.back().holdsChunks || open_.back().end - pos_ < nbytes)
       return ReadChecked(buf, nbytes, nb);
-    if (nbytes) std::memcpy(buf, bytes_.data() + pos_, nbytes);
+    // Most reads are one number: a copy of known size takes no call.
+    if (nbytes == 4) std::memcpy(buf, bytes_.data() + pos_, 4);
+    else if (nbytes) std::memcpy(buf, bytes_.data() + pos_, nbytes);
     pos_ += nbytes;
     if (nb) *nb = nbytes;
     return IO_OK;
