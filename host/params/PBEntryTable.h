@@ -21,9 +21,9 @@ public:
     singles_.reserve(params);
     tables_.reserve(tables);
   }
-  // Adds the next parameter: a single value, or a table of count entries;
-  // entry is the value they start with.
-  void AddSingle(PBEntry entry) { singles_.push_back(std::move(entry)); }
+  // Adds the next parameter: a single value, made here for the caller to
+  // fill in, or a table of count entries that start as entry.
+  PBEntry& AddSingle() { return singles_.emplace_back(); }
   void AddTable(std::size_t count, const PBEntry& entry) {
     tables_.push_back({singles_.size(), std::vector<PBEntry>(count, entry)});
     singles_.emplace_back();

@@ -67,6 +67,14 @@ bool FitsControllerType(ParamType2 t, Control* c) {
   return false;
 }
 
+// The default of def into a new entry, whose other members stay as made.
+void PutDefault(const ParamDef& def, PBEntry& e) {
+  e.f = def.def.f;
+  e.i = def.def.i;
+  e.p = def.def.p;
+  e.s = def.def.s;
+}
+
 Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->GetInterface(I_CONTROL)) : nullptr; }
 
 } // namespace
@@ -84,7 +92,7 @@ void ParamBlock2::Describe(ParamBlockDesc2* desc) {
   for (int i = 0; i < count; ++i) {
     const ParamDef& def = desc_->GetParamDefByIndex(i);
     if (IsTabParamType(def.type)) values_.AddTable(static_cast<std::size_t>(def.tab_size), DefaultEntry(i));
-    else values_.AddSingle(DefaultEntry(i));
+    else PutDefault(def, values_.AddSingle());
   }
 }
 
@@ -112,12 +120,8 @@ ParamType2 ParamBlock2::GetParameterType(ParamID id) {
 }
 
 PBEntry ParamBlock2::DefaultEntry(int index) const {
-  const ParamDef& def = desc_->GetParamDefByIndex(index);
   PBEntry e;
-  e.f = def.def.f;
-  e.i = def.def.i;
-  e.p = def.def.p;
-  e.s = def.def.s;
+  PutDefault(desc_->GetParamDefByIndex(index), e);
   return e;
 }
 
