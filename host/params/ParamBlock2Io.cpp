@@ -97,7 +97,10 @@ IOResult PackedEntry(Stream* stream, Io io, ParamType2 type, Entry& e) {
     return res;
   }
   case TYPE_MATRIX3: {
-    IOResult res = Floats(stream, io, &e.m.m[0][0], 12);
+    // Row by row: each row is an array of its own.
+    IOResult res = IO_OK;
+    for (auto& row : e.m.m)
+      if (res == IO_OK) res = Floats(stream, io, row, 3);
     if (res == IO_OK) res = io(stream, e.m.flags);
     return res;
   }
@@ -121,6 +124,20 @@ struct Packer {
 struct Reader {
   template <class T>
   IOResult operator()(ILoad* iload, T& v) const { return ReadValue(iload, v); }
+};
+// Bytes read ahead, taken apart value by value.
+struct ReadAhead {
+  const BYTE* at;
+  const BYTE* end;
+};
+struct Unpacker {
+  template <class T>
+  IOResult operator()(ReadAhead* in, T& v) const {
+    if (static_cast<std::size_t>(in->end - in->at) < sizeof v) return IO_ERROR;
+    std::memcpy(&v, in->at, sizeof v);
+    in->at += sizeof v;
+    return IO_OK;
+  }
 };
 bool IsTextType(ParamType2 t) {
   const ParamType2 b = BaseParamType(t);
@@ -282,20 +299,40 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
   while ((res = iload->OpenChunk()) == IO_OK) {
     switch (iload->CurChunkID()) {
     case kParamHeadChunk:
-      res = ReadValue(iload, saved.id);
-      if (res == IO_OK) res = ReadValue(iload, saved.type);
-      if (res == IO_OK) res = ReadValue(iload, saved.count);
+      if (iload->CurChunkLength() >= sizeof(int[3])) {
+        // A whole head is read in one go; a short one value by value, so
+        // that the read that fails is the one it always was.
+        int head[3] = {};
+        res = ReadValue(iload, head);
+        saved.id = head[0];
+        saved.type = head[1];
+        saved.count = head[2];
+      } else {
+        res = ReadValue(iload, saved.id);
+        if (res == IO_OK) res = ReadValue(iload, saved.type);
+        if (res == IO_OK) res = ReadValue(iload, saved.count);
+      }
       if (res == IO_OK && saved.count < 0) res = IO_ERROR;
       break;
     case kNumbersChunk: {
       const std::size_t count = static_cast<std::size_t>(saved.count);
-      if (count > iload->CurChunkLength() / NumberBytes(saved.type)) {
+      const std::size_t size = NumberBytes(saved.type);
+      if (count > iload->CurChunkLength() / size) {
         res = IO_ERROR;
         break;
       }
       saved.haveNumbers = true;
       saved.Grow(count);
-      for (std::size_t k = 0; k < count && res == IO_OK; ++k) res = PackedEntry(iload, Reader(), saved.type, saved[k]);
+      // A parameter's few values are read in one go, then taken apart.
+      BYTE ahead[256];
+      if (count > 0 && count * size <= sizeof ahead) {
+        ULONG nb = 0;
+        res = iload->Read(ahead, static_cast<ULONG>(count * size), &nb);
+        ReadAhead in{ahead, ahead + count * size};
+        for (std::size_t k = 0; k < count && res == IO_OK; ++k) res = PackedEntry(&in, Unpacker(), saved.type, saved[k]);
+      } else {
+        for (std::size_t k = 0; k < count && res == IO_OK; ++k) res = PackedEntry(iload, Reader(), saved.type, saved[k]);
+      }
       break;
     }
     case kBitmapChunk: {
