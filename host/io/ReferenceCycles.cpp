@@ -7,27 +7,32 @@ void FindReferenceCycles(std::size_t count, const RefsOf& refsOf, const std::fun
   std::vector<char> state(count, kNew);
   std::vector<std::size_t> depth(count, 0); // where an object on the path stands in it
   std::vector<std::size_t> path;            // the objects being walked, outermost first
-  std::vector<std::size_t> nextRef;         // per entry of path
+  // Per entry of path: its references, asked for once, and the next to follow.
+  struct Walk {
+    std::span<const int> refs;
+    std::size_t next;
+  };
+  std::vector<Walk> walks;
   auto enter = [&](std::size_t object) {
     state[object] = kOnPath;
     depth[object] = path.size();
     path.push_back(object);
-    nextRef.push_back(0);
+    walks.push_back({refsOf(object), 0});
   };
   for (std::size_t start = 0; start < count; ++start) {
     if (state[start] != kNew) continue;
     enter(start);
     while (!path.empty()) {
       const std::size_t object = path.back();
-      const std::span<const int> refs = refsOf(object);
-      if (nextRef.back() == refs.size()) {
+      Walk& walk = walks.back();
+      if (walk.next == walk.refs.size()) {
         state[object] = kDone;
         path.pop_back();
-        nextRef.pop_back();
+        walks.pop_back();
         continue;
       }
-      const std::size_t slot = nextRef.back()++;
-      const int ref = refs[slot];
+      const std::size_t slot = walk.next++;
+      const int ref = walk.refs[slot];
       if (ref < 0 || static_cast<std::size_t>(ref) >= count) continue;
       const auto target = static_cast<std::size_t>(ref);
       if (state[target] == kNew) {

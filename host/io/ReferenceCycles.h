@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// Object i's reference slots.
+// Object i's reference slots; what it answers stays valid while a walk
+// that asked lasts.
 using RefsOf = std::function<std::span<const int>(std::size_t)>;
 
 // One reference that closes a cycle: slot of object references target, which
