@@ -193,6 +193,13 @@ TEST_F(ParamBlock2Test, TablesGrowAndShrinkWithTheirReferencesAndUndoPutsThemBac
   pb->SetCount(kNames, 1);
   pb->SetCount(kNames, 2);
   EXPECT_STREQ(pb->GetStr(kNames, 0, 1), L"");
+
+  // A single value stays where it is while the tables beside it grow: its
+  // text, read before, still reads.
+  const MCHAR* label = pb->GetStr(kLabel, 0);
+  pb->SetCount(kNames, 100);
+  pb->SetCount(kWeights, 100);
+  EXPECT_STREQ(label, L"hello");
 }
 
 TEST_F(ParamBlock2Test, AnOwnerHeldValueLivesInTheOwnersSlot) {
