@@ -9,8 +9,12 @@
 #include "records/AnimPath.h"
 #include "util/OperationState.h"
 
+#include <algorithm>
+#include <array>
 #include <new>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -29,8 +33,9 @@ bool IsMirroredClass0x200(ReferenceTarget* target) {
 }
 
 // The targets of anim worth hearing on their own, each once, in reference
-// order. self (the mirroring record) does not make a target shared.
-Tab<ReferenceTarget*> SelectTargets(ReferenceTarget* anim, ReferenceMaker* self) {
+// order, written into room (at least anim's reference count long); answers
+// how many. self (the mirroring record) does not make a target shared.
+int SelectTargets(ReferenceTarget* anim, ReferenceMaker* self, std::span<ReferenceTarget*> room) {
   // The path children (each named on the way) are gathered only when a
   // target's class leaves the choice to them: most targets are an object's
   // own parameter blocks.
@@ -39,10 +44,10 @@ Tab<ReferenceTarget*> SelectTargets(ReferenceTarget* anim, ReferenceMaker* self)
     if (!subs) subs = PathChildrenOf(anim);
     return Holds(*subs, target);
   };
-  Tab<ReferenceTarget*> selected;
-  for (int j = 0; j < anim->NumRefs(); ++j) {
+  std::size_t count = 0;
+  for (int j = 0; j < anim->NumRefs() && count < room.size(); ++j) {
     ReferenceTarget* target = anim->GetReference(j);
-    if (!target || Holds(selected, target)) continue;
+    if (!target || std::find(room.begin(), room.begin() + count, target) != room.begin() + count) continue;
     const SClass_ID sclass = target->SuperClassID();
     bool take = false;
     if (sclass == BASENODE_CLASS_ID) take = true;
@@ -50,9 +55,9 @@ Tab<ReferenceTarget*> SelectTargets(ReferenceTarget* anim, ReferenceMaker* self)
     else if (sclass == 0x200 && IsMirroredClass0x200(target)) take = true;
     else if (sclass != PARAMETER_BLOCK2_CLASS_ID && sclass != 0x200 && isPathChild(target)) take = true;
     else take = HasOtherDependent(target, anim, self);
-    if (take) selected.Append(target);
+    if (take) room[count++] = target;
   }
-  return selected;
+  return static_cast<int>(count);
 }
 
 } // namespace
@@ -150,12 +155,20 @@ void RefAnimWithRefs::SetAnim(ReferenceTarget* anim) {
     RefAnim::SetAnim(anim);
     return;
   }
-  const Tab<ReferenceTarget*> selected = SelectTargets(anim, this);
-  if (selected.Count() > 0) {
+  // Objects reference a handful of targets: the selection is made on the
+  // stack, and the mirror's table is the one block it needs.
+  constexpr int kInPlace = 8;
+  std::array<ReferenceTarget*, kInPlace> inPlace;
+  std::vector<ReferenceTarget*> spilled;
+  const int refs = anim->NumRefs();
+  if (refs > kInPlace) spilled.resize(static_cast<std::size_t>(refs));
+  const std::span<ReferenceTarget*> room = refs > kInPlace ? std::span<ReferenceTarget*>(spilled) : inPlace;
+  const int selected = SelectTargets(anim, this, room);
+  if (selected > 0) {
     for (int i = extraRefs.Count(); i >= 1; --i) DeleteReference(i);
     extraRefs.SetCount(0);
-    extraRefs.SetCount(selected.Count());
-    for (int j = 0; j < selected.Count(); ++j) ReplaceReference(j + 1, selected[j]);
+    extraRefs.SetCount(selected);
+    for (int j = 0; j < selected; ++j) ReplaceReference(j + 1, room[static_cast<std::size_t>(j)]);
   }
   RefAnim::SetAnim(anim);
 }
