@@ -234,8 +234,10 @@ protected:
   void WriteNotifyError(const MAXException* inner);
 
 private:
-  // The path of the record-making walk (SubAnimTree.cpp).
+  // The path of the record-making walk, and the blocks one build of the
+  // tree works in (SubAnimTree.cpp).
   struct WalkPath;
+  class TreeBuild;
 
   // The handler registered for NOTIFY_KV_DEFERRED_REBUILD; param is the record.
   static void DeferredRebuildProc(void* param, NotifyInfo* info);

@@ -5,6 +5,7 @@
 #include "refs/Animatable.h"
 
 #include <cassert>
+#include <iterator>
 
 namespace {
 
@@ -76,4 +77,28 @@ void RefSubAnimTree::AppendName(int node, const WStr& name) {
   RefSubAnim& parent = Node(node);
   assert(parent.keepsNames_ && parent.numNames_ < parent.childRoom_);
   names_[static_cast<std::size_t>(parent.firstName_ + parent.numNames_++)] = name;
+}
+
+void RefSubAnimTree::BeginBuild(Room& room) {
+  Clear();
+  nodes_.swap(room.nodes);
+  names_.swap(room.names);
+}
+
+void RefSubAnimTree::EndBuild(Room& room) noexcept {
+  // room holds the table's blocks from before the build. The copies may
+  // fail only while they allocate, before a name has moved.
+  try {
+    room.nodes.assign(nodes_.begin(), nodes_.end());
+    room.names.assign(std::make_move_iterator(names_.begin()), std::make_move_iterator(names_.end()));
+  } catch (...) {
+    // No blocks for the copies: the table keeps the borrowed ones.
+    room.nodes.clear();
+    room.names.clear();
+    return;
+  }
+  nodes_.swap(room.nodes);
+  names_.swap(room.names);
+  room.nodes.clear();
+  room.names.clear();
 }

@@ -78,6 +78,21 @@ public:
   void AppendName(int node, const WStr& name);
   bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_; }
 
+  // Blocks a build may borrow. Records rebuild their trees by the thousand
+  // in a row (one for every merged node), and a table grown from nothing
+  // through every doubling cost a few blocks per tree. BeginBuild empties
+  // the table and builds in room's blocks, which earlier builds grew;
+  // EndBuild copies the tree into blocks of its exact size (the table's own
+  // from before, when they are large enough) and gives the borrowed blocks
+  // back to room, emptied (without blocks for the copies, the table keeps
+  // the borrowed ones). The nodes stay this table's throughout.
+  struct Room {
+    std::vector<RefSubAnim> nodes;
+    std::vector<WStr> names;
+  };
+  void BeginBuild(Room& room);
+  void EndBuild(Room& room) noexcept;
+
 private:
   friend class RefSubAnim;
 

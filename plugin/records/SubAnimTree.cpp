@@ -19,6 +19,7 @@
 #include "util/OperationState.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -74,6 +75,8 @@ struct RefBase::WalkPath {
     numbers.Resize(kUsualPathDepth);
     blocks_.Resize(kUsualPathDepth);
   }
+  // Empties the path, keeping its blocks.
+  void Clear() { numbers.SetCount(0); }
   int Depth() const { return numbers.Count(); }
   // The names of the steps, outermost first.
   PathNamesView Names() const { return PathNamesView(blocks_.begin(), blocks_.begin() + Depth()); }
@@ -89,6 +92,47 @@ struct RefBase::WalkPath {
 
 private:
   PathNames blocks_;
+};
+
+// One build of a record's tree, with the walk's path. The blocks of both are
+// kept from one build to the next: a build from nothing allocated the path's
+// lists, a name block per depth (names are rarely short enough to live
+// without one) and the tree's table through every doubling, a dozen blocks
+// per merged node. A build that starts while another runs (a record made or
+// refreshed from inside a walk) works in fresh blocks of its own. The
+// borrowed blocks go back when the build ends, also by an exception.
+class RefBase::TreeBuild {
+public:
+  explicit TreeBuild(RefSubAnimTree& tree) : tree_(tree) {
+    static Kept kept;
+    kept_ = &kept;
+    if (kept.inUse) {
+      own_ = std::make_unique<Kept>();
+      kept_ = own_.get();
+    }
+    kept_->inUse = true;
+    kept_->path.Clear();
+    tree_.BeginBuild(kept_->room);
+  }
+  ~TreeBuild() {
+    tree_.EndBuild(kept_->room);
+    kept_->inUse = false;
+  }
+  TreeBuild(const TreeBuild&) = delete;
+  TreeBuild& operator=(const TreeBuild&) = delete;
+
+  WalkPath& Path() { return kept_->path; }
+
+private:
+  struct Kept {
+    RefSubAnimTree::Room room;
+    WalkPath path;
+    bool inUse = false;
+  };
+
+  RefSubAnimTree& tree_;
+  Kept* kept_ = nullptr;
+  std::unique_ptr<Kept> own_;
 };
 
 namespace {
@@ -114,11 +158,12 @@ void RefBase::RebuildTreeAndRefAnims() {
   BusyScope busy(*this);
   Animatable* root = GetRootAnim();
   if (!root) return;
+  TreeBuild build(subAnimTree_);
   const int top = subAnimTree_.Reset(root);
   const int count = NumPathSubs(root, nullptr, -1);
   subAnimTree_.ReserveChildren(top, count);
   // One path grows and shrinks with the walk: each record copies it once.
-  WalkPath path;
+  WalkPath& path = build.Path();
   // A record that holds no RefAnim yet (a fresh one) can only own those this
   // walk makes, each at a path of its own: while nothing else adds to the
   // table, no record needs to be looked for among the animatable's
@@ -185,6 +230,7 @@ void RefBase::RebuildSubAnimTree() {
   BusyScope busy(*this);
   Animatable* root = GetRootAnim();
   if (!root) return;
+  TreeBuild build(subAnimTree_);
   const int top = subAnimTree_.Reset(root);
   const int count = NumPathSubs(root, nullptr, -1);
   subAnimTree_.ReserveChildren(top, count);

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -237,6 +238,67 @@ TEST_F(SubAnimTreeTest, ARebuiltTreeShowsNothingOfTheTreeItReplaced) {
   EXPECT_EQ(listNode->GetAnim(), list);
   ASSERT_GE(listNode->NumNames(), 2);
   EXPECT_EQ(listNode->GetName(1), L"Original");
+}
+
+// An animatable that runs a step the first time a walk asks it for a
+// sub-animatable.
+class HookedAnim : public TestAnim {
+public:
+  std::function<void()> hook;
+  Animatable* SubAnim(int i) override {
+    if (auto run = std::exchange(hook, nullptr)) run();
+    return TestAnim::SubAnim(i);
+  }
+};
+
+// The tree as text: each node's animatable (by its handle), its names and
+// its children, empty ones as "-".
+std::string TreeText(RefSubAnim* node) {
+  if (!node) return "-";
+  std::string text = std::to_string(Animatable::GetHandleByAnim(node->GetAnim())) + "(";
+  for (int i = 0; i < node->NumNames(); ++i) text += node->GetName(i).ToUTF8() + ";";
+  for (int i = 0; i < node->NumChildren(); ++i) text += TreeText(node->GetChild(i)) + " ";
+  return text + ")";
+}
+
+TEST_F(SubAnimTreeTest, AWalkInsideAnotherOrAfterOneThatFailedBuildsFromItsOwnStart) {
+  // Walks build in the path and table blocks that earlier walks left: a
+  // walk that starts inside another, and one that follows a walk that
+  // failed half way down, must each see nothing of the other's steps.
+  auto* outer = new TestAnim;
+  auto* mid = new HookedAnim;
+  mid->SetRef(0, new TestControl).SetRef(1, new TestControl).AddSubRef(L"Leaf", 0).AddSubRef(L"Other leaf", 1);
+  outer->SetRef(0, mid).SetRef(1, new TestControl).AddSubRef(L"Middle", 0).AddSubRef(L"Tail", 1);
+  INode* inner = Crate();
+  PositionThroughList(inner);
+  RefBase* alone = RecordFor(outer);
+  const std::vector<std::string> outerRecords = Records(alone);
+  const std::string outerTree = TreeText(alone->GetSubAnimTree());
+  alone = RecordFor(inner);
+  const std::vector<std::string> innerRecords = Records(alone);
+  const std::string innerTree = TreeText(alone->GetSubAnimTree());
+  ASSERT_THAT(outerRecords, Contains("10001/0 Middle,Other leaf, 1,2,"));
+
+  // The hooks are set once the record holds its target, so that they run
+  // in the walk that makes records.
+  RefBase* around = KeepRecord(new RefBase);
+  around->ReplaceReference(0, outer);
+  RefBase* nested = nullptr;
+  mid->hook = [&] { nested = RecordFor(inner); };
+  around->RebuildTreeAndRefAnims();
+  ASSERT_NE(nested, nullptr);
+  EXPECT_EQ(Records(around), outerRecords);
+  EXPECT_EQ(TreeText(around->GetSubAnimTree()), outerTree);
+  EXPECT_EQ(Records(nested), innerRecords);
+  EXPECT_EQ(TreeText(nested->GetSubAnimTree()), innerTree);
+
+  RefBase* failing = KeepRecord(new RefBase);
+  failing->ReplaceReference(0, outer);
+  mid->hook = [] { throw MAXException(L"no sub-animatables today"); };
+  EXPECT_THROW(failing->RebuildTreeAndRefAnims(), MAXException);
+  RefBase* after = RecordFor(inner);
+  EXPECT_EQ(Records(after), innerRecords);
+  EXPECT_EQ(TreeText(after->GetSubAnimTree()), innerTree);
 }
 
 TEST_F(SubAnimTreeTest, ChangesAreLearnedOnlyWhileIdleAndNeverByUndoOrRedo) {
