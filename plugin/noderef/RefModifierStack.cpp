@@ -20,8 +20,10 @@ std::vector<IDerivedObject*> ObjectSpaceLevels(INode* node) {
 }
 
 int CountStackModifiers(Object* obj) {
+  // Counted along the chain: every node's record counts its stack when it
+  // is made, and a list of the levels cost a block for a number.
   int count = 0;
-  for (IDerivedObject* level : DerivedLevelsFrom(obj)) count += level->NumModifiers();
+  for (IDerivedObject* d = AsDerivedObject(obj); d; d = AsDerivedObject(d->GetObjRef())) count += d->NumModifiers();
   return count;
 }
 
