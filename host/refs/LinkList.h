@@ -1,17 +1,22 @@
 // LinkList: the list behind a target's dependents and a maker's targets, in
-// the order the entries were added. Most objects have one or two links, so
-// the first Inline entries live in the object itself: a new reference
-// allocates nothing for its links on either side until a list grows past
-// them. A list that grew keeps its buffer. An animatable's properties are
-// held the same way (most have none or one). Internal to host/refs
-// (LinkIndex keeps the index of a long link list).
+// the order the entries were added. Most objects have a few links, so the
+// first Inline entries live in the object itself, sharing their room with the
+// pointer to a grown buffer: a new reference allocates nothing for its links
+// on either side until a list grows past them, and a list costs the object
+// no more than a pointer, its inline entries and two counts. A list that
+// grows takes room for kFirstGrowth entries at once: those that outgrow the
+// inline ones (a node's own references, a record's tracked animatables) end
+// mostly within it, so they allocate once. A list that grew keeps its
+// buffer. An animatable's properties are held the same way (most have none
+// or one). Internal to host/refs (LinkIndex keeps the index of a long link
+// list).
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-template <class T, std::uint32_t Inline = 2>
+template <class T, std::uint32_t Inline = 3>
 class LinkList {
 public:
   using iterator = T**;
@@ -22,22 +27,22 @@ public:
   LinkList(const LinkList&) = delete;
   LinkList& operator=(const LinkList&) = delete;
   ~LinkList() {
-    if (data_ != inline_) delete[] data_;
+    if (Grown()) delete[] heap_;
   }
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  T*& operator[](std::size_t i) { return data_[i]; }
-  T* operator[](std::size_t i) const { return data_[i]; }
-  T*& back() { return data_[size_ - 1]; }
-  iterator begin() { return data_; }
-  iterator end() { return data_ + size_; }
-  const_iterator begin() const { return data_; }
-  const_iterator end() const { return data_ + size_; }
+  T*& operator[](std::size_t i) { return Data()[i]; }
+  T* operator[](std::size_t i) const { return Data()[i]; }
+  T*& back() { return Data()[size_ - 1]; }
+  iterator begin() { return Data(); }
+  iterator end() { return Data() + size_; }
+  const_iterator begin() const { return Data(); }
+  const_iterator end() const { return Data() + size_; }
 
   void push_back(T* item) {
     if (size_ == capacity_) Grow();
-    data_[size_++] = item;
+    Data()[size_++] = item;
   }
   void pop_back() { --size_; }
   // Keeps the buffer.
@@ -48,27 +53,36 @@ public:
     return at;
   }
   iterator insert(iterator at, T* item) {
-    const std::size_t i = static_cast<std::size_t>(at - data_);
+    const std::size_t i = static_cast<std::size_t>(at - Data());
     push_back(item);
-    std::rotate(data_ + i, end() - 1, end());
-    return data_ + i;
+    std::rotate(Data() + i, end() - 1, end());
+    return Data() + i;
   }
   // Takes every entry that is item out, the others keeping their order.
   void EraseAll(const T* item) { size_ = static_cast<std::uint32_t>(std::remove(begin(), end(), item) - begin()); }
   void EraseNulls() { EraseAll(nullptr); }
 
 private:
+  // Lists that outgrow their inline entries mostly stay within this many.
+  static constexpr std::uint32_t kFirstGrowth = 8;
+
+  bool Grown() const { return capacity_ != Inline; }
+  T** Data() { return Grown() ? heap_ : inline_; }
+  T* const* Data() const { return Grown() ? heap_ : inline_; }
+
   void Grow() {
-    const std::uint32_t capacity = capacity_ * 2;
+    const std::uint32_t capacity = Grown() ? capacity_ * 2 : std::max(kFirstGrowth, Inline * 2);
     T** data = new T*[capacity];
     std::copy(begin(), end(), data);
-    if (data_ != inline_) delete[] data_;
-    data_ = data;
+    if (Grown()) delete[] heap_;
+    heap_ = data;
     capacity_ = capacity;
   }
 
-  T* inline_[Inline] = {};
-  T** data_ = inline_;
+  union {
+    T* inline_[Inline] = {};
+    T** heap_;
+  };
   // 32 bits each: a list beside every object of the scene stays small.
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = Inline;
