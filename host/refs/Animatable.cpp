@@ -121,8 +121,6 @@ bool Animatable::RemoveAProp(AnimProperty* prop) {
   return aprops_.size() != before;
 }
 
-AnimHandle Animatable::GetHandleByAnim(Animatable* anim) { return anim ? anim->handle_ : 0; }
-
 Animatable* Animatable::GetAnimByHandle(AnimHandle handle) { return Registry().Find(handle); }
 
 void Animatable::EnumerateAll(const std::function<bool(Animatable*)>& visit) {

@@ -92,7 +92,8 @@ public:
   void ClearAFlag(DWORD mask) { aflag_ &= ~mask; }
   bool TestAFlag(DWORD mask) const { return (aflag_ & mask) != 0; }
 
-  static AnimHandle GetHandleByAnim(Animatable* anim);
+  // Inline: every link, release and walk of the reference system asks it.
+  static AnimHandle GetHandleByAnim(Animatable* anim) { return anim ? anim->handle_ : 0; }
   static Animatable* GetAnimByHandle(AnimHandle handle);
 
   // Every live animatable, in creation order (for host-wide enumerations).
