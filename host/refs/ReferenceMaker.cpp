@@ -185,7 +185,7 @@ void ReferenceMaker::LeaveAllTargets(HeldHandles& left) {
   // Nothing here calls out, so the list is read in place and emptied at once.
   for (ReferenceTarget* target : targets_) {
     if (!target) continue;
-    DependentLinks::Remove(target->dependents_, this);
+    if (DependentLinks::Remove(target->dependents_, this)) ++ReferenceTarget::dependentsDropped_;
     left.Push(GetHandleByAnim(target));
   }
   TargetLinks::Clear(targets_);

@@ -286,7 +286,7 @@ void ReferenceTarget::Link(ReferenceMaker* maker, ReferenceTarget* target) {
 }
 
 void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
-  DependentLinks::Remove(target->dependents_, maker);
+  if (DependentLinks::Remove(target->dependents_, maker)) ++dependentsDropped_;
   TargetLinks::Remove(maker->targets_, target);
   SharedSlots::Forget(maker, target);
 }
@@ -315,6 +315,7 @@ int ReferenceTarget::DependentIndex(ReferenceMaker* maker) const { return Depend
 
 void ReferenceTarget::MoveDependent(ReferenceMaker* maker, int index) {
   if (!DependentLinks::Remove(dependents_, maker)) return;
+  // Moved rather than dropped: a walk's snapshot keeps its order anyway.
   DependentLinks::Insert(dependents_, maker, index);
 }
 

@@ -6,6 +6,7 @@
 
 #include "ReferenceMaker.h"
 
+#include <cstdint>
 #include <vector>
 
 class DependentEnumProc;
@@ -115,7 +116,12 @@ private:
   void ReleaseDependents();
   void TellSelf(RefMessage message);
   bool IsReferenced() const override { return !dependents_.empty(); }
+  // Counts every maker that stopped depending on a target, process-wide: a
+  // dependent walk that saw no such change since its snapshot reads the
+  // snapshot's makers in place.
+  static std::uint64_t DependentsDropped() { return dependentsDropped_; }
 
+  static inline std::uint64_t dependentsDropped_ = 0;
   LinkList<ReferenceMaker> dependents_;
 };
 
@@ -144,13 +150,23 @@ private:
   // iterator, and only a longer list is copied to the heap.
   static constexpr std::size_t kInline = 4;
 
-  const AnimHandle* Snapshot() const { return spilled_ ? spill_.data() : inline_; }
+  // A maker as the snapshot met it: by handle, so that one deleted during
+  // the walk is found gone instead of being read after it was freed; by
+  // address while no maker stopped depending on any target since, for then
+  // every maker of the snapshot still depends on the target and is alive.
+  struct Entry {
+    ReferenceMaker* maker;
+    AnimHandle handle;
+  };
 
-  // Handles rather than pointers: a maker deleted during the walk is found
-  // gone instead of being read after it was freed.
+  const Entry* Snapshot() const { return spilled_ ? spill_.data() : inline_; }
+  void Take(ReferenceTarget* target);
+
   AnimHandle target_;
-  AnimHandle inline_[kInline] = {};
-  std::vector<AnimHandle> spill_;
+  // ReferenceTarget::DependentsDropped when the snapshot was taken.
+  std::uint64_t dropped_ = 0;
+  Entry inline_[kInline] = {};
+  std::vector<Entry> spill_;
   bool spilled_ = false;
   std::size_t count_ = 0;
   std::size_t pos_ = 0;

@@ -127,6 +127,29 @@ TEST_F(WalkTest, IteratorOverADeletedTargetEnds) {
   EXPECT_EQ(it.Next(), nullptr);
 }
 
+// A maker being deleted is still linked while its weak dependents are told:
+// no link changed since the snapshot, yet the walk must not hand it out.
+TEST_F(RefsTest, IteratorSkipsAMakerBeingDeletedBeforeItLeavesItsTargets) {
+  TestObj* t = Make();
+  t->SetAFlag(A_LOCK_TARGET); // outlives its last dependent
+  TestObj* dying = Make(1);
+  TestObj* weak = Make(1);
+  dying->ReplaceReference(0, t);
+  weak->weakTo.insert(dying);
+  weak->ReplaceReference(0, dying);
+  DependentIterator before(t);
+  std::vector<ReferenceMaker*> seen;
+  weak->onMessage = [&](RefMessage message, RefTargetHandle, PartID&) {
+    if (message != REFMSG_TARGET_DELETED) return;
+    DependentIterator inside(t);
+    for (DependentIterator* it : {&before, &inside})
+      while (ReferenceMaker* m = it->Next()) seen.push_back(m);
+  };
+  ASSERT_TRUE(dying->MaybeAutoDelete());
+  EXPECT_TRUE(seen.empty());
+  EXPECT_FALSE(t->HasDependents());
+}
+
 // Short snapshots live in the iterator and longer ones on the heap: either
 // way, and on either side of the boundary, a maker that leaves or is deleted
 // during the walk is skipped, one that joins is not visited, a copy walks on
