@@ -117,16 +117,24 @@ RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BO
     leftOld = true;
   }
 
-  // From here on, handlers run: this maker, the old and the new target may be
-  // deleted by them, so each is looked up again by handle.
-  const AnimHandle nowHandle = GetHandleByAnim(now);
+  // Nothing above called out (the slot store sends nothing), so the targets
+  // are read in place until the first handler runs. From then on this maker,
+  // the old and the new target may be deleted, so each is looked up again
+  // by handle.
   const AnimHandle oldHandle = GetHandleByAnim(old);
-  if (joinedNow && tell) {
-    if (ReferenceTarget* target = LiveTarget(nowHandle)) target->TellSelf(REFMSG_REF_ADDED);
+  bool handlersRan = false;
+  if (joinedNow && tell && !now->TestAFlag(A_IS_DELETED)) {
+    now->TellSelf(REFMSG_REF_ADDED);
+    handlersRan = true;
   }
   if (leftOld) {
-    if (ReferenceTarget* target = LiveTarget(oldHandle); target && tell) target->TellSelf(REFMSG_REF_DELETED);
-    if (ReferenceTarget* target = LiveTarget(oldHandle); target && delOld) target->MaybeAutoDelete();
+    ReferenceTarget* target = handlersRan ? LiveTarget(oldHandle) : old;
+    if (target && tell && !target->TestAFlag(A_IS_DELETED)) {
+      target->TellSelf(REFMSG_REF_DELETED);
+      handlersRan = true;
+    }
+    if (handlersRan) target = LiveTarget(oldHandle);
+    if (target && delOld) target->MaybeAutoDelete();
   }
   return REF_SUCCEED;
 }
