@@ -60,8 +60,12 @@ struct AnimRegistry {
   }
 };
 
+// Zero before any constructor runs, so no guard: a lookup (the reference
+// system makes millions) reads it straight. Made by the first animatable.
+AnimRegistry* registry = nullptr;
+
 AnimRegistry& Registry() {
-  static auto* registry = new AnimRegistry;
+  if (!registry) registry = new AnimRegistry;
   return *registry;
 }
 
@@ -121,7 +125,7 @@ bool Animatable::RemoveAProp(AnimProperty* prop) {
   return aprops_.size() != before;
 }
 
-Animatable* Animatable::GetAnimByHandle(AnimHandle handle) { return Registry().Find(handle); }
+Animatable* Animatable::GetAnimByHandle(AnimHandle handle) { return registry ? registry->Find(handle) : nullptr; }
 
 void Animatable::EnumerateAll(const std::function<bool(Animatable*)>& visit) {
   // Looks the next handle up afresh each step: visit may create or delete
