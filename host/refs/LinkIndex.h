@@ -33,9 +33,8 @@ public:
 
   static bool Contains(const List& list, const T* item) { return Find(list, item) != kNone; }
 
-  // Appends item unless it is already there; answers whether it was added.
-  static bool Add(List& list, T* item) {
-    if (!item || Contains(list, item)) return false;
+  // Appends item, which the caller knows is not in the list.
+  static void Append(List& list, T* item) {
     list.push_back(item);
     if (Index* index = IndexOf(list)) {
       index->positions.Set(item, list.size() - 1);
@@ -43,7 +42,6 @@ public:
     } else if (list.size() > kIndexFrom) {
       Build(list);
     }
-    return true;
   }
 
   // Removes item; answers whether it was there.

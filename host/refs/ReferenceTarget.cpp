@@ -282,7 +282,10 @@ bool ReferenceTarget::HasRealDependents() {
 }
 
 void ReferenceTarget::Link(ReferenceMaker* maker, ReferenceTarget* target) {
-  if (DependentLinks::Add(target->dependents_, maker)) TargetLinks::Add(maker->targets_, target);
+  // The lists mirror each other: a maker not among the target's dependents
+  // does not list the target either, so neither list is searched again.
+  DependentLinks::Append(target->dependents_, maker);
+  TargetLinks::Append(maker->targets_, target);
 }
 
 void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {

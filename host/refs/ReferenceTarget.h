@@ -101,7 +101,8 @@ private:
   friend class DependentIterator;
   friend class ReplaceRefRestore;
   friend class RefBroadcast;
-  // The link between a maker and a target, kept on both sides.
+  // The link between a maker and a target, kept on both sides. Link: maker
+  // must not be a dependent of target yet.
   static void Link(ReferenceMaker* maker, ReferenceTarget* target);
   static void Unlink(ReferenceMaker* maker, ReferenceTarget* target);
   // maker must be alive.
