@@ -770,10 +770,7 @@ RefResult ParamBlock2::NotifyRefChanged(const Interval& /*changeInt*/, RefTarget
                                         RefMessage message, BOOL /*propagate*/) {
   if (hTarget == this) {
     if (message == REFMSG_REF_ADDED && !owner_) AdoptOwner();
-    if (message == REFMSG_REF_DELETED && owner_) {
-      const std::vector<ReferenceMaker*> deps = Dependents();
-      if (std::find(deps.begin(), deps.end(), owner_) == deps.end()) owner_ = nullptr;
-    }
+    if (message == REFMSG_REF_DELETED && owner_ && !IsDependent(owner_)) owner_ = nullptr;
     return REF_SUCCEED;
   }
   if (message == REFMSG_TARGET_DELETED && hTarget && desc_) {

@@ -312,7 +312,7 @@ bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
   return false;
 }
 
-bool ReferenceTarget::IsDependent(ReferenceMaker* maker) const { return DependentLinks::Contains(dependents_, maker); }
+bool ReferenceTarget::IsDependent(const ReferenceMaker* maker) const { return DependentLinks::Contains(dependents_, maker); }
 
 int ReferenceTarget::DependentIndex(ReferenceMaker* maker) const { return DependentLinks::Position(dependents_, maker); }
 

@@ -87,6 +87,9 @@ public:
   // walking it stays safe while references change.
   std::vector<ReferenceMaker*> Dependents() const;
   bool HasDependents() const { return !dependents_.empty(); }
+  // Whether maker is one of the current dependents, compared by address:
+  // asks without copying the list, in constant time for a long one.
+  bool IsDependent(const ReferenceMaker* maker) const;
   // Whether any dependent holds this target by a real dependency.
   bool HasRealDependents();
 
@@ -105,8 +108,6 @@ private:
   // must not be a dependent of target yet.
   static void Link(ReferenceMaker* maker, ReferenceTarget* target);
   static void Unlink(ReferenceMaker* maker, ReferenceTarget* target);
-  // maker must be alive.
-  bool IsDependent(ReferenceMaker* maker) const;
   // Position of maker among the dependents, or -1.
   int DependentIndex(ReferenceMaker* maker) const;
   // Moves a dependent to position index (clamped), so that undo can put a

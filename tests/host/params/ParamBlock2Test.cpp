@@ -222,6 +222,19 @@ TEST_F(ParamBlock2Test, AnOwnerHeldValueLivesInTheOwnersSlot) {
   alone->DeleteThis();
 }
 
+TEST_F(ParamBlock2Test, TheOwnerIsForgottenOnlyWhenItLetsGoOfTheBlock) {
+  auto* other = new ParamTestObject();
+  ASSERT_EQ(other->ReplaceReference(1, pb), REF_SUCCEED);
+  ASSERT_EQ(other->ReplaceReference(1, nullptr), REF_SUCCEED);
+  EXPECT_EQ(pb->GetOwner(), obj) << "another dependent leaving keeps the owner";
+
+  ASSERT_EQ(other->ReplaceReference(1, pb), REF_SUCCEED);
+  EXPECT_EQ(pb->GetOwner(), obj) << "a second dependent does not take the block over";
+  ASSERT_EQ(obj->ReplaceReference(0, nullptr), REF_SUCCEED);
+  EXPECT_EQ(pb->GetOwner(), nullptr) << "the owner let go while another still holds the block";
+  other->DeleteThis();
+}
+
 TEST_F(ParamBlock2Test, AnimatingKeysTheValueThroughANewController) {
   const TimeValue t = 10 * 160;
   theHold.Begin();
