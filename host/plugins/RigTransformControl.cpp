@@ -35,14 +35,18 @@ void TakeRigAlong(void*, NotifyInfo* info) {
   // the order their controllers came to name the root.
   std::vector<ULONG> along;
   Interface* ip = GetCOREInterface();
-  for (ReferenceMaker* maker : root->Dependents()) {
+  // Walked in place: nothing here changes a link until the deletions below,
+  // and every deleted node asks.
+  DependentIterator makers(root);
+  while (ReferenceMaker* maker = makers.Next()) {
     // A rig controller is a transform controller: other dependents (records,
     // for one) are passed over before the cast, which for a class of many
     // bases costs more than the rest of the handler.
     if (maker->SuperClassID() != CTRL_MATRIX3_CLASS_ID) continue;
     auto* ctrl = dynamic_cast<RigTransformControl*>(maker);
     if (!ctrl || ctrl->GetRigRoot() != root) continue;
-    for (ReferenceMaker* user : ctrl->Dependents()) {
+    DependentIterator users(ctrl);
+    while (ReferenceMaker* user = users.Next()) {
       auto* node = dynamic_cast<INode*>(user);
       if (node && node != root && node->GetTMController() == ctrl) along.push_back(node->GetHandle());
     }
