@@ -6,6 +6,7 @@
 #include "helper/LoadCalls.h"
 #include "helper/MergeReferenceFile.h"
 #include "helper/MergedLayer.h"
+#include "helper/NodeNameTable.h"
 #include "helper/ReferenceLayers.h"
 #include "noderef/RefNode.h"
 #include "records/RefAnim.h"
@@ -251,15 +252,21 @@ void CollectNodesToDelete(KelvaronsHelper* helper, LoadTables& tables) {
 // means two merged nodes share the name. Answers whether that happened.
 bool MatchNodes(KelvaronsHelper* helper, LoadNodeList& merged) {
   struct Candidates {
-    std::vector<int> before; // entries below c, in order
-    std::size_t next = 0;    // entries before it are loaded
+    int next = -1;            // the first entry below c not passed yet, or -1
     bool passedLoaded = false;
-    int created = 0;         // records this load created, loaded
+    bool created = false;     // a record this load created is loaded
   };
-  std::unordered_map<std::wstring, Candidates> byName;
   const int c = helper->refNodes.Count();
-  for (int i = 0; i < c; ++i)
-    if (RefNode* record = helper->refNodes[i]) byName[record->GetRecordName().str()].before.push_back(i);
+  // The entries below c of one name, chained in order: sameName[i] follows i.
+  std::vector<int> sameName(static_cast<std::size_t>(c), -1);
+  NodeNameTable<Candidates> byName(static_cast<std::size_t>(c + merged.Count()));
+  for (int i = c - 1; i >= 0; --i) {
+    if (RefNode* record = helper->refNodes[i]) {
+      Candidates& candidates = byName.Insert(record->GetRecordName().str());
+      sameName[static_cast<std::size_t>(i)] = candidates.next;
+      candidates.next = i;
+    }
+  }
   int counted = c;
   bool duplicateNames = false;
   for (int i = 0; i < merged.Count(); ++i) {
@@ -267,21 +274,22 @@ bool MatchNodes(KelvaronsHelper* helper, LoadNodeList& merged) {
     if (FindRefBase(node)) continue;
     for (; counted < helper->refNodes.Count(); ++counted) {
       RefNode* record = helper->refNodes[counted];
-      if (record && record->IsLoaded()) ++byName[record->GetRecordName().str()].created;
+      if (record && record->IsLoaded()) byName.Insert(record->GetRecordName().str()).created = true;
     }
-    Candidates& candidates = byName[node->GetName()];
     RefNode* match = nullptr;
-    while (candidates.next < candidates.before.size()) {
-      const int at = candidates.before[candidates.next];
-      RefNode* record = at < helper->refNodes.Count() ? helper->refNodes[at] : nullptr;
-      if (record && !record->IsLoaded()) {
-        match = record;
-        break;
+    if (Candidates* candidates = byName.Find(node->GetName())) {
+      while (candidates->next >= 0) {
+        const int at = candidates->next;
+        RefNode* record = at < helper->refNodes.Count() ? helper->refNodes[at] : nullptr;
+        if (record && !record->IsLoaded()) {
+          match = record;
+          break;
+        }
+        if (record) candidates->passedLoaded = true;
+        candidates->next = sameName[static_cast<std::size_t>(at)];
       }
-      if (record) candidates.passedLoaded = true;
-      ++candidates.next;
+      if (candidates->passedLoaded || candidates->created) duplicateNames = true;
     }
-    if (candidates.passedLoaded || candidates.created > 0) duplicateNames = true;
     if (match) match->Update(node);
     else helper->AddRefNode(node);
   }

@@ -171,3 +171,35 @@ TEST_F(DuplicatedNamesTest, ShowDupNamesWithoutSharedNamesShowsTheInformationMes
 }
 
 } // namespace
+
+// Three nodes share a name, each with its own wire colour set by the user: a
+// reload hands each record the node of its place among them again, so each
+// colour stays where the user put it, and warns again.
+TEST_F(DuplicatedNamesTest, AReloadGivesEachNodeOfASharedNameTheRecordOfItsPlace) {
+  for (float x : {10.0f, 20.0f, 30.0f}) {
+    Matrix3 tm;
+    tm.SetTrans(Point3(x, 0.0f, 0.0f));
+    Box(L"Post")->SetNodeTM(0, tm);
+  }
+  const std::wstring path = PathOf("posts.kvs");
+  GetCOREInterface()->SaveToFile(path.c_str());
+  ResetAll();
+  const auto colourOf = [](INode* node) { return static_cast<DWORD>(node->GetNodeTM(0).GetTrans().x); };
+
+  KelvaronsHelper* helper = NewHelper(path);
+  ASSERT_TRUE(LoadReference(helper));
+  for (int i = 0; i < helper->refNodes.Count(); ++i)
+    if (INode* node = helper->refNodes[i]->GetNode()) node->SetWireColor(colourOf(node));
+  UIService::Get().ClearRecords();
+
+  ASSERT_EQ(helper->Reload(), 1);
+  int posts = 0;
+  GetCOREInterface()->EnumerateNodes([&](INode* node) {
+    if (std::wstring(node->GetName()) != L"Post") return true;
+    ++posts;
+    EXPECT_EQ(node->GetWireColor(), colourOf(node)) << "the post at x " << colourOf(node);
+    return true;
+  });
+  EXPECT_EQ(posts, 3);
+  EXPECT_EQ(Shown(UIRecord::Kind::Dialog, IDD_DUPLICATED_NAMES).size(), 1u);
+}
