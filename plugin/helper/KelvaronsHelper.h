@@ -33,6 +33,7 @@
 #include "helper/KelvaronsHelperParams.h"
 #include "objects/HelperObject.h"
 #include "plugins/ClassDesc.h"
+#include "records/LocDepCache.h"
 #include "records/RefAnimOwner.h"
 #include "records/RefBaseHelperLink.h"
 #include "scene/ISceneEventManager.h"
@@ -132,6 +133,7 @@ public:
   void RemoveNameToDelete(const MCHAR* name) override;
   void RegisterRefAnim(RefAnim* record) override;
   int GetLocDepStamp() override { return locDepStamp; }
+  LocDepCache& GetLocDepAnswers() override;
   MSTR GetNamePrefix() override;
   BOOL IsNested() override;
   BOOL GetPersistRef() override;
@@ -210,6 +212,8 @@ public:
   Tab<RefAnim*> postLoadRefAnims;
   // Advanced at the end of each collecting pass; read by the RefAnim records.
   int locDepStamp = 0;
+  // The records' local-dependency answers under locDepStamp.
+  LocDepCache locDepAnswers;
   // 1 after a successful load, 0 after an unload.
   int loaded = 0;
   // A nested reference of the file needed a proxy swap at render time.

@@ -7,7 +7,6 @@
 #include "io/ISave.h"
 #include "noderef/RefNode.h"
 #include "records/FlagBits.h"
-#include "records/LocDepFlag.h"
 #include "scene/INode.h"
 #include "script/Listener.h"
 #include "util/ChunkIo.h"
@@ -292,16 +291,6 @@ void RefAnim::RegisterWithHelper() {
 int RefAnim::GetLocDepStamp() {
   RefAnimHelperLink* helper = HelperLink();
   return helper ? helper->GetLocDepStamp() : 0;
-}
-
-void RefAnim::AttachLocDepFlag(Animatable* anim, LocDepFlag* flag) {
-  if (anim) anim->AddAProp(flag);
-}
-
-LocDepFlag* RefAnim::GetLocDepFlag(Animatable* anim) {
-  // The id is the flag's own (no other property carries it): asked for every
-  // dependent the local-dependency test meets, it is trusted without a cast.
-  return anim ? static_cast<LocDepFlag*>(anim->GetAProp(LocDepFlag::kID)) : nullptr;
 }
 
 BOOL RefAnim::IsPersistReference() {

@@ -38,7 +38,7 @@
 class IDerivedObject;
 class INode;
 class KelvaronsHelper;
-class LocDepFlag;
+class LocDepCache;
 class ModContext;
 class RefNode;
 
@@ -209,8 +209,6 @@ public:
   virtual void MarkModified();
   virtual void RegisterWithHelper();
   virtual int GetLocDepStamp();
-  virtual void AttachLocDepFlag(Animatable* anim, LocDepFlag* flag);
-  virtual LocDepFlag* GetLocDepFlag(Animatable* anim);
   // Whether a local scene object depends on anim (cached per helper stamp).
   virtual BOOL IsLocDep(Animatable* anim);
   virtual void ReplaceAnim(ReferenceTarget* oldAnim, ReferenceTarget* newAnim);
@@ -286,10 +284,10 @@ private:
   // Reads one base chunk; the path's lists are read into names and numbers,
   // which Load packs into the record's path when it ends.
   IOResult LoadBaseChunk(ILoad* iload, USHORT id, PathNames& names, PathNumbers& numbers);
-  // IsLocDep for a target under the stamp read once by the question that
-  // began the walk: each animatable met again on the way is answered from
-  // its cache without asking the helper for the stamp anew.
-  BOOL IsLocDepAt(ReferenceTarget* target, int stamp);
+  // IsLocDep for a target with the answers found by the helper once for the
+  // question that began the walk: each animatable met again on the way is
+  // answered from them.
+  BOOL IsLocDepAt(ReferenceTarget* target, LocDepCache& answers);
 
   ReferenceMaker* owner_ = nullptr;
   // owner_ as the record-owning interface: given with the owner when its type

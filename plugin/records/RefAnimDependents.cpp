@@ -5,7 +5,7 @@
 
 #include "entry/ClassIds.h"
 #include "objects/ICustAttribContainer.h"
-#include "records/LocDepFlag.h"
+#include "records/LocDepCache.h"
 #include "records/PathByNumberRestore.h"
 #include "records/RefBase.h"
 #include "undo/Hold.h"
@@ -40,18 +40,20 @@ BOOL RefAnim::IsLocDep(Animatable* anim) {
   ReferenceTarget* target = nullptr;
   if (anim && anim == anim_) target = anim_->IsRefMaker() && anim_->IsRefTarget() ? anim_ : nullptr;
   else target = AsRefTarget(anim);
-  return target ? IsLocDepAt(target, GetLocDepStamp()) : FALSE;
+  if (!target) return FALSE;
+  if (RefAnimHelperLink* helper = HelperLink()) return IsLocDepAt(target, helper->GetLocDepAnswers());
+  // Without a helper nothing is kept beyond the question; its walk still
+  // needs answers of its own to end where dependents form a cycle.
+  LocDepCache answers;
+  return IsLocDepAt(target, answers);
 }
 
-BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, int stamp) {
-  LocDepFlag* flag = GetLocDepFlag(target);
-  if (flag && flag->GetStamp() == stamp) return flag->GetValue();
-  if (flag) {
-    flag->SetStamp(stamp);
-  } else {
-    flag = new LocDepFlag(0, stamp);
-    AttachLocDepFlag(target, flag);
-  }
+BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, LocDepCache& answers) {
+  const AnimHandle handle = Animatable::GetHandleByAnim(target);
+  if (const int known = answers.Find(handle); known >= 0) return known;
+  // Held as "no" while the walk runs: a dependent that leads back here ends
+  // the walk instead of starting it again.
+  answers.Set(handle, false);
 
   BOOL answer = FALSE;
   DependentIterator it(target);
@@ -71,7 +73,7 @@ BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, int stamp) {
       // A container stands for the animatable that carries it.
       auto* container = dynamic_cast<ICustAttribContainer*>(dependent);
       ReferenceTarget* carrier = container ? AsRefTarget(container->GetOwner()) : nullptr;
-      answer = carrier && IsLocDepAt(carrier, stamp);
+      answer = carrier && IsLocDepAt(carrier, answers);
       continue;
     }
     if (sc == REF_MAKER_CLASS_ID && cid == kSceneMonitorClass && IsMonitoredClass(target->ClassID())) {
@@ -84,14 +86,14 @@ BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, int stamp) {
       continue;
     }
     // Most dependents were answered already under this stamp (the records'
-    // animatables share their users): the cache is read before the cast.
-    if (LocDepFlag* known = GetLocDepFlag(dependent); known && known->GetStamp() == stamp) {
-      answer = known->GetValue();
+    // animatables share their users): the answers are read before the cast.
+    if (const int known = answers.Find(Animatable::GetHandleByAnim(dependent)); known >= 0) {
+      answer = known;
       continue;
     }
-    if (ReferenceTarget* next = TargetOf(dependent)) answer = IsLocDepAt(next, stamp);
+    if (ReferenceTarget* next = TargetOf(dependent)) answer = IsLocDepAt(next, answers);
   }
-  flag->SetValue(answer ? 1 : 0);
+  if (answer) answers.Set(handle, true);
   return answer;
 }
 

@@ -12,6 +12,7 @@
 class Animatable;
 class INode;
 class KelvaronsHelper;
+class LocDepCache;
 class RefAnim;
 class RefNode;
 
@@ -54,4 +55,7 @@ public:
   virtual void RegisterRefAnim(RefAnim* record) = 0;
   // The helper's local-dependency stamp, advanced once per collecting pass.
   virtual int GetLocDepStamp() = 0;
+  // The records' local-dependency answers, holding those of the current
+  // stamp.
+  virtual LocDepCache& GetLocDepAnswers() = 0;
 };

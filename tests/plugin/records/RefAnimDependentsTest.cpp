@@ -8,7 +8,6 @@
 #include "objects/BoxObject.h"
 #include "objects/ExtraDataAttrib.h"
 #include "objects/ICustAttribContainer.h"
-#include "records/LocDepFlag.h"
 #include "records/RefBase.h"
 #include "records/RefHolder.h"
 #include "scene/INode.h"
@@ -175,8 +174,6 @@ TEST_F(RefAnimDependents, AnswerIsCachedUntilTheHelperAdvancesItsStamp) {
   MergedNode(merged);
   RefAnim* record = Track(merged);
   EXPECT_FALSE(record->IsLocDep(merged));
-  ASSERT_NE(record->GetLocDepFlag(merged), nullptr);
-  EXPECT_EQ(record->GetLocDepFlag(merged)->GetStamp(), helper_->stamp);
 
   auto* holder = new RefHolder(1);
   holder->ReplaceReference(0, merged);
@@ -184,7 +181,25 @@ TEST_F(RefAnimDependents, AnswerIsCachedUntilTheHelperAdvancesItsStamp) {
   EXPECT_FALSE(record->IsLocDep(merged)) << "answered from the cache";
   helper_->stamp++;
   EXPECT_TRUE(record->IsLocDep(merged)) << "walked again";
-  EXPECT_EQ(record->GetLocDepFlag(merged)->GetValue(), 1);
+  EXPECT_TRUE(record->IsLocDep(merged)) << "the new answer is kept";
+}
+
+TEST_F(RefAnimDependents, AnAnimatableMadeAfterADeletedOneIsWalkedAfresh) {
+  // Answers are kept for the helper's stamp: one given for a deleted
+  // animatable must not stand for the next one made under the same stamp,
+  // wherever the host puts it.
+  for (int round = 0; round < 3; ++round) {
+    auto* gone = new BoxObject;
+    RefAnim* asking = Track(gone);
+    EXPECT_FALSE(asking->IsLocDep(gone)) << "nothing uses it";
+    gone->DeleteThis();
+
+    auto* made = new BoxObject;
+    auto* holder = new RefHolder(1);
+    holder->ReplaceReference(0, made);
+    LocalNode(holder);
+    EXPECT_TRUE(Track(made)->IsLocDep(made)) << "round " << round;
+  }
 }
 
 TEST_F(RefAnimDependents, CollectAndResetDecisions) {
