@@ -223,7 +223,8 @@ void RefNode::Collect() {
     if (!loaded_) return;
     // A persistent reference keeps its content through a save: its messages
     // stay real changes. So does an adopted node, which no load brings back.
-    if (!adopted_ && !(IsPersistReference() && GetOperationState() == PreSave)) loaded_ = FALSE;
+    // The state is asked first: the helper's parameter costs far more.
+    if (!adopted_ && !(GetOperationState() == PreSave && IsPersistReference())) loaded_ = FALSE;
     if (!GetNode()) return;
     // An undo or redo gives the node back a value without telling the record
     // (it learns nothing while the hold restores): an overridden value is
