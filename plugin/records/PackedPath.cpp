@@ -11,21 +11,46 @@ std::size_t IntsBefore(int names, int numbers) { return 2 + static_cast<std::siz
 
 } // namespace
 
-PackedPath::PackedPath(PathNamesView names, const PathNumbers& numbers) {
-  const int nameCount = static_cast<int>(names.size());
-  const int numberCount = numbers.Count();
+PackedPath::~PackedPath() { FreeBlock(); }
+
+std::size_t PackedPath::BytesFor(PathNamesView names, const PathNumbers& numbers) {
+  if (names.empty() && numbers.Count() == 0) return 0;
   std::size_t chars = 0;
   for (const WStr& name : names) chars += name.str().size() + 1;
-  if (nameCount == 0 && numberCount == 0) return;
-  const std::size_t ints = IntsBefore(nameCount, numberCount);
+  return IntsBefore(static_cast<int>(names.size()), numbers.Count()) * sizeof(int) + chars * sizeof(wchar_t);
+}
+
+void PackedPath::GiveRoom(std::byte* room, std::size_t bytes) {
+  room_ = room;
+  roomBytes_ = bytes;
+}
+
+void PackedPath::FreeBlock() {
+  if (block_ != room_) delete[] block_;
+  block_ = nullptr;
+}
+
+std::byte* PackedPath::Place(std::size_t bytes) {
+  FreeBlock();
   // Plain bytes begin the lifetimes of the ints and characters stored in
   // them; the ints come first, so the characters stay aligned.
-  block_ = std::make_unique_for_overwrite<std::byte[]>(ints * sizeof(int) + chars * sizeof(wchar_t));
-  auto* out = reinterpret_cast<int*>(block_.get());
+  block_ = bytes <= roomBytes_ ? room_ : new std::byte[bytes];
+  return block_;
+}
+
+void PackedPath::Assign(PathNamesView names, const PathNumbers& numbers) {
+  const std::size_t bytes = BytesFor(names, numbers);
+  if (bytes == 0) {
+    FreeBlock();
+    return;
+  }
+  const int nameCount = static_cast<int>(names.size());
+  const int numberCount = numbers.Count();
+  auto* out = reinterpret_cast<int*>(Place(bytes));
   out[0] = nameCount;
   out[1] = numberCount;
   for (int i = 0; i < numberCount; ++i) out[2 + i] = numbers[i];
-  auto* text = reinterpret_cast<wchar_t*>(out + ints);
+  auto* text = reinterpret_cast<wchar_t*>(out + IntsBefore(nameCount, numberCount));
   int end = 0;
   for (int i = 0; i < nameCount; ++i) {
     const std::wstring& name = names[static_cast<std::size_t>(i)].str();
@@ -36,41 +61,43 @@ PackedPath::PackedPath(PathNamesView names, const PathNumbers& numbers) {
   }
 }
 
-PackedPath::PackedPath(const PackedPath& other) {
-  if (!other.block_) return;
+void PackedPath::Assign(const PackedPath& other) {
+  if (this == &other) return;
+  if (!other.block_) {
+    FreeBlock();
+    return;
+  }
   const std::size_t bytes = other.Bytes();
-  block_ = std::make_unique_for_overwrite<std::byte[]>(bytes);
-  std::memcpy(block_.get(), other.block_.get(), bytes);
-}
-
-PackedPath& PackedPath::operator=(const PackedPath& other) {
-  if (this != &other) *this = PackedPath(other);
-  return *this;
+  std::memcpy(Place(bytes), other.block_, bytes);
 }
 
 void PackedPath::SetNumbers(const PathNumbers& numbers) {
   const int count = numbers.Count();
   if (block_ && count == NumNumbers()) {
-    auto* ints = reinterpret_cast<int*>(block_.get());
+    auto* ints = reinterpret_cast<int*>(block_);
     for (int i = 0; i < count; ++i) ints[2 + i] = numbers[i];
     return;
   }
   const int names = NumNames();
   if (names == 0) {
-    *this = PackedPath(PathNames(), numbers);
+    Assign(PathNamesView(), numbers);
     return;
   }
-  // The name ends and characters move over as they are, after the new numbers.
+  // The name ends and characters move over as they are, after the new
+  // numbers: into the room when they fit there (where they may already
+  // be), else into a new block.
   const std::size_t oldHead = IntsBefore(0, NumNumbers()) * sizeof(int);
   const std::size_t rest = Bytes() - oldHead;
   const std::size_t newHead = IntsBefore(0, count) * sizeof(int);
-  auto block = std::make_unique_for_overwrite<std::byte[]>(newHead + rest);
-  auto* ints = reinterpret_cast<int*>(block.get());
+  std::byte* old = block_;
+  std::byte* block = newHead + rest <= roomBytes_ ? room_ : new std::byte[newHead + rest];
+  std::memmove(block + newHead, old + oldHead, rest);
+  if (old != room_) delete[] old;
+  block_ = block;
+  auto* ints = reinterpret_cast<int*>(block_);
   ints[0] = names;
   ints[1] = count;
   for (int i = 0; i < count; ++i) ints[2 + i] = numbers[i];
-  std::memcpy(block.get() + newHead, block_.get() + oldHead, rest);
-  block_ = std::move(block);
 }
 
 std::size_t PackedPath::Bytes() const {
@@ -82,7 +109,7 @@ std::size_t PackedPath::Bytes() const {
 
 int PackedPath::Header(int i) const { return block_ ? Ints()[i] : 0; }
 
-const int* PackedPath::Ints() const { return reinterpret_cast<const int*>(block_.get()); }
+const int* PackedPath::Ints() const { return reinterpret_cast<const int*>(block_); }
 
 const wchar_t* PackedPath::Chars() const {
   return reinterpret_cast<const wchar_t*>(Ints() + IntsBefore(NumNames(), NumNumbers()));

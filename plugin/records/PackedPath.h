@@ -1,26 +1,39 @@
 // PackedPath: a record's path (RecordPath.h: its names and its numbers) held
-// in one heap block. Records are made by the thousand for every merged
+// in one block of bytes. Records are made by the thousand for every merged
 // object and keep their path for life, but read it as lists only when they
 // resolve, compare or save it: two lists and a block per name cost the load
 // and the unload more than the rest of the record. The names and the numbers
 // keep counts of their own (a file may hold lists of different lengths).
+//
+// A path may be given room of its own beside its record (the record factory
+// makes a new record and the room for its path in one heap block): a path
+// that fits there lives there, a longer one gets a heap block. The room
+// belongs to the path's owner, so a path neither copies nor moves as a whole;
+// Assign copies another path's contents into this path's room or block.
 #pragma once
 
 #include "records/RecordPath.h"
 
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
 class PackedPath {
 public:
   PackedPath() = default;
-  PackedPath(PathNamesView names, const PathNumbers& numbers);
-  PackedPath(const PathNames& names, const PathNumbers& numbers) : PackedPath(ViewOf(names), numbers) {}
-  PackedPath(const PackedPath& other);
-  PackedPath& operator=(const PackedPath& other);
-  PackedPath(PackedPath&&) noexcept = default;
-  PackedPath& operator=(PackedPath&&) noexcept = default;
+  ~PackedPath();
+  PackedPath(const PackedPath&) = delete;
+  PackedPath& operator=(const PackedPath&) = delete;
+
+  // The bytes a path of these lists takes.
+  static std::size_t BytesFor(PathNamesView names, const PathNumbers& numbers);
+  // bytes at room (aligned for int, kept as long as the path lives) become
+  // the place for the paths that fit; given once, to an empty path.
+  void GiveRoom(std::byte* room, std::size_t bytes);
+
+  // Replaces the whole path.
+  void Assign(PathNamesView names, const PathNumbers& numbers);
+  void Assign(const PathNames& names, const PathNumbers& numbers) { Assign(ViewOf(names), numbers); }
+  void Assign(const PackedPath& other);
 
   int NumNames() const { return Header(0); }
   int NumNumbers() const { return Header(1); }
@@ -46,7 +59,13 @@ private:
   std::size_t Bytes() const;
   const int* Ints() const;
   const wchar_t* Chars() const;
+  // A place for bytes of path: the room when they fit, else a new heap
+  // block; the block the path had is freed unless it is the place.
+  std::byte* Place(std::size_t bytes);
+  void FreeBlock();
 
-  // Null for a path without names and numbers.
-  std::unique_ptr<std::byte[]> block_;
+  // Null for a path without names and numbers; room_ or a heap block.
+  std::byte* block_ = nullptr;
+  std::byte* room_ = nullptr;
+  std::size_t roomBytes_ = 0;
 };

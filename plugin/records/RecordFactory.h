@@ -4,16 +4,19 @@
 // descriptors instead.
 #pragma once
 
+#include <cstddef>
+
 class RefAnim;
 
 // A new, unbound record (no owner, no animatable, empty path, state 0) of the
 // class that code names, or null for a code that makes no record (0, 2,
 // 0x20000, 0x220000, any code outside the table). The caller holds it
 // through the reference system: it is freed with MaybeAutoDelete once
-// nothing references it.
+// nothing references it. The record is made with room for a path of
+// pathBytes (PackedPath::BytesFor) in its own block.
 //
 // 0xE0034, the code of the host's IK controllers, makes no record either:
 // outside a load it arms the IK guard once, which undoes the assignment of
 // an IK solver to a referenced node and tells the user why (see
 // IKCreationGuard.h).
-RefAnim* CreateRefAnim(int code);
+RefAnim* CreateRefAnim(int code, std::size_t pathBytes = 0);

@@ -116,7 +116,7 @@ IOResult RefAnim::Load(ILoad* iload) {
     }
     return res == IO_END ? IO_OK : res;
   }();
-  path_ = PackedPath(names, numbers);
+  path_.Assign(names, numbers);
   return result;
 }
 
@@ -187,7 +187,7 @@ void RefAnim::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& re
   auto* source = dynamic_cast<RefAnim*>(from);
   auto* copy = dynamic_cast<RefAnim*>(to);
   if (!source || !copy || source == copy) return;
-  copy->path_ = source->path_;
+  copy->path_.Assign(source->path_);
   copy->overrideState_ = source->overrideState_;
   ReferenceTarget* anim = source->GetAnim();
   if (anim && source->IsRealDependency(anim)) copy->ReplaceReference(0, CloneTracked(anim, remap));
@@ -205,7 +205,7 @@ void RefAnim::SetAnim(ReferenceTarget* anim) {
 
 ReferenceTarget* RefAnim::GetAnim() { return anim_; }
 
-void RefAnim::SetPath(PathNames names) { path_ = PackedPath(names, path_.Numbers()); }
+void RefAnim::SetPath(PathNames names) { path_.Assign(names, path_.Numbers()); }
 
 PathNames RefAnim::GetPath() { return path_.Names(); }
 
@@ -218,7 +218,7 @@ PathNumbers RefAnim::GetPathByNumber() { return path_.Numbers(); }
 
 void RefAnim::SetPaths(PathNamesView names, const PathNumbers& numbers) {
   HoldPathByNumber();
-  path_ = PackedPath(names, numbers);
+  path_.Assign(names, numbers);
 }
 
 void RefAnim::SetFlags(int state, int) { overrideState_ = static_cast<BYTE>(state); }
@@ -417,7 +417,7 @@ void RefAnim::SetPathSize(int size) {
   PathNumbers numbers = path_.Numbers();
   names.SetCount(size);
   numbers.SetCount(size);
-  path_ = PackedPath(names, numbers);
+  path_.Assign(names, numbers);
 }
 
 MSTR RefAnim::GetPathItem(int index) {
@@ -429,7 +429,7 @@ void RefAnim::SetPathItem(int index, const MCHAR* item) {
   if (index >= path_.NumNames()) return;
   PathNames names = path_.Names();
   names[index] = WStr(item);
-  path_ = PackedPath(names, path_.Numbers());
+  path_.Assign(names, path_.Numbers());
 }
 
 int RefAnim::GetPathByNumberItem(int index) {

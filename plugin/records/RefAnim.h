@@ -34,6 +34,9 @@
 #include "refs/ReferenceTarget.h"
 
 #include <concepts>
+#include <cstddef>
+#include <new>
+#include <utility>
 
 class IDerivedObject;
 class INode;
@@ -70,6 +73,22 @@ public:
   RefAnim() = default;
   // Drops the record's references first, then frees the path lists.
   ~RefAnim() override;
+
+  // A new record of Kind made in one heap block with room for a path of
+  // pathBytes (PackedPath::BytesFor) after it: records are made by the
+  // thousand with the path they keep, which then costs no block of its own.
+  template <class Kind, class... Args>
+    requires std::derived_from<Kind, RefAnim>
+  static Kind* MakeWithPathRoom(std::size_t pathBytes, Args&&... args);
+  // Every record is freed whole, whether it was made with room for its path
+  // or by a plain new: the forms of new and delete that records use, with
+  // the one unsized delete for both.
+  static void* operator new(std::size_t bytes) { return ::operator new(bytes); }
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return ::operator new(bytes, std::nothrow);
+  }
+  static void operator delete(void* record) { ::operator delete(record); }
+  static void operator delete(void* record, const std::nothrow_t&) noexcept { ::operator delete(record); }
 
   // The owning record, set by the owner whenever the record becomes or stops
   // being one of its references. Not a reference; not saved.
@@ -305,6 +324,23 @@ private:
   // The operation stamp of the reset that last re-made this record; not saved.
   int transientValue_ = 0;
 };
+
+template <class Kind, class... Args>
+  requires std::derived_from<Kind, RefAnim>
+Kind* RefAnim::MakeWithPathRoom(std::size_t pathBytes, Args&&... args) {
+  // The room starts at the record's end, which its alignment (at least a
+  // pointer's) keeps aligned for the path's ints.
+  void* block = ::operator new(sizeof(Kind) + pathBytes);
+  Kind* record = nullptr;
+  try {
+    record = ::new (block) Kind(std::forward<Args>(args)...);
+  } catch (...) {
+    ::operator delete(block);
+    throw;
+  }
+  record->path_.GiveRoom(static_cast<std::byte*>(block) + sizeof(Kind), pathBytes);
+  return record;
+}
 
 // Every RefAnim record among anim's dependents that tracks anim, appended to
 // records in dependent order.

@@ -131,7 +131,7 @@ RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, PathNamesView names, c
                               int state) {
   ReferenceTarget* target = AsTarget(anim);
   if (anim && !target) return nullptr;
-  RefAnim* record = CreateRefAnim(code);
+  RefAnim* record = CreateRefAnim(code, PackedPath::BytesFor(names, numbers));
   if (!record) return nullptr;
   // Nothing references the new record yet: it is released again unless it
   // is handed out, also when binding it throws (after the error text, which

@@ -3,6 +3,7 @@
 #include "RefAnimTestObjects.h"
 
 #include "entry/PluginEntry.h"
+#include "records/RecordFactory.h"
 #include "records/RefAnimInterface.h"
 #include "script/ExecuteMAXScript.h"
 #include "script/Listener.h"
@@ -236,6 +237,55 @@ TEST_F(RefAnimRecord, CloneCopiesPathAndStateButNotTheSwitches) {
   ASSERT_NE(real->GetAnim(), nullptr);
   EXPECT_NE(real->GetAnim(), anim_);
   EXPECT_EQ(real->GetAnim()->ClassID(), kAnimClass);
+}
+
+// A record made with room for its first path beside it keeps every later
+// path whole: one too long for the room moves out, a shorter one comes
+// back, numbers of another count move the names within the room, and a
+// clone copies the path without the room (the sanitizer build sees any
+// write past the room, which ends the record's block).
+TEST_F(RefAnimRecord, APathOutgrowingItsRoomAndComingBackStaysWhole) {
+  const PathNames first = PathOf({L"TM", L"Position"});
+  const PathNumbers firstNumbers = NumbersOf({3, 1});
+  RefAnim* record = owner_->Add(CreateRefAnim(0x10001, PackedPath::BytesFor(ViewOf(first), firstNumbers)));
+  ASSERT_NE(record, nullptr);
+  record->SetPaths(ViewOf(first), firstNumbers);
+  EXPECT_EQ(record->GetPath(), first);
+  EXPECT_EQ(record->GetPathByNumber(), firstNumbers);
+
+  // One number or one character more than the room holds.
+  record->SetPathByNumber(NumbersOf({3, 1, 4}), FALSE);
+  EXPECT_EQ(record->GetPath(), first);
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({3, 1, 4}));
+  record->SetPaths(ViewOf(PathOf({L"TM", L"Positions"})), firstNumbers);
+  EXPECT_EQ(record->GetPath(), PathOf({L"TM", L"Positions"}));
+  record->SetPaths(ViewOf(first), firstNumbers);
+  record->SetPathByNumber(NumbersOf({3, 1, 4, 1, 5}), FALSE);
+  EXPECT_EQ(record->GetPath(), first);
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({3, 1, 4, 1, 5}));
+  record->SetPathByNumber(NumbersOf({2}), FALSE);
+  EXPECT_EQ(record->GetPath(), first);
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({2}));
+  record->SetPathByNumber(NumbersOf({3, 1}), FALSE);
+  EXPECT_EQ(record->GetPath(), first);
+  EXPECT_EQ(record->GetPathByNumber(), firstNumbers);
+
+  record->SetPathItem(1, L"A name much longer than the room the first path had");
+  EXPECT_EQ(record->GetPath(), PathOf({L"TM", L"A name much longer than the room the first path had"}));
+  record->SetPathByNumber(NumbersOf({3}), FALSE);
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({3}));
+  record->SetPath(PathOf({L"BO"}));
+  EXPECT_EQ(record->GetPath(), PathOf({L"BO"}));
+  EXPECT_EQ(record->GetPathByNumber(), NumbersOf({3}));
+
+  DefaultRemapDir remap;
+  auto* copy = dynamic_cast<RefAnim*>(remap.CloneRef(record));
+  ASSERT_NE(copy, nullptr);
+  owner_->Add(copy);
+  record->SetPath(PathOf({L"Mods", L"Bend"}));
+  EXPECT_EQ(copy->GetPath(), PathOf({L"BO"}));
+  EXPECT_EQ(copy->GetPathByNumber(), NumbersOf({3}));
+  EXPECT_EQ(record->GetPath(), PathOf({L"Mods", L"Bend"}));
 }
 
 TEST_F(RefAnimRecord, InfoOfABareRecordShowsEverySection) {
