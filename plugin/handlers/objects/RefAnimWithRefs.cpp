@@ -139,8 +139,7 @@ IOResult RefAnimWithRefs::LoadExtraRefCount(ILoad* iload) {
   int count = 0;
   const IOResult res = ReadMirrorCount(iload, count);
   if (res != IO_OK) return res;
-  extraRefs.SetCount(0);
-  extraRefs.SetCount(count);
+  extraRefs.Reset(count);
   return IO_OK;
 }
 
@@ -166,8 +165,7 @@ void RefAnimWithRefs::SetAnim(ReferenceTarget* anim) {
   const int selected = SelectTargets(anim, this, room);
   if (selected > 0) {
     for (int i = extraRefs.Count(); i >= 1; --i) DeleteReference(i);
-    extraRefs.SetCount(0);
-    extraRefs.SetCount(selected);
+    extraRefs.Reset(selected);
     for (int j = 0; j < selected; ++j) ReplaceReference(j + 1, room[static_cast<std::size_t>(j)]);
   }
   RefAnim::SetAnim(anim);

@@ -21,6 +21,7 @@
 // sizes the table before it does. A count the file cannot hold fails the load.
 #pragma once
 
+#include "handlers/objects/MirrorTable.h"
 #include "records/RefAnim.h"
 
 class RefAnimWithRefs : public RefAnim {
@@ -60,7 +61,7 @@ protected:
   // The watch itself, for kinds that do something of their own first.
   void WatchChange(RefTargetHandle from, PartID partID, RefMessage message);
 
-  Tab<ReferenceTarget*> extraRefs;
+  MirrorTable extraRefs;
   // A mirrored target changed: the object's next change is its relay.
   int changeFromExtra = 0;
   int monitoring = 1;

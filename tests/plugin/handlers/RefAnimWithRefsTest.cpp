@@ -18,6 +18,8 @@
 #include "records/RefHolder.h"
 #include "win/WinUser.h"
 
+#include <vector>
+
 namespace {
 
 enum class Order {
@@ -148,6 +150,42 @@ TEST_F(MirrorOrders, AModifiedRecordKeepsItsMirrorWhenBoundAgainAndUndoTakesTheM
   EXPECT_FALSE(record->IsModified());
   theHold.Redo();
   EXPECT_TRUE(record->IsModified()) << "the redo does not learn anew, it restores";
+}
+
+// The mirror keeps its first targets in the record and a longer list in a
+// block of its own: a record bound to an object with more shared targets
+// than that, then to one with a single target, then to the first again,
+// mirrors each in reference order and hears the last of a long mirror.
+TEST_F(MirrorOrders, AMirrorLongerThanTheRecordHoldsGrowsAndShrinksInOrder) {
+  auto* wide = new TestObject;
+  auto* otherUser = new TestObject;
+  std::vector<TestAnim*> targets;
+  for (int j = 0; j < 4; ++j) {
+    targets.push_back(new TestAnim);
+    wide->SetRef(j, targets.back());
+    otherUser->SetRef(j, targets.back());
+  }
+  GetCOREInterface()->CreateObjectNode(wide)->SetName(L"Wide");
+  GetCOREInterface()->CreateObjectNode(otherUser)->SetName(L"WideUser");
+  auto* record = static_cast<RefAnimWithRefs*>(Bind(0x30009));
+  ASSERT_EQ(record->NumExtraRefs(), 1) << "the object's shared target";
+
+  for (int pass = 0; pass < 2; ++pass) {
+    record->SetAnim(wide);
+    ASSERT_EQ(record->NumExtraRefs(), 4);
+    for (int j = 0; j < 4; ++j) EXPECT_EQ(record->GetReference(j + 1), targets[static_cast<std::size_t>(j)]);
+    EXPECT_EQ(record->GetReference(5), nullptr);
+    // The object relays its target's change.
+    targets.back()->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    EXPECT_FALSE(record->IsModified()) << "the last mirrored target's change explains the relay";
+
+    record->SetAnim(object_);
+    ASSERT_EQ(record->NumExtraRefs(), 1);
+    EXPECT_EQ(record->GetReference(1), shared_);
+    EXPECT_EQ(record->GetReference(2), nullptr);
+    shared_->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    EXPECT_FALSE(record->IsModified()) << "the record hears its one mirrored target again";
+  }
 }
 
 // The display mode of a rail-clone object goes back to 1 once a scene save
