@@ -88,6 +88,13 @@ Modifier* ModifierFromBottom(Animatable* anim, int k) {
 // Writes text into name's own block: the walks hand every child of a level
 // the same name, which then allocates only for a name longer than any before.
 void SetName(MSTR& name, const MCHAR* text) { name.str().assign(text != nullptr ? text : L""); }
+// The same for a name the host answered in a string of its own: copied into
+// name's block when it fits there, so that the block stays for the names
+// after it; else its block is taken over.
+void SetName(MSTR& name, MSTR&& text) {
+  if (text.str().size() <= name.str().capacity()) name.str().assign(text.str());
+  else name = std::move(text);
+}
 
 // A container's attributes are its path children, named by their own names.
 Animatable* CustAttribOf(Animatable* anim, int e, MSTR& name) {
@@ -118,7 +125,7 @@ Animatable* SubAnimAt(Animatable* anim, int e) { return e >= 0 && e < anim->NumS
 Animatable* GeneralChild(Animatable* anim, int e, MSTR& name) {
   const int subs = anim->NumSubs();
   if (IsListController(anim)) {
-    name = GetSubAnimName(anim, e);
+    SetName(name, GetSubAnimName(anim, e));
     return SubAnimAt(anim, e);
   }
   if (e < subs) {
@@ -132,9 +139,9 @@ Animatable* GeneralChild(Animatable* anim, int e, MSTR& name) {
     if (sub != nullptr && (sub->SuperClassID() == MATERIAL_CLASS_ID || sub->SuperClassID() == TEXMAP_CLASS_ID) &&
         anim->SuperClassID() != REFRECORD_SUPER_CLASS_ID && anim->ClassID() != kMultiMaterialClass)
       return nullptr;
-    name = GetSubAnimName(anim, e);
+    SetName(name, GetSubAnimName(anim, e));
     const SClass_ID sc = anim->SuperClassID();
-    if (sc == MATERIAL_CLASS_ID || sc == TEXMAP_CLASS_ID || sc == 0x1080) name = GetNameBeforeColon(name);
+    if (sc == MATERIAL_CLASS_ID || sc == TEXMAP_CLASS_ID || sc == 0x1080) SetName(name, GetNameBeforeColon(name));
     return sub;
   }
   IParamBlock2* block = anim->GetParamBlock(e - subs);
@@ -170,7 +177,7 @@ Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, MST
   }
   Modifier* mod = ModifierFromBottom(dobj, k);
   if (mod == nullptr) return nullptr;
-  name = mod->GetName(true);
+  SetName(name, mod->GetName(true));
   return mod;
 }
 
@@ -288,7 +295,7 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
     auto* block = dynamic_cast<IParamBlock*>(anim);
     const int param = block != nullptr ? block->AnimNumToParamNum(e) : -1;
     if (context != nullptr && context->ClassID() == kMorpherClass) SetName(name, L"MT");
-    else name = GetSubAnimName(anim, e);
+    else SetName(name, GetSubAnimName(anim, e));
     return param >= 0 ? block->GetController(param) : nullptr;
   }
   case PARAMETER_BLOCK2_CLASS_ID: {
@@ -315,12 +322,12 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
     break;
   case OSM_CLASS_ID:
     if (id == kMorpherClass) {
-      name = GetSubAnimName(anim, e);
+      SetName(name, GetSubAnimName(anim, e));
       return ReferenceAt(anim, e);
     }
     if (id == kClothClassA || id == kClothClassB) {
       if (e >= anim->NumSubs()) return nullptr;
-      name = GetSubAnimName(anim, e);
+      SetName(name, GetSubAnimName(anim, e));
       return anim->SubAnim(e);
     }
     break;
@@ -329,7 +336,7 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
     break;
   case CUST_ATTRIB_CLASS_ID: {
     Animatable* sub = SubAnimAt(anim, e);
-    if (sub != nullptr) name = GetSubAnimName(anim, e);
+    if (sub != nullptr) SetName(name, GetSubAnimName(anim, e));
     return sub;
   }
   case CTRL_FLOAT_CLASS_ID:
@@ -340,7 +347,7 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
         return nullptr;
       }
       if (e < anim->NumSubs()) {
-        name = GetSubAnimName(anim, e);
+        SetName(name, GetSubAnimName(anim, e));
         return sub;
       }
       break;
