@@ -72,7 +72,12 @@ private:
   return os && ws;
 }();
 
-ModContext* NewModContext() { return new ModContext(new Matrix3(), new Box3(), nullptr); }
+ModContext* NewModContext() {
+  auto* mc = new ModContext();
+  mc->UseOwnTM();
+  mc->UseOwnBox();
+  return mc;
+}
 
 // Reference changes of a stack edit are not recorded one by one: the edit
 // records the whole stack once (ModStackRestore).
@@ -331,11 +336,9 @@ IOResult DerivedObject::Load(ILoad* iload) {
       stack_.push_back(Entry{nullptr, mc});
       while ((res = iload->OpenChunk()) == IO_OK) {
         if (iload->CurChunkID() == kTransformChunk) {
-          mc->tm = new Matrix3();
-          res = iload->Read(mc->tm, sizeof(Matrix3), &nb);
+          res = iload->Read(mc->UseOwnTM(), sizeof(Matrix3), &nb);
         } else if (iload->CurChunkID() == kBoxChunk) {
-          mc->box = new Box3();
-          res = iload->Read(mc->box, sizeof(Box3), &nb);
+          res = iload->Read(mc->UseOwnBox(), sizeof(Box3), &nb);
         } else if (iload->CurChunkID() == kLocalDataChunk) {
           ChunkWriter copy;
           res = CopyChunks(iload, copy, 0);

@@ -31,15 +31,25 @@ public:
 
   ModContext() = default;
   ModContext(Matrix3* tm, Box3* box, LocalModData* localData);
-  // A deep copy: its own transform and box, and a clone of the local data.
+  // A deep copy: its own transform and box (held in itself), and a clone of
+  // the local data.
   ModContext(const ModContext& other);
   ModContext& operator=(const ModContext&) = delete;
   ~ModContext();
+
+  // Points tm (box) at the transform (box) this ModContext holds in itself,
+  // the identity (an empty box) until written, and answers it: the context
+  // and its placement then take one heap block instead of three. What these
+  // answer may be replaced like any member but never deleted.
+  Matrix3* UseOwnTM() { return tm = &ownTm_; }
+  Box3* UseOwnBox() { return box = &ownBox_; }
 
 private:
   friend class ModContextShare;
   // How many derived objects and undo records hold this ModContext.
   int holders_ = 0;
+  Matrix3 ownTm_;
+  Box3 ownBox_;
 };
 
 // The holders' side of the sharing rule above. Internal to host/objects.

@@ -289,4 +289,28 @@ TEST_F(ModifierStackTest, StacksSurviveASceneFile) {
   EXPECT_EQ(box->GetSize(), Point3(1.0f, 2.0f, 3.0f));
 }
 
+// A ModContext read from a file holds its transform and box in itself: a
+// copy must hold its own, and one put in their place is the context's to free.
+TEST_F(ModifierStackTest, ACopiedStackKeepsItsPlacementAfterTheOriginalGoes) {
+  INode* node = MakeNode(L"Crate", new BoxObject());
+  ASSERT_TRUE(ip->AddModifier(*node, *new BendModifier()));
+  StackOf(node)->GetModContext(0)->tm->SetTrans(Point3(5.0f, 6.0f, 7.0f));
+  *StackOf(node)->GetModContext(0)->box = Box3(Point3(-1.0f, -2.0f, -3.0f), Point3(1.0f, 2.0f, 3.0f));
+  SaveAndReload();
+  INode* loaded = ip->GetINodeByName(L"Crate");
+  ASSERT_NE(loaded, nullptr);
+
+  auto* copy = dynamic_cast<IDerivedObject*>(CloneRefHierarchy(StackOf(loaded)));
+  ASSERT_NE(copy, nullptr);
+  ip->DeleteNode(loaded);
+  ModContext* mc = copy->GetModContext(0);
+  ASSERT_NE(mc, nullptr);
+  ASSERT_NE(mc->tm, nullptr);
+  EXPECT_EQ(mc->tm->GetTrans(), Point3(5.0f, 6.0f, 7.0f));
+  ASSERT_NE(mc->box, nullptr);
+  EXPECT_EQ(mc->box->pmin, Point3(-1.0f, -2.0f, -3.0f));
+  mc->tm = new Matrix3(1);
+  copy->MaybeAutoDelete();
+}
+
 } // namespace
