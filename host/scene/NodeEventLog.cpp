@@ -12,10 +12,13 @@ NodeEventNamespace::NodeKeyTab NodeEventLog::Take(Position& from) {
       // Nothing since recentFrom_ is there twice.
       taken_.assign(first, keys_.end());
     } else {
-      std::unordered_set<NodeEventNamespace::NodeKey> seen;
-      seen.reserve(static_cast<std::size_t>(to - from));
-      for (auto it = first; it != keys_.end(); ++it)
-        if (seen.insert(*it).second) taken_.push_back(*it);
+      KeySet seen;
+      seen.Reserve(static_cast<std::size_t>(to - from));
+      for (auto it = first; it != keys_.end(); ++it) {
+        if (seen.Find(*it)) continue;
+        seen.Set(*it, true);
+        taken_.push_back(*it);
+      }
     }
   }
   from = to;

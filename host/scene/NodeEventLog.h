@@ -7,9 +7,9 @@
 #pragma once
 
 #include "ISceneEventManager.h"
+#include "core/FlatTable.h"
 
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 class NodeEventLog {
@@ -22,7 +22,9 @@ public:
 
   // Appends key, unless every reader already has it ahead of it.
   void Add(NodeEventNamespace::NodeKey key) {
-    if (recent_.insert(key).second) keys_.push_back(key);
+    if (recent_.Find(key)) return;
+    recent_.Set(key, true);
+    keys_.push_back(key);
   }
 
   // A reader starts reading at the end: later keys may not be skipped on its
@@ -56,7 +58,10 @@ private:
   // Every reader reads from recentFrom_ or before, so a key named since
   // recentFrom_ is ahead of all of them: naming it again adds nothing.
   Position recentFrom_ = 0;
-  std::unordered_set<NodeEventNamespace::NodeKey> recent_;
+  // A set of node handles (never 0), in one array: a merge names each of
+  // its nodes, and a node-based set would make a heap block for each.
+  using KeySet = FlatTable<NodeEventNamespace::NodeKey, bool>;
+  KeySet recent_;
   // The last span taken and its keys, for the readers that follow.
   Position takenFrom_ = 0;
   Position takenTo_ = 0;
