@@ -158,10 +158,13 @@ void MtlBaseLib::EraseSlot(int i) {
 void MtlBaseLib::Track(MtlBase* before, MtlBase* after) {
   if (before == after) return;
   if (before) {
-    auto it = occurrences_.find(before);
-    if (it != occurrences_.end() && --it->second <= 0) occurrences_.erase(it);
+    int* count = occurrences_.Find(before);
+    if (count && --*count <= 0) occurrences_.Erase(before);
   }
-  if (after) ++occurrences_[after];
+  if (after) {
+    const int* count = occurrences_.Find(after);
+    occurrences_.Set(after, count ? *count + 1 : 1);
+  }
 }
 
 void MtlBaseLib::TellDependents() { NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED); }

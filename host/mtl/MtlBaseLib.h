@@ -16,8 +16,8 @@
 #pragma once
 
 #include "MtlBase.h"
+#include "core/FlatTable.h"
 
-#include <unordered_map>
 #include <vector>
 
 constexpr Class_ID MTL_BASE_LIB_CLASS_ID{0x48535603, 0x00000001};
@@ -73,11 +73,12 @@ private:
   void InsertSlot(int i);
   void EraseSlot(int i);
   void TellDependents();
-  bool Holds(MtlBase* mtl) const { return mtl && occurrences_.count(mtl) > 0; }
+  bool Holds(MtlBase* mtl) const { return mtl && occurrences_.Find(mtl); }
   // Keeps occurrences_ in step when an entry changes from before to after.
   void Track(MtlBase* before, MtlBase* after);
 
   std::vector<MtlBase*> entries_;
-  // How many entries hold each material (null entries not counted).
-  std::unordered_map<MtlBase*, int> occurrences_;
+  // How many entries hold each material (null entries not counted), in one
+  // array: a merge adds and a reload takes out thousands of entries.
+  FlatTable<MtlBase*, int> occurrences_;
 };
