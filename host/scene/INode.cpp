@@ -19,6 +19,8 @@
 namespace {
 
 constexpr USHORT kNameChunk = 0x0100; // the name, a wide string
+// The room a node's first child makes among its children.
+constexpr std::size_t kFirstChildren = 4;
 
 ULONG NextNodeHandle() {
   static ULONG next = 1;
@@ -68,7 +70,7 @@ Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->Get
 
 INode::INode(bool isRoot)
     : name_(isRoot ? L"Scene Root" : L""), handle_(NextNodeHandle()), isRoot_(isRoot),
-      interfaces_(std::make_unique<NodeInterfaces>(this)) {
+      interfaces_(this) {
   NodeHandles::Add(this);
 }
 
@@ -156,6 +158,9 @@ void INode::RemoveFromParent() {
 void INode::InsertUnder(INode* parent, int at) {
   parent_ = parent;
   auto& siblings = parent->children_;
+  // A parent's first child makes room for a few more: growing one child at
+  // a time would take a block for one, then two, then four.
+  if (siblings.capacity() == 0) siblings.reserve(kFirstChildren);
   if (at < 0 || at > static_cast<int>(siblings.size())) siblings.push_back(this);
   else siblings.insert(siblings.begin() + at, this);
 }
@@ -203,7 +208,7 @@ BOOL INode::SetFloatController(int ref, Control* c) {
 ILayer* INode::GetLayer() { return dynamic_cast<ILayer*>(refs_[LAYER_REF]); }
 
 BaseInterface* INode::GetInterface(Interface_ID id) {
-  if (BaseInterface* bi = interfaces_->Find(id)) return bi;
+  if (BaseInterface* bi = interfaces_.Find(id)) return bi;
   return ReferenceTarget::GetInterface(id);
 }
 

@@ -11,13 +11,13 @@
 // the scene only (Interface::CreateObjectNode, Interface::CreateEmptyNode).
 #pragma once
 
+#include "NodeInterfaces.h"
 #include "NodeProperties.h"
 #include "anim/ScaleValue.h"
 #include "core/Matrix3.h"
 #include "refs/ReferenceTarget.h"
 
 #include <functional>
-#include <memory>
 #include <vector>
 
 class Object;
@@ -26,7 +26,6 @@ class Interface;
 class IDerivedObject;
 class Mtl;
 class ILayer;
-class NodeInterfaces;
 namespace MaxSDK::AssetManagement {
 class AssetUser;
 }
@@ -394,7 +393,8 @@ private:
   std::vector<INode*> children_;
   ReferenceTarget* refs_[NUM_REFS] = {};
   NodeProperties props_;
-  std::unique_ptr<NodeInterfaces> interfaces_;
+  // In the node itself: the records ask every merged node for them.
+  NodeInterfaces interfaces_;
 };
 
 // The call parameter of NOTIFY_NODE_RENAMED.

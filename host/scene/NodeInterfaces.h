@@ -1,6 +1,7 @@
 // NodeInterfaces: the interfaces one node hands out by Interface_ID
 // (NodeDisplay.h, NodeRender.h, SkinPose.h), each working on the node's
-// properties through the node's own change path. Internal to host/scene.
+// properties through the node's own change path. Each node holds its own.
+// Internal to host/scene.
 #pragma once
 
 #include "NodeDisplay.h"
