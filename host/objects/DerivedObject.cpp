@@ -126,16 +126,16 @@ void DerivedObject::AddModifier(Modifier* mod, ModContext* mc, int before) {
     HoldSuspended suspended;
     if (!mc) mc = NewModContext();
     ModContextShare::Hold(mc);
-    stack_.insert(stack_.begin() + at, Entry{nullptr, mc});
+    stack_.Insert(static_cast<std::size_t>(at), Entry{nullptr, mc});
     if (ReplaceReference(at + 1, mod) != REF_SUCCEED) {
-      stack_.erase(stack_.begin() + at);
+      stack_.Erase(static_cast<std::size_t>(at));
       ModContextShare::Release(mc);
       delete rec;
       return;
     }
   }
   if (rec) {
-    rec->SetAfter(stack_);
+    rec->SetAfter(GetStack());
     theHold.Put(rec);
   }
   NotifyStackChanged();
@@ -150,14 +150,15 @@ void DerivedObject::DeleteModifier(int index) {
     ReplaceReference(index + 1, nullptr);
     // A handler told of the release may have moved the entry: it is the
     // emptied one with this ModContext.
-    auto it = std::find_if(stack_.begin(), stack_.end(), [mc](const Entry& e) { return !e.mod && e.mc == mc; });
-    if (it != stack_.end()) {
-      stack_.erase(it);
+    for (std::size_t i = 0; i < stack_.size(); ++i) {
+      if (stack_[i].mod || stack_[i].mc != mc) continue;
+      stack_.Erase(i);
       ModContextShare::Release(mc);
+      break;
     }
   }
   if (rec) {
-    rec->SetAfter(stack_);
+    rec->SetAfter(GetStack());
     theHold.Put(rec);
   }
   NotifyStackChanged();
@@ -175,7 +176,7 @@ void DerivedObject::SetModifier(int index, Modifier* mod) {
     ReplaceReference(index + 1, mod);
   }
   if (rec) {
-    rec->SetAfter(stack_);
+    rec->SetAfter(GetStack());
     theHold.Put(rec);
   }
   NotifyStackChanged();
@@ -196,8 +197,8 @@ void DerivedObject::PutStack(const Stack& next) {
     for (int i = NumModifiers() - 1; i >= 0; --i) ReplaceReference(i + 1, nullptr);
     for (const Entry& e : next) ModContextShare::Hold(e.mc);
     for (const Entry& e : stack_) ModContextShare::Release(e.mc);
-    stack_.clear();
-    for (const Entry& e : next) stack_.push_back(Entry{nullptr, e.mc});
+    stack_.Truncate(0);
+    for (const Entry& e : next) stack_.PushBack(Entry{nullptr, e.mc});
     for (std::size_t i = 0; i < next.size(); ++i) ReplaceReference(static_cast<int>(i) + 1, next[i].mod);
   }
   NotifyStackChanged();
@@ -324,7 +325,7 @@ IOResult DerivedObject::Load(ILoad* iload) {
   const std::size_t first = stack_.size();
   auto forget = [&] {
     for (std::size_t i = first; i < stack_.size(); ++i) delete stack_[i].mc;
-    stack_.resize(first);
+    stack_.Truncate(first);
     pendingLocalData_.clear();
   };
   while ((res = iload->OpenChunk()) == IO_OK) {
@@ -333,7 +334,7 @@ IOResult DerivedObject::Load(ILoad* iload) {
       res = iload->Read(&count, sizeof count, &nb);
     } else if (iload->CurChunkID() == kContextChunk) {
       auto* mc = new ModContext();
-      stack_.push_back(Entry{nullptr, mc});
+      stack_.PushBack(Entry{nullptr, mc});
       while ((res = iload->OpenChunk()) == IO_OK) {
         if (iload->CurChunkID() == kTransformChunk) {
           res = iload->Read(mc->UseOwnTM(), sizeof(Matrix3), &nb);

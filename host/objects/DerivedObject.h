@@ -9,6 +9,7 @@
 
 #include "IDerivedObject.h"
 #include "ModContext.h"
+#include "ModStackEntries.h"
 
 #include <vector>
 
@@ -20,11 +21,8 @@ public:
   explicit DerivedObject(bool worldSpace);
   ~DerivedObject() override;
 
-  // One entry of the stack: the modifier and its ModContext.
-  struct Entry {
-    Modifier* mod = nullptr;
-    ModContext* mc = nullptr;
-  };
+  using Entry = ModStackEntry;
+  // A stack as the undo records keep it.
   using Stack = std::vector<Entry>;
 
   Class_ID ClassID() override { return worldSpace_ ? WS_DERIVED_OBJECT_CLASS_ID : DERIVED_OBJECT_CLASS_ID; }
@@ -70,7 +68,7 @@ public:
   IOResult Load(ILoad* iload) override;
 
   // The current stack, for the undo record.
-  Stack GetStack() const { return stack_; }
+  Stack GetStack() const { return stack_.Copy(); }
   // Makes the stack next (undo and redo), sharing its ModContexts, and tells
   // the dependents.
   void PutStack(const Stack& next);
@@ -83,7 +81,7 @@ private:
 
   bool worldSpace_;
   Object* obj_ = nullptr;
-  Stack stack_;
+  ModStackEntries stack_;
   // Local data read from a file, as chunk bytes per stack entry, until the
   // modifiers are known.
   std::vector<std::pair<std::size_t, std::vector<BYTE>>> pendingLocalData_;

@@ -89,6 +89,17 @@ TEST_F(ModifierStackTest, AddedModifiersStackFromTheTopAndTellTheNodesDependents
   EXPECT_EQ(dobj->GetModifier(0), nullptr);
   dobj->SetReference(1, skin);
   EXPECT_EQ(dobj->GetModifier(0), skin);
+
+  // The top taken out: the one below moves up with its ModContext.
+  ModContext* belowMc = dobj->GetModContext(1);
+  dobj->DeleteModifier(0);
+  EXPECT_EQ(Names(dobj), (std::vector<MSTR>{L"Bend"}));
+  EXPECT_EQ(dobj->GetModifier(0), bend);
+  EXPECT_EQ(dobj->GetModContext(0), belowMc);
+  EXPECT_EQ(dobj->GetReference(1), bend);
+  dobj->DeleteModifier(0);
+  EXPECT_EQ(dobj->NumModifiers(), 0);
+  EXPECT_EQ(dobj->GetModifier(0), nullptr);
 }
 
 TEST_F(ModifierStackTest, UndoAndRedoPutWholeStacksBackWithTheirModContexts) {
