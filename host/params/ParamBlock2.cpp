@@ -37,11 +37,15 @@ bool IsTextType(ParamType2 t) {
 
 bool SamePlainValue(ParamType2 type, const PBEntry& a, const PBEntry& b) {
   switch (BaseParamType(type)) {
-  case TYPE_POINT2: return a.p2 == b.p2;
+  case TYPE_POINT2: return a.Wide().p2 == b.Wide().p2;
   case TYPE_POINT4:
-  case TYPE_FRGBA: return a.p4 == b.p4;
-  case TYPE_MATRIX3: return a.m == b.m;
-  case TYPE_BITMAP: return a.bm == b.bm || (a.bm && b.bm && a.bm->bi == b.bm->bi);
+  case TYPE_FRGBA: return a.Wide().p4 == b.Wide().p4;
+  case TYPE_MATRIX3: return a.Wide().m == b.Wide().m;
+  case TYPE_BITMAP: {
+    const auto& x = a.Wide().bm;
+    const auto& y = b.Wide().bm;
+    return x == y || (x && y && x->bi == y->bi);
+  }
   default: return false;
   }
 }
@@ -352,11 +356,11 @@ BOOL ParamBlock2::Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex)
     PBEntry& e = values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)];
     PBEntry after = e;
     switch (base) {
-    case TYPE_POINT2: after.p2 = in.other.p2; break;
+    case TYPE_POINT2: after.WritableWide().p2 = in.other.Wide().p2; break;
     case TYPE_POINT4:
-    case TYPE_FRGBA: after.p4 = in.other.p4; break;
-    case TYPE_MATRIX3: after.m = in.other.m; break;
-    case TYPE_BITMAP: after.bm = in.other.bm; break;
+    case TYPE_FRGBA: after.WritableWide().p4 = in.other.Wide().p4; break;
+    case TYPE_MATRIX3: after.WritableWide().m = in.other.Wide().m; break;
+    case TYPE_BITMAP: after.WritableWide().bm = in.other.Wide().bm; break;
     default: return FALSE;
     }
     if (SamePlainValue(type, e, after)) return TRUE;
@@ -372,25 +376,25 @@ BOOL ParamBlock2::Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex)
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Point2& v, int tabIndex) {
   Incoming in{Incoming::Other, {}, {}, TYPE_POINT2};
-  in.other.p2 = v;
+  in.other.WritableWide().p2 = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Point4& v, int tabIndex) {
   Incoming in{Incoming::Other, {}, {}, TYPE_POINT4};
-  in.other.p4 = v;
+  in.other.WritableWide().p4 = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, const Matrix3& v, int tabIndex) {
   Incoming in{Incoming::Other, {}, {}, TYPE_MATRIX3};
-  in.other.m = v;
+  in.other.WritableWide().m = v;
   return Set(id, t, in, tabIndex);
 }
 
 BOOL ParamBlock2::SetValue(ParamID id, TimeValue t, PBBitmap* v, int tabIndex) {
   Incoming in{Incoming::Other, {}, {}, TYPE_BITMAP};
-  if (v) in.other.bm = std::shared_ptr<const PBBitmap>(v->Clone());
+  if (v) in.other.WritableWide().bm = std::shared_ptr<const PBBitmap>(v->Clone());
   return Set(id, t, in, tabIndex);
 }
 
@@ -405,28 +409,28 @@ const PBEntry* ParamBlock2::OtherEntry(ParamID id, int tabIndex, ParamType2 a, P
 BOOL ParamBlock2::GetValue(ParamID id, TimeValue, Point2& v, Interval&, int tabIndex) {
   const PBEntry* e = OtherEntry(id, tabIndex, TYPE_POINT2, TYPE_POINT2);
   if (!e) return FALSE;
-  v = e->p2;
+  v = e->Wide().p2;
   return TRUE;
 }
 
 BOOL ParamBlock2::GetValue(ParamID id, TimeValue, Point4& v, Interval&, int tabIndex) {
   const PBEntry* e = OtherEntry(id, tabIndex, TYPE_POINT4, TYPE_FRGBA);
   if (!e) return FALSE;
-  v = e->p4;
+  v = e->Wide().p4;
   return TRUE;
 }
 
 BOOL ParamBlock2::GetValue(ParamID id, TimeValue, Matrix3& v, Interval&, int tabIndex) {
   const PBEntry* e = OtherEntry(id, tabIndex, TYPE_MATRIX3, TYPE_MATRIX3);
   if (!e) return FALSE;
-  v = e->m;
+  v = e->Wide().m;
   return TRUE;
 }
 
 PBBitmap* ParamBlock2::GetBitmap(ParamID id, TimeValue, int tabIndex) {
   const PBEntry* e = OtherEntry(id, tabIndex, TYPE_BITMAP, TYPE_BITMAP);
   // The block owns the bitmap; callers that keep it take a Clone.
-  return e && e->bm ? const_cast<PBBitmap*>(e->bm.get()) : nullptr;
+  return e && e->Wide().bm ? const_cast<PBBitmap*>(e->Wide().bm.get()) : nullptr;
 }
 
 BOOL ParamBlock2::SetNumber(int index, int tabIndex, TimeValue t, const Incoming& in) {
@@ -531,10 +535,7 @@ void ParamBlock2::PutPlainValue(int index, int tabIndex, const PBEntry& value) {
   e.i = value.i;
   e.p = value.p;
   e.s = value.s;
-  e.p2 = value.p2;
-  e.p4 = value.p4;
-  e.m = value.m;
-  e.bm = value.bm;
+  e.CopyWideFrom(value);
 }
 
 PBEntry ParamBlock2::PlainValue(int index, int tabIndex) const {
@@ -810,7 +811,7 @@ ReferenceTarget* ParamBlock2::Clone(RemapDir& remap) {
   for (std::size_t j = 0; j < copy->values_.size(); ++j)
     for (PBEntry& e : copy->values_[j]) {
       e.ref = nullptr;
-      if (e.bm) e.bm = std::shared_ptr<const PBBitmap>(e.bm->Clone());
+      if (e.Wide().bm) e.WritableWide().bm = std::shared_ptr<const PBBitmap>(e.Wide().bm->Clone());
     }
   for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
     if (!HasSlot(j)) continue;

@@ -80,28 +80,36 @@ IOResult Floats(Stream* stream, Io io, Float* values, int n) {
 }
 
 // One packed entry, written (Entry const, into Packed) or read (from ILoad).
+template <class Entry>
+auto& WideOf(Entry& e) {
+  if constexpr (std::is_const_v<Entry>) return e.Wide();
+  else return e.WritableWide();
+}
+
 template <class Stream, class Io, class Entry>
 IOResult PackedEntry(Stream* stream, Io io, ParamType2 type, Entry& e) {
   switch (BaseParamType(type)) {
   case TYPE_POINT2: {
-    float v[2] = {e.p2.x, e.p2.y};
+    float v[2] = {e.Wide().p2.x, e.Wide().p2.y};
     const IOResult res = Floats(stream, io, v, 2);
-    if constexpr (!std::is_const_v<Entry>) e.p2 = Point2(v[0], v[1]);
+    if constexpr (!std::is_const_v<Entry>) e.WritableWide().p2 = Point2(v[0], v[1]);
     return res;
   }
   case TYPE_POINT4:
   case TYPE_FRGBA: {
-    float v[4] = {e.p4.x, e.p4.y, e.p4.z, e.p4.w};
+    const Point4& p4 = e.Wide().p4;
+    float v[4] = {p4.x, p4.y, p4.z, p4.w};
     const IOResult res = Floats(stream, io, v, 4);
-    if constexpr (!std::is_const_v<Entry>) e.p4 = Point4(v[0], v[1], v[2], v[3]);
+    if constexpr (!std::is_const_v<Entry>) e.WritableWide().p4 = Point4(v[0], v[1], v[2], v[3]);
     return res;
   }
   case TYPE_MATRIX3: {
     // Row by row: each row is an array of its own.
+    auto& m = WideOf(e).m;
     IOResult res = IO_OK;
-    for (auto& row : e.m.m)
+    for (auto& row : m.m)
       if (res == IO_OK) res = Floats(stream, io, row, 3);
-    if (res == IO_OK) res = io(stream, e.m.flags);
+    if (res == IO_OK) res = io(stream, m.flags);
     return res;
   }
   default:
@@ -200,9 +208,9 @@ IOResult ParamBlock2::Save(ISave* isave) {
       for (const PBEntry& e : entries) {
         if (res != IO_OK) break;
         isave->BeginChunk(kBitmapChunk);
-        if (e.bm) {
+        if (const auto& bm = e.Wide().bm) {
           isave->BeginChunk(kBitmapInfoChunk);
-          res = e.bm->bi.Save(isave);
+          res = bm->bi.Save(isave);
           isave->EndChunk();
         }
         isave->EndChunk();
@@ -283,7 +291,7 @@ IOResult ReadBitmapEntry(ILoad* iload, PBEntry* entry) {
     if (iload->CurChunkID() == kBitmapInfoChunk) {
       BitmapInfo info;
       res = info.Load(iload);
-      if (res == IO_OK && entry) entry->bm = std::make_shared<const PBBitmap>(info);
+      if (res == IO_OK && entry) entry->WritableWide().bm = std::make_shared<const PBBitmap>(info);
     }
     const IOResult closed = iload->CloseChunk();
     if (res != IO_OK) return res;
@@ -417,7 +425,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
           PBEntry& e = entries[k];
           const PBEntry& s = saved[k];
           if (IsTextType(def.type)) e.s = s.s;
-          else if (BaseParamType(def.type) == TYPE_BITMAP) e.bm = s.bm;
+          else if (BaseParamType(def.type) == TYPE_BITMAP) e.CopyWideFrom(s);
           else if (saved.haveNumbers) {
             if (IsFloatType(def.type)) {
               e.f = s.f;
@@ -427,9 +435,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
               e.i = s.i;
             }
             e.p = s.p;
-            e.p2 = s.p2;
-            e.p4 = s.p4;
-            e.m = s.m;
+            e.CopyWideFrom(s);
           }
         }
       }
