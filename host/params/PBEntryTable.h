@@ -1,39 +1,62 @@
 // The entries of a parameter block 2, parameter by parameter. A single value
 // has one entry for the block's life and a table any number; most blocks
 // hold no table, so every single value lives in one array made once, and
-// only a table has a list of its own. An entry stays where it is while other
+// only a table has a list of its own. Most blocks have a few parameters,
+// whose array then lies in the table itself: a block read or made takes no
+// block of its own for its values. An entry stays where it is while other
 // parameters change, as long as its own table keeps its size.
 #pragma once
 
 #include "PBEntry.h"
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <vector>
 
 class PBEntryTable {
 public:
+  PBEntryTable() = default;
+  // A copy holds its own entries (in itself when they fit).
+  PBEntryTable(const PBEntryTable& other) { *this = other; }
+  PBEntryTable& operator=(const PBEntryTable& other) {
+    if (this == &other) return *this;
+    inPlace_ = other.inPlace_;
+    outside_ = other.outside_;
+    count_ = other.count_;
+    tables_ = other.tables_;
+    return *this;
+  }
+
   // Empties the table and makes room for params parameters, of which
   // tables hold tables.
   void Reset(std::size_t params, std::size_t tables) {
-    singles_.clear();
+    if (count_ > 0) inPlace_.fill(PBEntry());
+    count_ = 0;
+    outside_ = {};
+    if (params > kInPlace) outside_.reserve(params);
     tables_.clear();
-    singles_.reserve(params);
     tables_.reserve(tables);
   }
   // Adds the next parameter: a single value, made here for the caller to
   // fill in, or a table of count entries that start as entry.
-  PBEntry& AddSingle() { return singles_.emplace_back(); }
+  PBEntry& AddSingle() {
+    ++count_;
+    if (outside_.capacity() == 0 && count_ <= kInPlace) return inPlace_[count_ - 1];
+    // More parameters than Reset made room for: the entries move outside.
+    if (outside_.empty()) outside_.assign(inPlace_.begin(), inPlace_.begin() + static_cast<std::ptrdiff_t>(count_ - 1));
+    return outside_.emplace_back();
+  }
   void AddTable(std::size_t count, const PBEntry& entry) {
-    tables_.push_back({singles_.size(), std::vector<PBEntry>(count, entry)});
-    singles_.emplace_back();
+    tables_.push_back({count_, std::vector<PBEntry>(count, entry)});
+    AddSingle();
   }
 
-  std::size_t size() const { return singles_.size(); }
+  std::size_t size() const { return count_; }
   // A parameter's entries.
   std::span<PBEntry> operator[](std::size_t param) {
     if (std::vector<PBEntry>* table = FindTable(param)) return *table;
-    return {&singles_[param], 1};
+    return {outside_.empty() ? &inPlace_[param] : &outside_[param], 1};
   }
   std::span<const PBEntry> operator[](std::size_t param) const {
     return const_cast<PBEntryTable&>(*this)[param];
@@ -42,6 +65,9 @@ public:
   std::vector<PBEntry>& Table(std::size_t param) { return *FindTable(param); }
 
 private:
+  // Blocks of up to this many parameters keep their single values here.
+  static constexpr std::size_t kInPlace = 4;
+
   struct ParamTable {
     std::size_t param;
     std::vector<PBEntry> entries;
@@ -52,6 +78,10 @@ private:
     return nullptr;
   }
 
-  std::vector<PBEntry> singles_; // one per parameter; a table's is unused
+  // One entry per parameter (a table's is unused): in inPlace_, or in
+  // outside_ for a block of more parameters.
+  std::array<PBEntry, kInPlace> inPlace_;
+  std::vector<PBEntry> outside_;
+  std::size_t count_ = 0;
   std::vector<ParamTable> tables_; // in parameter order
 };
