@@ -14,7 +14,8 @@
 #include "objects/Modifier.h"
 #include "undo/Hold.h"
 
-#include <algorithm>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -261,7 +262,7 @@ void Interface::SelectNode(INode* node, int clearSel) {
   if (!Selectable(node)) return;
   std::vector<INode*> next = clearSel ? std::vector<INode*>() : selection_;
   std::vector<INode*> touched = clearSel ? selection_ : std::vector<INode*>();
-  if (std::find(next.begin(), next.end(), node) == next.end()) next.push_back(node);
+  if (clearSel || !node->selected_) next.push_back(node);
   touched.push_back(node);
   SetSelection(next, touched);
 }
@@ -273,15 +274,22 @@ void Interface::DeSelectNode(INode* node) {
   SetSelection(next, {node});
 }
 
+// A node's own mark says whether the selection holds it, so a large tab
+// costs no search of the selection per node.
 void Interface::SelectNodeTab(INodeTab& nodes, BOOL sel, BOOL /*redraw*/) {
-  std::vector<INode*> next = selection_;
   std::vector<INode*> touched;
-  for (INode* node : nodes) {
-    if (!Selectable(node)) continue;
-    touched.push_back(node);
-    const bool there = std::find(next.begin(), next.end(), node) != next.end();
-    if (sel && !there) next.push_back(node);
-    if (!sel && there) std::erase(next, node);
+  for (INode* node : nodes)
+    if (Selectable(node)) touched.push_back(node);
+  std::unordered_set<INode*> named;
+  std::vector<INode*> next;
+  if (sel) {
+    next = selection_;
+    for (INode* node : touched)
+      if (!node->selected_ && named.insert(node).second) next.push_back(node);
+  } else {
+    named.insert(touched.begin(), touched.end());
+    for (INode* node : selection_)
+      if (!named.count(node)) next.push_back(node);
   }
   SetSelection(next, touched);
 }

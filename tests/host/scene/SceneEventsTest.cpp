@@ -291,3 +291,42 @@ TEST_F(SceneEventsTest, ACallbackMayUndoAndUnregisterItselfFromItsEvent) {
 }
 
 } // namespace
+
+TEST_F(SceneEventsTest, ATabSelectsEachNodeOnceAndDeselectingKeepsTheRestInOrder) {
+  INode* a = MakeNode(L"A");
+  INode* b = MakeNode(L"B");
+  INode* c = MakeNode(L"C");
+  INode* d = MakeNode(L"D");
+  const auto selection = [&] {
+    std::vector<INode*> nodes;
+    for (int i = 0; i < ip->GetSelNodeCount(); ++i) nodes.push_back(ip->GetSelNode(i));
+    return nodes;
+  };
+  ip->SelectNode(b);
+  INodeTab tab;
+  for (INode* node : {a, b, a, c}) tab.Append(1, &node);
+  ip->SelectNodeTab(tab, TRUE);
+  EXPECT_EQ(selection(), (std::vector<INode*>{b, a, c})) << "a node already selected or named twice is selected once";
+  for (INode* node : {a, b, c}) EXPECT_TRUE(node->Selected());
+  EXPECT_FALSE(d->Selected());
+
+  theHold.Begin();
+  INodeTab off;
+  for (INode* node : {a, d, a}) off.Append(1, &node);
+  ip->SelectNodeTab(off, FALSE);
+  EXPECT_EQ(selection(), (std::vector<INode*>{b, c}));
+  EXPECT_FALSE(a->Selected());
+  INodeTab on;
+  for (INode* node : {d, a}) on.Append(1, &node);
+  ip->SelectNodeTab(on, TRUE);
+  theHold.Accept(L"Select");
+  EXPECT_EQ(selection(), (std::vector<INode*>{b, c, d, a}));
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(selection(), (std::vector<INode*>{b, a, c}));
+  for (INode* node : {a, b, c}) EXPECT_TRUE(node->Selected());
+  EXPECT_FALSE(d->Selected());
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_EQ(selection(), (std::vector<INode*>{b, c, d, a}));
+  EXPECT_TRUE(d->Selected());
+}
