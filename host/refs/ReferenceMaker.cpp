@@ -144,7 +144,9 @@ RefResult ReferenceMaker::DeleteReference(int which) { return ReplaceReference(w
 RefResult ReferenceMaker::DeleteAllRefsFromMe() {
   const AnimHandle self = GetHandleByAnim(this);
   SlotCensus census(*this);
-  for (int i = 0; i < NumRefs(); ++i) {
+  // The slot count is asked again only after a slot changed (handlers and
+  // stores may change the layout), not for every empty slot.
+  for (int i = 0, slots = NumRefs(); i < slots; ++i) {
     RefTargetHandle target = GetReference(i);
     if (!target) continue;
     // A target deleted while this maker is being taken apart (released by
@@ -153,6 +155,7 @@ RefResult ReferenceMaker::DeleteAllRefsFromMe() {
     if (!TargetLinks::Contains(targets_, target)) SetReference(i, nullptr);
     else ReplaceSlot(i, nullptr, TRUE, census.TakeLast(target) && !SharedSlots::Counted(this, target));
     if (GetAnimByHandle(self) != this) break;
+    slots = NumRefs();
   }
   return REF_SUCCEED;
 }

@@ -346,8 +346,13 @@ void ReferenceTarget::ReleaseDependents() {
       continue;
     }
     if (!maker->TestAFlag(A_IS_DELETED)) {
-      for (int i = 0; i < maker->NumRefs(); ++i)
-        if (maker->GetReference(i) == this) maker->SetReference(i, nullptr);
+      // The slot count is asked again only after a store, the one call here
+      // that may change the maker's layout: a record's count is no field read.
+      for (int i = 0, slots = maker->NumRefs(); i < slots; ++i) {
+        if (maker->GetReference(i) != this) continue;
+        maker->SetReference(i, nullptr);
+        slots = maker->NumRefs();
+      }
     }
     Unlink(maker, this);
   }
