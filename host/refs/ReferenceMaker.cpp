@@ -72,6 +72,8 @@ private:
 
 ReferenceMaker::~ReferenceMaker() {
   SetAFlag(A_IS_DELETED);
+  // A target's own destructor left its targets already.
+  if (targets_.empty()) return;
   HeldHandles left;
   LeaveAllTargets(left);
   FinishRelease(left);
