@@ -33,10 +33,12 @@ public:
 
 private:
   // Never destroyed: objects that other statics own may be released late.
+  // Null before any constructor runs, so no guard: every release asks it.
   static std::vector<AnimHandle>& Stack() {
-    static auto* stack = new std::vector<AnimHandle>();
-    return *stack;
+    if (!stack_) stack_ = new std::vector<AnimHandle>();
+    return *stack_;
   }
+  static inline std::vector<AnimHandle>* stack_ = nullptr;
 
   std::size_t first_;
   std::size_t count_ = 0;

@@ -17,6 +17,7 @@ public:
   static void Count(const ReferenceMaker* maker, const ReferenceTarget* target) { ++Counts()[maker][target]; }
   // Whether maker was counted storing target in several slots.
   static bool Counted(const ReferenceMaker* maker, const ReferenceTarget* target) {
+    if (None()) return false;
     auto it = Counts().find(maker);
     return it != Counts().end() && it->second.count(target);
   }
@@ -27,6 +28,7 @@ public:
   }
   // maker stopped depending on target.
   static void Forget(const ReferenceMaker* maker, const ReferenceTarget* target) {
+    if (None()) return;
     auto it = Counts().find(maker);
     if (it == Counts().end()) return;
     it->second.erase(target);
@@ -35,13 +37,19 @@ public:
 
   // maker stopped depending on every target.
   static void ForgetMaker(const ReferenceMaker* maker) {
-    if (!Counts().empty()) Counts().erase(maker);
+    if (!None()) Counts().erase(maker);
   }
 
 private:
+  using Map = std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>;
+
+  // Whether no maker is counted: what every release of a reference asks.
+  static bool None() { return !counts_ || counts_->empty(); }
   // Never destroyed: makers that other statics own may go after it would.
-  static std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>& Counts() {
-    static auto* counts = new std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>();
-    return *counts;
+  // Null before any constructor runs, so no guard.
+  static Map& Counts() {
+    if (!counts_) counts_ = new Map();
+    return *counts_;
   }
+  static inline Map* counts_ = nullptr;
 };
