@@ -13,8 +13,11 @@ namespace {
 // memory follows the live animatables rather than every handle ever made (a
 // long session makes millions); only the page list, one pointer a page, keeps
 // growing. Handle order is creation order, so the walk steps through the
-// slots. Never destroyed: objects may still be freed while the process exits
-// (the undo buffer releases what it kept), after function statics are gone.
+// slots. The lookup itself is inline (Animatable::GetAnimByHandle): it reads
+// slots, the pages' slot arrays, through Animatable's two statics, which
+// follow every change of the list. Never destroyed: objects may still be
+// freed while the process exits (the undo buffer releases what it kept),
+// after function statics are gone.
 struct AnimRegistry {
   static constexpr AnimHandle kPageSize = 512;
   struct Page {
@@ -22,28 +25,12 @@ struct AnimRegistry {
     std::size_t live = 0;
   };
   std::vector<std::unique_ptr<Page>> pages;
+  // pages[i]->slots.data(), or null for a freed page.
+  std::vector<Animatable* const*> slots;
   AnimHandle next = 1;
 
-  void Add(AnimHandle handle, Animatable* anim) {
-    const std::size_t at = handle / kPageSize;
-    if (at >= pages.size()) pages.resize(at + 1);
-    // Recreated when the page was freed before its last handle was made.
-    if (!pages[at]) pages[at] = std::make_unique<Page>();
-    pages[at]->slots[handle % kPageSize] = anim;
-    ++pages[at]->live;
-  }
-
-  void Forget(AnimHandle handle) {
-    std::unique_ptr<Page>& page = pages[handle / kPageSize];
-    page->slots[handle % kPageSize] = nullptr;
-    if (--page->live == 0) page.reset();
-  }
-
-  Animatable* Find(AnimHandle handle) const {
-    const std::size_t at = handle / kPageSize;
-    if (at >= pages.size() || !pages[at]) return nullptr;
-    return pages[at]->slots[handle % kPageSize];
-  }
+  void Add(AnimHandle handle, Animatable* anim);
+  void Forget(AnimHandle handle);
 
   // The live animatable with the lowest handle above after, or null.
   Animatable* After(AnimHandle after) const {
@@ -60,8 +47,8 @@ struct AnimRegistry {
   }
 };
 
-// Zero before any constructor runs, so no guard: a lookup (the reference
-// system makes millions) reads it straight. Made by the first animatable.
+// Zero before any constructor runs, so no guard. Made by the first
+// animatable.
 AnimRegistry* registry = nullptr;
 
 AnimRegistry& Registry() {
@@ -71,10 +58,43 @@ AnimRegistry& Registry() {
 
 } // namespace
 
+// Read by the inline lookup: zero before any constructor runs, so a lookup
+// before the first animatable finds nothing.
+Animatable* const* const* Animatable::handlePages_ = nullptr;
+std::size_t Animatable::handlePageCount_ = 0;
+
+void AnimRegistry::Add(AnimHandle handle, Animatable* anim) {
+  const std::size_t at = handle / kPageSize;
+  if (at >= pages.size()) {
+    pages.resize(at + 1);
+    slots.resize(at + 1);
+  }
+  // Recreated when the page was freed before its last handle was made.
+  if (!pages[at]) {
+    pages[at] = std::make_unique<Page>();
+    slots[at] = pages[at]->slots.data();
+  }
+  pages[at]->slots[handle % kPageSize] = anim;
+  ++pages[at]->live;
+}
+
+void AnimRegistry::Forget(AnimHandle handle) {
+  const std::size_t at = handle / kPageSize;
+  std::unique_ptr<Page>& page = pages[at];
+  page->slots[handle % kPageSize] = nullptr;
+  if (--page->live > 0) return;
+  page.reset();
+  slots[at] = nullptr;
+}
+
 Animatable::Animatable() {
+  static_assert(kHandlePage == AnimRegistry::kPageSize);
   AnimRegistry& reg = Registry();
   handle_ = reg.next++;
   reg.Add(handle_, this);
+  // The page list may have moved or grown.
+  handlePages_ = reg.slots.data();
+  handlePageCount_ = reg.slots.size();
 }
 
 Animatable::~Animatable() {
@@ -124,8 +144,6 @@ bool Animatable::RemoveAProp(AnimProperty* prop) {
   aprops_.EraseAll(prop);
   return aprops_.size() != before;
 }
-
-Animatable* Animatable::GetAnimByHandle(AnimHandle handle) { return registry ? registry->Find(handle) : nullptr; }
 
 void Animatable::EnumerateAll(const std::function<bool(Animatable*)>& visit) {
   // Looks the next handle up afresh each step: visit may create or delete

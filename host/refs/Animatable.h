@@ -92,9 +92,14 @@ public:
   void ClearAFlag(DWORD mask) { aflag_ &= ~mask; }
   bool TestAFlag(DWORD mask) const { return (aflag_ & mask) != 0; }
 
-  // Inline: every link, release and walk of the reference system asks it.
+  // Inline: every link, release and walk of the reference system asks them.
   static AnimHandle GetHandleByAnim(Animatable* anim) { return anim ? anim->handle_ : 0; }
-  static Animatable* GetAnimByHandle(AnimHandle handle);
+  static Animatable* GetAnimByHandle(AnimHandle handle) {
+    const std::size_t at = handle / kHandlePage;
+    if (at >= handlePageCount_) return nullptr;
+    Animatable* const* page = handlePages_[at];
+    return page ? page[handle % kHandlePage] : nullptr;
+  }
 
   // Every live animatable, in creation order (for host-wide enumerations).
   // visit answers false to stop. Animatables created during the walk are
@@ -111,6 +116,14 @@ public:
   static void EnumerateAllAnimatables(EnumAnimList& enumProcObject);
 
 private:
+  // The live animatables by handle (Animatable.cpp keeps them): page
+  // handle / kHandlePage, null once every animatable in it is gone, holds
+  // slot handle % kHandlePage. Both are read by the inline lookup and
+  // follow every change of the page list.
+  static constexpr AnimHandle kHandlePage = 512;
+  static Animatable* const* const* handlePages_;
+  static std::size_t handlePageCount_;
+
   LinkList<AnimProperty, 1> aprops_;
   DWORD aflag_ = 0;
   AnimHandle handle_;
