@@ -58,6 +58,30 @@ FileContents ReadFileBytes(const std::wstring& path) {
   return bytes;
 }
 
+bool FileHoldsBytes(const std::wstring& path, std::span<const BYTE> bytes) {
+  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // A regular file of another length differs without a read.
+  struct stat st {};
+  bool same = !(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) != bytes.size());
+  BYTE buf[1 << 16];
+  std::size_t at = 0;
+  while (same) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      // The end, or an error: the same only at the end of bytes.
+      same = n == 0 && at == bytes.size();
+      break;
+    }
+    const auto got = static_cast<std::size_t>(n);
+    same = bytes.size() - at >= got && std::memcmp(buf, bytes.data() + at, got) == 0;
+    at += got;
+  }
+  ::close(fd);
+  return same;
+}
+
 FileReplacement::FileReplacement(const std::wstring& path)
     : path_(path), target_(NativePath(path)), temp_(target_) {
   temp_ += ".saving." + std::to_string(::getpid());

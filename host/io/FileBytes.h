@@ -59,6 +59,11 @@ public:
 
 private:
   friend FileContents ReadFileBytes(const std::wstring& path);
+
+// Whether the file at path holds exactly bytes: false as well when it cannot
+// be read. The file is compared piece by piece as it is read, so no second
+// block of the file's size is made or touched.
+bool FileHoldsBytes(const std::wstring& path, std::span<const BYTE> bytes);
   // Room for at least n bytes, the first size() kept.
   void Reserve(std::size_t n);
 
@@ -70,6 +75,11 @@ private:
 // The bytes of the file at path. Throws MAXException (what: the system's
 // reason, where: the path) when it cannot be read.
 FileContents ReadFileBytes(const std::wstring& path);
+
+// Whether the file at path holds exactly bytes: false as well when it cannot
+// be read. The file is compared piece by piece as it is read, so no second
+// block of the file's size is made or touched.
+bool FileHoldsBytes(const std::wstring& path, std::span<const BYTE> bytes);
 
 // Replaces the file at path with bytes. Throws MAXException when it cannot;
 // the file at path is then left as it was.

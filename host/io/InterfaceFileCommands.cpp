@@ -1,6 +1,7 @@
 // The core interface's scene-file commands and the detached nodes the scene
 // reader builds with. They live with the file format; the declarations are
 // in scene/Interface.h.
+#include "CheckedSceneFile.h"
 #include "CurrentFilePath.h"
 #include "FileBytes.h"
 #include "SceneFileFormat.h"
@@ -72,9 +73,8 @@ void Interface::LoadFromFile(const MCHAR* name) {
 
 void Interface::MergeFromFile(const MCHAR* name) {
   const std::wstring path = name ? name : L"";
-  const FileContents bytes = ReadFileBytes(path);
-  SceneReader reader(bytes, path);
-  reader.Parse();
+  SceneFileRead file = ReadSceneFileToMerge(path);
+  SceneReader reader(file.bytes, path, std::move(file.image));
   int fileType = SceneFileFormat::kFileTypeMerge;
   BroadcastNotification(NOTIFY_FILE_PRE_OPEN, &fileType);
   ThenBroadcast(

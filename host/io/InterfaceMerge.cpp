@@ -1,7 +1,7 @@
 // The core interface's merge command: a whole scene file merged into the
 // scene, its materials added to the scene material library. The declaration
 // is in scene/Interface.h.
-#include "FileBytes.h"
+#include "CheckedSceneFile.h"
 #include "HostLog.h"
 #include "SceneFileFormat.h"
 #include "SceneReader.h"
@@ -42,8 +42,9 @@ INode* AliveNode(AnimHandle handle) {
 BOOL Interface::CanMergeFile(const MCHAR* name, MSTR* why) {
   const std::wstring path = name ? name : L"";
   try {
-    const FileContents bytes = ReadFileBytes(path);
-    SceneReader(bytes, path).Parse();
+    // Kept for the merge that usually follows: a reload checks its file
+    // before it unloads, then merges it.
+    CheckAndKeepSceneFile(path);
     return TRUE;
   } catch (const MAXException& e) {
     if (why) *why = e.ErrorMessage();
@@ -62,12 +63,11 @@ BOOL Interface::MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, 
   if (reparentAction != 0) return Refuse(path, FormatWide(L"re-parent action %d is not offered", reparentAction));
   if (reserved || reservedFlags) return Refuse(path, L"the last two arguments must be null and 0");
 
-  FileContents bytes;
+  SceneFileRead file;
   std::unique_ptr<SceneReader> reader;
   try {
-    bytes = ReadFileBytes(path);
-    reader = std::make_unique<SceneReader>(bytes, path);
-    reader->Parse();
+    file = ReadSceneFileToMerge(path);
+    reader = std::make_unique<SceneReader>(file.bytes, path, std::move(file.image));
   } catch (const MAXException& e) {
     return Refuse(path, e.ErrorMessage().str());
   }

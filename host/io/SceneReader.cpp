@@ -37,6 +37,12 @@ SceneReader::SceneReader(std::span<const BYTE> bytes, std::wstring fileName, Con
     : bytes_(bytes), fileName_(std::move(fileName)), content_(content),
       load_({}, 0, fileName_, postLoad_, &resolves_, bytes_.size()) {}
 
+SceneReader::SceneReader(std::span<const BYTE> bytes, std::wstring fileName, SceneFileImage image, Content content)
+    : SceneReader(bytes, std::move(fileName), content) {
+  image_ = std::move(image);
+  parsed_ = true;
+}
+
 SceneReader::~SceneReader() { Discard(); }
 
 void SceneReader::Throw(const std::wstring& what) const {

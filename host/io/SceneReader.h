@@ -47,6 +47,9 @@ public:
 
   // The bytes must outlive the reader.
   SceneReader(std::span<const BYTE> bytes, std::wstring fileName, Content content = Content::Nodes);
+  // The same for bytes already parsed: image is SceneFileImage::Parse's
+  // answer for them, and Parse is not needed.
+  SceneReader(std::span<const BYTE> bytes, std::wstring fileName, SceneFileImage image, Content content = Content::Nodes);
   // Frees what was built and not attached.
   ~SceneReader();
   SceneReader(const SceneReader&) = delete;

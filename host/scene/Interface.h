@@ -133,7 +133,8 @@ public:
   // (host/io/InterfaceMerge.cpp). Reads the file and makes nothing; no
   // notification comes. When it answers FALSE, why (when given) gets the
   // reason, with the path. Objects whose own data fail to load are found only
-  // by the merge itself.
+  // by the merge itself. What it read is kept for the next merge, which uses
+  // it only if the file still holds the same bytes (io/CheckedSceneFile.h).
   virtual BOOL CanMergeFile(const MCHAR* name, MSTR* why = nullptr);
 
   // The scene material library: the scene's materials under their names

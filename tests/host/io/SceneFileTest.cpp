@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -306,4 +307,65 @@ TEST_F(SceneFile, AFileOfManyMegabytesRoundTripsAndALateFailureLeavesNoTrace) {
     files.push_back(entry.path().filename());
   std::sort(files.begin(), files.end());
   EXPECT_EQ(files, (std::vector<std::filesystem::path>{"again.kvs", "big.kvs"}));
+}
+
+// The merge check keeps what it parsed for the merge that usually follows
+// it; the merge must still read the file as it is by then: rewritten since
+// the check (to bytes of the same length, or broken), gone, or another file
+// than the one checked. Both forms of the merge.
+TEST_F(SceneFile, AMergeAfterTheCheckReadsTheFileAsItIsThen) {
+  MakeNode(L"Old", new BoxObject());
+  GetCOREInterface()->SaveToFile(Path("a.kvs").c_str());
+  GetCOREInterface()->ResetScene();
+  MakeNode(L"New", new BoxObject());
+  GetCOREInterface()->SaveToFile(Path("b.kvs").c_str());
+  const std::vector<BYTE> old = ReadBytes(Path("a.kvs"));
+  const std::vector<BYTE> fresh = ReadBytes(Path("b.kvs"));
+  ASSERT_EQ(old.size(), fresh.size()) << "only the bytes tell the files apart";
+  ASSERT_NE(old, fresh);
+  const std::wstring a = Path("a.kvs");
+  const std::wstring b = Path("b.kvs");
+
+  struct Case {
+    const char* what;
+    std::function<void()> between; // after the check of a, before the merge
+    const std::wstring& merged;
+    std::vector<std::wstring> names; // empty: the merge refuses
+  };
+  const Case cases[] = {
+      {"unchanged", [] {}, a, {L"Old"}},
+      {"rewritten to the same length", [&] { WriteBytes(a, fresh); }, a, {L"New"}},
+      {"rewritten cut short",
+       [&] { WriteBytes(a, std::vector<BYTE>(old.begin(), old.end() - 7)); }, a, {}},
+      {"removed", [&] { std::filesystem::remove(std::filesystem::path(a)); }, a, {}},
+      {"another file merged", [] {}, b, {L"New"}},
+      {"merged once, then rewritten",
+       [&] {
+         GetCOREInterface()->MergeFromFile(a.c_str());
+         WriteBytes(a, fresh);
+       },
+       a, {L"Old", L"New"}},
+  };
+  for (const bool command : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (command ? ", merge command" : ", first form"));
+      WriteBytes(a, old);
+      GetCOREInterface()->ResetScene();
+      ASSERT_TRUE(GetCOREInterface()->CanMergeFile(a.c_str()));
+      c.between();
+      bool merged = true;
+      if (command) {
+        merged = GetCOREInterface()->MergeFromFile(c.merged.c_str(), TRUE, FALSE, FALSE, MERGE_DUPS_KEEP_NAMES, nullptr,
+                                                   MERGE_MTLS_RENAME_INTO_LIBRARY, 0, FALSE, nullptr, 0);
+      } else {
+        try {
+          GetCOREInterface()->MergeFromFile(c.merged.c_str());
+        } catch (const MAXException&) {
+          merged = false;
+        }
+      }
+      EXPECT_EQ(merged, !c.names.empty());
+      EXPECT_EQ(TopLevelNames(), c.names);
+    }
+  }
 }
