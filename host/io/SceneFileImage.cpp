@@ -7,6 +7,7 @@
 #include "scene/RenderElementMgr.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -38,8 +39,9 @@ private:
   void ReadObjectTable(SceneFileImage& image);
   SceneFileObject ReadObject(SceneFileImage& image);
   // The index in image.classNames of the class name at the read position,
-  // entered when new; the name is read only when its bytes are new.
-  std::size_t ClassNameIndex(SceneFileImage& image);
+  // entered when new; the name is read only when its bytes are new. obj's
+  // class ids are read already.
+  std::size_t ClassNameIndex(SceneFileImage& image, const SceneFileObject& obj);
   // The UTF-32 units at the read position up to and with their null unit,
   // as they lie in the file; empty when the open chunk holds no null unit.
   std::span<const BYTE> TerminatedUnits() const;
@@ -66,6 +68,14 @@ private:
   std::unordered_map<std::wstring, std::size_t> classNameIndex_;
   // The same, keyed by the names' units in the file (TerminatedUnits).
   std::unordered_map<std::string_view, std::size_t> unitsIndex_;
+  // The name last met with a class id, by a hash of the id: objects of one
+  // class mostly name it with the same bytes, which are then compared where
+  // they lie, without a scan for their end or a lookup.
+  struct KnownName {
+    std::span<const BYTE> units; // as TerminatedUnits found them
+    std::size_t index = 0;
+  };
+  std::array<KnownName, 64> byClass_{};
 };
 
 void Parser::ReadPreamble(SceneFileImage& image) {
@@ -182,7 +192,7 @@ SceneFileObject Parser::ReadObject(SceneFileImage& image) {
         Check(r_.GetU32(a));
         Check(r_.GetU32(b));
         obj.classId = Class_ID(a, b);
-        obj.className = ClassNameIndex(image);
+        obj.className = ClassNameIndex(image, obj);
         haveClass = true;
         break;
       }
@@ -233,13 +243,21 @@ std::span<const BYTE> Parser::TerminatedUnits() const {
   return {};
 }
 
-std::size_t Parser::ClassNameIndex(SceneFileImage& image) {
+std::size_t Parser::ClassNameIndex(SceneFileImage& image, const SceneFileObject& obj) {
+  KnownName& known = byClass_[(obj.superClassId * 31u ^ obj.classId.PartA() * 7u ^ obj.classId.PartB()) % byClass_.size()];
+  // Units that end in their null unit, the same here: the same name.
+  if (!known.units.empty() && r_.Remaining() >= known.units.size() &&
+      std::memcmp(bytes_.data() + r_.Offset(), known.units.data(), known.units.size()) == 0)
+    return known.index;
   // A file names a few classes over and over: a name whose units were read
   // before is known by its bytes, and neither checked nor decoded again.
   const std::span<const BYTE> units = TerminatedUnits();
   const std::string_view key(reinterpret_cast<const char*>(units.data()), units.size());
   if (!units.empty()) {
-    if (auto known = unitsIndex_.find(key); known != unitsIndex_.end()) return known->second;
+    if (auto it = unitsIndex_.find(key); it != unitsIndex_.end()) {
+      known = {units, it->second};
+      return it->second;
+    }
   }
   Check(r_.GetWString(name_));
   auto it = classNameIndex_.find(name_);
@@ -247,7 +265,10 @@ std::size_t Parser::ClassNameIndex(SceneFileImage& image) {
     image.classNames.push_back(name_);
     it = classNameIndex_.emplace(name_, image.classNames.size() - 1).first;
   }
-  if (!units.empty()) unitsIndex_.emplace(key, it->second);
+  if (!units.empty()) {
+    unitsIndex_.emplace(key, it->second);
+    known = {units, it->second};
+  }
   return it->second;
 }
 

@@ -26,15 +26,16 @@ std::vector<BYTE> Craft(const std::function<void(ChunkWriter&)>& body, ULONG ver
   return bytes;
 }
 
-// One object-table entry of class cid; data writes the object's own chunks.
+// One object-table entry of class cid named name; data writes the object's
+// own chunks.
 void CraftObject(ChunkWriter& w, Class_ID cid, SClass_ID sid, const std::vector<LONG>& refs,
-                 const std::function<void(ChunkWriter&)>& data = {}) {
+                 const std::function<void(ChunkWriter&)>& data = {}, const wchar_t* name = L"Crafted") {
   w.BeginChunk(kObject);
   w.BeginChunk(kObjectClass);
   w.PutU32(sid);
   w.PutU32(cid.PartA());
   w.PutU32(cid.PartB());
-  w.PutWString(L"Crafted");
+  w.PutWString(name);
   w.EndChunk();
   w.BeginChunk(kObjectData);
   if (data) data(w);
@@ -272,6 +273,26 @@ TEST_F(SceneFileErrors, MissingFileNamesThePath) {
   } catch (const MAXException& e) {
     EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("Cannot open scene file"));
     EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("absent.kvs"));
+  }
+}
+
+// The reader knows a class name met before by its bytes, guessed from the
+// class id: objects of one class id under names that differ (one the start
+// of another, longer, shorter) are each named by their own.
+TEST_F(SceneFileErrors, ObjectsOfOneClassIdAreNamedByTheirOwnClassNames) {
+  const Class_ID unknown(0xBADC1A5, 0x7);
+  const wchar_t* names[] = {L"Crafted", L"CraftedToo", L"Crafted", L"Craft", L"Crafted", L"CraftedToo"};
+  WriteBytes(Path("names.kvs"), Craft([&](ChunkWriter& w) {
+               w.BeginChunk(kObjectTable);
+               for (const wchar_t* name : names) CraftObject(w, unknown, REF_TARGET_CLASS_ID, {}, {}, name);
+               w.EndChunk();
+               CraftNodeTree(w, {});
+             }));
+  GetCOREInterface()->MergeFromFile(Path("names.kvs").c_str());
+  ASSERT_EQ(GetHostLog().Entries().size(), std::size(names));
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    EXPECT_THAT(Narrow(GetHostLog().Entries()[i].text),
+                HasSubstr(Narrow(WStr(FormatWide(L"object %zu of class \"%ls\" (", i, names[i])))));
   }
 }
 
