@@ -37,7 +37,8 @@ private:
 
   void ReadPreamble(SceneFileImage& image);
   void ReadObjectTable(SceneFileImage& image);
-  SceneFileObject ReadObject(SceneFileImage& image);
+  // Reads the object entry of the open chunk into obj, its entry in image.
+  void ReadObject(SceneFileImage& image, SceneFileObject& obj);
   // The index in image.classNames of the class name at the read position,
   // entered when new; the name is read only when its bytes are new. obj's
   // class ids are read already.
@@ -172,13 +173,12 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
     const IOResult res = r_.OpenChunk();
     if (res == IO_END) return;
     Check(res);
-    if (r_.CurChunkID() == kObject) image.objects.push_back(ReadObject(image));
+    if (r_.CurChunkID() == kObject) ReadObject(image, image.objects.emplace_back());
     Check(r_.CloseChunk());
   }
 }
 
-SceneFileObject Parser::ReadObject(SceneFileImage& image) {
-  SceneFileObject obj;
+void Parser::ReadObject(SceneFileImage& image, SceneFileObject& obj) {
   obj.offset = r_.ChunkOffset();
   bool haveClass = false;
   for (;;) {
@@ -229,7 +229,6 @@ SceneFileObject Parser::ReadObject(SceneFileImage& image) {
   // The object's chunk is the innermost open one again, at its end: the
   // place is spelled out only when there is something to report.
   if (!haveClass) Throw(L"an object without its class, " + r_.Where());
-  return obj;
 }
 
 std::span<const BYTE> Parser::TerminatedUnits() const {
