@@ -60,10 +60,6 @@ public:
 private:
   friend FileContents ReadFileBytes(const std::wstring& path);
 
-// Whether the file at path holds exactly bytes: false as well when it cannot
-// be read. The file is compared piece by piece as it is read, so no second
-// block of the file's size is made or touched.
-bool FileHoldsBytes(const std::wstring& path, std::span<const BYTE> bytes);
   // Room for at least n bytes, the first size() kept.
   void Reserve(std::size_t n);
 

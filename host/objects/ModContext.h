@@ -41,8 +41,14 @@ public:
   // the identity (an empty box) until written, and answers it: the context
   // and its placement then take one heap block instead of three. What these
   // answer may be replaced like any member but never deleted.
-  Matrix3* UseOwnTM() { return tm = &ownTm_; }
-  Box3* UseOwnBox() { return box = &ownBox_; }
+  Matrix3* UseOwnTM() {
+    if (tm != &ownTm_) delete tm;
+    return tm = &ownTm_;
+  }
+  Box3* UseOwnBox() {
+    if (box != &ownBox_) delete box;
+    return box = &ownBox_;
+  }
 
 private:
   friend class ModContextShare;

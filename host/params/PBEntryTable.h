@@ -16,18 +16,6 @@
 
 class PBEntryTable {
 public:
-  PBEntryTable() = default;
-  // A copy holds its own entries (in itself when they fit).
-  PBEntryTable(const PBEntryTable& other) { *this = other; }
-  PBEntryTable& operator=(const PBEntryTable& other) {
-    if (this == &other) return *this;
-    inPlace_ = other.inPlace_;
-    outside_ = other.outside_;
-    count_ = other.count_;
-    tables_ = other.tables_;
-    return *this;
-  }
-
   // Empties the table and makes room for params parameters, of which
   // tables hold tables.
   void Reset(std::size_t params, std::size_t tables) {
