@@ -88,6 +88,7 @@ Modifier* ModifierFromBottom(Animatable* anim, int k) {
 // Writes text into name's own block: the walks hand every child of a level
 // the same name, which then allocates only for a name longer than any before.
 void SetName(MSTR& name, const MCHAR* text) { name.str().assign(text != nullptr ? text : L""); }
+void SetName(MSTR& name, const MSTR& text) { name.str().assign(text.str()); }
 // The same for a name the host answered in a string of its own: copied into
 // name's block when it fits there, so that the block stays for the names
 // after it; else its block is taken over.
@@ -95,6 +96,20 @@ void SetName(MSTR& name, MSTR&& text) {
   if (text.str().size() <= name.str().capacity()) name.str().assign(text.str());
   else name = std::move(text);
 }
+
+// The name a rule gives its child. A caller that keeps no names of empty
+// children has them left empty: a rule finds its child first and makes the
+// name (a host string, a table text, a copy) only for a child that is there.
+struct ChildName {
+  MSTR& text;
+  bool forEmpty;
+
+  // child, named by what makeText answers when the name is wanted.
+  template <class MakeText> Animatable* Give(Animatable* child, MakeText&& makeText) {
+    if (child != nullptr || forEmpty) SetName(text, makeText());
+    return child;
+  }
+};
 
 // A container's attributes are its path children, named by their own names.
 Animatable* CustAttribOf(Animatable* anim, int e, MSTR& name) {
@@ -122,68 +137,62 @@ Animatable* ReferenceAt(Animatable* anim, int i) {
 Animatable* SubAnimAt(Animatable* anim, int e) { return e >= 0 && e < anim->NumSubs() ? anim->SubAnim(e) : nullptr; }
 
 // The general rule: sub-animatables first, then the parameter blocks.
-Animatable* GeneralChild(Animatable* anim, int e, MSTR& name) {
+Animatable* GeneralChild(Animatable* anim, int e, ChildName& name) {
   const int subs = anim->NumSubs();
-  if (IsListController(anim)) {
-    SetName(name, GetSubAnimName(anim, e));
-    return SubAnimAt(anim, e);
-  }
+  if (IsListController(anim)) return name.Give(SubAnimAt(anim, e), [&] { return GetSubAnimName(anim, e); });
   if (e < subs) {
     Animatable* sub = anim->SubAnim(e);
     if (sub != nullptr && sub->SuperClassID() == PARAMETER_BLOCK2_CLASS_ID) {
       // The animatable's own blocks are reached through the block children.
       if (IsOwnParamBlock(anim, sub)) return nullptr;
-      SetBlockName(name, dynamic_cast<IParamBlock2*>(sub));
+      SetBlockName(name.text, dynamic_cast<IParamBlock2*>(sub));
       return sub;
     }
     if (sub != nullptr && (sub->SuperClassID() == MATERIAL_CLASS_ID || sub->SuperClassID() == TEXMAP_CLASS_ID) &&
         anim->SuperClassID() != REFRECORD_SUPER_CLASS_ID && anim->ClassID() != kMultiMaterialClass)
       return nullptr;
-    SetName(name, GetSubAnimName(anim, e));
-    const SClass_ID sc = anim->SuperClassID();
-    if (sc == MATERIAL_CLASS_ID || sc == TEXMAP_CLASS_ID || sc == 0x1080) SetName(name, GetNameBeforeColon(name));
-    return sub;
+    return name.Give(sub, [&] {
+      MSTR text = GetSubAnimName(anim, e);
+      const SClass_ID sc = anim->SuperClassID();
+      if (sc == MATERIAL_CLASS_ID || sc == TEXMAP_CLASS_ID || sc == 0x1080) text = GetNameBeforeColon(text);
+      return text;
+    });
   }
   IParamBlock2* block = anim->GetParamBlock(e - subs);
   if (block == nullptr) return nullptr;
-  SetBlockName(name, block);
+  SetBlockName(name.text, block);
   return block;
 }
 
-Animatable* NodeChild(INode* node, int e, MSTR& name) {
+Animatable* NodeChild(INode* node, int e, ChildName& name) {
   switch (e) {
-  case 0: SetName(name, GetString(IDS_PATH_VIS)); return node->GetVisController();
+  case 0: return name.Give(node->GetVisController(), [] { return GetString(IDS_PATH_VIS); });
   case 1: {
-    SetName(name, GetString(IDS_PATH_MODS));
     Object* top = node->GetObjOrWSMRef();
-    return IsDerivedObject(top) ? top : nullptr;
+    return name.Give(IsDerivedObject(top) ? top : nullptr, [] { return GetString(IDS_PATH_MODS); });
   }
-  case 2: SetName(name, GetString(IDS_PATH_TM)); return node->GetTMController();
-  case 3: SetName(name, GetString(IDS_PATH_BO)); return BaseObjectBelow(node->GetObjOrWSMRef());
-  case 5: SetName(name, GetString(IDS_PATH_IMBM)); return node->GetImageBlurMultController();
-  case 6: SetName(name, GetString(IDS_PATH_MBO)); return node->GetMotBlurOnOffController();
+  case 2: return name.Give(node->GetTMController(), [] { return GetString(IDS_PATH_TM); });
+  case 3: return name.Give(BaseObjectBelow(node->GetObjOrWSMRef()), [] { return GetString(IDS_PATH_BO); });
+  case 5: return name.Give(node->GetImageBlurMultController(), [] { return GetString(IDS_PATH_IMBM); });
+  case 6: return name.Give(node->GetMotBlurOnOffController(), [] { return GetString(IDS_PATH_MBO); });
   default: return nullptr;
   }
 }
 
-Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, MSTR& name) {
+Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, ChildName& name) {
   int k = i - 1;
   if (!IsNode(context)) {
-    if (i == 1) {
-      SetName(name, GetString(IDS_PATH_BO));
-      return BaseObjectBelow(dobj);
-    }
+    if (i == 1) return name.Give(BaseObjectBelow(dobj), [] { return GetString(IDS_PATH_BO); });
     k = i - 2;
   }
   Modifier* mod = ModifierFromBottom(dobj, k);
   if (mod == nullptr) return nullptr;
-  SetName(name, mod->GetName(true));
+  SetName(name.text, mod->GetName(true));
   return mod;
 }
 
 // Element i of the table parameter at tableIndex.
-Animatable* TableElement(IParamBlock2* block, int tableIndex, int i, MSTR& name) {
-  SetName(name, GetString(IDS_PATH_TAB_ITEM));
+Animatable* TableElement(IParamBlock2* block, int tableIndex, int i) {
   const ParamID id = block->IndextoID(tableIndex);
   if (id < 0 || i >= block->Count(id)) return nullptr;
   const ParamDef& def = block->GetParamDef(id);
@@ -196,13 +205,9 @@ Animatable* TableElement(IParamBlock2* block, int tableIndex, int i, MSTR& name)
   return nullptr;
 }
 
-// Parameter e of a block. general is set when the general rule decides.
-Animatable* BlockParameter(IParamBlock2* block, int e, MSTR& name, bool& general) {
-  const ParamID id = block->IndextoID(e);
-  if (id < 0) return nullptr;
-  const ParamDef& def = block->GetParamDef(id);
-  if (def.int_name.isNull()) SetName(name, L"unnamed");
-  else name = def.int_name;
+// The child of parameter id (def is its definition). general is set when
+// the general rule decides.
+Animatable* ParameterChild(IParamBlock2* block, ParamID id, const ParamDef& def, bool& general) {
   if (def.flags & kParamTransient) return nullptr;
   const ParamType2 type = block->GetParameterType(id);
   if (IsTabParamType(type)) return block;
@@ -214,6 +219,20 @@ Animatable* BlockParameter(IParamBlock2* block, int e, MSTR& name, bool& general
   if (type == TYPE_MTL || type == TYPE_TEXMAP || type == TYPE_INODE || (def.flags & kParamSubAnim))
     return block->GetReferenceTarget(id, 0, 0);
   return nullptr;
+}
+
+// Parameter e of a block, named by its parameter. general is set when the
+// general rule decides (the parameter then names nothing).
+Animatable* BlockParameter(IParamBlock2* block, int e, ChildName& name, bool& general) {
+  const ParamID id = block->IndextoID(e);
+  if (id < 0) return nullptr;
+  const ParamDef& def = block->GetParamDef(id);
+  Animatable* child = ParameterChild(block, id, def, general);
+  if (general) return nullptr;
+  return name.Give(child, [&]() -> const MSTR& {
+    static const MSTR unnamed(L"unnamed");
+    return def.int_name.isNull() ? unnamed : def.int_name;
+  });
 }
 
 } // namespace
@@ -272,19 +291,19 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
   return GetCountedPathSub(anim, context, i, name, tableIndex);
 }
 
-Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex) {
-  name.str().clear();
+Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& text, int tableIndex,
+                              EmptyChildName empty) {
+  text.str().clear();
   if (anim == nullptr || i < 0) return nullptr;
+  ChildName name{text, empty == EmptyChildName::FromRule};
   const SClass_ID sc = anim->SuperClassID();
   const Class_ID id = anim->ClassID();
   if (sc == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0) {
     auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
-    return block != nullptr ? TableElement(block, tableIndex, i, name) : nullptr;
+    if (block == nullptr) return nullptr;
+    return name.Give(TableElement(block, tableIndex, i), [] { return GetString(IDS_PATH_TAB_ITEM); });
   }
-  if (i == 0) {
-    SetName(name, L"CAC");
-    return anim->GetCustAttribContainer();
-  }
+  if (i == 0) return name.Give(anim->GetCustAttribContainer(), [] { return L"CAC"; });
   const int e = i - 1;
 
   switch (sc) {
@@ -294,18 +313,16 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
   case PARAMETER_BLOCK_CLASS_ID: {
     auto* block = dynamic_cast<IParamBlock*>(anim);
     const int param = block != nullptr ? block->AnimNumToParamNum(e) : -1;
-    if (context != nullptr && context->ClassID() == kMorpherClass) SetName(name, L"MT");
-    else SetName(name, GetSubAnimName(anim, e));
-    return param >= 0 ? block->GetController(param) : nullptr;
+    return name.Give(param >= 0 ? block->GetController(param) : nullptr, [&] {
+      return context != nullptr && context->ClassID() == kMorpherClass ? MSTR(L"MT") : GetSubAnimName(anim, e);
+    });
   }
   case PARAMETER_BLOCK2_CLASS_ID: {
     auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block == nullptr) return nullptr;
     bool general = false;
     Animatable* child = BlockParameter(block, e, name, general);
-    if (!general) return child;
-    name.str().clear();
-    return GeneralChild(anim, e, name);
+    return general ? GeneralChild(anim, e, name) : child;
   }
   case GEOMOBJECT_CLASS_ID:
     if (id == kPFSourceClass) {
@@ -318,17 +335,13 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
     if (id == kHelperFirstHiddenClass && i == 1) return nullptr;
     break;
   case REF_MAKER_CLASS_ID:
-    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) return CustAttribOf(anim, e, name);
+    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) return CustAttribOf(anim, e, text);
     break;
   case OSM_CLASS_ID:
-    if (id == kMorpherClass) {
-      SetName(name, GetSubAnimName(anim, e));
-      return ReferenceAt(anim, e);
-    }
+    if (id == kMorpherClass) return name.Give(ReferenceAt(anim, e), [&] { return GetSubAnimName(anim, e); });
     if (id == kClothClassA || id == kClothClassB) {
       if (e >= anim->NumSubs()) return nullptr;
-      SetName(name, GetSubAnimName(anim, e));
-      return anim->SubAnim(e);
+      return name.Give(anim->SubAnim(e), [&] { return GetSubAnimName(anim, e); });
     }
     break;
   case TEXMAP_CLASS_ID:
@@ -336,32 +349,21 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
     break;
   case CUST_ATTRIB_CLASS_ID: {
     Animatable* sub = SubAnimAt(anim, e);
-    if (sub != nullptr) SetName(name, GetSubAnimName(anim, e));
+    if (sub != nullptr) SetName(text, GetSubAnimName(anim, e));
     return sub;
   }
   case CTRL_FLOAT_CLASS_ID:
     if (id == kAnimLayerControlClass) {
       Animatable* sub = SubAnimAt(anim, e);
-      if (sub == nullptr && IsHoldRestoring()) {
-        SetName(name, L"Animation Layer");
-        return nullptr;
-      }
-      if (e < anim->NumSubs()) {
-        SetName(name, GetSubAnimName(anim, e));
-        return sub;
-      }
+      if (sub == nullptr && IsHoldRestoring()) return name.Give(nullptr, [] { return L"Animation Layer"; });
+      if (e < anim->NumSubs()) return name.Give(sub, [&] { return GetSubAnimName(anim, e); });
       break;
     }
-    if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D)) {
-      SetName(name, L"L");
-      return ReferenceAt(anim, e);
-    }
+    if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D))
+      return name.Give(ReferenceAt(anim, e), [] { return L"L"; });
     break;
   case CTRL_MATRIX3_CLASS_ID:
-    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) {
-      SetName(name, L"L");
-      return ReferenceAt(anim, e);
-    }
+    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) return name.Give(ReferenceAt(anim, e), [] { return L"L"; });
     break;
   default: break;
   }

@@ -32,11 +32,20 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex);
 // Path child i of anim and its name (name is always set; empty for an empty
 // child), or null.
 Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex);
+// How a child query names an empty child.
+enum class EmptyChildName {
+  // With its rule's name, as a present child.
+  FromRule,
+  // With the empty name, which the rule then does not make: for the walks
+  // that keep the names of present children only.
+  Empty,
+};
 // GetPathSub for an i below the count NumPathSubs answered for the same
 // arguments while the children stay as they were: the walks count a level
 // once and skip the recount per child. Past the count the answer is
 // whatever the class's rule gives.
-Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex);
+Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex,
+                              EmptyChildName empty = EmptyChildName::FromRule);
 // The index of the child named name (exact, case-sensitive), trying hint
 // first; -1 when none matches (child is then null). Past the count of a
 // table's elements no scan is made.

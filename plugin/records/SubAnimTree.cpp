@@ -172,7 +172,7 @@ void RefBase::RebuildTreeAndRefAnims() {
   for (int i = 0; i < refAnims_.Count() && !holdsAny; ++i) holdsAny = refAnims_[i] != nullptr;
   int walkEntries = holdsAny ? -1 : refAnims_.Count();
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(root, nullptr, i, path.NextName(), -1);
+    Animatable* child = GetCountedPathSub(root, nullptr, i, path.NextName(), -1, EmptyChildName::Empty);
     path.Push(i);
     BuildSubAnimLevel(child, root, top, path, -1, walkEntries);
     path.Pop();
@@ -209,10 +209,14 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   // Without KindFlagDescend only the custom-attribute container is walked.
   const int count = (code == 0 || (code & KindFlagDescend)) ? all : std::min(all, 1);
   subAnimTree_.ReserveChildren(node, count);
+  // Only the names of a level the tree keeps them for, and the path's names
+  // of present children (a record below copies them), are read: an empty
+  // child ends its walk there.
   const bool keepsNames = subAnimTree_.KeepsNames(node);
+  const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Empty;
   for (int i = 0; i < count; ++i) {
     MSTR& name = path.NextName();
-    Animatable* child = GetCountedPathSub(anim, context, i, name, tabIndex);
+    Animatable* child = GetCountedPathSub(anim, context, i, name, tabIndex, emptyName);
     if (keepsNames) subAnimTree_.AppendName(node, name);
     if (i == 0 || !record || record->IsUnchanged(i - 1)) {
       path.Push(i);
@@ -236,7 +240,7 @@ void RefBase::RebuildSubAnimTree() {
   subAnimTree_.ReserveChildren(top, count);
   MSTR name;
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(root, nullptr, i, name, -1);
+    Animatable* child = GetCountedPathSub(root, nullptr, i, name, -1, EmptyChildName::Empty);
     BuildSubAnimTreeLevel(child, root, top, -1, 1);
   }
 }
@@ -255,10 +259,11 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
   const int count = NumPathSubs(anim, context, tabIndex);
   subAnimTree_.ReserveChildren(node, count);
   const bool keepsNames = subAnimTree_.KeepsNames(node);
+  const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Empty;
   // One name block for the level's children (GetPathSub writes into it).
   MSTR name;
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(anim, context, i, name, tabIndex);
+    Animatable* child = GetCountedPathSub(anim, context, i, name, tabIndex, emptyName);
     BuildSubAnimTreeLevel(child, anim, node, child == anim ? i - 1 : -1, depth + 1);
     if (keepsNames) subAnimTree_.AppendName(node, name);
   }
