@@ -106,12 +106,13 @@ BOOL RefNode::CanTransferReference(int i) {
 int RefNode::NumRefs() { return FirstExclHolderRef() + exclHolders_.Count(); }
 
 // The host searches every slot of a record whenever it releases one (its
-// deletion releases them all), so this is read in one pass over the layout,
-// the RefBase's count asked once, in the order of the layout accessors.
+// deletion releases them all) and reads a slot around every store, so this
+// is read in one pass over the layout, the RefBase part inline, in the order
+// of the layout accessors.
 RefTargetHandle RefNode::GetReference(int i) {
   if (i < 0) return nullptr;
   const int base = RefBaseCount();
-  if (i < base) return RefBase::GetReference(i);
+  if (i < base) return i == 0 ? BaseSlotTarget() : BaseSlotRecord(i);
   i -= base;
   if (i == 0) return TestOverrideFlag(OverrideMaterial) ? material_ : nullptr;
   if (i == 1) return parent_;

@@ -481,7 +481,7 @@ private:
   void AttachToRecordedParent(bool standInsStay);
 
   // Reference layout.
-  int RefBaseCount() { return RefBase::NumRefs(); }
+  int RefBaseCount() const { return BaseSlotCount(); }
   int MaterialRef() { return RefBaseCount(); }
   int ParentRef() { return RefBaseCount() + 1; }
   int FirstChildRef() { return RefBaseCount() + 2; }

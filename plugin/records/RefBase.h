@@ -210,6 +210,14 @@ protected:
   // Reads the open chunk id (one of IsRefBaseChunk).
   IOResult LoadRefBaseChunk(ILoad* iload, USHORT id);
 
+  // The RefBase part of the slot layout, read inline by the derived
+  // records' slot accessors: the host asks those for every slot of a record
+  // whenever it stores, drops or searches one. BaseSlot(i) for i below
+  // BaseSlotCount() answers what RefBase::GetReference(i) does.
+  int BaseSlotCount() const { return 1 + refAnims_.Count(); }
+  ReferenceTarget* BaseSlotTarget() const { return target_; }
+  RefAnim* BaseSlotRecord(int i) const { return refAnims_[i - 1]; }
+
   // Sets the record's busy flag for as long as it lives and puts the previous
   // value back, also when the work inside throws: a flag left set would
   // suppress the record's deferred rebuilds for good.
