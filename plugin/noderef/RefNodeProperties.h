@@ -114,16 +114,23 @@ inline constexpr NodeByteValue kBoneValues[2] = {
     {&INode::GetBoneAxis, &INode::SetBoneAxis},
 };
 
-// The node's interfaces, or null when it lacks one.
+// The node's interface of that id, or null when it lacks one. An interface
+// answers its own id, so the id it answers names its class: no cast search
+// of the class graph, which the capture of every merged node would pay four
+// times over.
+template <class I>
+I* NodeInterfaceOf(INode* node, Interface_ID id) {
+  BaseInterface* found = node->GetInterface(id);
+  return found && found->GetID() == id ? static_cast<I*>(found) : nullptr;
+}
+
 inline INodeDisplayControl* GetDisplayControl(INode* node) {
-  return dynamic_cast<INodeDisplayControl*>(node->GetInterface(NODE_DISPLAY_CONTROL_INTERFACE));
+  return NodeInterfaceOf<INodeDisplayControl>(node, NODE_DISPLAY_CONTROL_INTERFACE);
 }
 inline INodeDisplayExtras* GetDisplayExtras(INode* node) {
-  return dynamic_cast<INodeDisplayExtras*>(node->GetInterface(NODE_DISPLAY_EXTRAS_INTERFACE));
+  return NodeInterfaceOf<INodeDisplayExtras>(node, NODE_DISPLAY_EXTRAS_INTERFACE);
 }
 inline INodeGIProperties* GetGIProperties(INode* node) {
-  return dynamic_cast<INodeGIProperties*>(node->GetInterface(NODE_GI_PROPERTIES_INTERFACE));
+  return NodeInterfaceOf<INodeGIProperties>(node, NODE_GI_PROPERTIES_INTERFACE);
 }
-inline ISkinPose* GetSkinPose(INode* node) {
-  return dynamic_cast<ISkinPose*>(node->GetInterface(SKIN_POSE_INTERFACE));
-}
+inline ISkinPose* GetSkinPose(INode* node) { return NodeInterfaceOf<ISkinPose>(node, SKIN_POSE_INTERFACE); }
