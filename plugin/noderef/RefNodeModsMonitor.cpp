@@ -46,21 +46,24 @@ void RefNode::MonitorModifiers() {
   INode* node = GetNode();
   if (!node) return;
   try {
-    const std::vector<IDerivedObject*> levels = ObjectSpaceLevels(node);
-    const int total = CountWorldSpaceModifiers(node) + CountStackModifiers(node->GetObjectRef());
+    Object* top = node->GetObjectRef();
+    const int total = CountWorldSpaceModifiers(node) + CountStackModifiers(top);
     int k = 0;
     wsModCount_ = 0;
     if (IDerivedObject* ws = node->GetWSMDerivedObject()) {
       wsModCount_ = ws->NumModifiers();
       for (int j = 0; j < wsModCount_; ++j, ++k) AddWSRefModifier(ws->GetModifier(j), total - 1 - k, ModStateSource, nullptr);
     }
+    // The levels are followed down the chain as they are listed: every
+    // merged node's record comes through here, and a list of them cost a
+    // block per record.
     osModCount_ = 0;
-    for (std::size_t l = 0; l < levels.size(); ++l) {
-      const int count = levels[l]->NumModifiers();
+    for (IDerivedObject* level = AsDerivedObject(top); level;) {
+      const int count = level->NumModifiers();
       osModCount_ += count;
-      for (int j = 0; j < count; ++j, ++k)
-        AddOSRefModifier(levels[l]->GetModifier(j), total - 1 - k, ModStateSource, nullptr);
-      if (l + 1 < levels.size()) InsertSeparator(osRefMods_.Count());
+      for (int j = 0; j < count; ++j, ++k) AddOSRefModifier(level->GetModifier(j), total - 1 - k, ModStateSource, nullptr);
+      level = AsDerivedObject(level->GetObjRef());
+      if (level) InsertSeparator(osRefMods_.Count());
     }
     if (MergeInstanceModRecords() >= 0) SetOverrideOnce(ModsModified, TRUE);
   } catch (const MAXException& e) {
