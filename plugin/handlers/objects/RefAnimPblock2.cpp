@@ -7,6 +7,7 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "params/IParamBlock2.h"
+#include "params/ParamBlockDesc2.h"
 #include "records/RefAnimOwner.h"
 #include "script/Listener.h"
 #include "undo/Hold.h"
@@ -15,6 +16,7 @@
 #include "util/OperationState.h"
 #include "util/StepLabels.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -239,10 +241,17 @@ void RefAnimPblock2::SnapshotRefs(IParamBlock2* block) {
   if (!block || !GetPblockOwner(block)) return;
   // Both tables are made at the first parameter that needs them: most
   // blocks have no table and no reference parameters, and stay without.
+  // Each parameter's definition is read by its position in the block's
+  // description: every record of a parameter block is bound here, and
+  // asking the block by id searched the description once per parameter. A
+  // position the description does not cover has no type, as before.
+  ParamBlockDesc2* desc = block->GetDesc();
   const int n = block->NumParams();
-  for (int i = 0; i < n; ++i) {
-    const ParamID id = block->IndextoID(i);
-    const int type = block->GetParameterType(id);
+  const int described = desc ? std::min(n, desc->Count()) : 0;
+  for (int i = 0; i < described; ++i) {
+    const ParamDef& def = desc->GetParamDefByIndex(i);
+    const ParamID id = def.ID;
+    const int type = def.type;
     if (type & kTabFlag) {
       if (TabCounts.Count() == 0) TabCounts.SetCount(n);
       TabCounts[i] = block->Count(id);
@@ -253,7 +262,7 @@ void RefAnimPblock2::SnapshotRefs(IParamBlock2* block) {
     const int count = EntryCount(block, id);
     for (int entry = 0; entry < count; ++entry) snapshot->Append(block->GetReferenceTarget(id, 0, entry));
     RefSnapshot[static_cast<std::size_t>(i)] = std::move(snapshot);
-    if (block->GetParamDef(id).flags & kOwnersRefFlag) HasOwnersRefParams = 1;
+    if (def.flags & kOwnersRefFlag) HasOwnersRefParams = 1;
   }
 }
 
