@@ -163,6 +163,7 @@ void KelvaronsHelper::SetReference(int i, RefTargetHandle rtarg) {
   if (i < 0) return;
   if (i == PBLOCK_REF) {
     pblock = dynamic_cast<IParamBlock2*>(rtarg);
+    heldPersistRef = -1;
     if (pblock) {
       namePrefixCache = GetParamInt(PB_USE_NAME_PREFIX);
       ApplyReloadSettingRule();
@@ -202,6 +203,7 @@ BOOL KelvaronsHelper::IsRealDependency(ReferenceTarget* target) {
 RefResult KelvaronsHelper::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message,
                                             BOOL) {
   if (hTarget && hTarget == pblock) {
+    heldPersistRef = -1;
     if (pblock->LastNotifyParamID() >= 0 && accessorEnabled == 1) RefreshManagerIfVisible();
   } else if (hTarget && hTarget == sceneMtlHolder && message == REFMSG_SUBANIM_STRUCTURE_CHANGED) {
     // The load keeps the scene material library empty while its merge runs.
@@ -282,7 +284,10 @@ BOOL KelvaronsHelper::IsNested() {
   return node != GetCOREInterface()->GetRootNode();
 }
 
-BOOL KelvaronsHelper::GetPersistRef() { return GetParamInt(PB_PERSIST_REF) ? TRUE : FALSE; }
+BOOL KelvaronsHelper::GetPersistRef() {
+  if (heldPersistRef >= 0) return heldPersistRef;
+  return GetParamInt(PB_PERSIST_REF) ? TRUE : FALSE;
+}
 
 MSTR KelvaronsHelper::GetActiveFilePath() {
   MSTR path;

@@ -214,6 +214,11 @@ public:
   int locDepStamp = 0;
   // The records' local-dependency answers under locDepStamp.
   LocDepCache locDepAnswers;
+  // PersistRef as the running unload read it at its start (every record it
+  // collects or deletes asks, and the block's read is costly); -1 outside an
+  // unload, and from the moment the block may hold another value (a write,
+  // a change message, a new block).
+  int heldPersistRef = -1;
   // 1 after a successful load, 0 after an unload.
   int loaded = 0;
   // A nested reference of the file needed a proxy swap at render time.

@@ -23,7 +23,10 @@ template <typename Op> void WithAccessorQuiet(KelvaronsHelper* helper, Op op) {
 
 void KelvaronsPBAccessor::Set(PB2Value& v, ReferenceMaker* owner, ParamID id, int, TimeValue t) {
   auto* helper = dynamic_cast<KelvaronsHelper*>(owner);
-  if (!helper || !helper->pblock || helper->accessorEnabled != 1) return;
+  if (!helper) return;
+  // Written with messages off, the block tells the helper nothing else.
+  if (id == PB_PERSIST_REF) helper->heldPersistRef = -1;
+  if (!helper->pblock || helper->accessorEnabled != 1) return;
   switch (id) {
   case PB_ACTIVE:
     if (v.i) LoadReference(helper);

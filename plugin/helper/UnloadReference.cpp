@@ -155,6 +155,22 @@ private:
   bool nested_ = false;
 };
 
+// The helper's PersistRef read once for the unload, as it stands at its
+// start; asked of the block again once the unload ends, however it ends.
+class PersistRefHeld {
+public:
+  explicit PersistRefHeld(KelvaronsHelper* helper) : helper_(helper) {
+    helper_->heldPersistRef = -1;
+    helper_->heldPersistRef = helper_->GetPersistRef();
+  }
+  ~PersistRefHeld() { helper_->heldPersistRef = -1; }
+  PersistRefHeld(const PersistRefHeld&) = delete;
+  PersistRefHeld& operator=(const PersistRefHeld&) = delete;
+
+private:
+  KelvaronsHelper* helper_;
+};
+
 } // namespace
 
 void RememberOverrides(KelvaronsHelper* helper) {
@@ -235,6 +251,7 @@ unsigned int UnloadReference(KelvaronsHelper* helper) {
     hold.Open();
     step = StepUnloadHoldChecked;
 
+    PersistRefHeld persistRef(helper);
     RecordLightExclusions(helper);
     RecordHolderExclusions(helper);
     if (GetPrintTimes()) phaseTimer.StartTimer();

@@ -562,6 +562,48 @@ TEST_F(ReloadReferenceTest, FailedUnloadInsideAHoldClosesItsNestedHold) {
   EXPECT_EQ(theHold.NestingLevel(), 0);
 }
 
+// The unload reads PersistRef once for its records. A handler that switches
+// it on while the nodes are deleted, with reference messages on or off, is
+// seen by the records asked after it; once the unload is over the block is
+// read again.
+TEST_F(ReloadReferenceTest, PersistRefWrittenDuringAnUnloadCountsFromThere) {
+  struct Switcher {
+    KelvaronsHelper* helper;
+    bool messagesOff;
+    int calls = 0;
+    BOOL before = TRUE;
+    BOOL after = FALSE;
+    static void OnDelete(void* param, NotifyInfo*) {
+      auto* self = static_cast<Switcher*>(param);
+      if (self->calls++ > 0) return;
+      self->before = self->helper->GetPersistRef();
+      if (self->messagesOff) DisableRefMsgs();
+      self->helper->pblock->SetValue(PB_PERSIST_REF, 0, TRUE);
+      if (self->messagesOff) EnableRefMsgs();
+      self->after = self->helper->GetPersistRef();
+    }
+  };
+  const std::wstring source = SaveSource();
+  for (const bool messagesOff : {false, true}) {
+    SCOPED_TRACE(messagesOff ? "messages off" : "messages on");
+    ResetAll();
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    Switcher switcher{helper, messagesOff};
+    RegisterNotification(Switcher::OnDelete, &switcher, NOTIFY_SCENE_PRE_DELETED_NODE);
+    EXPECT_GT(helper->Unload(), 0);
+    UnRegisterNotification(Switcher::OnDelete, &switcher, NOTIFY_SCENE_PRE_DELETED_NODE);
+
+    ASSERT_GT(switcher.calls, 0);
+    EXPECT_FALSE(switcher.before);
+    EXPECT_TRUE(switcher.after);
+    helper->pblock->SetValue(PB_PERSIST_REF, 0, FALSE);
+    EXPECT_FALSE(helper->GetPersistRef());
+    helper->pblock->SetValue(PB_PERSIST_REF, 0, TRUE);
+    EXPECT_TRUE(helper->GetPersistRef());
+  }
+}
+
 // A scene holding a reference is saved and opened again, with the source
 // file's time stamp unchanged or changed. A persistent reference is reloaded
 // by its reload setting; one that does not persist is always merged anew.
