@@ -42,6 +42,15 @@ void LocDepCache::Set(AnimHandle handle, bool answer) {
   entry = (handle << 1) | (answer ? 1 : 0);
 }
 
+int LocDepCache::FindOrHoldNo(AnimHandle handle) {
+  if (4 * (used_ + 1) > 3 * slots_.size()) Grow();
+  AnimHandle& entry = slots_[SlotOf(handle)];
+  if (entry != 0) return static_cast<int>(entry & 1);
+  ++used_;
+  entry = handle << 1;
+  return -1;
+}
+
 void LocDepCache::Grow() {
   std::vector<AnimHandle> old(slots_.empty() ? kFirstSize : 2 * slots_.size(), AnimHandle(0));
   old.swap(slots_);

@@ -21,6 +21,9 @@ public:
   int Find(AnimHandle handle) const;
   // Holds answer for the animatable of handle, in place of an earlier one.
   void Set(AnimHandle handle, bool answer);
+  // Find, and where no answer is held, holds "no" for the animatable of
+  // handle: the start of a walk that a cycle must not start again.
+  int FindOrHoldNo(AnimHandle handle);
 
 private:
   // The slot of handle, or the empty slot where it goes.

@@ -50,10 +50,9 @@ BOOL RefAnim::IsLocDep(Animatable* anim) {
 
 BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, LocDepCache& answers) {
   const AnimHandle handle = Animatable::GetHandleByAnim(target);
-  if (const int known = answers.Find(handle); known >= 0) return known;
   // Held as "no" while the walk runs: a dependent that leads back here ends
   // the walk instead of starting it again.
-  answers.Set(handle, false);
+  if (const int known = answers.FindOrHoldNo(handle); known >= 0) return known;
 
   BOOL answer = FALSE;
   DependentIterator it(target);
@@ -64,23 +63,25 @@ BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, LocDepCache& answers) {
     // objects; counting it would keep LocDep set forever once set.
     if (dependent == this) continue;
     const SClass_ID sc = dependent->SuperClassID();
-    const Class_ID cid = dependent->ClassID();
     if (sc == BASENODE_CLASS_ID) {
       if (!HasNodeRecord(dependent)) answer = TRUE;
       continue;
     }
-    if (sc == REF_MAKER_CLASS_ID && cid == CUSTATTRIB_CONTAINER_CLASS_ID) {
-      // A container stands for the animatable that carries it.
-      auto* container = dynamic_cast<ICustAttribContainer*>(dependent);
-      ReferenceTarget* carrier = container ? AsRefTarget(container->GetOwner()) : nullptr;
-      answer = carrier && IsLocDepAt(carrier, answers);
-      continue;
+    if (sc == REF_MAKER_CLASS_ID) {
+      const Class_ID cid = dependent->ClassID();
+      if (cid == CUSTATTRIB_CONTAINER_CLASS_ID) {
+        // A container stands for the animatable that carries it.
+        auto* container = dynamic_cast<ICustAttribContainer*>(dependent);
+        ReferenceTarget* carrier = container ? AsRefTarget(container->GetOwner()) : nullptr;
+        answer = carrier && IsLocDepAt(carrier, answers);
+        continue;
+      }
+      if (cid == kSceneMonitorClass && IsMonitoredClass(target->ClassID())) {
+        answer = TRUE;
+        continue;
+      }
+      if (cid == kIgnoredMakerClass) continue;
     }
-    if (sc == REF_MAKER_CLASS_ID && cid == kSceneMonitorClass && IsMonitoredClass(target->ClassID())) {
-      answer = TRUE;
-      continue;
-    }
-    if (sc == REF_MAKER_CLASS_ID && cid == kIgnoredMakerClass) continue;
     if (sc == REFRECORD_SUPER_CLASS_ID || sc == REFANIM_SUPER_CLASS_ID) {
       answer = dependent->IsRealDependency(target);
       continue;
