@@ -36,7 +36,11 @@ constexpr int kMaxReservedPathLevels = 256;
 
 } // namespace
 
-RefAnim::~RefAnim() { DeleteAllRefsFromMe(); }
+// Slot 0 is all this class sees now: a kind with more slots let go of them in
+// its own destructor, mostly of slot 0 too.
+RefAnim::~RefAnim() {
+  if (anim_) DeleteAllRefsFromMe();
+}
 
 // ---------------------------------------------------------------------------
 // Host operations.

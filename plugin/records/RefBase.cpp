@@ -39,7 +39,11 @@ RefBase::RefBase(BOOL) {}
 
 RefBase::~RefBase() {
   UnRegisterNotification(DeferredRebuildProc, this, NOTIFY_KV_DEFERRED_REBUILD);
-  DeleteAllRefsFromMe();
+  // A node record's destructor has let go of every slot already; the host's
+  // walk over them all again would find nothing to do.
+  bool holds = target_ != nullptr;
+  for (int i = 0; i < refAnims_.Count() && !holds; ++i) holds = refAnims_[i] != nullptr;
+  if (holds) DeleteAllRefsFromMe();
   FreeSubAnimTree();
 }
 
