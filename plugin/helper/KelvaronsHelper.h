@@ -214,10 +214,9 @@ public:
   int locDepStamp = 0;
   // The records' local-dependency answers under locDepStamp.
   LocDepCache locDepAnswers;
-  // PersistRef as the running unload read it at its start (every record it
-  // collects or deletes asks, and the block's read is costly); -1 outside an
-  // unload, and from the moment the block may hold another value (a write,
-  // a change message, a new block).
+  // PersistRef as a running PersistRefHold read it; -1 outside one, and from
+  // the moment the block may hold another value (a write, a change message,
+  // a new block).
   int heldPersistRef = -1;
   // 1 after a successful load, 0 after an unload.
   int loaded = 0;

@@ -3,6 +3,7 @@
 #include "helper/BatchBracket.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/NamePrefixChanges.h"
+#include "helper/PersistRefHold.h"
 #include "helper/SceneSave.h"
 #include "noderef/RefNode.h"
 #include "noderef/RefNodeOverride.h"
@@ -155,25 +156,10 @@ private:
   bool nested_ = false;
 };
 
-// The helper's PersistRef read once for the unload, as it stands at its
-// start; asked of the block again once the unload ends, however it ends.
-class PersistRefHeld {
-public:
-  explicit PersistRefHeld(KelvaronsHelper* helper) : helper_(helper) {
-    helper_->heldPersistRef = -1;
-    helper_->heldPersistRef = helper_->GetPersistRef();
-  }
-  ~PersistRefHeld() { helper_->heldPersistRef = -1; }
-  PersistRefHeld(const PersistRefHeld&) = delete;
-  PersistRefHeld& operator=(const PersistRefHeld&) = delete;
-
-private:
-  KelvaronsHelper* helper_;
-};
-
 } // namespace
 
 void RememberOverrides(KelvaronsHelper* helper) {
+  PersistRefHold persistRef(helper);
   for (int i = 0; i < helper->refMaterials.Count(); ++i)
     if (RefMaterial* record = helper->refMaterials[i]) record->Remember();
   for (int i = 0; i < helper->refNodes.Count(); ++i)
@@ -251,7 +237,8 @@ unsigned int UnloadReference(KelvaronsHelper* helper) {
     hold.Open();
     step = StepUnloadHoldChecked;
 
-    PersistRefHeld persistRef(helper);
+    // The host asks the records again while it deletes the nodes.
+    PersistRefHold persistRef(helper);
     RecordLightExclusions(helper);
     RecordHolderExclusions(helper);
     if (GetPrintTimes()) phaseTimer.StartTimer();

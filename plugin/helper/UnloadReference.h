@@ -31,7 +31,8 @@ unsigned int UnloadReference(KelvaronsHelper* helper);
 
 // Every material record, then every node record, remembers its state; the
 // node records without local dependents are judged again once all have
-// collected; then the helper's local-dependency stamp moves on.
+// collected; then the helper's local-dependency stamp moves on. The helper's
+// PersistRef is read once for all of them (PersistRefHold).
 void RememberOverrides(KelvaronsHelper* helper);
 
 // Replaces a kept node's object by a placeholder (when CanLightenNode) and
