@@ -51,8 +51,11 @@ int LocDepCache::FindOrHoldNo(AnimHandle handle) {
   return -1;
 }
 
+// Four times the room at each growth: a helper's first collect fills the
+// table from empty, and rehashing every answer at each doubling cost more
+// than the walks that gave them.
 void LocDepCache::Grow() {
-  std::vector<AnimHandle> old(slots_.empty() ? kFirstSize : 2 * slots_.size(), AnimHandle(0));
+  std::vector<AnimHandle> old(slots_.empty() ? kFirstSize : 4 * slots_.size(), AnimHandle(0));
   old.swap(slots_);
   for (AnimHandle entry : old)
     if (entry != 0) slots_[SlotOf(entry >> 1)] = entry;
