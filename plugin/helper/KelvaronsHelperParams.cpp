@@ -48,7 +48,8 @@ ParamBlockDesc2* MakeKelvaronsHelperParamDesc(ClassDesc2* cd) {
           ParamDef(PB_PERSIST_REF, L"PersistRef", TYPE_BOOL, kFlags)
               .LocalName(IDS_PERSIST_REFERENCE)
               .Default(0)
-              .CheckBox(IDC_HELPER_PERSIST),
+              .CheckBox(IDC_HELPER_PERSIST)
+              .Accessor(accessor),
           ParamDef(PB_RELOAD_IF_CHANGED, L"ReloadIfChanged", TYPE_BOOL, kFlags)
               .LocalName(IDS_RELOAD_IF_CHANGED)
               .Default(0)

@@ -24,7 +24,8 @@ template <typename Op> void WithAccessorQuiet(KelvaronsHelper* helper, Op op) {
 void KelvaronsPBAccessor::Set(PB2Value& v, ReferenceMaker* owner, ParamID id, int, TimeValue t) {
   auto* helper = dynamic_cast<KelvaronsHelper*>(owner);
   if (!helper) return;
-  // Written with messages off, the block tells the helper nothing else.
+  // The value a PersistRefHold read is stale now; written with reference
+  // messages off, the block tells the helper nothing else.
   if (id == PB_PERSIST_REF) helper->heldPersistRef = -1;
   if (!helper->pblock || helper->accessorEnabled != 1) return;
   switch (id) {

@@ -11,7 +11,8 @@ public:
   // Active on loads the reference and off unloads it; FileName reloads it,
   // ProxyFileName too while the proxy is shown in the viewport;
   // UseProxyInViewport reloads; UseNamePrefix renames by the new prefix;
-  // ReloadIfChanged and PersistReloadType keep each other in step.
+  // ReloadIfChanged and PersistReloadType keep each other in step;
+  // PersistRef drops the value a PersistRefHold read, also while quiet.
   void Set(PB2Value& v, ReferenceMaker* owner, ParamID id, int tabIndex, TimeValue t) override;
 };
 
