@@ -388,6 +388,10 @@ private:
   bool isRoot_;
   bool inScene_ = true;
   bool deleting_ = false; // inside Interface::DeleteNode
+  // Deleted later by the Interface::DeleteNodes call that is running: a
+  // parent deleted before it moves it, when it has no children, to the top
+  // level as it stands.
+  bool deletedLater_ = false;
   bool selected_ = false;  // kept by the Interface's selection
   INode* parent_ = nullptr;
   std::vector<INode*> children_;

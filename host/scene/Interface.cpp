@@ -159,7 +159,14 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
     SyncModifyPanel();
   }
   const TimeValue t = time_;
-  while (node->NumberOfChildren() > 0) root_->Reparent(node->GetChildNode(0), t, keepChildTM);
+  // A childless child that the same DeleteNodes call deletes later goes
+  // anyway, and no node below it depends on where it stands: its placement
+  // is not worked out to be kept.
+  while (node->NumberOfChildren() > 0) {
+    INode* child = node->GetChildNode(0);
+    const bool goesAlone = child->deletedLater_ && child->NumberOfChildren() == 0;
+    root_->Reparent(child, t, keepChildTM && !goesAlone);
+  }
   node->RemoveFromParent();
   node->parent_ = nullptr;
   node->inScene_ = false;

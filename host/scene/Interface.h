@@ -69,7 +69,10 @@ public:
   // Deletes the nodes in table order, each as DeleteNode does (defined in
   // InterfaceDeleteNodes.cpp). The handles are taken first: a node that an
   // earlier deletion's handlers already deleted, and a null entry, are
-  // skipped. redraw and overrideSlaveTM change nothing headless.
+  // skipped. A childless child that the call deletes later is not placed to
+  // keep its world transform when its parent goes first: it moves to the top
+  // level as it stands (should its own deletion fail, it stays there so).
+  // redraw and overrideSlaveTM change nothing headless.
   virtual void DeleteNodes(INodeTab& nodes, BOOL keepChildTM = TRUE, BOOL redraw = TRUE,
                            BOOL overrideSlaveTM = FALSE);
 

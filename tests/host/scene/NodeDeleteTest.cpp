@@ -186,4 +186,63 @@ TEST_F(NodeDeleteTest, DeletingAgainFromAPreDeleteHandlerLeavesItToTheFirstCall)
   EXPECT_EQ(b->GetParentNode(), Root());
 }
 
+// A childless child deleted by the same call as its parent is not placed for
+// nothing; every node left in the scene keeps its place, and the mark that
+// says a node goes later must not outlive the call, whether the call ends,
+// is undone and redone, or fails half-way.
+TEST_F(NodeDeleteTest, NodesDeletedTogetherLeaveTheRestInPlaceAndNoMarkBehind) {
+  const Matrix3 bWorld = b->GetNodeTM(0);
+  const Matrix3 cWorld = c->GetNodeTM(0);
+  auto deleteHeld = [&](std::vector<INode*> nodes) {
+    INodeTab tab;
+    for (INode* node : nodes) tab.Append(1, &node);
+    theHold.Begin();
+    ip->DeleteNodes(tab);
+    theHold.Accept(L"Delete");
+  };
+
+  deleteHeld({a, b});
+  EXPECT_EQ(c->GetParentNode(), Root());
+  EXPECT_TRUE(Near(c->GetNodeTM(0), cWorld)) << "a grandchild left in the scene keeps its place";
+  ASSERT_TRUE(theHold.Undo());
+
+  deleteHeld({a, b, c});
+  EXPECT_FALSE(c->IsInScene());
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(b->GetParentNode(), a);
+  EXPECT_EQ(c->GetParentNode(), b);
+  EXPECT_TRUE(Near(b->GetNodeTM(0), bWorld));
+  EXPECT_TRUE(Near(c->GetNodeTM(0), cWorld));
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_FALSE(c->IsInScene());
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_TRUE(Near(c->GetNodeTM(0), cWorld));
+
+  // c came back unmarked: its parent deleted alone leaves it in place.
+  ip->DeleteNode(b);
+  EXPECT_EQ(c->GetParentNode(), Root());
+  EXPECT_TRUE(Near(c->GetNodeTM(0), cWorld));
+
+  // A call that fails at c leaves c where its parent's deletion put it, and
+  // unmarked.
+  a->AttachChild(c);
+  auto refuse = [](void* param, NotifyInfo* info) {
+    if (info->callParam == param) throw MAXException(L"refused");
+  };
+  RegisterNotification(refuse, c, NOTIFY_SCENE_PRE_DELETED_NODE);
+  INodeTab both;
+  both.Append(1, &a);
+  both.Append(1, &c);
+  EXPECT_THROW(ip->DeleteNodes(both), MAXException);
+  UnRegisterNotification(refuse, c, NOTIFY_SCENE_PRE_DELETED_NODE);
+  ASSERT_TRUE(c->IsInScene());
+  EXPECT_EQ(c->GetParentNode(), Root());
+  const Matrix3 cLeft = c->GetNodeTM(0);
+  INode* d = MakeNode(L"D");
+  d->SetNodeTM(0, Offset(0, 5, 0));
+  d->AttachChild(c);
+  ip->DeleteNode(d);
+  EXPECT_TRUE(Near(c->GetNodeTM(0), cLeft));
+}
+
 } // namespace
