@@ -154,6 +154,31 @@ TEST_F(MtlTest, LibraryFindsItsEntriesAfterEveryWayTheyChange) {
   EXPECT_EQ(lib->Count(), 2);
 }
 
+TEST_F(MtlTest, AMaterialAddedUnderAFreeNameTakesTheLowestFreeNumber) {
+  struct Case {
+    std::vector<const MCHAR*> entries;
+    const MCHAR* name;
+    const MCHAR* added;
+  };
+  const Case cases[] = {
+      {{L"Wood"}, L"Brick", L"Brick"},
+      {{L"Brick"}, L"Brick", L"Brick001"},
+      {{L"Brick", L"Brick001", L"Brick003"}, L"Brick", L"Brick002"},
+      {{L"Brick7", L"Brick001", L"Brick002"}, L"Brick7", L"Brick003"},
+      // Only numbers written as the rename writes them are taken.
+      {{L"Brick", L"Brick01", L"Brick0001", L"Brick001x", L"Bricks001"}, L"Brick", L"Brick001"},
+      {{L"Brick", L"Brick1000", L"Brick001", L"Brick99999999999"}, L"Brick", L"Brick002"},
+      {{L"12", L"001"}, L"12", L"002"},
+  };
+  for (const Case& c : cases) {
+    lib->SetCount(0);
+    for (const MCHAR* entry : c.entries) lib->Add(Named(entry));
+    auto* mtl = Named(c.name);
+    EXPECT_EQ(lib->AddUnderFreeName(mtl), static_cast<int>(c.entries.size())) << c.name;
+    EXPECT_EQ(mtl->GetName(), MSTR(c.added)) << c.name;
+  }
+}
+
 TEST_F(MtlTest, DependentThatEmptiesTheLibraryOnEveryChangeKeepsItEmpty) {
   auto* used = Named(L"Used");
   auto* unused = Named(L"Unused");
