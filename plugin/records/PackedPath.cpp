@@ -38,8 +38,7 @@ std::byte* PackedPath::Place(std::size_t bytes) {
   return block_;
 }
 
-void PackedPath::Assign(PathNamesView names, const PathNumbers& numbers) {
-  const std::size_t bytes = BytesFor(names, numbers);
+void PackedPath::Assign(PathNamesView names, const PathNumbers& numbers, std::size_t bytes) {
   if (bytes == 0) {
     FreeBlock();
     return;

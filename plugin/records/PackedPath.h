@@ -31,7 +31,10 @@ public:
   void GiveRoom(std::byte* room, std::size_t bytes);
 
   // Replaces the whole path.
-  void Assign(PathNamesView names, const PathNumbers& numbers);
+  void Assign(PathNamesView names, const PathNumbers& numbers) { Assign(names, numbers, BytesFor(names, numbers)); }
+  // The same with bytes, BytesFor(names, numbers), counted already: a new
+  // record's maker counts them for the room it makes.
+  void Assign(PathNamesView names, const PathNumbers& numbers, std::size_t bytes);
   void Assign(const PathNames& names, const PathNumbers& numbers) { Assign(ViewOf(names), numbers); }
   void Assign(const PackedPath& other);
 

@@ -220,9 +220,9 @@ void RefAnim::SetPathByNumber(PathNumbers numbers, BOOL hold) {
 
 PathNumbers RefAnim::GetPathByNumber() { return path_.Numbers(); }
 
-void RefAnim::SetPaths(PathNamesView names, const PathNumbers& numbers) {
+void RefAnim::SetPaths(PathNamesView names, const PathNumbers& numbers, std::size_t bytes) {
   HoldPathByNumber();
-  path_.Assign(names, numbers);
+  path_.Assign(names, numbers, bytes);
 }
 
 void RefAnim::SetFlags(int state, int) { overrideState_ = static_cast<BYTE>(state); }

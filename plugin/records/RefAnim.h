@@ -148,8 +148,9 @@ public:
   // With hold, the old numbers go on the host's hold first (undoable).
   virtual void SetPathByNumber(PathNumbers numbers, BOOL hold);
   virtual PathNumbers GetPathByNumber();
-  // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record.
-  void SetPaths(PathNamesView names, const PathNumbers& numbers);
+  // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record;
+  // bytes is PackedPath::BytesFor(names, numbers), which its maker counted.
+  void SetPaths(PathNamesView names, const PathNumbers& numbers, std::size_t bytes);
   // Overwrites the override byte without undo; flag is not used.
   virtual void SetFlags(int state, int flag);
   virtual int GetFlags();

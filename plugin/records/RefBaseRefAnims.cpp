@@ -131,7 +131,8 @@ RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, PathNamesView names, c
                               int state) {
   ReferenceTarget* target = AsTarget(anim);
   if (anim && !target) return nullptr;
-  RefAnim* record = CreateRefAnim(code, PackedPath::BytesFor(names, numbers));
+  const std::size_t pathBytes = PackedPath::BytesFor(names, numbers);
+  RefAnim* record = CreateRefAnim(code, pathBytes);
   if (!record) return nullptr;
   // Nothing references the new record yet: it is released again unless it
   // is handed out, also when binding it throws (after the error text, which
@@ -139,7 +140,7 @@ RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, PathNamesView names, c
   UnclaimedRecord unclaimed(record);
   record->SetOwner(this);
   record->SetFlags(state, 0);
-  record->SetPaths(names, numbers);
+  record->SetPaths(names, numbers, pathBytes);
   record->SetForceApply((code & KindFlagForceApply) ? TRUE : FALSE);
   try {
     record->SetAnim(target);

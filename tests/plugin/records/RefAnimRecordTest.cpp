@@ -247,9 +247,10 @@ TEST_F(RefAnimRecord, CloneCopiesPathAndStateButNotTheSwitches) {
 TEST_F(RefAnimRecord, APathOutgrowingItsRoomAndComingBackStaysWhole) {
   const PathNames first = PathOf({L"TM", L"Position"});
   const PathNumbers firstNumbers = NumbersOf({3, 1});
-  RefAnim* record = owner_->Add(CreateRefAnim(0x10001, PackedPath::BytesFor(ViewOf(first), firstNumbers)));
+  const std::size_t firstBytes = PackedPath::BytesFor(ViewOf(first), firstNumbers);
+  RefAnim* record = owner_->Add(CreateRefAnim(0x10001, firstBytes));
   ASSERT_NE(record, nullptr);
-  record->SetPaths(ViewOf(first), firstNumbers);
+  record->SetPaths(ViewOf(first), firstNumbers, firstBytes);
   EXPECT_EQ(record->GetPath(), first);
   EXPECT_EQ(record->GetPathByNumber(), firstNumbers);
 
@@ -257,9 +258,10 @@ TEST_F(RefAnimRecord, APathOutgrowingItsRoomAndComingBackStaysWhole) {
   record->SetPathByNumber(NumbersOf({3, 1, 4}), FALSE);
   EXPECT_EQ(record->GetPath(), first);
   EXPECT_EQ(record->GetPathByNumber(), NumbersOf({3, 1, 4}));
-  record->SetPaths(ViewOf(PathOf({L"TM", L"Positions"})), firstNumbers);
+  const PathNames longer = PathOf({L"TM", L"Positions"});
+  record->SetPaths(ViewOf(longer), firstNumbers, PackedPath::BytesFor(ViewOf(longer), firstNumbers));
   EXPECT_EQ(record->GetPath(), PathOf({L"TM", L"Positions"}));
-  record->SetPaths(ViewOf(first), firstNumbers);
+  record->SetPaths(ViewOf(first), firstNumbers, firstBytes);
   record->SetPathByNumber(NumbersOf({3, 1, 4, 1, 5}), FALSE);
   EXPECT_EQ(record->GetPath(), first);
   EXPECT_EQ(record->GetPathByNumber(), NumbersOf({3, 1, 4, 1, 5}));
