@@ -6,12 +6,15 @@
 
 #include <cassert>
 #include <iterator>
+#include <type_traits>
 
 namespace {
 
 constexpr Class_ID kCustAttribContainerClass(0x5DDB3626, 0x23B708DB);
 
 } // namespace
+
+static_assert(std::is_trivial_v<RefSubAnim>, "the tree's fills and copies of nodes are byte fills and copies");
 
 bool IsCustAttribContainer(Animatable* anim) { return anim && anim->ClassID() == kCustAttribContainerClass; }
 

@@ -38,16 +38,19 @@ public:
 private:
   friend class RefSubAnimTree;
 
-  const RefSubAnimTree* tree_ = nullptr;
-  Animatable* anim_ = nullptr;
-  int firstChild_ = 0;
-  int childRoom_ = 0;
-  int numChildren_ = 0;
-  int firstName_ = 0;
-  int numNames_ = 0;
+  // No member initializers: the table makes every node value-initialized
+  // (all zero), and a trivial node lets the table's fills and copies run
+  // as plain byte fills and copies.
+  const RefSubAnimTree* tree_;
+  Animatable* anim_;
+  int firstChild_;
+  int childRoom_;
+  int numChildren_;
+  int firstName_;
+  int numNames_;
   // False for an empty path child, which occupies its slot but is no node.
-  bool present_ = false;
-  bool keepsNames_ = false;
+  bool present_;
+  bool keepsNames_;
 };
 
 // The table of one tree. Emptying it keeps its room, so that rebuilding a
