@@ -5,14 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-void StoreU32(BYTE* at, ULONG v) {
-  for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
-}
-
-} // namespace
-
 void ChunkWriter::Fail(std::wstring what) {
   if (error_.empty()) error_ = std::move(what);
 }
@@ -31,42 +23,17 @@ void ChunkWriter::Flush() {
   used_ = 0;
 }
 
-void ChunkWriter::BeginChunk(USHORT id) {
-  if (!open_.empty()) {
-    Open& parent = open_.back();
-    if (parent.hasData) {
-      Fail(FormatWide(L"chunk 0x%04X opened inside chunk 0x%04X, which already holds data", id, parent.id));
-    }
-    parent.hasChunks = true;
-  }
-  open_.push_back({id, spilled_ + used_});
-  // The length word is set when the chunk closes.
-  BYTE* header = Extend(ChunkFormat::kHeaderSize);
-  header[0] = static_cast<BYTE>(id);
-  header[1] = static_cast<BYTE>(id >> 8);
-  StoreU32(header + 2, 0);
-  Spill();
+void ChunkWriter::RefuseChunk(USHORT id) {
+  Fail(FormatWide(L"chunk 0x%04X opened inside chunk 0x%04X, which already holds data", id, open_.back().id));
 }
 
-void ChunkWriter::EndChunk() {
-  if (open_.empty()) {
-    Fail(L"EndChunk without an open chunk");
-    return;
-  }
-  const Open chunk = open_.back();
-  open_.pop_back();
-  const std::size_t length = spilled_ + used_ - chunk.headerAt - ChunkFormat::kHeaderSize;
-  if (length > ChunkFormat::kMaxLength) {
-    Fail(FormatWide(L"chunk 0x%04X is %zu bytes long, over the 2 GB limit of a chunk", chunk.id, length));
-    return;
-  }
-  ULONG word = static_cast<ULONG>(length);
-  if (chunk.hasChunks) word |= ChunkFormat::kContainerBit;
-  const std::size_t wordAt = chunk.headerAt + 2;
-  if (wordAt >= spilled_) {
-    StoreU32(bytes_.data() + (wordAt - spilled_), word);
-    return;
-  }
+void ChunkWriter::RefuseEnd() { Fail(L"EndChunk without an open chunk"); }
+
+void ChunkWriter::RefuseLength(USHORT id, std::size_t length) {
+  Fail(FormatWide(L"chunk 0x%04X is %zu bytes long, over the 2 GB limit of a chunk", id, length));
+}
+
+void ChunkWriter::PatchSpilled(std::size_t wordAt, ULONG word) {
   // A length word is never split by a spill: the header goes in whole.
   BYTE stored[4];
   StoreU32(stored, word);
@@ -80,26 +47,11 @@ bool ChunkWriter::RefuseData() {
   return false;
 }
 
-IOResult ChunkWriter::Write(const void* buf, std::size_t nbytes) {
-  if (!TakesData()) return IO_ERROR;
-  if (nbytes == 0) return IO_OK;
-  std::memcpy(Extend(nbytes), buf, nbytes);
-  Spill();
-  return IO_OK;
-}
-
 IOResult ChunkWriter::PutU8(BYTE v) { return Write(&v, 1); }
 
 IOResult ChunkWriter::PutU16(USHORT v) {
   const BYTE b[2] = {static_cast<BYTE>(v), static_cast<BYTE>(v >> 8)};
   return Write(b, 2);
-}
-
-IOResult ChunkWriter::PutU32(ULONG v) {
-  if (!TakesData()) return IO_ERROR;
-  StoreU32(Extend(4), v);
-  Spill();
-  return IO_OK;
 }
 
 IOResult ChunkWriter::PutFloat(float v) {

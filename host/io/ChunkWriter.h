@@ -14,6 +14,7 @@
 #include "refs/ReferenceMaker.h"
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -40,13 +41,50 @@ public:
   // once. sink must outlive the writer.
   ChunkWriter(ChunkSink& sink, std::size_t window) : sink_(&sink), window_(window) {}
 
-  void BeginChunk(USHORT id);
-  void EndChunk();
+  // Inline, as the writes: a save opens and closes a chunk for every few
+  // bytes it writes.
+  void BeginChunk(USHORT id) {
+    if (!open_.empty()) {
+      Open& parent = open_.back();
+      if (parent.hasData) RefuseChunk(id);
+      parent.hasChunks = true;
+    }
+    open_.push_back({id, spilled_ + used_});
+    // The length word is set when the chunk closes.
+    BYTE* header = Extend(ChunkFormat::kHeaderSize);
+    header[0] = static_cast<BYTE>(id);
+    header[1] = static_cast<BYTE>(id >> 8);
+    StoreU32(header + 2, 0);
+    Spill();
+  }
+  void EndChunk() {
+    if (open_.empty()) return RefuseEnd();
+    const Open chunk = open_.back();
+    open_.pop_back();
+    const std::size_t length = spilled_ + used_ - chunk.headerAt - ChunkFormat::kHeaderSize;
+    if (length > ChunkFormat::kMaxLength) return RefuseLength(chunk.id, length);
+    ULONG word = static_cast<ULONG>(length);
+    if (chunk.hasChunks) word |= ChunkFormat::kContainerBit;
+    const std::size_t wordAt = chunk.headerAt + 2;
+    if (wordAt >= spilled_) StoreU32(bytes_.data() + (wordAt - spilled_), word);
+    else PatchSpilled(wordAt, word);
+  }
 
-  IOResult Write(const void* buf, std::size_t nbytes);
+  IOResult Write(const void* buf, std::size_t nbytes) {
+    if (!TakesData()) return IO_ERROR;
+    if (nbytes == 0) return IO_OK;
+    std::memcpy(Extend(nbytes), buf, nbytes);
+    Spill();
+    return IO_OK;
+  }
   IOResult PutU8(BYTE v);
   IOResult PutU16(USHORT v);
-  IOResult PutU32(ULONG v);
+  IOResult PutU32(ULONG v) {
+    if (!TakesData()) return IO_ERROR;
+    StoreU32(Extend(4), v);
+    Spill();
+    return IO_OK;
+  }
   IOResult PutI32(LONG v) { return PutU32(static_cast<ULONG>(v)); }
   IOResult PutFloat(float v);
   // A wide string as UTF-32LE code units with a terminating null unit.
@@ -72,7 +110,16 @@ private:
     bool hasData = false;
     bool hasChunks = false;
   };
+  static void StoreU32(BYTE* at, ULONG v) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
+  }
   void Fail(std::wstring what);
+  // The misuses BeginChunk and EndChunk meet, told out of line.
+  void RefuseChunk(USHORT id);
+  void RefuseEnd();
+  void RefuseLength(USHORT id, std::size_t length);
+  // Sets the length word of a chunk whose header the sink holds already.
+  void PatchSpilled(std::size_t wordAt, ULONG word);
   // Whether data may go into the open chunk now (it then holds data); a
   // misuse fails the writer. Inline, as Extend: a save calls them for every
   // few bytes.
