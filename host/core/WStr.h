@@ -20,6 +20,12 @@ public:
   WStr(const wchar_t* s) : s_(s ? s : L"") {}
   WStr(std::wstring s) : s_(std::move(s)) {}
   WStr(std::wstring_view s) : s_(s) {}
+  // In place: a class name asked for into the same string, as a save does
+  // for every object, reuses its buffer.
+  WStr& operator=(const wchar_t* s) {
+    s_ = s ? s : L"";
+    return *this;
+  }
 
   const wchar_t* data() const { return s_.c_str(); }
   operator const wchar_t*() const { return s_.c_str(); }
