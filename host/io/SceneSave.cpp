@@ -47,6 +47,8 @@ IOResult SceneSave::WriteCString(const char* str) {
 ULONG SceneSave::GetRefID(void* ptarg) { return static_cast<ULONG>(ids_.Find(ptarg)); }
 
 std::wstring SceneSave::FinishObject() {
+  // The usual end: an object that closed what it opened and misused nothing.
+  if (depth_ == 0 && error_.empty() && !writer_.Failed()) return {};
   if (depth_ != 0) Misuse(std::to_wstring(depth_) + L" chunk(s) left open");
   for (; depth_ > 0; --depth_) writer_.EndChunk();
   if (error_.empty() && writer_.Failed()) error_ = writer_.Error();
