@@ -47,6 +47,8 @@ IOResult ChunkReader::Fail(const std::wstring& what) {
   return IO_ERROR;
 }
 
+IOResult ChunkReader::RefuseClose() { return Fail(L"CloseChunk without an open chunk"); }
+
 IOResult ChunkReader::RefuseHeader(std::size_t end) {
   if (end - pos_ < ChunkFormat::kHeaderSize) {
     return Fail(FormatWide(L"truncated chunk header: %zu bytes left where a %u-byte header starts", end - pos_,

@@ -68,7 +68,7 @@ public:
   bool CurChunkHoldsChunks() const { return !open_.empty() && open_.back().holdsChunks; }
   // Skips the rest of the innermost open chunk and closes it.
   IOResult CloseChunk() {
-    if (open_.empty()) return Fail(L"CloseChunk without an open chunk");
+    if (open_.empty()) return RefuseClose();
     pos_ = open_.back().end;
     open_.pop_back();
     return IO_OK;
@@ -145,6 +145,9 @@ private:
            static_cast<ULONG>(at[3]) << 24;
   }
   IOResult Fail(const std::wstring& what);
+  // CloseChunk with no chunk open: IO_ERROR, saying so (out of line, so that
+  // the close itself stays a few instructions).
+  IOResult RefuseClose();
   // The header at the read position does not fit before end: IO_ERROR,
   // saying how.
   IOResult RefuseHeader(std::size_t end);
