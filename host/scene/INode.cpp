@@ -338,7 +338,7 @@ IOResult INode::Load(ILoad* iload) {
       wchar_t* name = nullptr;
       res = iload->ReadWStringChunk(&name);
       if (res != IO_OK) return res;
-      name_ = MSTR(name);
+      name_ = name;
     } else {
       bool known = false;
       res = LoadNodeProperty(iload, props_, known);

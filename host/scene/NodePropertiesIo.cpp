@@ -144,20 +144,21 @@ bool VisitValue(Props& p, USHORT id, Visit&& visit) {
 
 constexpr USHORT kUserPropsChunk = 0x0190;
 
+// A chunk longer than any value: read whole, as a value's chunk is, and
+// refused. Out of line, so that the read of a value needs no heap.
+[[gnu::noinline]] IOResult RefuseLongValue(ILoad* iload, ULONG length) {
+  std::vector<BYTE> bytes(length);
+  ULONG read = 0;
+  const IOResult res = iload->Read(bytes.data(), length, &read);
+  return res != IO_OK ? res : IO_ERROR;
+}
+
 // The open chunk as one value of v's type.
 template <class T>
 IOResult ReadValue(ILoad* iload, T& v) {
-  // A node reads some twenty of these: a chunk of a length a value can have
-  // is read on the stack; only a broken file's longer one is read whole on
-  // the heap, so that the reader still reports it as before.
-  BYTE small[kMaxValueBytes];
-  std::vector<BYTE> large;
   const ULONG length = iload->CurChunkLength();
-  BYTE* bytes = small;
-  if (length > sizeof small) {
-    large.resize(length);
-    bytes = large.data();
-  }
+  if (length > kMaxValueBytes) return RefuseLongValue(iload, length);
+  BYTE bytes[kMaxValueBytes];
   ULONG read = 0;
   const IOResult res = iload->Read(bytes, length, &read);
   if (res != IO_OK) return res;
