@@ -416,8 +416,9 @@ IOResult ParamBlock2::Load(ILoad* iload) {
       }
       const int index = desc_->IDtoIndex(static_cast<ParamID>(saved.id));
       // A parameter whose definition changed type since is left at its default.
-      if (index >= 0 && desc_->GetParamDefByIndex(index).type == saved.type) {
-        const ParamDef& def = desc_->GetParamDefByIndex(index);
+      const ParamDef* found = index >= 0 ? &desc_->GetParamDefByIndex(index) : nullptr;
+      if (found && found->type == saved.type) {
+        const ParamDef& def = *found;
         if (IsTabParamType(def.type)) values_.Table(static_cast<std::size_t>(index)).assign(saveCount, DefaultEntry(index));
         const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
         const std::size_t n = std::min(entries.size(), saved.Size());

@@ -46,10 +46,8 @@ ParamDef& ParamBlockDesc2::GetParamDef(ParamID id) {
   return params_[static_cast<std::size_t>(index)];
 }
 
-ParamDef& ParamBlockDesc2::GetParamDefByIndex(int index) {
-  if (index < 0 || index >= Count())
-    throw MAXException(WStr(FormatWide(L"Parameter block \"%s\" (id %d) has no parameter at index %d",
-                                       int_name.data(), static_cast<int>(ID), index)),
-                       0);
-  return params_[static_cast<std::size_t>(index)];
+void ParamBlockDesc2::RefuseIndex(int index) const {
+  throw MAXException(WStr(FormatWide(L"Parameter block \"%s\" (id %d) has no parameter at index %d", int_name.data(),
+                                     static_cast<int>(ID), index)),
+                     0);
 }

@@ -49,7 +49,10 @@ public:
   // The definition of id; throws MAXException naming the block and the id
   // when there is none.
   ParamDef& GetParamDef(ParamID id);
-  ParamDef& GetParamDefByIndex(int index);
+  ParamDef& GetParamDefByIndex(int index) {
+    if (index < 0 || index >= Count()) RefuseIndex(index);
+    return params_[static_cast<std::size_t>(index)];
+  }
 
   // The automatic rollout (ParamMap2.h): sets P_AUTO_UI with the dialog
   // resource of the class's module and the string-table id of the title.
@@ -65,6 +68,9 @@ public:
   IParamMap2* GetMap() { return map_; }
 
 private:
+  // Throws MAXException naming the block and the index it has no parameter at.
+  [[noreturn]] void RefuseIndex(int index) const;
+
   friend class ClassDesc2;
   friend class ParamMap2;
   std::vector<ParamDef> params_;
