@@ -83,14 +83,36 @@ public:
   IOResult Read(void* buf, std::size_t nbytes, std::size_t* nb) {
     // The common case (a raw chunk that holds the bytes) here; anything else
     // goes the long way, which tells what is wrong.
-    if (open_.empty() || open_.back().holdsChunks || open_.back().end - pos_ < nbytes)
-      return ReadChecked(buf, nbytes, nb);
-    // Most reads are one number: a copy of known size takes no call.
-    if (nbytes == 4) std::memcpy(buf, bytes_.data() + pos_, 4);
-    else if (nbytes) std::memcpy(buf, bytes_.data() + pos_, nbytes);
-    pos_ += nbytes;
+    if (!CanRead(nbytes)) return ReadChecked(buf, nbytes, nb);
+    Take(buf, nbytes);
     if (nb) *nb = nbytes;
     return IO_OK;
+  }
+  // Whether the open chunk holds nbytes of raw bytes at the read position.
+  bool CanRead(std::size_t nbytes) const {
+    return !open_.empty() && !open_.back().holdsChunks && open_.back().end - pos_ >= nbytes;
+  }
+  // Copies nbytes that CanRead allowed and reads past them.
+  void Take(void* buf, std::size_t nbytes) {
+    const BYTE* from = bytes_.data() + pos_;
+    auto* to = static_cast<BYTE*>(buf);
+    // Most reads are one number or a few: copies of a known size take no
+    // call, and two that overlap cover any length between one and two times
+    // theirs.
+    if (nbytes == 4) {
+      std::memcpy(to, from, 4);
+    } else if (nbytes == 1) {
+      *to = *from;
+    } else if (nbytes >= 8 && nbytes <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + nbytes - 8, from + nbytes - 8, 8);
+    } else if (nbytes > 16 && nbytes <= 32) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + nbytes - 16, from + nbytes - 16, 16);
+    } else if (nbytes) {
+      std::memcpy(to, from, nbytes);
+    }
+    pos_ += nbytes;
   }
   IOResult GetU8(BYTE& v);
   IOResult GetU16(USHORT& v);

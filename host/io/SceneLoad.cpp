@@ -8,6 +8,12 @@ SceneLoad::SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::
 
 IOResult SceneLoad::Read(void* buf, ULONG nbytes, ULONG* nb) {
   Reading();
+  if (reader_.CanRead(nbytes)) {
+    reader_.Take(buf, nbytes);
+    if (nb) *nb = nbytes;
+    return IO_OK;
+  }
+  // A read the chunk cannot give: the reader copies what there is and says why.
   std::size_t n = 0;
   const IOResult res = reader_.Read(buf, nbytes, &n);
   if (nb) *nb = static_cast<ULONG>(n);
