@@ -9,6 +9,7 @@
 // outside the buffer, whatever the bytes say.
 #pragma once
 
+#include "ByteCopy.h"
 #include "ChunkFormat.h"
 #include "KeptStrings.h"
 #include "refs/ReferenceMaker.h"
@@ -94,24 +95,7 @@ public:
   }
   // Copies nbytes that CanRead allowed and reads past them.
   void Take(void* buf, std::size_t nbytes) {
-    const BYTE* from = bytes_.data() + pos_;
-    auto* to = static_cast<BYTE*>(buf);
-    // Most reads are one number or a few: copies of a known size take no
-    // call, and two that overlap cover any length between one and two times
-    // theirs.
-    if (nbytes == 4) {
-      std::memcpy(to, from, 4);
-    } else if (nbytes == 1) {
-      *to = *from;
-    } else if (nbytes >= 8 && nbytes <= 16) {
-      std::memcpy(to, from, 8);
-      std::memcpy(to + nbytes - 8, from + nbytes - 8, 8);
-    } else if (nbytes > 16 && nbytes <= 32) {
-      std::memcpy(to, from, 16);
-      std::memcpy(to + nbytes - 16, from + nbytes - 16, 16);
-    } else if (nbytes) {
-      std::memcpy(to, from, nbytes);
-    }
+    CopyBytes(static_cast<BYTE*>(buf), bytes_.data() + pos_, nbytes);
     pos_ += nbytes;
   }
   IOResult GetU8(BYTE& v);

@@ -10,11 +10,11 @@
 // wrong first, so the caller can refuse to write the stream out.
 #pragma once
 
+#include "ByteCopy.h"
 #include "ChunkFormat.h"
 #include "refs/ReferenceMaker.h"
 
 #include <cstddef>
-#include <cstring>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -73,7 +73,7 @@ public:
   IOResult Write(const void* buf, std::size_t nbytes) {
     if (!TakesData()) return IO_ERROR;
     if (nbytes == 0) return IO_OK;
-    std::memcpy(Extend(nbytes), buf, nbytes);
+    CopyBytes(Extend(nbytes), static_cast<const BYTE*>(buf), nbytes);
     Spill();
     return IO_OK;
   }
