@@ -5,7 +5,7 @@
 SceneSave::SceneSave(ChunkWriter& writer, const SavedObjectIds& ids, std::wstring fileName)
     : writer_(writer), ids_(ids), fileName_(std::move(fileName)) {}
 
-IOResult SceneSave::Misuse(const std::wstring& what) {
+IOResult SceneSave::Misuse(const wchar_t* what) {
   if (error_.empty()) error_ = what;
   return IO_ERROR;
 }
@@ -49,7 +49,7 @@ ULONG SceneSave::GetRefID(void* ptarg) { return static_cast<ULONG>(ids_.Find(pta
 std::wstring SceneSave::FinishObject() {
   // The usual end: an object that closed what it opened and misused nothing.
   if (depth_ == 0 && error_.empty() && !writer_.Failed()) return {};
-  if (depth_ != 0) Misuse(std::to_wstring(depth_) + L" chunk(s) left open");
+  if (depth_ != 0) Misuse((std::to_wstring(depth_) + L" chunk(s) left open").c_str());
   for (; depth_ > 0; --depth_) writer_.EndChunk();
   if (error_.empty() && writer_.Failed()) error_ = writer_.Error();
   return std::exchange(error_, std::wstring());

@@ -29,7 +29,9 @@ public:
   std::wstring FinishObject();
 
 private:
-  IOResult Misuse(const std::wstring& what);
+  // Records what (the first misuse only) and answers IO_ERROR. Takes the
+  // text as it is, so that a caller builds no string on its own path.
+  IOResult Misuse(const wchar_t* what);
 
   ChunkWriter& writer_;
   const SavedObjectIds& ids_;
