@@ -2,13 +2,6 @@
 
 #include <bit>
 
-std::size_t SavedObjectIds::SlotOf(const void* object) const {
-  // Heap objects are 16-byte aligned: the low bits tell little. The
-  // multiply spreads the rest over the high bits, which pick the slot.
-  const std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) >> 4;
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
-}
-
 void SavedObjectIds::Grow() {
   std::vector<Slot> old = std::move(slots_);
   slots_.assign(old.empty() ? std::size_t{64} : old.size() * 2, Slot{});

@@ -24,7 +24,12 @@ private:
     const void* object = nullptr;
     int index = -1;
   };
-  std::size_t SlotOf(const void* object) const;
+  std::size_t SlotOf(const void* object) const {
+    // Heap objects are 16-byte aligned: the low bits tell little. The
+    // multiply spreads the rest over the high bits, which pick the slot.
+    const std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) >> 4;
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
   void Grow();
 
   std::vector<Slot> slots_; // a power of two in size, at most half full
