@@ -89,10 +89,11 @@ void SceneReader::Build() {
     objects_.assign(image_.objects.size(), nullptr);
     const std::vector<char> sceneOnly =
         content_ == Content::Nodes ? SceneOnlyObjects() : std::vector<char>(image_.objects.size(), 0);
+    const ClassDirectory& classes = GetClassDirectory();
     for (std::size_t i = 0; i < image_.objects.size(); ++i) {
       const SceneFileObject& entry = image_.objects[i];
       if (sceneOnly[i]) continue; // the scene's own, which only an open takes
-      ClassDesc* desc = GetClassDirectory().FindClass(entry.superClassId, entry.classId);
+      ClassDesc* desc = classes.FindClass(entry.superClassId, entry.classId);
       if (!desc) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: no such class is registered",
                                              fileName_.c_str(), i, ClassText(image_, entry).c_str())));
