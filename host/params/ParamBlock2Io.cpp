@@ -387,10 +387,21 @@ IOResult ParamBlock2::Load(ILoad* iload) {
     if (iload->CurChunkID() == kHeaderChunk) {
       ULONG sclass = 0, a = 0, b = 0;
       int blockId = -1;
-      res = ReadValue(iload, sclass);
-      if (res == IO_OK) res = ReadValue(iload, a);
-      if (res == IO_OK) res = ReadValue(iload, b);
-      if (res == IO_OK) res = ReadValue(iload, blockId);
+      if (iload->CurChunkLength() >= 4 * sizeof(ULONG)) {
+        // A whole header is read in one go; a short one value by value, so
+        // that the read that fails is the one it always was.
+        ULONG header[4] = {};
+        res = ReadValue(iload, header);
+        sclass = header[0];
+        a = header[1];
+        b = header[2];
+        blockId = static_cast<int>(header[3]);
+      } else {
+        res = ReadValue(iload, sclass);
+        if (res == IO_OK) res = ReadValue(iload, a);
+        if (res == IO_OK) res = ReadValue(iload, b);
+        if (res == IO_OK) res = ReadValue(iload, blockId);
+      }
       if (res != IO_OK) return res;
       if (!desc_) {
         auto* cd = dynamic_cast<ClassDesc2*>(GetClassDirectory().FindClass(sclass, Class_ID(a, b)));
