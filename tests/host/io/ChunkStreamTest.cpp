@@ -140,6 +140,42 @@ TEST(ChunkStream, NestedChunksAndTypedValuesRoundTrip) {
   EXPECT_STREQ(ws, L"n\u00e9\U0001F600");
 }
 
+// Short raw copies take fixed-size paths in the writer and the reader that
+// overlap two copies: every length comes back byte for byte, and a read
+// writes nothing past what it was asked for.
+TEST(ChunkStream, RawBytesOfEveryShortLengthRoundTrip) {
+  constexpr std::size_t kLongest = 40;
+  std::vector<BYTE> data(kLongest);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(37 * i + 1);
+  ChunkWriter w;
+  w.BeginChunk(0x10);
+  for (std::size_t n = 0; n <= kLongest; ++n) {
+    w.BeginChunk(static_cast<USHORT>(n));
+    ASSERT_EQ(w.Write(data.data(), n), IO_OK);
+    w.EndChunk();
+  }
+  w.EndChunk();
+  ASSERT_FALSE(w.Failed()) << Narrow(w.Error());
+  const std::vector<BYTE> bytes = w.Bytes();
+
+  ChunkReader r(bytes);
+  ASSERT_EQ(r.OpenChunk(), IO_OK);
+  for (std::size_t n = 0; n <= kLongest; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(r.OpenChunk(), IO_OK);
+    ASSERT_EQ(r.CurChunkLength(), n);
+    std::vector<BYTE> got(n + 8, 0xEE);
+    std::size_t nb = 0;
+    ASSERT_EQ(r.Read(got.data(), n, &nb), IO_OK);
+    EXPECT_EQ(nb, n);
+    EXPECT_TRUE(std::equal(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(n), got.begin()));
+    EXPECT_TRUE(std::all_of(got.begin() + static_cast<std::ptrdiff_t>(n), got.end(), [](BYTE b) { return b == 0xEE; }));
+    EXPECT_EQ(r.Remaining(), 0u);
+    ASSERT_EQ(r.CloseChunk(), IO_OK);
+  }
+  EXPECT_FALSE(r.Failed());
+}
+
 TEST(ChunkStream, KeptStringsStayValidWhileTheReaderLives) {
   // Many kept strings, wide and narrow, of many lengths and a few long ones:
   // none moves when more are read.
