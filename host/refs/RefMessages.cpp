@@ -1,13 +1,9 @@
 #include "ReferenceTarget.h"
 
-namespace {
-int disableCount = 0;
-}
+int refmsgs_detail::disabled = 0;
 
-void DisableRefMsgs() { ++disableCount; }
+void DisableRefMsgs() { ++refmsgs_detail::disabled; }
 
 void EnableRefMsgs() {
-  if (disableCount > 0) --disableCount;
+  if (refmsgs_detail::disabled > 0) --refmsgs_detail::disabled;
 }
-
-bool RefMsgsEnabled() { return disableCount == 0; }

@@ -179,7 +179,14 @@ private:
 // deleted target are still emptied while messages are off.
 void DisableRefMsgs();
 void EnableRefMsgs();
-bool RefMsgsEnabled();
+
+namespace refmsgs_detail {
+// The open DisableRefMsgs calls (RefMessages.cpp).
+extern int disabled;
+} // namespace refmsgs_detail
+
+// Inline: every change of a reference and every message asks it.
+inline bool RefMsgsEnabled() { return refmsgs_detail::disabled == 0; }
 
 // Deep-copy map of one clone operation: each original is cloned once, so
 // shared targets stay shared in the copy. Post-patch procedures run when the
