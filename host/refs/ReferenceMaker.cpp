@@ -81,13 +81,13 @@ ReferenceMaker::~ReferenceMaker() {
 }
 
 RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld) {
-  return ReplaceSlot(which, newTarget, delOld, false);
+  if (which < 0 || which >= NumRefs()) return REF_FAIL;
+  return ReplaceSlot(which, GetReference(which), newTarget, delOld, false);
 }
 
-RefResult ReferenceMaker::ReplaceSlot(int which, RefTargetHandle newTarget, BOOL delOld, bool lastSlotOfOld) {
-  if (which < 0 || which >= NumRefs()) return REF_FAIL;
+RefResult ReferenceMaker::ReplaceSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, BOOL delOld,
+                                      bool lastSlotOfOld) {
   if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
-  ReferenceTarget* old = GetReference(which);
   if (old == newTarget) return REF_SUCCEED;
   if (newTarget && (IsReferenced() || static_cast<ReferenceMaker*>(newTarget) == this) && newTarget->LeadsTo(this))
     return REF_FAIL;
@@ -96,12 +96,15 @@ RefResult ReferenceMaker::ReplaceSlot(int which, RefTargetHandle newTarget, BOOL
   const bool oldDying = old && old->TestAFlag(A_IS_DELETED);
   if (theHold.Holding() && !oldDying && !TestAFlag(A_IS_DELETED))
     theHold.Put(new ReplaceRefRestore(this, which, old, newTarget));
-  return SwapReference(which, newTarget, delOld, true, lastSlotOfOld);
+  return SwapSlot(which, old, newTarget, delOld, true, lastSlotOfOld);
 }
 
-RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell,
-                                        bool lastSlotOfOld) {
-  ReferenceTarget* old = GetReference(which);
+RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell) {
+  return SwapSlot(which, GetReference(which), newTarget, delOld, tell, false);
+}
+
+RefResult ReferenceMaker::SwapSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, BOOL delOld, bool tell,
+                                   bool lastSlotOfOld) {
   if (old == newTarget) return REF_SUCCEED;
   SetReference(which, newTarget);
   // What the maker really stored: a maker may refuse or adjust a target.
@@ -109,7 +112,7 @@ RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BO
 
   bool joinedNow = false;
   if (now && now != old) {
-    joinedNow = !now->IsDependent(this);
+    joinedNow = !DependentLinks::Contains(now->dependents_, this);
     if (joinedNow) ReferenceTarget::Link(this, now);
     else SharedSlots::Count(this, now);
   }
@@ -155,7 +158,7 @@ RefResult ReferenceMaker::DeleteAllRefsFromMe() {
     // an earlier slot) left this slot behind: the link is gone, so the slot
     // is only emptied and the freed target never read.
     if (!TargetLinks::Contains(targets_, target)) SetReference(i, nullptr);
-    else ReplaceSlot(i, nullptr, TRUE, census.TakeLast(target) && !SharedSlots::Counted(this, target));
+    else ReplaceSlot(i, target, nullptr, TRUE, census.TakeLast(target) && !SharedSlots::Counted(this, target));
     if (GetAnimByHandle(self) != this) break;
     slots = NumRefs();
   }

@@ -110,13 +110,17 @@ private:
   friend class ReferenceTarget;
   friend class ReplaceRefRestore;
 
-  // ReplaceReference; lastSlotOfOld: the caller knows that no other slot
-  // holds the old target, so no slot is searched for it.
-  RefResult ReplaceSlot(int which, RefTargetHandle newTarget, BOOL delOld, bool lastSlotOfOld);
+  // ReplaceReference for a slot inside 0..NumRefs()-1 that holds old;
+  // lastSlotOfOld: the caller knows that no other slot holds old, so no slot
+  // is searched for it.
+  RefResult ReplaceSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, BOOL delOld,
+                        bool lastSlotOfOld);
   // ReplaceReference without the undo record; tell sends the REF_ADDED and
   // REF_DELETED notices.
-  RefResult SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell,
-                          bool lastSlotOfOld = false);
+  RefResult SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell);
+  // SwapReference of a slot that holds old (the caller read it).
+  RefResult SwapSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, BOOL delOld, bool tell,
+                     bool lastSlotOfOld);
   // Whether some slot of this maker holds target.
   bool HoldsInSomeSlot(ReferenceTarget* target);
   // Whether anything references this maker (only a target can be
