@@ -194,10 +194,13 @@ void KelvaronsHelper::ApplyReloadSettingRule() {
 }
 
 BOOL KelvaronsHelper::IsRealDependency(ReferenceTarget* target) {
-  if (!GetPersistRef() && IsStrippingOperation() && target && target->SuperClassID() == REFRECORD_SUPER_CLASS_ID) {
-    if (auto* record = dynamic_cast<RefBase*>(target)) return record->IsOverridden();
-  }
-  return TRUE;
+  // A save asks this of every record: the cheap questions first, and the
+  // record found by its interface rather than a cast through the hierarchy.
+  if (!IsStrippingOperation() || !target || target->SuperClassID() != REFRECORD_SUPER_CLASS_ID) return TRUE;
+  if (GetPersistRef()) return TRUE;
+  BaseInterface* found = target->GetInterface(REFBASE_INTERFACE_ID);
+  if (!found) return TRUE;
+  return static_cast<RefBase*>(static_cast<RefBaseInterface*>(found))->IsOverridden();
 }
 
 RefResult KelvaronsHelper::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID&, RefMessage message,
