@@ -83,10 +83,19 @@ void RefBase::DeleteRefAnimsUnderPath(const PathNames& names, const PathNumbers&
 }
 
 RefAnim* RefBase::FindRefAnimOfOwner(RefBase* record, Animatable* anim, const PathNumbers& numbers) {
-  Tab<RefAnim*> records;
-  FindRefAnimsOf(anim, records);
-  for (RefAnim* candidate : records)
-    if (candidate->GetOwner() == record && candidate->GetPathByNumber() == numbers) return candidate;
+  // The first of anim's records in the order of its dependents, found on
+  // the walk itself: a kept record's rebuild asks for every record it makes,
+  // and a list of them all cost a heap block each time one was there.
+  ReferenceTarget* target = AsRefTarget(anim);
+  if (!target) return nullptr;
+  DependentIterator it(target);
+  while (ReferenceMaker* maker = it.Next()) {
+    if (maker->SuperClassID() != REFANIM_SUPER_CLASS_ID) continue;
+    RefAnim* candidate = AsRefAnim(maker);
+    if (candidate && candidate->GetAnim() == target && candidate->GetOwner() == record &&
+        candidate->GetPathByNumber() == numbers)
+      return candidate;
+  }
   return nullptr;
 }
 
