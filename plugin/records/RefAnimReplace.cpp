@@ -41,6 +41,26 @@ ReferenceMaker* LiveMaker(AnimHandle handle) {
   return anim && !anim->TestAFlag(A_IS_DELETED) ? static_cast<ReferenceMaker*>(anim) : nullptr;
 }
 
+// The makers other than maker that may hold old, by handle, in the order of
+// the host's enumeration of old's dependents (depth first, through their own
+// dependents). Only old's own dependents hold it: with at most one of them
+// besides maker no order is left to find, and the enumeration, which climbs
+// through the whole scene above old, is not walked.
+std::vector<AnimHandle> MakersToMove(ReferenceTarget* old, ReferenceMaker* maker) {
+  std::vector<AnimHandle> handles;
+  DependentIterator it(old);
+  int others = 0;
+  while (ReferenceMaker* dependent = it.Next())
+    if (dependent != maker && ++others == 1) handles.push_back(Animatable::GetHandleByAnim(dependent));
+  if (others <= 1) return handles;
+  handles.clear();
+  TransRefEnumProc collector;
+  old->DoEnumDependents(&collector);
+  for (ReferenceMaker* dependent : collector.makers)
+    if (dependent && dependent != maker) handles.push_back(Animatable::GetHandleByAnim(dependent));
+  return handles;
+}
+
 } // namespace
 
 BOOL CanReplaceSameClass(Animatable* oldAnim, Animatable* newAnim, Animatable* parent) {
@@ -110,12 +130,7 @@ void RefAnim::ReplaceAnimDeep(ReferenceTarget* oldAnim, ReferenceTarget* newAnim
   oldAnim->SetAFlag(A_LOCK_TARGET);
   bool moved = false;
   try {
-    TransRefEnumProc collector;
-    oldAnim->DoEnumDependents(&collector);
-    std::vector<AnimHandle> dependents;
-    for (ReferenceMaker* dependent : collector.makers)
-      if (dependent && dependent != maker) dependents.push_back(Animatable::GetHandleByAnim(dependent));
-    for (AnimHandle handle : dependents) {
+    for (AnimHandle handle : MakersToMove(oldAnim, maker)) {
       ReferenceMaker* dependent = LiveMaker(handle);
       if (!dependent) continue;
       for (int r = 0; r < dependent->NumRefs(); ++r) {

@@ -266,23 +266,40 @@ TEST_F(RefAnimDependents, LocDepRebindTakesLocalReferencesAlong) {
 
 TEST_F(RefAnimDependents, DeepReplaceMovesSubAnimatablesOfTheSameClassToo) {
   auto* oldSub = new TestFloatControl(1.0f, kKeptClass);
-  auto* oldParent = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570034, 0), {L"Sub"});
+  auto* oldParent = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570034, 0), {L"Sub", L"Middle"});
   oldParent->ReplaceReference(0, oldSub);
   auto* newSub = new TestFloatControl(2.0f, kKeptClass);
-  auto* newParent = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570034, 0), {L"Sub"});
+  auto* newParent = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570034, 0), {L"Sub", L"Middle"});
   newParent->ReplaceReference(0, newSub);
   auto* usesSub = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570035, 0), {L"a"});
   usesSub->ReplaceReference(0, oldSub);
   auto* usesParent = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570035, 0), {L"b"});
   usesParent->ReplaceReference(0, oldParent);
+  // A second level below, with two users besides its parent.
+  auto* oldLeaf = new TestFloatControl(3.0f, kKeptClass);
+  auto* oldMiddle = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570039, 0), {L"Leaf"});
+  oldMiddle->ReplaceReference(0, oldLeaf);
+  auto* newLeaf = new TestFloatControl(4.0f, kKeptClass);
+  auto* newMiddle = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570039, 0), {L"Leaf"});
+  newMiddle->ReplaceReference(0, newLeaf);
+  oldParent->ReplaceReference(1, oldMiddle);
+  newParent->ReplaceReference(1, newMiddle);
+  auto* firstLeafUser = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570035, 0), {L"c"});
+  firstLeafUser->ReplaceReference(0, oldLeaf);
+  auto* secondLeafUser = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570035, 0), {L"d"});
+  secondLeafUser->ReplaceReference(0, oldLeaf);
   RefAnim* record = Track(newParent);
 
   record->ReplaceAnim(oldParent, newParent);
   EXPECT_EQ(usesParent->GetReference(0), newParent);
   EXPECT_EQ(usesSub->GetReference(0), newSub) << "the sub-animatable's user moved as well";
   EXPECT_EQ(newParent->GetReference(0), newSub);
+  EXPECT_EQ(firstLeafUser->GetReference(0), newLeaf);
+  EXPECT_EQ(secondLeafUser->GetReference(0), newLeaf) << "every user of a deeper level moved";
   usesSub->DeleteThis();
   usesParent->DeleteThis();
+  firstLeafUser->DeleteThis();
+  secondLeafUser->DeleteThis();
 }
 
 TEST_F(RefAnimDependents, SameClassReplacementRules) {
