@@ -31,6 +31,13 @@ struct ReferenceCycle {
 // be as long as the table.
 void FindReferenceCycles(std::size_t count, const RefsOf& refsOf, const std::function<bool(const ReferenceCycle&)>& found);
 
+// Whether the references of count objects hold a cycle. Walks only from the
+// objects that a reference leads back to (an object's own or an earlier
+// index): when objects are numbered in the order a walk of the references
+// found them, as a file's are, few are, and the answer costs a pass over the
+// references.
+bool HasReferenceCycle(std::size_t count, const RefsOf& refsOf);
+
 // A shortest chain of references from one object to another, both included;
 // empty when there is none.
 std::vector<std::size_t> ReferencePath(std::size_t count, const RefsOf& refsOf, std::size_t from, std::size_t to);

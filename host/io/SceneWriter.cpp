@@ -115,10 +115,12 @@ void WriteSceneData(ChunkWriter& w, const SavedObjectIds& ids, const std::vector
 
 void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::vector<int>& slots,
                                const std::vector<std::size_t>& firstSlot) const {
-  FindReferenceCycles(objects.size(),
-                      [&](std::size_t i) {
-                        return std::span<const int>(slots).subspan(firstSlot[i], firstSlot[i + 1] - firstSlot[i]);
-                      },
+  const RefsOf refsOf = [&](std::size_t i) {
+    return std::span<const int>(slots).subspan(firstSlot[i], firstSlot[i + 1] - firstSlot[i]);
+  };
+  // The usual answer, none, found without the walk that would name a cycle.
+  if (!HasReferenceCycle(objects.size(), refsOf)) return;
+  FindReferenceCycles(objects.size(), refsOf,
                       [&](const ReferenceCycle& cycle) {
                         const std::wstring chain = CycleText(cycle.path, [&](std::size_t i) {
                           MSTR className;
