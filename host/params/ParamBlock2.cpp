@@ -33,6 +33,19 @@ bool IsTextType(ParamType2 t) {
   return b == TYPE_STRING || b == TYPE_FILENAME;
 }
 
+// A parameter's kind read from its definition, here where the compiler can
+// inline it: a walk of a block's reference slots asks it of every parameter
+// before the slot it looks for.
+bool IsAnimatableDef(const ParamDef& def) {
+  return (def.flags & P_ANIMATABLE) && (IsNumberType(def.type) || IsPointType(def.type));
+}
+bool HasSlotDef(const ParamDef& def) {
+  if (IsAnimatableDef(def)) return true;
+  if (!IsRefTargetParamType(def.type)) return false;
+  // Owner-held values are single values; a table keeps its own.
+  return !(def.flags & P_OWNERS_REF) || IsTabParamType(def.type);
+}
+
 } // namespace
 
 bool SamePlainValue(ParamType2 type, const PBEntry& a, const PBEntry& b) {
@@ -143,18 +156,9 @@ int ParamBlock2::Locate(ParamID id, int& tabIndex) const {
   return index;
 }
 
-bool ParamBlock2::IsAnimatableParam(int index) const {
-  const ParamDef& def = desc_->GetParamDefByIndex(index);
-  return (def.flags & P_ANIMATABLE) && (IsNumberType(def.type) || IsPointType(def.type));
-}
+bool ParamBlock2::IsAnimatableParam(int index) const { return IsAnimatableDef(desc_->GetParamDefByIndex(index)); }
 
-bool ParamBlock2::HasSlot(int index) const {
-  if (IsAnimatableParam(index)) return true;
-  const ParamDef& def = desc_->GetParamDefByIndex(index);
-  if (!IsRefTargetParamType(def.type)) return false;
-  // Owner-held values are single values; a table keeps its own.
-  return !(def.flags & P_OWNERS_REF) || IsTabParamType(def.type);
-}
+bool ParamBlock2::HasSlot(int index) const { return HasSlotDef(desc_->GetParamDefByIndex(index)); }
 
 bool ParamBlock2::IsSubAnimParam(int index) const {
   if (IsAnimatableParam(index)) return true;
@@ -165,14 +169,14 @@ int ParamBlock2::SlotOf(int index, int tabIndex) const {
   if (!HasSlot(index)) return -1;
   int slot = 0;
   for (int j = 0; j < index; ++j)
-    if (HasSlot(j)) slot += static_cast<int>(values_[static_cast<std::size_t>(j)].size());
+    if (HasSlotDef(desc_->GetParamDefByIndex(j))) slot += static_cast<int>(values_[static_cast<std::size_t>(j)].size());
   return slot + tabIndex;
 }
 
 bool ParamBlock2::EntryOfSlot(int slot, int& index, int& tabIndex) const {
   if (slot < 0) return false;
   for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
-    if (!HasSlot(j)) continue;
+    if (!HasSlotDef(desc_->GetParamDefByIndex(j))) continue;
     const int n = static_cast<int>(values_[static_cast<std::size_t>(j)].size());
     if (slot < n) {
       index = j;
@@ -735,7 +739,7 @@ int ParamBlock2::GetRefNum(int index, int tabIndex) {
 int ParamBlock2::NumRefs() {
   int n = 0;
   for (int j = 0; j < static_cast<int>(values_.size()); ++j)
-    if (HasSlot(j)) n += static_cast<int>(values_[static_cast<std::size_t>(j)].size());
+    if (HasSlotDef(desc_->GetParamDefByIndex(j))) n += static_cast<int>(values_[static_cast<std::size_t>(j)].size());
   return n;
 }
 
