@@ -21,6 +21,7 @@
 #include <optional>
 #include <span>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -176,10 +177,15 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     for (ReferenceTarget* obj : *list)
       if (ids.Insert(obj, static_cast<int>(objects.size()))) objects.push_back(obj);
   }
-  // Every object's reference slots as the walk reads them, kept for the
-  // cycle check: a block's slots are not cheap to ask for.
-  std::vector<ReferenceTarget*> targets;
+  // Every object's references as the file holds them (a target not written
+  // is none), read once as the walk meets them: checked for cycles, then
+  // written as they are, so that the file holds what was checked and no
+  // block is asked for its slots twice.
+  std::vector<int> slots;
   std::vector<std::size_t> firstTarget{0};
+  // References to an object the walk has not saved (yet): another maker may
+  // save it later, so their index is asked for once the walk is done.
+  std::vector<std::pair<std::size_t, ReferenceTarget*>> unsaved;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* maker = objects[i];
     // An object's custom attributes go with it.
@@ -188,22 +194,23 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     const int count = maker->NumRefs();
     for (int s = 0; s < count; ++s) {
       ReferenceTarget* target = maker->GetReference(s);
-      targets.push_back(target);
-      if (!target || ids.Contains(target)) continue;
-      // Nodes belong to the tree: one outside the scene is not saved.
+      const int saved = target ? ids.Find(target) : -1;
+      slots.push_back(saved);
+      if (!target || saved >= 0) continue;
+      // Nodes belong to the tree (all entered first): one outside the scene
+      // is not saved.
       if (target->SuperClassID() == BASENODE_CLASS_ID) continue;
-      if (!maker->IsRealDependency(target) && !maker->ShouldPersistWeakRef(target)) continue;
-      ids.Insert(target, static_cast<int>(objects.size()));
+      if (!maker->IsRealDependency(target) && !maker->ShouldPersistWeakRef(target)) {
+        unsaved.emplace_back(slots.size() - 1, target);
+        continue;
+      }
+      slots.back() = static_cast<int>(objects.size());
+      ids.Insert(target, slots.back());
       objects.push_back(target);
     }
-    firstTarget.push_back(targets.size());
+    firstTarget.push_back(slots.size());
   }
-
-  // The references as the file holds them (a target not written is none):
-  // checked for cycles, then written as they are, so that the file holds
-  // what was checked and no block is asked for its slots twice.
-  std::vector<int> slots(targets.size());
-  for (std::size_t k = 0; k < targets.size(); ++k) slots[k] = ids.Find(targets[k]);
+  for (const auto& [k, target] : unsaved) slots[k] = ids.Find(target);
   RefuseCycles(objects, slots, firstTarget);
 
   FileReplacement file(fileName_);
