@@ -41,8 +41,11 @@ constexpr RefAnimKind KindIKController = 0xE0034;
 // The kind code of anim met below context (the animatable one level up: the
 // node at the top of a walk, the owning object for a parameter block 2).
 // 0 for null. A fixed rule list; the first rule that gives a code decides.
-// Makes no host changes.
-RefAnimKind GetRefAnimKind(Animatable* anim, Animatable* context);
+// Makes no host changes. A walk that has counted anim's path children below
+// context (NumPathSubs with table index -1) passes the count as pathSubs, so
+// that the rules that read it do not count again; a negative pathSubs means
+// not counted.
+RefAnimKind GetRefAnimKind(Animatable* anim, Animatable* context, int pathSubs = -1);
 
 // TRUE when any of anim's references is set.
 BOOL HasAnyReference(Animatable* anim);

@@ -188,11 +188,14 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
     return;
   }
   const int node = subAnimTree_.AppendChild(parent, anim);
+  // Counted once, for the kind's rules and for the walk below: making a
+  // record only references the animatable, so the count stays.
+  const int all = NumPathSubs(anim, context, tabIndex);
 
   int code = 0;
   RefAnim* record = nullptr;
   if (tabIndex < 0) {
-    code = GetRefAnimKind(anim, context);
+    code = GetRefAnimKind(anim, context, all);
     if (code & KindFlagCreate) {
       const bool onlyThisWalk = walkEntries >= 0 && walkEntries == refAnims_.Count();
       record = onlyThisWalk ? nullptr : FindRefAnimOfOwner(this, anim, numbers);
@@ -205,7 +208,6 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
     }
   }
 
-  const int all = NumPathSubs(anim, context, tabIndex);
   // Without KindFlagDescend only the custom-attribute container is walked.
   const int count = (code == 0 || (code & KindFlagDescend)) ? all : std::min(all, 1);
   subAnimTree_.ReserveChildren(node, count);
