@@ -37,10 +37,6 @@ bool IsNode(Animatable* anim) { return anim != nullptr && anim->SuperClassID() =
 
 bool IsDerivedObject(Animatable* anim) { return anim != nullptr && anim->SuperClassID() == GEN_DERIVOB_CLASS_ID; }
 
-bool Is(Animatable* anim, SClass_ID sc, const Class_ID& id) {
-  return anim->SuperClassID() == sc && anim->ClassID() == id;
-}
-
 bool IsOneOf(const Class_ID& id, std::initializer_list<Class_ID> ids) {
   for (const Class_ID& c : ids)
     if (c == id) return true;
@@ -137,7 +133,8 @@ Animatable* ReferenceAt(Animatable* anim, int i) {
 Animatable* SubAnimAt(Animatable* anim, int e) { return e >= 0 && e < anim->NumSubs() ? anim->SubAnim(e) : nullptr; }
 
 // The general rule: sub-animatables first, then the parameter blocks.
-Animatable* GeneralChild(Animatable* anim, int e, ChildName& name) {
+Animatable* GeneralChild(const PathParent& parent, int e, ChildName& name) {
+  Animatable* anim = parent.anim;
   const int subs = anim->NumSubs();
   if (IsListController(anim)) return name.Give(SubAnimAt(anim, e), [&] { return GetSubAnimName(anim, e); });
   if (e < subs) {
@@ -149,11 +146,11 @@ Animatable* GeneralChild(Animatable* anim, int e, ChildName& name) {
       return sub;
     }
     if (sub != nullptr && (sub->SuperClassID() == MATERIAL_CLASS_ID || sub->SuperClassID() == TEXMAP_CLASS_ID) &&
-        anim->SuperClassID() != REFRECORD_SUPER_CLASS_ID && anim->ClassID() != kMultiMaterialClass)
+        parent.superClass != REFRECORD_SUPER_CLASS_ID && parent.classId != kMultiMaterialClass)
       return nullptr;
     return name.Give(sub, [&] {
       MSTR text = GetSubAnimName(anim, e);
-      const SClass_ID sc = anim->SuperClassID();
+      const SClass_ID sc = parent.superClass;
       if (sc == MATERIAL_CLASS_ID || sc == TEXMAP_CLASS_ID || sc == 0x1080) text = GetNameBeforeColon(text);
       return text;
     });
@@ -244,10 +241,24 @@ bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
   return false;
 }
 
+PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
+    : anim(anim), context(context), tableIndex(tableIndex) {
+  if (anim == nullptr) return;
+  superClass = anim->SuperClassID();
+  classId = anim->ClassID();
+}
+
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
+  return NumPathSubs(PathParent(anim, context, tableIndex));
+}
+
+int NumPathSubs(const PathParent& parent) {
+  Animatable* anim = parent.anim;
   if (anim == nullptr) return 0;
-  const SClass_ID sc = anim->SuperClassID();
-  const Class_ID id = anim->ClassID();
+  Animatable* context = parent.context;
+  const int tableIndex = parent.tableIndex;
+  const SClass_ID sc = parent.superClass;
+  const Class_ID& id = parent.classId;
   if (sc == BASENODE_CLASS_ID && context != nullptr) return 0;
   if (sc == GEN_DERIVOB_CLASS_ID) return ModifierCount(anim) + 1 + (IsNode(context) ? 0 : 1);
   if (sc == PARAMETER_BLOCK2_CLASS_ID) {
@@ -257,15 +268,15 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
     const ParamID pid = block->IndextoID(tableIndex);
     return pid < 0 ? 0 : block->Count(pid);
   }
-  if (Is(anim, REF_MAKER_CLASS_ID, CUSTATTRIB_CONTAINER_CLASS_ID)) {
+  if (sc == REF_MAKER_CLASS_ID && id == CUSTATTRIB_CONTAINER_CLASS_ID) {
     auto* container = dynamic_cast<ICustAttribContainer*>(anim);
     return (container != nullptr ? container->GetNumCustAttribs() : 0) + 1;
   }
   // Counted only past the rules that never read the count: a parameter
   // block 2 counts its sub-animatables by going over its parameters.
   const int subs = anim->NumSubs();
-  if (Is(anim, OSM_CLASS_ID, kMorpherClass)) return 101;
-  if (Is(anim, MATERIAL_CLASS_ID, kMultiMaterialClass)) return subs + 1;
+  if (sc == OSM_CLASS_ID && id == kMorpherClass) return 101;
+  if (sc == MATERIAL_CLASS_ID && id == kMultiMaterialClass) return subs + 1;
   if (sc == CTRL_FLOAT_CLASS_ID && id == Class_ID(0x507514E5, 0x30B07FAD)) return subs + 1;
   if (sc == CTRL_FLOAT_CLASS_ID && id == kScriptFloatClass) {
     if (LastParamEntryEmpty(anim)) return subs > 0 ? 2 : 1;
@@ -285,19 +296,27 @@ int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
 Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex) {
   name.str().clear();
   if (anim == nullptr || i < 0) return nullptr;
+  const PathParent parent(anim, context, tableIndex);
   // A table's elements are checked against the table's count by the rule.
-  const bool tableElement = tableIndex >= 0 && anim->SuperClassID() == PARAMETER_BLOCK2_CLASS_ID;
-  if (!tableElement && i >= NumPathSubs(anim, context, tableIndex)) return nullptr;
-  return GetCountedPathSub(anim, context, i, name, tableIndex);
+  const bool tableElement = tableIndex >= 0 && parent.superClass == PARAMETER_BLOCK2_CLASS_ID;
+  if (!tableElement && i >= NumPathSubs(parent)) return nullptr;
+  return GetCountedPathSub(parent, i, name);
 }
 
 Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& text, int tableIndex,
                               EmptyChildName empty) {
+  return GetCountedPathSub(PathParent(anim, context, tableIndex), i, text, empty);
+}
+
+Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& text, EmptyChildName empty) {
   text.str().clear();
+  Animatable* anim = parent.anim;
   if (anim == nullptr || i < 0) return nullptr;
+  Animatable* context = parent.context;
+  const int tableIndex = parent.tableIndex;
   ChildName name{text, empty == EmptyChildName::FromRule};
-  const SClass_ID sc = anim->SuperClassID();
-  const Class_ID id = anim->ClassID();
+  const SClass_ID sc = parent.superClass;
+  const Class_ID& id = parent.classId;
   if (sc == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0) {
     auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block == nullptr) return nullptr;
@@ -322,7 +341,7 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
     if (block == nullptr) return nullptr;
     bool general = false;
     Animatable* child = BlockParameter(block, e, name, general);
-    return general ? GeneralChild(anim, e, name) : child;
+    return general ? GeneralChild(parent, e, name) : child;
   }
   case GEOMOBJECT_CLASS_ID:
     if (id == kPFSourceClass) {
@@ -367,16 +386,17 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
     break;
   default: break;
   }
-  return GeneralChild(anim, e, name);
+  return GeneralChild(parent, e, name);
 }
 
 int FindPathSub(Animatable*& child, Animatable* anim, Animatable* context, int hint, const MSTR& name,
                 int tableIndex) {
   child = nullptr;
-  const int n = NumPathSubs(anim, context, tableIndex);
+  const PathParent parent(anim, context, tableIndex);
+  const int n = NumPathSubs(parent);
   MSTR childName;
   if (hint >= 0 && hint < n) {
-    Animatable* candidate = GetPathSub(anim, context, hint, childName, tableIndex);
+    Animatable* candidate = GetCountedPathSub(parent, hint, childName);
     if (childName == name) {
       child = candidate;
       return hint;
@@ -384,7 +404,7 @@ int FindPathSub(Animatable*& child, Animatable* anim, Animatable* context, int h
   }
   if (hint < n || tableIndex == -1) {
     for (int i = 0; i < n; ++i) {
-      Animatable* candidate = GetPathSub(anim, context, i, childName, tableIndex);
+      Animatable* candidate = GetCountedPathSub(parent, i, childName);
       if (childName == name) {
         child = candidate;
         return i;

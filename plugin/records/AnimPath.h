@@ -22,13 +22,28 @@
 // an index outside a class's children gives an empty child.
 #pragma once
 
+#include "core/ClassId.h"
 #include "core/HostTypes.h"
 #include "core/WStr.h"
 
 class Animatable;
 
+// An animatable whose path children a walk reads one after another, with its
+// class read once: the rules ask for it when counting and for every child.
+struct PathParent {
+  PathParent(Animatable* anim, Animatable* context, int tableIndex);
+
+  Animatable* anim;
+  Animatable* context;
+  int tableIndex;
+  // The class of anim (left as constructed for null).
+  SClass_ID superClass = 0;
+  Class_ID classId;
+};
+
 // The number of path children of anim.
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex);
+int NumPathSubs(const PathParent& parent);
 // Path child i of anim and its name (name is always set; empty for an empty
 // child), or null.
 Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex);
@@ -45,6 +60,8 @@ enum class EmptyChildName {
 // once and skip the recount per child. Past the count the answer is
 // whatever the class's rule gives.
 Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex,
+                              EmptyChildName empty = EmptyChildName::FromRule);
+Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& name,
                               EmptyChildName empty = EmptyChildName::FromRule);
 // The index of the child named name (exact, case-sensitive), trying hint
 // first; -1 when none matches (child is then null). Past the count of a

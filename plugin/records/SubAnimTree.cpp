@@ -160,7 +160,8 @@ void RefBase::RebuildTreeAndRefAnims() {
   if (!root) return;
   TreeBuild build(subAnimTree_);
   const int top = subAnimTree_.Reset(root);
-  const int count = NumPathSubs(root, nullptr, -1);
+  const PathParent level(root, nullptr, -1);
+  const int count = NumPathSubs(level);
   subAnimTree_.ReserveChildren(top, count);
   // One path grows and shrinks with the walk: each record copies it once.
   WalkPath& path = build.Path();
@@ -172,7 +173,7 @@ void RefBase::RebuildTreeAndRefAnims() {
   for (int i = 0; i < refAnims_.Count() && !holdsAny; ++i) holdsAny = refAnims_[i] != nullptr;
   int walkEntries = holdsAny ? -1 : refAnims_.Count();
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(root, nullptr, i, path.NextName(), -1, EmptyChildName::Empty);
+    Animatable* child = GetCountedPathSub(level, i, path.NextName(), EmptyChildName::Empty);
     path.Push(i);
     BuildSubAnimLevel(child, root, top, path, -1, walkEntries);
     path.Pop();
@@ -190,7 +191,8 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   const int node = subAnimTree_.AppendChild(parent, anim);
   // Counted once, for the kind's rules and for the walk below: making a
   // record only references the animatable, so the count stays.
-  const int all = NumPathSubs(anim, context, tabIndex);
+  const PathParent level(anim, context, tabIndex);
+  const int all = NumPathSubs(level);
 
   int code = 0;
   RefAnim* record = nullptr;
@@ -218,7 +220,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Empty;
   for (int i = 0; i < count; ++i) {
     MSTR& name = path.NextName();
-    Animatable* child = GetCountedPathSub(anim, context, i, name, tabIndex, emptyName);
+    Animatable* child = GetCountedPathSub(level, i, name, emptyName);
     if (keepsNames) subAnimTree_.AppendName(node, name);
     if (i == 0 || !record || record->IsUnchanged(i - 1)) {
       path.Push(i);
@@ -238,11 +240,12 @@ void RefBase::RebuildSubAnimTree() {
   if (!root) return;
   TreeBuild build(subAnimTree_);
   const int top = subAnimTree_.Reset(root);
-  const int count = NumPathSubs(root, nullptr, -1);
+  const PathParent level(root, nullptr, -1);
+  const int count = NumPathSubs(level);
   subAnimTree_.ReserveChildren(top, count);
   MSTR name;
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(root, nullptr, i, name, -1, EmptyChildName::Empty);
+    Animatable* child = GetCountedPathSub(level, i, name, EmptyChildName::Empty);
     BuildSubAnimTreeLevel(child, root, top, -1, 1);
   }
 }
@@ -258,14 +261,15 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
   const int node = subAnimTree_.AppendChild(parent, anim);
   const int code = GetRefAnimKind(anim, context);
   if (code != 0 && !(code & KindFlagDescend)) return;
-  const int count = NumPathSubs(anim, context, tabIndex);
+  const PathParent level(anim, context, tabIndex);
+  const int count = NumPathSubs(level);
   subAnimTree_.ReserveChildren(node, count);
   const bool keepsNames = subAnimTree_.KeepsNames(node);
   const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Empty;
   // One name block for the level's children (GetPathSub writes into it).
   MSTR name;
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(anim, context, i, name, tabIndex, emptyName);
+    Animatable* child = GetCountedPathSub(level, i, name, emptyName);
     BuildSubAnimTreeLevel(child, anim, node, child == anim ? i - 1 : -1, depth + 1);
     if (keepsNames) subAnimTree_.AppendName(node, name);
   }
