@@ -329,10 +329,16 @@ RefAnimKind ClassifyObject(Animatable* anim, Animatable* context, SClass_ID sc, 
 } // namespace
 
 RefAnimKind GetRefAnimKind(Animatable* anim, Animatable* context, int pathSubs) {
+  return GetRefAnimKind(PathParent(anim, context, -1), pathSubs);
+}
+
+RefAnimKind GetRefAnimKind(const PathParent& met, int pathSubs) {
+  Animatable* anim = met.anim;
   if (anim == nullptr) return 0;
+  Animatable* context = met.context;
   PathSubCount subs(anim, context, pathSubs);
-  const SClass_ID sc = anim->SuperClassID();
-  const Class_ID id = anim->ClassID();
+  const SClass_ID sc = met.superClass;
+  const Class_ID& id = met.classId;
   if (!anim->CanCopyAnim()) return ClassifyUncopyable(anim, context, sc, id);
   if (id == Class_ID(0xFFFFFFFF, 0)) return KindIgnore;
   if (HasInterface4112(anim)) {

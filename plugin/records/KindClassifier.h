@@ -7,6 +7,7 @@
 #include "core/HostTypes.h"
 
 class Animatable;
+struct PathParent;
 
 // Low 16 bits: the kind number; above them the flags below. The record
 // factory makes records by the whole code, and a kind's KindCode reports the
@@ -46,6 +47,9 @@ constexpr RefAnimKind KindIKController = 0xE0034;
 // that the rules that read it do not count again; a negative pathSubs means
 // not counted.
 RefAnimKind GetRefAnimKind(Animatable* anim, Animatable* context, int pathSubs = -1);
+// The same for an animatable a walk has read the class of (its table index
+// is not read).
+RefAnimKind GetRefAnimKind(const PathParent& met, int pathSubs);
 
 // TRUE when any of anim's references is set.
 BOOL HasAnyReference(Animatable* anim);

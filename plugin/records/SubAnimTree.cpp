@@ -197,7 +197,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   int code = 0;
   RefAnim* record = nullptr;
   if (tabIndex < 0) {
-    code = GetRefAnimKind(anim, context, all);
+    code = GetRefAnimKind(level, all);
     if (code & KindFlagCreate) {
       const bool onlyThisWalk = walkEntries >= 0 && walkEntries == refAnims_.Count();
       record = onlyThisWalk ? nullptr : FindRefAnimOfOwner(this, anim, numbers);
@@ -259,9 +259,9 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
     return;
   }
   const int node = subAnimTree_.AppendChild(parent, anim);
-  const int code = GetRefAnimKind(anim, context);
-  if (code != 0 && !(code & KindFlagDescend)) return;
   const PathParent level(anim, context, tabIndex);
+  const int code = GetRefAnimKind(level, -1);
+  if (code != 0 && !(code & KindFlagDescend)) return;
   const int count = NumPathSubs(level);
   subAnimTree_.ReserveChildren(node, count);
   const bool keepsNames = subAnimTree_.KeepsNames(node);
