@@ -149,7 +149,12 @@ void FlattenNestedReferences(KelvaronsHelper* helper, LoadNodeList& merged) {
   for (int i = merged.Count() - 1; i >= 0; --i) {
     if (i >= merged.Count()) continue;
     INode* node = merged[i];
-    auto* nested = dynamic_cast<KelvaronsHelper*>(node->GetObjectRef());
+    // Only a helper answers the helper's class id: the cast, which costs a
+    // walk of the class tree when it fails, is asked of nothing else.
+    Object* object = node->GetObjectRef();
+    auto* nested = object && object->ClassID() == KELVARONS_HELPER_CLASS_ID
+                       ? dynamic_cast<KelvaronsHelper*>(object)
+                       : nullptr;
     if (!nested) continue;
     if (helper->nestedNeedsRenderSwap == 0 && NeedsRenderSwap(nested)) helper->nestedNeedsRenderSwap = 1;
     MergeNestedReference(nested);
@@ -162,7 +167,9 @@ void FlattenNestedReferences(KelvaronsHelper* helper, LoadNodeList& merged) {
 void CollectMergedLayers(LoadTables& tables, std::unordered_map<ILayer*, MergedLayer*>& byLayer) {
   for (int i = 0; i < tables.merged.Count(); ++i) {
     INode* node = tables.merged[i];
-    auto* layer = dynamic_cast<ILayer*>(node->GetReference(INode::LAYER_REF));
+    // The layer slot holds a layer, the one class with the layer's class id.
+    ReferenceTarget* held = node->GetReference(INode::LAYER_REF);
+    auto* layer = held && held->ClassID() == LAYER_OBJECT_CLASS_ID ? static_cast<ILayer*>(held) : nullptr;
     if (!layer || layer->GetName() == MSTR(L"0")) continue;
     MergedLayer*& record = byLayer[layer];
     if (!record) {
