@@ -51,7 +51,7 @@ IDerivedObject* AsDerivedObject(Animatable* anim) {
 // The first object below the derived objects of the chain that starts at obj.
 Animatable* BaseObjectBelow(Animatable* obj) {
   while (IsDerivedObject(obj)) {
-    auto* dobj = dynamic_cast<IDerivedObject*>(obj);
+    IDerivedObject* dobj = AsDerivedObject(obj);
     if (dobj == nullptr) return nullptr;
     obj = dobj->GetObjRef();
   }
