@@ -149,11 +149,20 @@ RefTargetHandle KelvaronsHelper::GetReference(int i) {
 
 namespace {
 
+// The record a slot receives, or null for anything else.
+template <typename Record> Record* AsRecord(RefTargetHandle target) { return dynamic_cast<Record*>(target); }
+// A node record answers its interface in one call; a cast went through both
+// its bases for every record a load or a reload stores.
+template <> RefNode* AsRecord<RefNode>(RefTargetHandle target) {
+  BaseInterface* found = target ? target->GetInterface(REFNODE_INTERFACE_ID) : nullptr;
+  return found ? static_cast<RefNode*>(static_cast<RefNodeInterface*>(found)) : nullptr;
+}
+
 // Moves the owner link of a record slot from the record leaving it to the
 // one arriving.
 template <typename Record> void StoreRecord(Record*& slot, RefTargetHandle target, KelvaronsHelper* helper) {
   if (slot && helper != gDestroyingHelper) slot->SetOwner(nullptr);
-  slot = dynamic_cast<Record*>(target);
+  slot = AsRecord<Record>(target);
   if (slot) slot->SetOwner(helper);
 }
 
