@@ -12,14 +12,10 @@
 void RefNode::CollectObjLocDep() {
   INode* node = GetNode();
   if (!node || TestOverrideFlag(ModsFullStack)) return;
-  for (Object* level = node->GetObjectRef(); level;) {
-    if (HasOutsideDependents(this, level)) {
-      SetOverrideFlag(OverrideObjLocDep, TRUE, FALSE);
-      if (objLocDepObject_ != node->GetObjectRef()) ReplaceReference(ObjLocDepRef(), node->GetObjectRef());
-      return;
-    }
-    IDerivedObject* derived = AsDerivedObject(level);
-    level = derived ? derived->GetObjRef() : nullptr;
+  if (ChainHasOutsideDependents(this, node->GetObjectRef())) {
+    SetOverrideFlag(OverrideObjLocDep, TRUE, FALSE);
+    if (objLocDepObject_ != node->GetObjectRef()) ReplaceReference(ObjLocDepRef(), node->GetObjectRef());
+    return;
   }
   SetOverrideFlag(OverrideObjLocDep, FALSE, FALSE);
   DeleteReference(ObjLocDepRef());

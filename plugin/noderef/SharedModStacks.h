@@ -7,6 +7,7 @@
 
 #include "core/Tab.h"
 
+class Object;
 class RefNode;
 class ReferenceTarget;
 
@@ -23,3 +24,6 @@ void CollectDependentRefNodes(RefNode* record, ReferenceTarget* object, Referenc
 // record answering that its reference to object is real. Each target is
 // looked at once, so graphs that share targets cost linear time.
 bool HasOutsideDependents(RefNode* record, ReferenceTarget* object);
+// HasOutsideDependents of any level of the object chain from top down
+// through the derived objects' object references.
+bool ChainHasOutsideDependents(RefNode* record, Object* top);

@@ -191,4 +191,34 @@ TEST_F(SharedModifierStacksTest, OutsideDependentsAreFoundThroughSharedGraphs) {
   delete keeper;
 }
 
+// The collect looks for outside users down the node's object chain, one
+// search over all levels: a level below the top reaches the top again (the
+// derived object depends on the object below it), which must not hide a
+// user that only the lower level has.
+TEST_F(SharedModifierStacksTest, AnOutsideUserOfAnyLevelOfTheObjectChainIsFound) {
+  struct Case {
+    const char* name;
+    // The level a local node takes as its object, or null for none.
+    std::function<Object*(INode*)> shared;
+    bool found;
+  };
+  const Case cases[] = {
+      {"NoUser", [](INode*) -> Object* { return nullptr; }, false},
+      {"TopLevel", [](INode* node) -> Object* { return node->GetObjectRef(); }, true},
+      {"BaseObjectBelowTheModifier", [](INode* node) -> Object* { return Level(node)->GetObjRef(); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    INode* crate = WriteStackFile("source.kvs", [](INode* node) { Add(node, Named(new BendModifier, L"Bend")); });
+    ASSERT_NE(Level(crate), nullptr);
+    RefNode* record = KeepRecord(crate);
+    if (Object* shared = c.shared(crate)) GetCOREInterface()->CreateObjectNode(shared)->SetName(L"User");
+    SetOperationState(Unloading);
+    record->Collect();
+    SetOperationState(Idle);
+    EXPECT_EQ(record->TestOverrideFlag(OverrideObjLocDep) != 0, c.found);
+    EXPECT_EQ(record->GetReference(record->GetObjLocDepRefIndex()), c.found ? crate->GetObjectRef() : nullptr);
+  }
+}
+
 } // namespace
