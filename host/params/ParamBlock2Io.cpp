@@ -404,7 +404,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
       }
       if (res != IO_OK) return res;
       if (!desc_) {
-        auto* cd = dynamic_cast<ClassDesc2*>(GetClassDirectory().FindClass(sclass, Class_ID(a, b)));
+        ClassDesc2* cd = GetClassDirectory().FindClass2(sclass, Class_ID(a, b));
         ParamBlockDesc2* found = cd ? cd->GetParamBlockDescByID(static_cast<BlockID>(blockId)) : nullptr;
         if (found) {
           Describe(found);

@@ -32,13 +32,21 @@ bool ClassDirectory::AddClass(ClassDesc* cd, std::wstring& whyNot) {
     return false;
   }
   classes_.push_back(cd);
-  byId_.emplace(Key{sid, id}, cd);
+  if (2 * classes_.size() > slots_.size()) {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : old)
+      if (slot.cd) Insert(slot);
+  }
+  Insert({sid, id, cd, dynamic_cast<ClassDesc2*>(cd)});
   return true;
 }
 
-ClassDesc* ClassDirectory::FindClass(SClass_ID superClassId, const Class_ID& classId) const {
-  const auto it = byId_.find(Key{superClassId, classId});
-  return it == byId_.end() ? nullptr : it->second;
+void ClassDirectory::Insert(const Slot& entry) {
+  std::size_t i = Hash(entry.superClassId, entry.classId) & mask_;
+  while (slots_[i].cd) i = (i + 1) & mask_;
+  slots_[i] = entry;
 }
 
 ClassDesc* ClassDirectory::FindClassByName(const MCHAR* name) const {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 class NamedClassDesc : public ClassDesc2 {
@@ -47,6 +50,45 @@ TEST(ClassDirectory, FindsByIdentityAndByNameAndKeepsTheFirstOfTwoEqualIdentitie
   EXPECT_EQ(dir.FindClassByName(L"BoxShape"), &box);
   EXPECT_EQ(dir.FindClassByName(L"boxshape"), nullptr);
   EXPECT_EQ(dir.FindClassByName(L"Impostor"), nullptr);
+}
+
+// A plain descriptor, one that describes no parameters.
+class PlainClassDesc : public ClassDesc {
+public:
+  explicit PlainClassDesc(Class_ID id) : id_(id) {}
+  int IsPublic() override { return 0; }
+  void* Create(BOOL) override { return nullptr; }
+  const MCHAR* ClassName() override { return L"Plain"; }
+  const MCHAR* NonLocalizedClassName() override { return L"Plain"; }
+  SClass_ID SuperClassID() override { return 0x10; }
+  Class_ID ClassID() override { return id_; }
+  const MCHAR* Category() override { return L"Test"; }
+
+private:
+  Class_ID id_;
+};
+
+// The table grows as classes come: every class added before a growth is
+// found after it, and only a ClassDesc2 is answered as one.
+TEST(ClassDirectory, FindsEveryClassAcrossGrowthAndTellsParameterDescribersApart) {
+  ClassDirectory dir;
+  std::vector<std::unique_ptr<ClassDesc>> descs;
+  std::wstring whyNot;
+  constexpr int kClasses = 1000;
+  for (int i = 0; i < kClasses; ++i) {
+    const Class_ID id(static_cast<ULONG>(i), static_cast<ULONG>(i % 3));
+    if (i % 2) descs.push_back(std::make_unique<NamedClassDesc>(L"Named", nullptr, 0x10, id));
+    else descs.push_back(std::make_unique<PlainClassDesc>(id));
+    ASSERT_TRUE(dir.AddClass(descs.back().get(), whyNot)) << whyNot;
+  }
+  for (int i = 0; i < kClasses; ++i) {
+    const Class_ID id(static_cast<ULONG>(i), static_cast<ULONG>(i % 3));
+    ClassDesc* cd = descs[static_cast<std::size_t>(i)].get();
+    EXPECT_EQ(dir.FindClass(0x10, id), cd) << i;
+    EXPECT_EQ(dir.FindClass2(0x10, id), i % 2 ? static_cast<ClassDesc2*>(cd) : nullptr) << i;
+    EXPECT_EQ(dir.FindClass(0x11, id), nullptr) << i;
+    EXPECT_EQ(dir.FindClass2(0x11, id), nullptr) << i;
+  }
 }
 
 } // namespace
