@@ -33,7 +33,9 @@ public:
 // The added node behind handle while it is still in the scene: handlers of
 // the node-added notification may delete nodes that the merge added.
 INode* AliveNode(AnimHandle handle) {
-  auto* node = dynamic_cast<INode*>(Animatable::GetAnimByHandle(handle));
+  Animatable* anim = Animatable::GetAnimByHandle(handle);
+  // Handles are never reused: what answers is the node or nothing.
+  auto* node = anim && anim->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(anim) : nullptr;
   return node && node->IsInScene() ? node : nullptr;
 }
 
