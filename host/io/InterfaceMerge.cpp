@@ -5,6 +5,7 @@
 #include "HostLog.h"
 #include "SceneFileFormat.h"
 #include "SceneReader.h"
+#include "core/FlatTable.h"
 #include "fault/FaultInjection.h"
 #include "mtl/MtlBaseLib.h"
 #include "notify/Notify.h"
@@ -106,11 +107,17 @@ BOOL Interface::MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, 
     INodeTab merged;
     {
       HoldSuspended suspended;
+      // Merged nodes mostly share a few materials: each is offered to the
+      // library once, not once per node that wears it.
+      FlatTable<Mtl*, bool> offered;
       for (AnimHandle handle : added) {
         INode* node = AliveNode(handle);
         if (!node) continue;
         merged.Append(1, &node);
-        if (Mtl* mtl = node->GetMtl()) lib->AddUnderFreeName(mtl);
+        Mtl* mtl = node->GetMtl();
+        if (!mtl || offered.Find(mtl)) continue;
+        offered.Set(mtl, true);
+        lib->AddUnderFreeName(mtl);
       }
     }
     if (selMerged) {
