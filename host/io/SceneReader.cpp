@@ -129,21 +129,22 @@ void SceneReader::Build() {
 
     // The tree: a node whose object was skipped is left out, and its children
     // go to its nearest kept ancestor.
-    std::vector<INode*> nodeOf(objects_.size(), nullptr);
     std::vector<bool> inTree(objects_.size(), false);
-    std::vector<INode*> standIn(objects_.size(), nullptr); // effective parent of a left-out node
+    // Per node of the file: where its children go, the node itself or, for
+    // a left-out one, its nearest kept ancestor (null: the scene root).
+    std::vector<INode*> childrenGoTo(objects_.size(), nullptr);
     for (const SceneFileNode& entry : image_.nodes) {
-      INode* parent = entry.parent < 0 ? nullptr : (nodeOf[entry.parent] ? nodeOf[entry.parent] : standIn[entry.parent]);
+      INode* parent = entry.parent < 0 ? nullptr : childrenGoTo[entry.parent];
       inTree[entry.object] = true;
       ReferenceTarget* obj = objects_[entry.object];
       if (!obj) {
-        standIn[entry.object] = parent;
+        childrenGoTo[entry.object] = parent;
         continue;
       }
       auto* node = obj->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(obj) : nullptr;
       if (!node) Throw(FormatWide(L"object %d in the node tree is of class %ls, not a node", entry.object,
                                   ClassText(image_, image_.objects[entry.object]).c_str()));
-      nodeOf[entry.object] = node;
+      childrenGoTo[entry.object] = node;
       nodes_.push_back(node);
       parents_.push_back(parent);
     }

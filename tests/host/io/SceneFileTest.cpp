@@ -7,6 +7,8 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <set>
 #include <string>
@@ -233,6 +235,55 @@ TEST_F(SceneFile, MergeAddsFreshCopiesOfTheFileNodesBesideTheScene) {
   EXPECT_EQ(broadcasts[1].node, TopLevel(1));
   EXPECT_EQ(broadcasts[2].node, TopLevel(1)->GetChildNode(0));
   EXPECT_EQ(broadcasts[3].node, TopLevel(2));
+}
+
+// A node of a class nobody registered is left out, and its children go to
+// its nearest kept ancestor: A > B > {C > D, E} with B and C unknown reads as
+// A > {D, E}.
+TEST_F(SceneFile, ChildrenOfALeftOutNodeGoToItsNearestKeptAncestor) {
+  INode* a = MakeNode(L"A");
+  INode* b = MakeNode(L"B", nullptr, a);
+  INode* c = MakeNode(L"C", nullptr, b);
+  MakeNode(L"D", nullptr, c);
+  MakeNode(L"E", nullptr, b);
+  GetCOREInterface()->SaveToFile(Path("chain.kvs").c_str());
+  GetCOREInterface()->ResetScene();
+
+  std::vector<BYTE> bytes = ReadBytes(Path("chain.kvs"));
+  const SceneFileImage image = SceneFileImage::Parse(bytes, L"chain.kvs");
+  auto childrenOf = [&](int parent) {
+    std::vector<int> children;
+    for (const SceneFileNode& node : image.nodes)
+      if (node.parent == parent) children.push_back(node.object);
+    return children;
+  };
+  const int fileB = childrenOf(childrenOf(-1).at(0)).at(0);
+  const int fileC = childrenOf(fileB).at(0);
+  ASSERT_EQ(childrenOf(fileC).size(), 1u) << "C, the child of B that has a child";
+  for (int object : {fileB, fileC}) {
+    // The object's class ids as its class chunk holds them: the class part A
+    // becomes one nobody registered.
+    const SceneFileObject& entry = image.objects[static_cast<std::size_t>(object)];
+    const ULONG ids[3] = {entry.superClassId, entry.classId.PartA(), entry.classId.PartB()};
+    const auto* idBytes = reinterpret_cast<const BYTE*>(ids);
+    const auto at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(entry.offset), bytes.end(), idBytes,
+                                idBytes + sizeof ids);
+    ASSERT_NE(at, bytes.end());
+    const ULONG unknown = 0x7E57DEAD;
+    std::memcpy(&*at + 4, &unknown, 4);
+  }
+  WriteBytes(Path("chain.kvs"), bytes);
+
+  GetCOREInterface()->MergeFromFile(Path("chain.kvs").c_str());
+  ASSERT_THAT(TopLevelNames(), ElementsAre(L"A"));
+  std::vector<std::wstring> children;
+  for (int i = 0; i < TopLevel(0)->NumberOfChildren(); ++i) children.push_back(TopLevel(0)->GetChildNode(i)->GetName());
+  std::sort(children.begin(), children.end());
+  EXPECT_THAT(children, ElementsAre(L"D", L"E"));
+  EXPECT_EQ(TopLevel(0)->GetChildNode(0)->NumberOfChildren(), 0);
+  EXPECT_EQ(TopLevel(0)->GetChildNode(1)->NumberOfChildren(), 0);
+  ASSERT_EQ(GetHostLog().Entries().size(), 2u);
+  EXPECT_THAT(Narrow(GetHostLog().Entries()[0].text), HasSubstr("skipped: no such class is registered"));
 }
 
 TEST_F(SceneFile, FailedSaveLeavesThePreviousFileInPlace) {
