@@ -198,10 +198,14 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
       ip->AddDetachedNode(nodes_[n], parents_[n] ? parents_[n] : ip->GetRootNode());
   }
   // From here on the scene owns what was built; the objects are known by
-  // handle from now on (a post-load callback may free one).
-  std::vector<AnimHandle> handleOf(objects_.size(), 0);
-  for (std::size_t i = 0; i < objects_.size(); ++i)
-    if (objects_[i]) handleOf[i] = Animatable::GetHandleByAnim(objects_[i]);
+  // handle from now on (a post-load callback may free one). Only the scene's
+  // own data names them by file index after this.
+  std::vector<AnimHandle> handleOf;
+  if (content_ == Content::WholeScene) {
+    handleOf.assign(objects_.size(), 0);
+    for (std::size_t i = 0; i < objects_.size(); ++i)
+      if (objects_[i]) handleOf[i] = Animatable::GetHandleByAnim(objects_[i]);
+  }
   objects_.clear();
   std::vector<INode*> added = std::move(nodes_);
   nodes_.clear();
