@@ -235,14 +235,14 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
 }
 
 std::vector<char> SceneReader::SceneOnlyObjects() const {
-  std::vector<char> sceneOnly(image_.objects.size(), 0);
   // Files without a scene chunk hold nothing but what the nodes reach.
-  if (!image_.scene.present) return sceneOnly;
-  std::vector<char> reached(image_.objects.size(), 0);
+  if (!image_.scene.present) return std::vector<char>(image_.objects.size(), 0);
+  // Every object is the scene's own until a node reaches it.
+  std::vector<char> sceneOnly(image_.objects.size(), 1);
   std::vector<int> todo;
   auto reach = [&](int i) {
-    if (i >= 0 && !reached[static_cast<std::size_t>(i)]) {
-      reached[static_cast<std::size_t>(i)] = 1;
+    if (i >= 0 && sceneOnly[static_cast<std::size_t>(i)]) {
+      sceneOnly[static_cast<std::size_t>(i)] = 0;
       todo.push_back(i);
     }
   };
@@ -253,7 +253,6 @@ std::vector<char> SceneReader::SceneOnlyObjects() const {
     for (int ref : image_.Refs(obj)) reach(ref);
     reach(obj.custAttribs);
   }
-  for (std::size_t i = 0; i < sceneOnly.size(); ++i) sceneOnly[i] = !reached[i];
   return sceneOnly;
 }
 
