@@ -156,6 +156,8 @@ void INode::RemoveFromParent() {
 }
 
 void INode::InsertUnder(INode* parent, int at) {
+  if (!goesWhole_)
+    for (INode* up = parent; up && up->goesWhole_; up = up->parent_) up->goesWhole_ = false;
   parent_ = parent;
   auto& siblings = parent->children_;
   // A parent's first child makes room for a few more: growing one child at

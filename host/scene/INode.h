@@ -388,10 +388,12 @@ private:
   bool isRoot_;
   bool inScene_ = true;
   bool deleting_ = false; // inside Interface::DeleteNode
-  // Deleted later by the Interface::DeleteNodes call that is running: a
-  // parent deleted before it moves it, when it has no children, to the top
-  // level as it stands.
-  bool deletedLater_ = false;
+  // Deleted later by the Interface::DeleteNodes call that is running, and so
+  // is every node below it: a parent deleted before it moves it to the top
+  // level as it stands, since nothing that stays depends on where it stands.
+  // A node that comes to stay below it takes the mark off it and off every
+  // marked node above it.
+  bool goesWhole_ = false;
   bool selected_ = false;  // kept by the Interface's selection
   INode* parent_ = nullptr;
   std::vector<INode*> children_;

@@ -159,13 +159,12 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
     SyncModifyPanel();
   }
   const TimeValue t = time_;
-  // A childless child that the same DeleteNodes call deletes later goes
-  // anyway, and no node below it depends on where it stands: its placement
-  // is not worked out to be kept.
+  // A child that the same DeleteNodes call deletes later with every node
+  // below it goes anyway, and nothing that stays depends on where it stands:
+  // its placement is not worked out to be kept.
   while (node->NumberOfChildren() > 0) {
     INode* child = node->GetChildNode(0);
-    const bool goesAlone = child->deletedLater_ && child->NumberOfChildren() == 0;
-    root_->Reparent(child, t, keepChildTM && !goesAlone);
+    root_->Reparent(child, t, keepChildTM && !child->goesWhole_);
   }
   node->RemoveFromParent();
   node->parent_ = nullptr;

@@ -12,30 +12,61 @@ void Interface::DeleteNodes(INodeTab& nodes, BOOL keepChildTM, BOOL /*redraw*/, 
   for (INode* node : nodes)
     if (node) handles.push_back(node->GetHandle());
 
-  // With children kept in place, every node of the table is marked deleted
-  // later until its turn; the marks come off every node that still exists
-  // when the call ends, however it ends, so a node kept for undo or left by
-  // a failure keeps none.
-  struct Marks {
-    const std::vector<ULONG>& handles;
-    bool on;
-    Marks(const std::vector<ULONG>& h, bool keepChildTM) : handles(h), on(keepChildTM) {
-      if (on) Set(true);
+  // With children kept in place, every node of the table that goes with all
+  // the nodes below it is marked until its turn; the marks come off every
+  // node that still exists when the call ends, however it ends, so a node
+  // kept for undo or left by a failure keeps none.
+  class WholeMarks {
+  public:
+    WholeMarks(const std::vector<ULONG>& handles, INode* root, bool keepChildTM) : handles_(handles), on_(keepChildTM) {
+      if (on_) Set(root);
     }
-    ~Marks() {
-      if (on) Set(false);
+    ~WholeMarks() {
+      if (on_) Clear();
     }
-    Marks(const Marks&) = delete;
-    Marks& operator=(const Marks&) = delete;
-    void Set(bool mark) const {
-      for (ULONG handle : handles)
-        if (INode* node = NodeHandles::Find(handle)) node->deletedLater_ = mark;
+    WholeMarks(const WholeMarks&) = delete;
+    WholeMarks& operator=(const WholeMarks&) = delete;
+
+  private:
+    // Every node of the table first; then, children before parents, a node
+    // with a child left unmarked loses its mark. Each node is visited once,
+    // from the topmost node of the table above it.
+    void Set(INode* root) const {
+      for (ULONG handle : handles_)
+        if (INode* node = NodeHandles::Find(handle); node && node != root) node->goesWhole_ = true;
+      std::vector<INode*> order;
+      std::vector<INode*> pending;
+      for (ULONG handle : handles_) {
+        INode* top = NodeHandles::Find(handle);
+        if (!top || !top->goesWhole_ || (top->parent_ && top->parent_->goesWhole_)) continue;
+        pending.push_back(top);
+        while (!pending.empty()) {
+          INode* node = pending.back();
+          pending.pop_back();
+          order.push_back(node);
+          for (INode* child : node->children_)
+            if (child->goesWhole_) pending.push_back(child);
+        }
+      }
+      for (auto it = order.rbegin(); it != order.rend(); ++it)
+        for (INode* child : (*it)->children_)
+          if (!child->goesWhole_) {
+            (*it)->goesWhole_ = false;
+            break;
+          }
     }
-  } marks(handles, keepChildTM);
+    void Clear() const {
+      for (ULONG handle : handles_)
+        if (INode* node = NodeHandles::Find(handle)) node->goesWhole_ = false;
+    }
+
+    const std::vector<ULONG>& handles_;
+    bool on_;
+  } const marks(handles, root_, keepChildTM);
 
   for (ULONG handle : handles)
     if (INode* node = GetINodeByHandle(handle)) {
-      node->deletedLater_ = false;
+      node->goesWhole_ = false;
       DeleteNode(node, keepChildTM);
     }
 }

@@ -186,8 +186,8 @@ TEST_F(NodeDeleteTest, DeletingAgainFromAPreDeleteHandlerLeavesItToTheFirstCall)
   EXPECT_EQ(b->GetParentNode(), Root());
 }
 
-// A childless child deleted by the same call as its parent is not placed for
-// nothing; every node left in the scene keeps its place, and the mark that
+// A child deleted by the same call as its parent, with every node below it,
+// is not placed for nothing; every node left in the scene keeps its place, and the mark that
 // says a node goes later must not outlive the call, whether the call ends,
 // is undone and redone, or fails half-way.
 TEST_F(NodeDeleteTest, NodesDeletedTogetherLeaveTheRestInPlaceAndNoMarkBehind) {
@@ -243,6 +243,44 @@ TEST_F(NodeDeleteTest, NodesDeletedTogetherLeaveTheRestInPlaceAndNoMarkBehind) {
   d->AttachChild(c);
   ip->DeleteNode(d);
   EXPECT_TRUE(Near(c->GetNodeTM(0), cLeft));
+}
+
+// A node that a handler links below nodes the call deletes later stays: the
+// nodes above it are placed as they go, so it keeps its place, and undo and
+// redo put everything back as it was.
+TEST_F(NodeDeleteTest, ANodeLinkedBelowNodesDeletedLaterKeepsItsPlace) {
+  INode* e = MakeNode(L"E");
+  e->SetNodeTM(0, RotateZMatrix(0.3f) * Offset(0, 0, 7));
+  const Matrix3 eWorld = e->GetNodeTM(0);
+  const Matrix3 cWorld = c->GetNodeTM(0);
+  struct Link {
+    INode* deleted;
+    INode* parent;
+    INode* child;
+  } link{a, c, e};
+  auto linkOnce = [](void* param, NotifyInfo* info) {
+    auto* at = static_cast<Link*>(param);
+    if (info->callParam == at->deleted) at->parent->AttachChild(at->child);
+  };
+  RegisterNotification(linkOnce, &link, NOTIFY_SCENE_PRE_DELETED_NODE);
+  INodeTab tab;
+  for (INode* node : {a, b, c}) tab.Append(1, &node);
+  theHold.Begin();
+  ip->DeleteNodes(tab);
+  theHold.Accept(L"Delete");
+  UnRegisterNotification(linkOnce, &link, NOTIFY_SCENE_PRE_DELETED_NODE);
+
+  EXPECT_FALSE(c->IsInScene());
+  EXPECT_EQ(e->GetParentNode(), Root());
+  EXPECT_TRUE(Near(e->GetNodeTM(0), eWorld));
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(e->GetParentNode(), Root());
+  EXPECT_EQ(c->GetParentNode(), b);
+  EXPECT_TRUE(Near(e->GetNodeTM(0), eWorld));
+  EXPECT_TRUE(Near(c->GetNodeTM(0), cWorld));
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_FALSE(c->IsInScene());
+  EXPECT_TRUE(Near(e->GetNodeTM(0), eWorld));
 }
 
 } // namespace
