@@ -127,7 +127,10 @@ FPInterfaceDesc& IKControlDesc() {
 void TakeFootprintsAlong(void*, NotifyInfo* info) {
   auto* node = static_cast<INode*>(info->callParam);
   if (!node || theHold.RestoreOrRedoing()) return;
-  auto* ctrl = dynamic_cast<CATIKTargetControl*>(node->GetTMController());
+  // Most nodes are no IK target: their controller's class rules them out
+  // before the cast, which costs more than the rest of the handler.
+  Control* tm = node->GetTMController();
+  auto* ctrl = tm && tm->ClassID() == CAT_IK_TARGET_CONTROL_CLASS_ID ? dynamic_cast<CATIKTargetControl*>(tm) : nullptr;
   auto* footprints = ctrl ? ctrl->GetReference(2) : nullptr;
   std::vector<ULONG> along;
   for (int i = 0; footprints && i < footprints->NumRefs(); ++i) {
