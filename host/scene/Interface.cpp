@@ -172,11 +172,14 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
 
   node->DeleteAllRefsFromMe();
   node->NotifyDependents(FOREVER, PART_ALL, REFMSG_TARGET_DELETED, 0, FALSE);
-  DirectDependents dependents(node);
-  node->DoEnumDependents(&dependents);
-  for (AnimHandle handle : dependents.makers)
-    if (auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(handle)))
-      maker->DeleteAllRefsToTarget(node);
+  // A node nothing references has no slot to empty: no walk is set up.
+  if (node->HasDependents()) {
+    DirectDependents dependents(node);
+    node->DoEnumDependents(&dependents);
+    for (AnimHandle handle : dependents.makers)
+      if (auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(handle)))
+        maker->DeleteAllRefsToTarget(node);
+  }
 
   node->deleting_ = false;
   if (holding) theHold.Put(new NodeDeletedRestore(node));
