@@ -14,6 +14,8 @@
 #include "objects/Modifier.h"
 #include "undo/Hold.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -189,8 +191,10 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
 
 void Interface::FreeNode(INode* node) {
   // Whatever still depends on the node (an undo keeper) is released by the
-  // reference system when the node goes.
-  node->DeleteAllRefsFromMe();
+  // reference system when the node goes. A node its deletion just emptied
+  // has no slot to go through again.
+  if (std::any_of(std::begin(node->refs_), std::end(node->refs_), [](ReferenceTarget* ref) { return ref != nullptr; }))
+    node->DeleteAllRefsFromMe();
   node->DeleteThis();
 }
 
