@@ -12,6 +12,7 @@
 #include "core/Tab.h"
 #include "core/WStr.h"
 
+#include <cstdint>
 #include <functional>
 
 class IParamBlock2;
@@ -116,6 +117,8 @@ public:
   static void EnumerateAllAnimatables(EnumAnimList& enumProcObject);
 
 private:
+  friend class ReachWalk;
+
   // The live animatables by handle (Animatable.cpp keeps them): page
   // handle / kHandlePage, null once every animatable in it is gone, holds
   // slot handle % kHandlePage. Both are read by the inline lookup and
@@ -126,5 +129,9 @@ private:
 
   LinkList<AnimProperty, 1> aprops_;
   DWORD aflag_ = 0;
+  // The mark of the cycle check's walk that met this object last, 0 for none
+  // (ReachWalk.h): bookkeeping of a question asked of a const object, kept
+  // in the room the alignment of handle_ leaves after aflag_.
+  mutable std::uint32_t reachStamp_ = 0;
   AnimHandle handle_;
 };

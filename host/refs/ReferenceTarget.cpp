@@ -4,6 +4,7 @@
 #include "HeldHandles.h"
 #include "LinkIndex.h"
 #include "MetSet.h"
+#include "ReachWalk.h"
 #include "SharedSlots.h"
 #include "objects/CustAttribContainer.h"
 
@@ -27,41 +28,6 @@ void HoldHandles(const LinkList<ReferenceMaker>& makers, HeldHandles& held) {
   for (ReferenceMaker* maker : makers)
     if (maker) held.Push(HandleOf(maker));
 }
-
-// The state of one LeadsTo walk. Every new reference asks whether its target
-// leads back to the maker and most walks meet a handful of targets, so the
-// buffers are kept from one walk to the next: a warm walk allocates nothing.
-// The targets met are searched in place while few and hashed beyond that,
-// so a walk costs what it meets. One walk at a time: LeadsTo calls out to
-// nothing, so no walk starts inside another.
-class ReachWalk {
-public:
-  // The walk, emptied of the last one's state.
-  static ReachWalk& Start() {
-    // Never destroyed: a maker that other statics own may ask late.
-    static auto* walk = new ReachWalk();
-    walk->todo_.clear();
-    walk->met_.Clear();
-    return *walk;
-  }
-
-  // Queues maker unless this walk met it already.
-  void Push(const ReferenceMaker* maker) {
-    if (!met_.Met(maker)) todo_.push_back(maker);
-  }
-
-  // The next maker to look into, or null when none is left.
-  const ReferenceMaker* Pop() {
-    if (todo_.empty()) return nullptr;
-    const ReferenceMaker* maker = todo_.back();
-    todo_.pop_back();
-    return maker;
-  }
-
-private:
-  std::vector<const ReferenceMaker*> todo_;
-  MetSet<const ReferenceMaker*, 32> met_;
-};
 
 } // namespace
 
@@ -299,9 +265,9 @@ bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
   if (static_cast<const ReferenceMaker*>(this) == maker) return true;
   // Every new reference asks this; most targets reference nothing.
   if (targets_.empty()) return false;
-  ReachWalk& walk = ReachWalk::Start();
+  ReachWalk walk;
   walk.Push(this);
-  while (const ReferenceMaker* at = walk.Pop()) {
+  while (const ReferenceMaker* at = walk.Next()) {
     for (ReferenceTarget* target : at->targets_) {
       if (!target) continue;
       if (target == maker) return true;

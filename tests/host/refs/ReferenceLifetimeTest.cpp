@@ -2,6 +2,7 @@
 // dependent goes, weak dependents, locks, and what deleting a maker or a target
 // leaves behind.
 #include "RefTestObjects.h"
+#include "refs/ReachWalk.h"
 
 #include <string>
 
@@ -47,6 +48,44 @@ TEST_F(RefsTest, AReferenceThatWouldCloseACycleIsRefused) {
   EXPECT_TRUE(c->LeadsTo(c));
   EXPECT_TRUE(a->LeadsTo(c));
   EXPECT_FALSE(c->LeadsTo(a));
+}
+
+// The cycle check marks what its walk met on the objects themselves. A check
+// started while another runs meets what the outer one marked as new and
+// answers alone; the outer one still knows what it met and what it queued
+// once the inner one ends; no mark outlives its walk.
+TEST_F(RefsTest, ACycleCheckStartedInsideAnotherAnswersAloneAndLeavesTheOuterOneWhole) {
+  TestObj* a = Make(1);
+  TestObj* b = Make(1);
+  TestObj* c = Make();
+  TestObj* x = Make();
+  a->ReplaceReference(0, b);
+  b->ReplaceReference(0, c);
+  {
+    ReachWalk outer;
+    outer.Push(x);
+    outer.Push(b);
+    EXPECT_EQ(outer.Next(), x);
+    {
+      ReachWalk inner;
+      inner.Push(b);
+      inner.Push(c);
+      inner.Push(b);
+      EXPECT_EQ(inner.Next(), b);
+      EXPECT_EQ(inner.Next(), c);
+      EXPECT_EQ(inner.Next(), nullptr);
+    }
+    EXPECT_TRUE(a->LeadsTo(c)) << "through b, which the outer walk met";
+    EXPECT_FALSE(b->LeadsTo(a));
+    outer.Push(x);
+    outer.Push(c);
+    EXPECT_EQ(outer.Next(), b);
+    EXPECT_EQ(outer.Next(), c) << "met by the inner walks only";
+    EXPECT_EQ(outer.Next(), nullptr);
+  }
+  ReachWalk after;
+  for (TestObj* obj : {a, b, c, x}) after.Push(obj);
+  for (TestObj* obj : {a, b, c, x}) EXPECT_EQ(after.Next(), obj);
 }
 
 TEST_F(RefsTest, TargetIsDeletedWhenItsLastRealDependentLetsGo) {
