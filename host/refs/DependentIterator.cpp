@@ -1,47 +1,88 @@
 #include "ReferenceTarget.h"
 
+#include <algorithm>
+#include <iterator>
+
 DependentIterator::DependentIterator(ReferenceTarget* target) : target_(Animatable::GetHandleByAnim(target)) {
-  Take(target);
+  Start(target);
 }
 
-ReferenceMaker* DependentIterator::Next() {
-  if (dropped_ == ReferenceTarget::DependentsDropped()) {
-    // Nothing left any target since the snapshot: the target and every maker
-    // in it are alive and still linked (a deletion unlinks first).
-    while (pos_ < count_) {
-      ReferenceMaker* maker = Snapshot()[pos_++].maker;
-      if (!maker->TestAFlag(A_IS_DELETED)) return maker;
-    }
-    return nullptr;
-  }
+DependentIterator::DependentIterator(const DependentIterator& other)
+    : target_(other.target_), reading_(other.reading_), count_(other.count_), pos_(other.pos_),
+      spill_(other.spill_), spilled_(other.spilled_) {
+  std::copy(std::begin(other.inline_), std::end(other.inline_), inline_);
+  if (reading_) Enlist();
+}
+
+DependentIterator::~DependentIterator() {
+  if (reading_) Delist();
+}
+
+ReferenceMaker* DependentIterator::NextCopied() {
+  if (pos_ == count_) return nullptr;
   auto* target = static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_));
   if (!target) return nullptr;
   while (pos_ < count_) {
-    auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(Snapshot()[pos_++].handle));
+    auto* maker = static_cast<ReferenceMaker*>(Animatable::GetAnimByHandle(Copied()[pos_++]));
     if (maker && !maker->TestAFlag(A_IS_DELETED) && target->IsDependent(maker)) return maker;
   }
   return nullptr;
 }
 
-void DependentIterator::Reset() { Take(static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_))); }
+void DependentIterator::Reset() {
+  if (reading_) Delist();
+  Start(static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_)));
+}
 
-void DependentIterator::Take(ReferenceTarget* target) {
-  count_ = 0;
+void DependentIterator::Start(ReferenceTarget* target) {
+  reading_ = nullptr;
   pos_ = 0;
-  spill_.clear();
-  spilled_ = false;
-  dropped_ = ReferenceTarget::DependentsDropped();
-  if (!target) return;
-  spilled_ = target->dependents_.size() > kInline;
-  // One allocation for a long snapshot rather than one per doubling.
-  if (spilled_) spill_.reserve(target->dependents_.size());
-  for (ReferenceMaker* maker : target->dependents_) {
-    if (!maker) continue;
-    const Entry entry{maker, Animatable::GetHandleByAnim(maker)};
-    if (spilled_)
-      spill_.push_back(entry);
-    else
-      inline_[count_] = entry;
-    ++count_;
+  count_ = target ? target->dependents_.size() : 0;
+  if (count_ == 0) return;
+  reading_ = target;
+  Enlist();
+}
+
+void DependentIterator::CopyWalksOf(const ReferenceTarget* target) {
+  for (DependentIterator* walk = inPlace_; walk;) {
+    DependentIterator* next = walk->next_;
+    if (walk->reading_ == target) walk->CopyRest();
+    walk = next;
   }
+}
+
+void DependentIterator::CopyRest() {
+  const LinkList<ReferenceMaker>& makers = reading_->dependents_;
+  Delist();
+  reading_ = nullptr;
+  std::size_t count = 0;
+  for (std::size_t i = pos_; i < count_; ++i) count += makers[i] != nullptr;
+  spill_.clear();
+  spilled_ = count > kInline;
+  // One allocation for a long copy rather than one per doubling.
+  if (spilled_) spill_.reserve(count);
+  AnimHandle* to = inline_;
+  for (std::size_t i = pos_; i < count_; ++i) {
+    ReferenceMaker* maker = makers[i];
+    if (!maker) continue;
+    const AnimHandle handle = Animatable::GetHandleByAnim(maker);
+    if (spilled_) spill_.push_back(handle);
+    else *to++ = handle;
+  }
+  pos_ = 0;
+  count_ = count;
+}
+
+void DependentIterator::Enlist() {
+  prev_ = nullptr;
+  next_ = inPlace_;
+  if (inPlace_) inPlace_->prev_ = this;
+  inPlace_ = this;
+}
+
+void DependentIterator::Delist() {
+  if (prev_) prev_->next_ = next_;
+  else inPlace_ = next_;
+  if (next_) next_->prev_ = prev_;
+  prev_ = next_ = nullptr;
 }

@@ -201,7 +201,8 @@ void ReferenceMaker::LeaveAllTargets(HeldHandles& left) {
   // Nothing here calls out, so the list is read in place and emptied at once.
   for (ReferenceTarget* target : targets_) {
     if (!target) continue;
-    if (DependentLinks::Remove(target->dependents_, this)) ++ReferenceTarget::dependentsDropped_;
+    DependentIterator::Changing(target);
+    DependentLinks::Remove(target->dependents_, this);
     left.Push(GetHandleByAnim(target));
   }
   TargetLinks::Clear(targets_);

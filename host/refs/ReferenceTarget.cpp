@@ -250,12 +250,14 @@ bool ReferenceTarget::HasRealDependents() {
 void ReferenceTarget::Link(ReferenceMaker* maker, ReferenceTarget* target) {
   // The lists mirror each other: a maker not among the target's dependents
   // does not list the target either, so neither list is searched again.
+  DependentIterator::Changing(target);
   DependentLinks::Append(target->dependents_, maker);
   TargetLinks::Append(maker->targets_, target);
 }
 
 void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
-  if (DependentLinks::Remove(target->dependents_, maker)) ++dependentsDropped_;
+  DependentIterator::Changing(target);
+  DependentLinks::Remove(target->dependents_, maker);
   TargetLinks::Remove(maker->targets_, target);
   SharedSlots::Forget(maker, target);
 }
@@ -283,8 +285,9 @@ bool ReferenceTarget::IsDependent(const ReferenceMaker* maker) const { return De
 int ReferenceTarget::DependentIndex(ReferenceMaker* maker) const { return DependentLinks::Position(dependents_, maker); }
 
 void ReferenceTarget::MoveDependent(ReferenceMaker* maker, int index) {
+  DependentIterator::Changing(this);
   if (!DependentLinks::Remove(dependents_, maker)) return;
-  // Moved rather than dropped: a walk's snapshot keeps its order anyway.
+  // Moved rather than dropped: a walk's copy keeps its order anyway.
   DependentLinks::Insert(dependents_, maker, index);
 }
 
@@ -305,6 +308,7 @@ void ReferenceTarget::ReleaseDependents() {
   // may keep pointing at a deleted target. Emptying a slot is a raw store
   // that sends nothing; the list is taken from its end all the same, so
   // that a maker whose store drops another of its links ends no walk early.
+  DependentIterator::Changing(this);
   while (!dependents_.empty()) {
     ReferenceMaker* maker = dependents_.back();
     if (!maker) {

@@ -6,7 +6,6 @@
 
 #include "ReferenceMaker.h"
 
-#include <cstdint>
 #include <vector>
 
 class DependentEnumProc;
@@ -118,12 +117,7 @@ private:
   void ReleaseDependents();
   void TellSelf(RefMessage message);
   bool IsReferenced() const override { return !dependents_.empty(); }
-  // Counts every maker that stopped depending on a target, process-wide: a
-  // dependent walk that saw no such change since its snapshot reads the
-  // snapshot's makers in place.
-  static std::uint64_t DependentsDropped() { return dependentsDropped_; }
 
-  static inline std::uint64_t dependentsDropped_ = 0;
   LinkList<ReferenceMaker> dependents_;
 };
 
@@ -136,42 +130,73 @@ public:
   virtual int proc(ReferenceMaker* rmaker) = 0;
 };
 
-// Walks the dependents of a target. It reads a snapshot taken at construction
-// and skips makers that stopped depending on the target since, so references
-// may change during the walk.
+// Walks the dependents of a target as they were when the walk started:
+// makers that stopped depending on the target since are skipped, makers that
+// joined since are not met, so references may change during the walk. Most
+// walks change nothing (they ask about each dependent), so the target's own
+// list is read in place; the first change to it, from anywhere, copies what
+// is left of the walk first. The copy holds handles: a maker deleted
+// afterwards is found gone instead of being read after it was freed.
 class DependentIterator {
 public:
   explicit DependentIterator(ReferenceTarget* target);
+  ~DependentIterator();
+  // A copy walks on from where the original was, on its own.
+  DependentIterator(const DependentIterator& other);
+  // Each walk in place is known to the reference system by its address.
+  DependentIterator& operator=(const DependentIterator&) = delete;
   // The next maker that still depends on the target, or null at the end.
-  ReferenceMaker* Next();
-  // Starts over with a fresh snapshot of the current dependents.
+  // Inline: the records ask it of every dependent they look at.
+  ReferenceMaker* Next() {
+    if (!reading_) return NextCopied();
+    // The list is as it was when the walk started: every maker in it is
+    // alive (a deletion leaves its targets first), but one being deleted may
+    // still be there while its own dependents are told.
+    while (pos_ < count_) {
+      ReferenceMaker* maker = reading_->dependents_[pos_++];
+      if (maker && !maker->TestAFlag(A_IS_DELETED)) return maker;
+    }
+    return nullptr;
+  }
+  // Starts over with the current dependents.
   void Reset();
 
 private:
-  // Most objects have a handful of dependents: their snapshot lives in the
+  friend class ReferenceTarget;
+  friend class ReferenceMaker;
+
+  // Most objects have a handful of dependents: their copy lives in the
   // iterator, and only a longer list is copied to the heap.
   static constexpr std::size_t kInline = 4;
 
-  // A maker as the snapshot met it: by handle, so that one deleted during
-  // the walk is found gone instead of being read after it was freed; by
-  // address while no maker stopped depending on any target since, for then
-  // every maker of the snapshot still depends on the target and is alive.
-  struct Entry {
-    ReferenceMaker* maker;
-    AnimHandle handle;
-  };
+  // Called before anything changes target's dependents: the walks reading
+  // them in place copy what they have left.
+  static void Changing(const ReferenceTarget* target) {
+    if (inPlace_) CopyWalksOf(target);
+  }
+  static void CopyWalksOf(const ReferenceTarget* target);
 
-  const Entry* Snapshot() const { return spilled_ ? spill_.data() : inline_; }
-  void Take(ReferenceTarget* target);
+  ReferenceMaker* NextCopied();
+  void Start(ReferenceTarget* target);
+  // Copies the dependents not walked yet and leaves the list of walks in place.
+  void CopyRest();
+  void Enlist();
+  void Delist();
+  const AnimHandle* Copied() const { return spilled_ ? spill_.data() : inline_; }
 
   AnimHandle target_;
-  // ReferenceTarget::DependentsDropped when the snapshot was taken.
-  std::uint64_t dropped_ = 0;
-  Entry inline_[kInline] = {};
-  std::vector<Entry> spill_;
-  bool spilled_ = false;
+  // The target while its list is read in place; null once the rest is
+  // copied, and for a target that had no dependents.
+  ReferenceTarget* reading_ = nullptr;
   std::size_t count_ = 0;
   std::size_t pos_ = 0;
+  AnimHandle inline_[kInline] = {};
+  std::vector<AnimHandle> spill_;
+  bool spilled_ = false;
+  // The walks reading in place, most recent first.
+  DependentIterator* prev_ = nullptr;
+  DependentIterator* next_ = nullptr;
+  static inline DependentIterator* inPlace_ = nullptr;
 };
 
 // Turns every reference message off process-wide while the count is positive.

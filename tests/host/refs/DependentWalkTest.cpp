@@ -186,4 +186,77 @@ TEST_F(RefsTest, IteratorKeepsItsSnapshotForShortAndLongLists) {
   }
 }
 
+// A walk reads the target's list in place until something changes it, then
+// walks on from a copy of what it had left. Whatever the change, it meets
+// the dependents the target had when it started, in their order, less those
+// that left since, and no newcomer. The cases change the list in the ways
+// that move its entries: the last dependent leaving and a newcomer taking
+// its place, most leaving so that a long list closes its holes, undo putting
+// one back where it was. Each runs on a short list and on a long (indexed)
+// one, with a copy of the walk taken before the change and a walk of an
+// untouched target open at the same time.
+TEST_F(RefsTest, IteratorMeetsTheDependentsItStartedWithHoweverTheListChanges) {
+  using Makers = std::vector<TestObj*>;
+  struct Case {
+    const char* name;
+    // Changes the list after the walk met makers[0]; answers the makers
+    // still to be met.
+    std::function<Makers(const Makers& makers, TestObj* t, TestObj* joiner)> change;
+  };
+  const Case cases[] = {
+      {"the last leaves, a newcomer takes its place",
+       [](const Makers& makers, TestObj* t, TestObj* joiner) {
+         makers.back()->DeleteReference(0);
+         joiner->ReplaceReference(0, t);
+         return Makers(makers.begin() + 1, makers.end() - 1);
+       }},
+      {"most leave, the holes are closed",
+       [](const Makers& makers, TestObj*, TestObj*) {
+         Makers left;
+         for (std::size_t i = 1; i < makers.size(); ++i) {
+           if (i % 4 == 0) left.push_back(makers[i]);
+           else makers[i]->DeleteThis();
+         }
+         return left;
+       }},
+      {"one leaves and undo puts it back",
+       [](const Makers& makers, TestObj*, TestObj*) {
+         theHold.Begin();
+         makers[1]->DeleteReference(0);
+         theHold.Accept(L"Leave");
+         theHold.Undo();
+         return Makers(makers.begin() + 1, makers.end());
+       }},
+  };
+  for (const Case& c : cases) {
+    for (int count : {3, 40}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << count);
+      TestObj* t = Make();
+      TestObj* other = Make();
+      Makers makers;
+      for (int i = 0; i < count; ++i) {
+        makers.push_back(Make(1));
+        makers.back()->ReplaceReference(0, t);
+      }
+      Makers others{Make(1), Make(1), Make(1)};
+      for (TestObj* o : others) o->ReplaceReference(0, other);
+      TestObj* joiner = Make(1);
+      DependentIterator it(t);
+      DependentIterator untouched(other);
+      ASSERT_EQ(it.Next(), makers[0]);
+      DependentIterator copy = it;
+      ASSERT_EQ(untouched.Next(), others[0]);
+      const Makers expected = c.change(makers, t, joiner);
+      for (DependentIterator* walk : {&it, &copy}) {
+        Makers seen;
+        while (ReferenceMaker* m = walk->Next()) seen.push_back(static_cast<TestObj*>(m));
+        EXPECT_EQ(seen, expected);
+      }
+      Makers rest;
+      while (ReferenceMaker* m = untouched.Next()) rest.push_back(static_cast<TestObj*>(m));
+      EXPECT_EQ(rest, Makers(others.begin() + 1, others.end()));
+    }
+  }
+}
+
 } // namespace
