@@ -292,8 +292,12 @@ void ReferenceTarget::MoveDependent(ReferenceMaker* maker, int index) {
 }
 
 void ReferenceTarget::ReleaseDependents() {
+  // A target that MaybeAutoDelete released comes here again from its
+  // destructor, and most objects of a deleted node have no dependents: no
+  // walk reads an empty list in place, so there is nothing to tell or copy.
+  if (dependents_.empty()) return;
   const AnimHandle self = HandleOf(this);
-  if (RefMsgsEnabled() && !dependents_.empty()) {
+  if (RefMsgsEnabled()) {
     HeldHandles told;
     HoldHandles(dependents_, told);
     for (std::size_t d = 0; d < told.size(); ++d) {
