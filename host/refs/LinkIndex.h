@@ -44,25 +44,11 @@ public:
     }
   }
 
-  // Removes item; answers whether it was there.
+  // Removes item; answers whether it was there. A short list, the common
+  // case, is searched here; a long one goes to its index.
   static bool Remove(List& list, const T* item) {
-    Index* index = IndexOf(list);
-    if (!index) {
-      auto it = std::find(list.begin(), list.end(), item);
-      if (it == list.end()) return false;
-      list.erase(it);
-      return true;
-    }
-    const std::size_t* at = index->positions.Find(item);
-    if (!at) return false;
-    list[*at] = nullptr;
-    if (*at == index->front)
-      while (index->front < list.size() && !list[index->front]) ++index->front;
-    index->positions.Erase(item);
-    --index->count;
-    while (!list.empty() && !list.back()) list.pop_back();
-    if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
-    return true;
+    if (list.size() > kIndexFrom) return RemoveFromLong(list, item);
+    return RemoveFound(list, std::find(list.begin(), list.end(), item));
   }
 
   // Position in the list (holes counted) of its first entry; only holes lie
@@ -132,6 +118,30 @@ private:
   static FlatTable<const List*, Index>& Indexes() {
     static auto* indexes = new FlatTable<const List*, Index>();
     return *indexes;
+  }
+
+  // Erases the entry a search found, if it found one.
+  static bool RemoveFound(List& list, typename List::iterator at) {
+    if (at == list.end()) return false;
+    list.erase(at);
+    return true;
+  }
+
+  // Remove's side for a long list, kept apart so that the short lists'
+  // removal stays small enough to inline where a link is dropped.
+  static bool RemoveFromLong(List& list, const T* item) {
+    Index* index = IndexOf(list);
+    if (!index) return RemoveFound(list, std::find(list.begin(), list.end(), item));
+    const std::size_t* at = index->positions.Find(item);
+    if (!at) return false;
+    list[*at] = nullptr;
+    if (*at == index->front)
+      while (index->front < list.size() && !list[index->front]) ++index->front;
+    index->positions.Erase(item);
+    --index->count;
+    while (!list.empty() && !list.back()) list.pop_back();
+    if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
+    return true;
   }
 
   // Only a list longer than kIndexFrom can have an index (holes included).
