@@ -298,11 +298,10 @@ void ReferenceTarget::ReleaseDependents() {
   if (dependents_.empty()) return;
   const AnimHandle self = HandleOf(this);
   if (RefMsgsEnabled()) {
-    HeldHandles told;
-    HoldHandles(dependents_, told);
-    for (std::size_t d = 0; d < told.size(); ++d) {
-      ReferenceMaker* maker = LiveMaker(told[d]);
-      if (!maker || !IsDependent(maker)) continue;
+    // Most dependents only take note, so the list is read in place; a
+    // handler that changes it makes the walk copy what is left.
+    DependentIterator told(this);
+    while (ReferenceMaker* maker = told.Next()) {
       PartID part = PART_ALL;
       maker->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED, FALSE);
       if (Animatable::GetAnimByHandle(self) != this) return;

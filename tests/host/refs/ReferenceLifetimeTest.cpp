@@ -297,6 +297,43 @@ TEST_F(RefsTest, ADeletionInsideTheReleaseOfATargetLeavesTheRestOfTheReleaseWhol
   for (AnimHandle h : manyTargets) EXPECT_EQ(Animatable::GetAnimByHandle(h), nullptr);
 }
 
+// The dependents of a deleted target are told from its own list while they
+// leave it alone; a handler that deletes a later dependent, or makes one
+// drop its reference, changes that list mid-walk: the walk goes on from a
+// copy (kept in the walk, or on the heap for a longer list), the maker gone
+// is never read and the one that left is not told.
+TEST_F(RefsTest, AHandlerChangingTheDependentsOfATargetBeingDeletedLeavesTheRestTold) {
+  for (int count : {3, 7}) {
+    SCOPED_TRACE(count);
+    std::vector<int> heard;
+    TestObj* t = Make();
+    std::vector<TestObj*> dependents;
+    for (int i = 0; i < count; ++i) {
+      dependents.push_back(Make(2));
+      dependents.back()->ReplaceReference(0, t);
+      dependents.back()->ReplaceReference(1, t);
+      dependents.back()->onMessage = [&heard, i](RefMessage message, RefTargetHandle, PartID&) {
+        if (message == REFMSG_TARGET_DELETED) heard.push_back(i);
+      };
+    }
+    const AnimHandle deleted = H(dependents[2]);
+    dependents[0]->onMessage = [&, first = dependents[0]->onMessage](RefMessage message, RefTargetHandle h, PartID& p) {
+      first(message, h, p);
+      if (message != REFMSG_TARGET_DELETED) return;
+      dependents[1]->DeleteAllRefsFromMe();
+      dependents[2]->DeleteThis();
+    };
+
+    t->DeleteThis();
+
+    std::vector<int> expected{0};
+    for (int i = 3; i < count; ++i) expected.push_back(i);
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(Animatable::GetAnimByHandle(deleted), nullptr);
+    for (int i : expected) EXPECT_EQ(dependents[i]->refs, (std::vector<ReferenceTarget*>{nullptr, nullptr}));
+  }
+}
+
 // Dropping every reference counts each target's slots once, up front; a
 // target that a handler stores again in a later slot meanwhile must stay
 // until that slot lets go of it too.
