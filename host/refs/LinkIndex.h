@@ -51,6 +51,14 @@ public:
     return RemoveFound(list, std::find(list.begin(), list.end(), item));
   }
 
+  // Removes item when it is the last entry of a short list (a target being
+  // released takes its dependents from the end); answers whether it did.
+  static bool RemoveIfLast(List& list, const T* item) {
+    if (list.size() > kIndexFrom || list.empty() || list.back() != item) return false;
+    list.pop_back();
+    return true;
+  }
+
   // Position in the list (holes counted) of its first entry; only holes lie
   // before it.
   static std::size_t First(const List& list) {
