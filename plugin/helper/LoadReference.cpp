@@ -167,9 +167,13 @@ void FlattenNestedReferences(KelvaronsHelper* helper, LoadNodeList& merged) {
 void CollectMergedLayers(LoadTables& tables, std::unordered_map<ILayer*, MergedLayer*>& byLayer) {
   for (int i = 0; i < tables.merged.Count(); ++i) {
     INode* node = tables.merged[i];
-    // The layer slot holds a layer, the one class with the layer's class id.
+    // A layer is the one class registered under the layer's superclass and
+    // class id: a file can put other objects in the slot, and a class of
+    // another superclass may share the class id.
     ReferenceTarget* held = node->GetReference(INode::LAYER_REF);
-    auto* layer = held && held->ClassID() == LAYER_OBJECT_CLASS_ID ? static_cast<ILayer*>(held) : nullptr;
+    auto* layer = held && held->SuperClassID() == LAYER_CLASS_ID && held->ClassID() == LAYER_OBJECT_CLASS_ID
+                      ? static_cast<ILayer*>(held)
+                      : nullptr;
     if (!layer || layer->GetName() == MSTR(L"0")) continue;
     MergedLayer*& record = byLayer[layer];
     if (!record) {
