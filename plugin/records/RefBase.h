@@ -251,9 +251,9 @@ private:
   static void DeferredRebuildProc(void* param, NotifyInfo* info);
   // The message table of NotifyRefChanged, without the guard.
   void HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
-  // One level of the walk that makes records; parent is the index of anim's
-  // parent in the tree's table, path is the path that reaches anim, as long
-  // again when it returns. walkEntries is the
+  // One level of the walk that makes records; anim is not null, parent is
+  // the index of anim's parent in the tree's table, path is the path that
+  // reaches anim, as long again when it returns. walkEntries is the
   // table's size while every entry in it was made by this walk, else -1.
   void BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, WalkPath& path, int tabIndex,
                          int& walkEntries);

@@ -57,15 +57,6 @@ void RefSubAnimTree::ReserveChildren(int node, int count) {
   names_.resize(names_.size() + static_cast<std::size_t>(count));
 }
 
-RefSubAnim& RefSubAnimTree::NextChildSlot(int node) {
-  RefSubAnim& parent = Node(node);
-  assert(parent.numChildren_ < parent.childRoom_);
-  const int index = parent.firstChild_ + parent.numChildren_++;
-  RefSubAnim& slot = Node(index);
-  slot.tree_ = this;
-  return slot;
-}
-
 int RefSubAnimTree::AppendChild(int node, Animatable* anim) {
   RefSubAnim& child = NextChildSlot(node);
   child.anim_ = anim;
@@ -73,8 +64,6 @@ int RefSubAnimTree::AppendChild(int node, Animatable* anim) {
   child.keepsNames_ = IsCustAttribContainer(anim) || IsListController(anim);
   return static_cast<int>(&child - nodes_.data());
 }
-
-void RefSubAnimTree::AppendEmptyChild(int node) { NextChildSlot(node); }
 
 void RefSubAnimTree::AppendName(int node, const WStr& name) {
   RefSubAnim& parent = Node(node);

@@ -16,6 +16,7 @@
 
 #include "core/WStr.h"
 
+#include <cassert>
 #include <vector>
 
 class Animatable;
@@ -76,8 +77,9 @@ public:
   // Appends a node for anim (which may be null) as node's next child and
   // answers its index.
   int AppendChild(int node, Animatable* anim);
-  // Appends an empty path child to node.
-  void AppendEmptyChild(int node);
+  // Appends an empty path child to node. Inline: most path children a walk
+  // meets are empty.
+  void AppendEmptyChild(int node) { NextChildSlot(node); }
   void AppendName(int node, const WStr& name);
   bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_; }
 
@@ -101,7 +103,13 @@ private:
 
   RefSubAnim& Node(int index) { return nodes_[static_cast<std::size_t>(index)]; }
   // The next free child slot of node.
-  RefSubAnim& NextChildSlot(int node);
+  RefSubAnim& NextChildSlot(int node) {
+    RefSubAnim& parent = Node(node);
+    assert(parent.numChildren_ < parent.childRoom_);
+    RefSubAnim& slot = Node(parent.firstChild_ + parent.numChildren_++);
+    slot.tree_ = this;
+    return slot;
+  }
 
   std::vector<RefSubAnim> nodes_;
   std::vector<WStr> names_;

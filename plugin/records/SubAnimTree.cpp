@@ -174,6 +174,10 @@ void RefBase::RebuildTreeAndRefAnims() {
   int walkEntries = holdsAny ? -1 : refAnims_.Count();
   for (int i = 0; i < count; ++i) {
     Animatable* child = GetCountedPathSub(level, i, path.NextName(), EmptyChildName::Empty);
+    if (!child) {
+      subAnimTree_.AppendEmptyChild(top);
+      continue;
+    }
     path.Push(i);
     BuildSubAnimLevel(child, root, top, path, -1, walkEntries);
     path.Pop();
@@ -184,10 +188,6 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
                                 int& walkEntries) {
   const PathNumbers& numbers = path.numbers;
   if (path.Depth() > kMaxPathDepth) return;
-  if (!anim) {
-    subAnimTree_.AppendEmptyChild(parent);
-    return;
-  }
   const int node = subAnimTree_.AppendChild(parent, anim);
   // Counted once, for the kind's rules and for the walk below: making a
   // record only references the animatable, so the count stays.
@@ -222,14 +222,18 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
     MSTR& name = path.NextName();
     Animatable* child = GetCountedPathSub(level, i, name, emptyName);
     if (keepsNames) subAnimTree_.AppendName(node, name);
-    if (i == 0 || !record || record->IsUnchanged(i - 1)) {
-      path.Push(i);
-      BuildSubAnimLevel(child, anim, node, path, child == anim ? i - 1 : -1, walkEntries);
-      path.Pop();
-    } else {
+    if (i > 0 && record && !record->IsUnchanged(i - 1)) {
       // A changed part of the record's animatable: the record keeps it as a
       // whole, nothing below gets records of its own.
       subAnimTree_.AppendChild(node, child);
+    } else if (!child) {
+      // Most path children are empty (parameters without a controller,
+      // unused node slots): noted here, their walk costs no step and no call.
+      if (path.Depth() < kMaxPathDepth) subAnimTree_.AppendEmptyChild(node);
+    } else {
+      path.Push(i);
+      BuildSubAnimLevel(child, anim, node, path, child == anim ? i - 1 : -1, walkEntries);
+      path.Pop();
     }
   }
 }
