@@ -196,17 +196,19 @@ Animatable* TableElement(IParamBlock2* block, int tableIndex, int i) {
   if (def.flags & kParamTransient) return nullptr;
   if (Control* control = block->GetController(id, i)) return control;
   if ((def.flags & kParamOwnersRef) && block->GetOwner() == nullptr) return nullptr;
-  const ParamType2 type = block->GetParameterType(id);
+  const ParamType2 type = def.type;
   if (type == TYPE_MTL_TAB || type == TYPE_TEXMAP_TAB || type == TYPE_INODE_TAB || (def.flags & kParamSubAnim))
     return block->GetReferenceTarget(id, 0, i);
   return nullptr;
 }
 
-// The child of parameter id (def is its definition). general is set when
-// the general rule decides.
+// The child of parameter id (def is its definition, which holds the type the
+// block would answer: asking the block looked the parameter up again for
+// every parameter of every walk). general is set when the general rule
+// decides.
 Animatable* ParameterChild(IParamBlock2* block, ParamID id, const ParamDef& def, bool& general) {
   if (def.flags & kParamTransient) return nullptr;
-  const ParamType2 type = block->GetParameterType(id);
+  const ParamType2 type = def.type;
   if (IsTabParamType(type)) return block;
   if ((def.flags & kParamOwnersRef) && block->GetOwner() == nullptr) {
     general = true;
