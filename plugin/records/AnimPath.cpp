@@ -136,7 +136,7 @@ Animatable* SubAnimAt(Animatable* anim, int e) { return e >= 0 && e < anim->NumS
 Animatable* GeneralChild(const PathParent& parent, int e, ChildName& name) {
   Animatable* anim = parent.anim;
   const int subs = anim->NumSubs();
-  if (IsListController(anim)) return name.Give(SubAnimAt(anim, e), [&] { return GetSubAnimName(anim, e); });
+  if (parent.listController) return name.Give(SubAnimAt(anim, e), [&] { return GetSubAnimName(anim, e); });
   if (e < subs) {
     Animatable* sub = anim->SubAnim(e);
     if (sub != nullptr && sub->SuperClassID() == PARAMETER_BLOCK2_CLASS_ID) {
@@ -248,6 +248,7 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
   if (anim == nullptr) return;
   superClass = anim->SuperClassID();
   classId = anim->ClassID();
+  listController = IsListController(anim) != FALSE;
 }
 
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
@@ -291,7 +292,7 @@ int NumPathSubs(const PathParent& parent) {
       return subs + 1;
   }
   if (sc == PARAMETER_BLOCK_CLASS_ID) return subs + 1;
-  if (IsListController(anim)) return subs + 1;
+  if (parent.listController) return subs + 1;
   return subs + anim->NumParamBlocks() + 1;
 }
 

@@ -39,6 +39,10 @@ struct PathParent {
   // The class of anim (left as constructed for null).
   SClass_ID superClass = 0;
   Class_ID classId;
+  // Whether anim is a list controller (IsListController), asked once as
+  // well: the rules, the classifier and the walks' trees ask it of every
+  // level, and each time it was an interface query.
+  bool listController = false;
 };
 
 // The number of path children of anim.

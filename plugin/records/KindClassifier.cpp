@@ -172,11 +172,12 @@ RefAnimKind ClassifyControllerClass(Animatable* anim, Animatable* context, SClas
   }
 }
 
+// listController: whether anim is a list controller.
 RefAnimKind ClassifyReplaceableController(Animatable* anim, Animatable* context, SClass_ID sc, const Class_ID& id,
-                                          PathSubCount& subs) {
+                                          bool listController, PathSubCount& subs) {
   const RefAnimKind byClass = ClassifyControllerClass(anim, context, sc, id);
   if (byClass >= 0) return byClass;
-  if (IsListController(anim)) return 0x30008;
+  if (listController) return 0x30008;
   if (subs() > 1) return IsReferenceTarget(anim) ? 0x30009 : 0;
   return HasAnyReference(anim) ? 0x30009 : KindGeneric;
 }
@@ -343,7 +344,7 @@ RefAnimKind GetRefAnimKind(const PathParent& met, int pathSubs) {
   if (id == Class_ID(0xFFFFFFFF, 0)) return KindIgnore;
   if (HasInterface4112(anim)) {
     if (!IsReplaceable(anim)) return ClassifyFixedController(anim, context, sc, id);
-    return ClassifyReplaceableController(anim, context, sc, id, subs);
+    return ClassifyReplaceableController(anim, context, sc, id, met.listController, subs);
   }
   return ClassifyObject(anim, context, sc, id, subs);
 }

@@ -1,6 +1,7 @@
 #include "records/RefSubAnim.h"
 
 #include "core/MaxException.h"
+#include "records/AnimPath.h"
 #include "records/KindClassifier.h"
 #include "refs/Animatable.h"
 
@@ -62,6 +63,14 @@ int RefSubAnimTree::AppendChild(int node, Animatable* anim) {
   child.anim_ = anim;
   child.present_ = true;
   child.keepsNames_ = IsCustAttribContainer(anim) || IsListController(anim);
+  return static_cast<int>(&child - nodes_.data());
+}
+
+int RefSubAnimTree::AppendChild(int node, const PathParent& level) {
+  RefSubAnim& child = NextChildSlot(node);
+  child.anim_ = level.anim;
+  child.present_ = true;
+  child.keepsNames_ = (level.anim && level.classId == kCustAttribContainerClass) || level.listController;
   return static_cast<int>(&child - nodes_.data());
 }
 

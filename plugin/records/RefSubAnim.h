@@ -21,6 +21,7 @@
 
 class Animatable;
 class RefSubAnimTree;
+struct PathParent;
 
 class RefSubAnim {
 public:
@@ -77,6 +78,9 @@ public:
   // Appends a node for anim (which may be null) as node's next child and
   // answers its index.
   int AppendChild(int node, Animatable* anim);
+  // The same for the animatable of level, whose class and kind the walk
+  // read already.
+  int AppendChild(int node, const PathParent& level);
   // Appends an empty path child to node. Inline: most path children a walk
   // meets are empty.
   void AppendEmptyChild(int node) { NextChildSlot(node); }

@@ -188,10 +188,10 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
                                 int& walkEntries) {
   const PathNumbers& numbers = path.numbers;
   if (path.Depth() > kMaxPathDepth) return;
-  const int node = subAnimTree_.AppendChild(parent, anim);
+  const PathParent level(anim, context, tabIndex);
+  const int node = subAnimTree_.AppendChild(parent, level);
   // Counted once, for the kind's rules and for the walk below: making a
   // record only references the animatable, so the count stays.
-  const PathParent level(anim, context, tabIndex);
   const int all = NumPathSubs(level);
 
   int code = 0;
@@ -262,8 +262,8 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
     subAnimTree_.AppendEmptyChild(parent);
     return;
   }
-  const int node = subAnimTree_.AppendChild(parent, anim);
   const PathParent level(anim, context, tabIndex);
+  const int node = subAnimTree_.AppendChild(parent, level);
   const int code = GetRefAnimKind(level, -1);
   if (code != 0 && !(code & KindFlagDescend)) return;
   const int count = NumPathSubs(level);
