@@ -2,6 +2,7 @@
 
 #include "core/MaxException.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -21,12 +22,15 @@ std::size_t PackedPath::BytesFor(PathNamesView names, const PathNumbers& numbers
 }
 
 void PackedPath::GiveRoom(std::byte* room, std::size_t bytes) {
-  room_ = room;
-  roomBytes_ = bytes;
+  // A room too large to describe in 32 bits is not taken: the path then
+  // lives in heap blocks, as one without room does.
+  if (bytes > UINT32_MAX) return;
+  roomOffset_ = static_cast<std::uint32_t>(room - reinterpret_cast<std::byte*>(this));
+  roomBytes_ = static_cast<std::uint32_t>(bytes);
 }
 
 void PackedPath::FreeBlock() {
-  if (block_ != room_) delete[] block_;
+  if (block_ != Room()) delete[] block_;
   block_ = nullptr;
 }
 
@@ -34,7 +38,7 @@ std::byte* PackedPath::Place(std::size_t bytes) {
   FreeBlock();
   // Plain bytes begin the lifetimes of the ints and characters stored in
   // them; the ints come first, so the characters stay aligned.
-  block_ = bytes <= roomBytes_ ? room_ : new std::byte[bytes];
+  block_ = bytes <= roomBytes_ ? Room() : new std::byte[bytes];
   return block_;
 }
 
@@ -89,9 +93,10 @@ void PackedPath::SetNumbers(const PathNumbers& numbers) {
   const std::size_t rest = Bytes() - oldHead;
   const std::size_t newHead = IntsBefore(0, count) * sizeof(int);
   std::byte* old = block_;
-  std::byte* block = newHead + rest <= roomBytes_ ? room_ : new std::byte[newHead + rest];
+  std::byte* room = Room();
+  std::byte* block = newHead + rest <= roomBytes_ ? room : new std::byte[newHead + rest];
   std::memmove(block + newHead, old + oldHead, rest);
-  if (old != room_) delete[] old;
+  if (old != room) delete[] old;
   block_ = block;
   auto* ints = reinterpret_cast<int*>(block_);
   ints[0] = names;

@@ -15,6 +15,7 @@
 #include "records/RecordPath.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 class PackedPath {
@@ -26,8 +27,9 @@ public:
 
   // The bytes a path of these lists takes.
   static std::size_t BytesFor(PathNamesView names, const PathNumbers& numbers);
-  // bytes at room (aligned for int, kept as long as the path lives) become
-  // the place for the paths that fit; given once, to an empty path.
+  // bytes at room (aligned for int, kept as long as the path lives, after
+  // the path in the block of the object that holds it) become the place for
+  // the paths that fit; given once, to an empty path.
   void GiveRoom(std::byte* room, std::size_t bytes);
 
   // Replaces the whole path.
@@ -66,9 +68,16 @@ private:
   // block; the block the path had is freed unless it is the place.
   std::byte* Place(std::size_t bytes);
   void FreeBlock();
+  // The room; without one (no bytes fit there), the path's own address,
+  // which is never a block's.
+  std::byte* Room() { return reinterpret_cast<std::byte*>(this) + roomOffset_; }
 
-  // Null for a path without names and numbers; room_ or a heap block.
+  // Null for a path without names and numbers; the room or a heap block.
   std::byte* block_ = nullptr;
-  std::byte* room_ = nullptr;
-  std::size_t roomBytes_ = 0;
+  // The room lies after the path inside its record's block: its distance
+  // from the path and its size fit in 32 bits each, so that a path costs a
+  // record which is made by the thousand no more than a pointer and two
+  // counts.
+  std::uint32_t roomOffset_ = 0;
+  std::uint32_t roomBytes_ = 0;
 };

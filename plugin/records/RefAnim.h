@@ -316,14 +316,16 @@ private:
   // costs more than the rest of such a question; records change owner far
   // more often than they ask, so setting a plain maker finds nothing.
   RefAnimOwner* ownerLink_ = nullptr;
-  bool ownerLinkKnown_ = true;
   ReferenceTarget* anim_ = nullptr;
   PackedPath path_;
-  BYTE overrideState_ = 0;
   BOOL forceApply_ = FALSE;
   int lastStep_ = -1;
   // The operation stamp of the reset that last re-made this record; not saved.
   int transientValue_ = 0;
+  // The byte-sized members last, together: records are made by the
+  // thousand, and padding between pointers would cost each of them.
+  bool ownerLinkKnown_ = true;
+  BYTE overrideState_ = 0;
 };
 
 template <class Kind, class... Args>
