@@ -186,8 +186,9 @@ public:
   void MarkDirty() override { SetDirty(); }
   // Compares the tree with the live object, then rebuilds the tree.
   void Refresh();
-  // Turns the differences between node and the live animatable below it into
-  // Replaced, Added and Removed records, renumbering moved records.
+  // Turns the differences between node (of this record's tree) and the live
+  // animatable below it into Replaced, Added and Removed records,
+  // renumbering moved records.
   void DiffSubAnimTree(RefSubAnim* node, Animatable* context, const PathNames& names, const PathNumbers& numbers,
                        int tabIndex);
   // The deferred rebuild, run from NOTIFY_KV_DEFERRED_REBUILD.
@@ -200,6 +201,8 @@ public:
                          BOOL dropOld);
   // The root of the tree, or null before the first rebuild.
   RefSubAnim* GetSubAnimTree() { return subAnimTree_.Root(); }
+  // Name i kept by node, a node of the tree.
+  const WStr& GetSubAnimTreeName(const RefSubAnim& node, int i) const { return subAnimTree_.GetName(node, i); }
 
 protected:
   // The pieces of Save and Load, for derived records that write their own

@@ -21,13 +21,14 @@ bool IsCustAttribContainer(Animatable* anim) { return anim && anim->ClassID() ==
 
 RefSubAnim* RefSubAnim::GetChild(int i) const {
   if (i < 0 || i >= numChildren_) throw MaxSDK::OutOfRangeException(L"No such child of a sub-animatable tree node");
-  RefSubAnim& child = const_cast<RefSubAnimTree*>(tree_)->Node(firstChild_ + i);
-  return child.present_ ? &child : nullptr;
+  // The children lie in the same table as this node, after it.
+  RefSubAnim* child = const_cast<RefSubAnim*>(this) + firstChild_ + i;
+  return child->present_ ? child : nullptr;
 }
 
-const WStr& RefSubAnim::GetName(int i) const {
-  if (i < 0 || i >= numNames_) throw MaxSDK::OutOfRangeException(L"No such name in a sub-animatable tree node");
-  return tree_->names_[static_cast<std::size_t>(firstName_ + i)];
+const WStr& RefSubAnimTree::GetName(const RefSubAnim& node, int i) const {
+  if (i < 0 || i >= node.numNames_) throw MaxSDK::OutOfRangeException(L"No such name in a sub-animatable tree node");
+  return names_[static_cast<std::size_t>(node.firstName_ + i)];
 }
 
 void RefSubAnimTree::Clear() {
@@ -39,7 +40,6 @@ int RefSubAnimTree::Reset(Animatable* anim) {
   Clear();
   nodes_.emplace_back();
   RefSubAnim& root = nodes_.back();
-  root.tree_ = this;
   root.anim_ = anim;
   root.present_ = true;
   root.keepsNames_ = IsCustAttribContainer(anim) || IsListController(anim);
@@ -51,7 +51,7 @@ void RefSubAnimTree::ReserveChildren(int node, int count) {
   const int first = static_cast<int>(nodes_.size());
   nodes_.resize(nodes_.size() + static_cast<std::size_t>(count));
   RefSubAnim& parent = Node(node);
-  parent.firstChild_ = first;
+  parent.firstChild_ = first - node;
   parent.childRoom_ = count;
   if (!parent.keepsNames_) return;
   parent.firstName_ = static_cast<int>(names_.size());

@@ -9,8 +9,8 @@
 // owns: a record's tree is rebuilt on every structure change and every load,
 // and a block per node (with its children's and names' lists) made the tree
 // the record's largest source of heap traffic. A node's children are
-// consecutive entries of the table, its names consecutive entries of the
-// table's names; nodes are found by index while the table grows, so a walk
+// consecutive entries of the table after it, its names consecutive entries of
+// the table's names; nodes are found by index while the table grows, so a walk
 // may append below any node it has reserved room in.
 #pragma once
 
@@ -34,17 +34,19 @@ public:
   // throws MaxSDK::OutOfRangeException.
   RefSubAnim* GetChild(int i) const;
 
+  // The names are the tree's: RefSubAnimTree::GetName.
   int NumNames() const { return numNames_; }
-  const WStr& GetName(int i) const;
 
 private:
   friend class RefSubAnimTree;
 
   // No member initializers: the table makes every node value-initialized
   // (all zero), and a trivial node lets the table's fills and copies run
-  // as plain byte fills and copies.
-  const RefSubAnimTree* tree_;
+  // as plain byte fills and copies. A node holds no pointer to its table,
+  // which every record's tree would pay for in every node: its children
+  // follow it in the table, and are found from the node itself.
   Animatable* anim_;
+  // The first child's distance from this node, in nodes.
   int firstChild_;
   int childRoom_;
   int numChildren_;
@@ -86,6 +88,9 @@ public:
   void AppendEmptyChild(int node) { NextChildSlot(node); }
   void AppendName(int node, const WStr& name);
   bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_; }
+  // Name i of node, one of this tree's nodes; an index outside its names
+  // throws MaxSDK::OutOfRangeException.
+  const WStr& GetName(const RefSubAnim& node, int i) const;
 
   // Blocks a build may borrow. Records rebuild their trees by the thousand
   // in a row (one for every merged node), and a table grown from nothing
@@ -110,9 +115,7 @@ private:
   RefSubAnim& NextChildSlot(int node) {
     RefSubAnim& parent = Node(node);
     assert(parent.numChildren_ < parent.childRoom_);
-    RefSubAnim& slot = Node(parent.firstChild_ + parent.numChildren_++);
-    slot.tree_ = this;
-    return slot;
+    return Node(node + parent.firstChild_ + parent.numChildren_++);
   }
 
   std::vector<RefSubAnim> nodes_;

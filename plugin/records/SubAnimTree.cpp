@@ -396,7 +396,7 @@ void RefBase::DiffCustAttribContainer(RefSubAnim* node, Animatable* container, A
     // name, and the attributes after it move one number down.
     const int k = firstMismatch(liveCount);
     if (k < node->NumNames()) {
-      const PathNames removedNames = Extended(names, node->GetName(k));
+      const PathNames removedNames = Extended(names, subAnimTree_.GetName(*node, k));
       const PathNumbers removedNumbers = Extended(numbers, k);
       for (int i = 0; i < refAnims_.Count(); ++i) {
         RefAnim* record = refAnims_[i];

@@ -159,7 +159,7 @@ TEST_F(SubAnimTreeTest, WalkMakesRecordsForAModifierAListControllerAndACustomAtt
   ASSERT_NE(listNode, nullptr);
   EXPECT_EQ(listNode->GetAnim(), list);
   ASSERT_GE(listNode->NumNames(), 2);
-  EXPECT_EQ(listNode->GetName(1), L"Original");
+  EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 1), L"Original");
   RefAnim* bendRecord = RecordAt(record, Numbers({2, 1}));
   ASSERT_NE(bendRecord, nullptr);
   EXPECT_EQ(bendRecord->GetAnim(), bend_);
@@ -193,11 +193,11 @@ TEST_F(SubAnimTreeTest, NamesThatFollowLongerOnesAtTheSameDepthAreTheirOwn) {
     RefSubAnim* listNode = record->GetSubAnimTree()->GetChild(3)->GetChild(1);
     ASSERT_NE(listNode, nullptr);
     ASSERT_EQ(listNode->NumNames(), 6);
-    EXPECT_EQ(listNode->GetName(1), L"Original");
-    EXPECT_EQ(listNode->GetName(2), longName);
-    EXPECT_EQ(listNode->GetName(3), L"Tip");
-    EXPECT_EQ(listNode->GetName(4), list->SubAnimName(3, true));
-    EXPECT_EQ(listNode->GetName(5), L"Weights");
+    EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 1), L"Original");
+    EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 2), longName);
+    EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 3), L"Tip");
+    EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 4), list->SubAnimName(3, true));
+    EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 5), L"Weights");
     StructureChanged(list);
   }
   EXPECT_EQ(Records(record), lines);
@@ -237,7 +237,7 @@ TEST_F(SubAnimTreeTest, ARebuiltTreeShowsNothingOfTheTreeItReplaced) {
   ASSERT_NE(listNode, nullptr);
   EXPECT_EQ(listNode->GetAnim(), list);
   ASSERT_GE(listNode->NumNames(), 2);
-  EXPECT_EQ(listNode->GetName(1), L"Original");
+  EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 1), L"Original");
 }
 
 // An animatable that runs a step the first time a walk asks it for a
@@ -251,15 +251,16 @@ public:
   }
 };
 
-// The tree as text: each node's animatable (by its handle), its names and
-// its children, empty ones as "-".
-std::string TreeText(RefSubAnim* node) {
+// The tree of record from node down as text: each node's animatable (by its
+// handle), its names and its children, empty ones as "-".
+std::string TreeText(RefBase* record, RefSubAnim* node) {
   if (!node) return "-";
   std::string text = std::to_string(Animatable::GetHandleByAnim(node->GetAnim())) + "(";
-  for (int i = 0; i < node->NumNames(); ++i) text += node->GetName(i).ToUTF8() + ";";
-  for (int i = 0; i < node->NumChildren(); ++i) text += TreeText(node->GetChild(i)) + " ";
+  for (int i = 0; i < node->NumNames(); ++i) text += record->GetSubAnimTreeName(*node, i).ToUTF8() + ";";
+  for (int i = 0; i < node->NumChildren(); ++i) text += TreeText(record, node->GetChild(i)) + " ";
   return text + ")";
 }
+std::string TreeText(RefBase* record) { return TreeText(record, record->GetSubAnimTree()); }
 
 TEST_F(SubAnimTreeTest, AWalkInsideAnotherOrAfterOneThatFailedBuildsFromItsOwnStart) {
   // Walks build in the path and table blocks that earlier walks left: a
@@ -273,10 +274,10 @@ TEST_F(SubAnimTreeTest, AWalkInsideAnotherOrAfterOneThatFailedBuildsFromItsOwnSt
   PositionThroughList(inner);
   RefBase* alone = RecordFor(outer);
   const std::vector<std::string> outerRecords = Records(alone);
-  const std::string outerTree = TreeText(alone->GetSubAnimTree());
+  const std::string outerTree = TreeText(alone);
   alone = RecordFor(inner);
   const std::vector<std::string> innerRecords = Records(alone);
-  const std::string innerTree = TreeText(alone->GetSubAnimTree());
+  const std::string innerTree = TreeText(alone);
   ASSERT_THAT(outerRecords, Contains("10001/0 Middle,Other leaf, 1,2,"));
 
   // The hooks are set once the record holds its target, so that they run
@@ -288,9 +289,9 @@ TEST_F(SubAnimTreeTest, AWalkInsideAnotherOrAfterOneThatFailedBuildsFromItsOwnSt
   around->RebuildTreeAndRefAnims();
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(Records(around), outerRecords);
-  EXPECT_EQ(TreeText(around->GetSubAnimTree()), outerTree);
+  EXPECT_EQ(TreeText(around), outerTree);
   EXPECT_EQ(Records(nested), innerRecords);
-  EXPECT_EQ(TreeText(nested->GetSubAnimTree()), innerTree);
+  EXPECT_EQ(TreeText(nested), innerTree);
 
   RefBase* failing = KeepRecord(new RefBase);
   failing->ReplaceReference(0, outer);
@@ -298,7 +299,7 @@ TEST_F(SubAnimTreeTest, AWalkInsideAnotherOrAfterOneThatFailedBuildsFromItsOwnSt
   EXPECT_THROW(failing->RebuildTreeAndRefAnims(), MAXException);
   RefBase* after = RecordFor(inner);
   EXPECT_EQ(Records(after), innerRecords);
-  EXPECT_EQ(TreeText(after->GetSubAnimTree()), innerTree);
+  EXPECT_EQ(TreeText(after), innerTree);
 }
 
 TEST_F(SubAnimTreeTest, ChangesAreLearnedOnlyWhileIdleAndNeverByUndoOrRedo) {
