@@ -581,9 +581,9 @@ private:
   void PutLocalModifier(bool worldSpace, int pos, IDerivedObject*& level, int before);
 
   MSTR recordName_;
-  BOOL loaded_ = FALSE;
   // The record's place in LiveRefNodes.
   std::size_t liveSlot_ = 0;
+  BOOL loaded_ = FALSE;
   BOOL loadedRemembered_ = FALSE;
   BOOL adopted_ = FALSE;
   DWORD overrideFlags_ = 0;
@@ -592,7 +592,6 @@ private:
   ReferenceTarget* parent_ = nullptr;
   Tab<INode*> children_;
   CyclicLinks cyclicLinks_;
-  BYTE groupFlags_ = 0;
   ILayer* layer_ = nullptr;
   Point3 objectOffsetPos_{0.0f, 0.0f, 0.0f};
   Quat objectOffsetRot_;
@@ -607,13 +606,16 @@ private:
   int renderInts_[5] = {0, 0, 0, 0, 0};
   float renderFloats_[9] = {};
   MSTR userProps_;
+  // The narrow members together, out of the pointers' way: a record is
+  // made for every merged node.
+  BYTE groupFlags_ = 0;
   BYTE boneFlags_ = 0;
   BYTE boneValues_[2] = {0, 0};
   USHORT tmLocks_ = 0;
+  int category_ = 0;
   Tab<ReferenceTarget*> exclLights_;
   Tab<ReferenceTarget*> foundExclLights_;
   ReferenceTarget* objLocDepObject_ = nullptr;
-  int category_ = 0;
   Tab<int> selectionSets_;
   Tab<ReferenceTarget*> exclHolders_;
   Tab<ReferenceTarget*> foundExclHolders_;

@@ -226,20 +226,20 @@ protected:
   // suppress the record's deferred rebuilds for good.
   class BusyScope {
   public:
-    explicit BusyScope(RefBase& record) : flag_(record.busy_), previous_(record.busy_) { flag_ = TRUE; }
+    explicit BusyScope(RefBase& record) : flag_(record.busy_), previous_(record.busy_) { flag_ = true; }
     ~BusyScope() { flag_ = previous_; }
     BusyScope(const BusyScope&) = delete;
     BusyScope& operator=(const BusyScope&) = delete;
 
   private:
-    BOOL& flag_;
-    BOOL previous_;
+    bool& flag_;
+    bool previous_;
   };
 
   // For the derived records' message handlers: a comparison at the next
   // collect, and the tree rebuild deferred to the end of the batch
   // (registered once; nothing while the record is busy or one is pending).
-  void SetDirty() { dirty_ = TRUE; }
+  void SetDirty() { dirty_ = true; }
   void DeferRebuild();
   // Writes a failure of message handling to the listener ("\nError ...").
   void WriteNotifyError(const MAXException* inner);
@@ -281,9 +281,11 @@ private:
   ReferenceTarget* target_ = nullptr;
   Tab<RefAnim*> refAnims_;
   RefSubAnimTree subAnimTree_;
-  BOOL busy_ = FALSE;
-  BOOL rebuildPending_ = FALSE;
-  BOOL dirty_ = FALSE;
+  // Flags as bytes: the record's derived kinds lay their members out right
+  // after them.
+  bool busy_ = false;
+  bool rebuildPending_ = false;
+  bool dirty_ = false;
 };
 
 // The record whose property hangs on anim, or null.

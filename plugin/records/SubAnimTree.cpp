@@ -285,7 +285,7 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
 void RefBase::Refresh() {
   BusyScope busy(*this);
   OperationStateScope state(RefreshingRecord);
-  dirty_ = FALSE;
+  dirty_ = false;
   Animatable* root = GetRootAnim();
   RefSubAnim* tree = subAnimTree_.Root();
   if (root && tree && tree->GetAnim() == root) DiffSubAnimTree(tree, nullptr, PathNames(), PathNumbers(), -1);
@@ -535,7 +535,7 @@ void RefBase::HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessag
 
 void RefBase::DeferRebuild() {
   if (busy_ || rebuildPending_) return;
-  rebuildPending_ = TRUE;
+  rebuildPending_ = true;
   RegisterNotification(DeferredRebuildProc, this, NOTIFY_KV_DEFERRED_REBUILD);
 }
 
@@ -552,7 +552,7 @@ void RefBase::DeferredRebuildProc(void* param, NotifyInfo*) {
 
 void RefBase::OnDeferredRebuild() {
   UnRegisterNotification(DeferredRebuildProc, this, NOTIFY_KV_DEFERRED_REBUILD);
-  rebuildPending_ = FALSE;
+  rebuildPending_ = false;
   RebuildSubAnimTree();
 }
 
