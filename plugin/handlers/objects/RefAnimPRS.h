@@ -56,10 +56,11 @@ private:
   // one watched.
   bool SubControllersSwapped();
 
-  ReferenceTarget* subs_[3] = {nullptr, nullptr, nullptr};
   // A sub-controller's change was seen; the transform controller's next
-  // change is its relay.
+  // change is its relay. First: it fits in the room the plain record's
+  // members leave before the next pointer.
   bool subChangeSeen_ = false;
+  ReferenceTarget* subs_[3] = {nullptr, nullptr, nullptr};
 };
 
 ClassDesc2* GetRefAnimPRSDesc();

@@ -106,12 +106,14 @@ private:
   RefResult LearnChange(IParamBlock2* block);
   void CatchOwnersRefChanges(IParamBlock2* block);
 
+  // First: it fits in the room the plain record's members leave before the
+  // next pointer.
+  BYTE TabResizeOverride;
   ParamList OverriddenParams;
   ParamList OverriddenTabs;
   Tab<int> TabCounts;
   std::vector<std::unique_ptr<RefTab>> RefSnapshot;
   int HasOwnersRefParams = 0;
-  BYTE TabResizeOverride;
   int HoldOnOverride = 0;
   ReferenceTarget* owner_ = nullptr;
 };
