@@ -70,6 +70,28 @@ public:
     else PatchSpilled(wordAt, word);
   }
 
+  // A whole chunk of raw bytes, as BeginChunk, Write and EndChunk make it,
+  // with its length known up front: nothing to open, close or patch.
+  IOResult PutChunk(USHORT id, const void* buf, std::size_t nbytes) {
+    if (!open_.empty()) {
+      Open& parent = open_.back();
+      if (parent.hasData) RefuseChunk(id);
+      parent.hasChunks = true;
+    }
+    if (Failed()) return IO_ERROR;
+    if (nbytes > ChunkFormat::kMaxLength) {
+      RefuseLength(id, nbytes);
+      return IO_ERROR;
+    }
+    BYTE* header = Extend(ChunkFormat::kHeaderSize + nbytes);
+    header[0] = static_cast<BYTE>(id);
+    header[1] = static_cast<BYTE>(id >> 8);
+    StoreU32(header + 2, static_cast<ULONG>(nbytes));
+    CopyBytes(header + ChunkFormat::kHeaderSize, static_cast<const BYTE*>(buf), nbytes);
+    Spill();
+    return IO_OK;
+  }
+
   IOResult Write(const void* buf, std::size_t nbytes) {
     if (!TakesData()) return IO_ERROR;
     if (nbytes == 0) return IO_OK;

@@ -16,6 +16,16 @@ public:
   // Writes a wide string with its terminating null.
   virtual IOResult WriteWString(const wchar_t* str) = 0;
   virtual IOResult WriteCString(const char* str) = 0;
+  // A whole chunk of raw bytes, as BeginChunk, Write and EndChunk make it:
+  // most of a scene's chunks hold one small value, and a stream may write
+  // such a chunk in one step.
+  virtual IOResult WriteChunk(USHORT id, const void* buf, ULONG nbytes) {
+    BeginChunk(id);
+    ULONG nb = 0;
+    const IOResult res = Write(buf, nbytes, &nb);
+    EndChunk();
+    return res;
+  }
 
   // The index the writer gives an object in this file, or -1 when it is not saved.
   virtual ULONG GetRefID(void* ptarg) = 0;

@@ -32,6 +32,13 @@ IOResult SceneSave::Write(const void* buf, ULONG nbytes, ULONG* nb) {
   return IO_OK;
 }
 
+IOResult SceneSave::WriteChunk(USHORT id, const void* buf, ULONG nbytes) {
+  // After a misuse the object's save fails whatever follows: nothing more
+  // need go into the stream.
+  if (!error_.empty()) return IO_ERROR;
+  return writer_.PutChunk(id, buf, nbytes);
+}
+
 IOResult SceneSave::WriteWString(const wchar_t* str) {
   if (depth_ == 0) return Misuse(L"a string written outside of any chunk");
   if (!error_.empty()) return IO_ERROR;

@@ -21,6 +21,7 @@ public:
   IOResult Write(const void* buf, ULONG nbytes, ULONG* nb) override;
   IOResult WriteWString(const wchar_t* str) override;
   IOResult WriteCString(const char* str) override;
+  IOResult WriteChunk(USHORT id, const void* buf, ULONG nbytes) override;
   ULONG GetRefID(void* ptarg) override;
   const MCHAR* FileName() override { return fileName_.c_str(); }
 

@@ -178,10 +178,7 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
     VisitValue(props, id, [&](const auto& v) {
       Encoded encoded;
       Encode(encoded, v);
-      isave->BeginChunk(id);
-      ULONG written = 0;
-      res = isave->Write(encoded.bytes, static_cast<ULONG>(encoded.size), &written);
-      isave->EndChunk();
+      res = isave->WriteChunk(id, encoded.bytes, static_cast<ULONG>(encoded.size));
     });
     if (res != IO_OK) return res;
   }
