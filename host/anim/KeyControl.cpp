@@ -197,12 +197,12 @@ ReferenceTarget* KeyControl<Traits>::Clone(RemapDir& remap) {
 template <class Traits>
 IOResult KeyControl<Traits>::Save(ISave* isave) {
   ULONG nb = 0;
-  isave->BeginChunk(kConstantChunk);
-  IOResult res = isave->Write(&constant_, sizeof constant_, &nb);
-  isave->EndChunk();
+  IOResult res = isave->WriteChunk(kConstantChunk, &constant_, sizeof constant_);
   if (res != IO_OK) return res;
-  isave->BeginChunk(kKeysChunk);
   const int count = NumKeys();
+  // Most controllers hold no keys: the count alone, in one step.
+  if (keys_.empty()) return isave->WriteChunk(kKeysChunk, &count, sizeof count);
+  isave->BeginChunk(kKeysChunk);
   res = isave->Write(&count, sizeof count, &nb);
   for (const Key& k : keys_) {
     if (res == IO_OK) res = isave->Write(&k.time, sizeof k.time, &nb);

@@ -289,24 +289,13 @@ ReferenceTarget* DerivedObject::Clone(RemapDir& remap) {
 }
 
 IOResult DerivedObject::Save(ISave* isave) {
-  ULONG nb = 0;
   const ULONG count = static_cast<ULONG>(NumModifiers());
-  isave->BeginChunk(kCountChunk);
-  IOResult res = isave->Write(&count, sizeof count, &nb);
-  isave->EndChunk();
+  IOResult res = isave->WriteChunk(kCountChunk, &count, sizeof count);
   for (const Entry& e : stack_) {
     if (res != IO_OK) return res;
     isave->BeginChunk(kContextChunk);
-    if (e.mc && e.mc->tm) {
-      isave->BeginChunk(kTransformChunk);
-      res = isave->Write(e.mc->tm, sizeof(Matrix3), &nb);
-      isave->EndChunk();
-    }
-    if (res == IO_OK && e.mc && e.mc->box) {
-      isave->BeginChunk(kBoxChunk);
-      res = isave->Write(e.mc->box, sizeof(Box3), &nb);
-      isave->EndChunk();
-    }
+    if (e.mc && e.mc->tm) res = isave->WriteChunk(kTransformChunk, e.mc->tm, sizeof(Matrix3));
+    if (res == IO_OK && e.mc && e.mc->box) res = isave->WriteChunk(kBoxChunk, e.mc->box, sizeof(Box3));
     if (res == IO_OK && e.mc && e.mc->localData && e.mod) {
       isave->BeginChunk(kLocalDataChunk);
       res = e.mod->SaveLocalData(isave, e.mc->localData);

@@ -73,17 +73,13 @@ void Modifier::CopyModifierState(Modifier* to) const {
 }
 
 IOResult Modifier::Save(ISave* isave) {
-  ULONG nb = 0;
   if (!name_.isNull()) {
     isave->BeginChunk(kNameChunk);
     const IOResult res = isave->WriteWString(name_.data());
     isave->EndChunk();
     if (res != IO_OK) return res;
   }
-  isave->BeginChunk(kSwitchesChunk);
-  const IOResult res = isave->Write(&switches_, sizeof switches_, &nb);
-  isave->EndChunk();
-  return res;
+  return isave->WriteChunk(kSwitchesChunk, &switches_, sizeof switches_);
 }
 
 IOResult Modifier::Load(ILoad* iload) {

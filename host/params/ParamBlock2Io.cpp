@@ -52,6 +52,12 @@ public:
     size_ = 0;
     return res;
   }
+  // The values as a chunk of their own.
+  IOResult WriteChunkTo(ISave* isave, USHORT id) {
+    const IOResult res = isave->WriteChunk(id, bytes_, static_cast<ULONG>(size_));
+    size_ = 0;
+    return res;
+  }
 
 private:
   BYTE bytes_[52]; // the longest entry: a matrix3
@@ -175,13 +181,11 @@ public:
 IOResult ParamBlock2::Save(ISave* isave) {
   ClassDesc2* cd = desc_ ? desc_->cd : nullptr;
   Packed packed;
-  isave->BeginChunk(kHeaderChunk);
   packed.Add(static_cast<ULONG>(cd ? cd->SuperClassID() : 0));
   packed.Add(cd ? cd->ClassID().PartA() : ULONG(0xffffffff));
   packed.Add(cd ? cd->ClassID().PartB() : ULONG(0xffffffff));
   packed.Add(static_cast<int>(ID()));
-  IOResult res = packed.WriteTo(isave);
-  isave->EndChunk();
+  IOResult res = packed.WriteChunkTo(isave, kHeaderChunk);
   if (res != IO_OK) return res;
 
   for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
@@ -189,20 +193,24 @@ IOResult ParamBlock2::Save(ISave* isave) {
     if (def.flags & P_TRANSIENT) continue;
     const auto& entries = values_[static_cast<std::size_t>(j)];
     isave->BeginChunk(kParamChunk);
-    isave->BeginChunk(kParamHeadChunk);
     packed.Add(static_cast<int>(def.ID));
     packed.Add(static_cast<int>(def.type));
     packed.Add(static_cast<int>(entries.size()));
-    res = packed.WriteTo(isave);
-    isave->EndChunk();
+    res = packed.WriteChunkTo(isave, kParamHeadChunk);
     if (res == IO_OK && IsPackedType(def.type)) {
-      isave->BeginChunk(kNumbersChunk);
-      for (const PBEntry& e : entries) {
-        if (res != IO_OK) break;
-        PackedEntry(&packed, Packer(), def.type, e);
-        res = packed.WriteTo(isave);
+      if (entries.size() == 1) {
+        // Most parameters hold one value: its chunk goes in one step.
+        PackedEntry(&packed, Packer(), def.type, entries[0]);
+        res = packed.WriteChunkTo(isave, kNumbersChunk);
+      } else {
+        isave->BeginChunk(kNumbersChunk);
+        for (const PBEntry& e : entries) {
+          if (res != IO_OK) break;
+          PackedEntry(&packed, Packer(), def.type, e);
+          res = packed.WriteTo(isave);
+        }
+        isave->EndChunk();
       }
-      isave->EndChunk();
     }
     if (BaseParamType(def.type) == TYPE_BITMAP) {
       for (const PBEntry& e : entries) {
