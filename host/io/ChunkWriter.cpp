@@ -48,6 +48,26 @@ bool ChunkWriter::RefuseData() {
   return false;
 }
 
+IOResult ChunkWriter::PutAnyChunk(USHORT id, const void* buf, std::size_t nbytes) {
+  if (!open_.empty()) {
+    Open& parent = open_.back();
+    if (parent.hasData) RefuseChunk(id);
+    parent.hasChunks = true;
+  }
+  if (Failed()) return IO_ERROR;
+  if (nbytes > ChunkFormat::kMaxLength) {
+    RefuseLength(id, nbytes);
+    return IO_ERROR;
+  }
+  BYTE* header = Extend(ChunkFormat::kHeaderSize + nbytes);
+  header[0] = static_cast<BYTE>(id);
+  header[1] = static_cast<BYTE>(id >> 8);
+  StoreU32(header + 2, static_cast<ULONG>(nbytes));
+  CopyBytes(header + ChunkFormat::kHeaderSize, static_cast<const BYTE*>(buf), nbytes);
+  Spill();
+  return IO_OK;
+}
+
 IOResult ChunkWriter::PutU8(BYTE v) { return Write(&v, 1); }
 
 IOResult ChunkWriter::PutU16(USHORT v) {

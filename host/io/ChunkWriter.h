@@ -15,8 +15,10 @@
 #include "refs/ReferenceMaker.h"
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 // Where a ChunkWriter spills its stream: the bytes in order and, once a
@@ -73,22 +75,20 @@ public:
   // A whole chunk of raw bytes, as BeginChunk, Write and EndChunk make it,
   // with its length known up front: nothing to open, close or patch.
   IOResult PutChunk(USHORT id, const void* buf, std::size_t nbytes) {
-    if (!open_.empty()) {
-      Open& parent = open_.back();
-      if (parent.hasData) RefuseChunk(id);
-      parent.hasChunks = true;
-    }
-    if (Failed()) return IO_ERROR;
-    if (nbytes > ChunkFormat::kMaxLength) {
-      RefuseLength(id, nbytes);
-      return IO_ERROR;
-    }
-    BYTE* header = Extend(ChunkFormat::kHeaderSize + nbytes);
+    // The usual chunk, a small value among its parent's sub-chunks with room
+    // to spare in the window, takes no call, so no registers are saved for
+    // one; anything else takes the general path.
+    const std::size_t total = ChunkFormat::kHeaderSize + nbytes;
+    if (nbytes > kSmallValue || open_.empty() || open_.back().hasData || Failed() || bytes_.size() - used_ < total ||
+        (sink_ && used_ + total >= window_))
+      return PutAnyChunk(id, buf, nbytes);
+    open_.back().hasChunks = true;
+    BYTE* header = bytes_.data() + used_;
+    used_ += total;
     header[0] = static_cast<BYTE>(id);
     header[1] = static_cast<BYTE>(id >> 8);
     StoreU32(header + 2, static_cast<ULONG>(nbytes));
-    CopyBytes(header + ChunkFormat::kHeaderSize, static_cast<const BYTE*>(buf), nbytes);
-    Spill();
+    CopySmall(header + ChunkFormat::kHeaderSize, static_cast<const BYTE*>(buf), nbytes);
     return IO_OK;
   }
 
@@ -135,6 +135,23 @@ private:
   static void StoreU32(BYTE* at, ULONG v) {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
   }
+  // The longest value PutChunk writes without a call.
+  static constexpr std::size_t kSmallValue = 32;
+  // A copy of at most kSmallValue bytes without a call: two copies of a
+  // fixed size that overlap cover any length between one and two times it.
+  static void CopySmall(BYTE* to, const BYTE* from, std::size_t n) {
+    const auto pair = [&](auto width) {
+      std::memcpy(to, from, width);
+      std::memcpy(to + n - width, from + n - width, width);
+    };
+    if (n >= 16) pair(std::integral_constant<std::size_t, 16>());
+    else if (n >= 8) pair(std::integral_constant<std::size_t, 8>());
+    else if (n >= 4) pair(std::integral_constant<std::size_t, 4>());
+    else if (n >= 2) pair(std::integral_constant<std::size_t, 2>());
+    else if (n == 1) *to = *from;
+  }
+  // PutChunk for any chunk and any state of the stream.
+  IOResult PutAnyChunk(USHORT id, const void* buf, std::size_t nbytes);
   void Fail(std::wstring what);
   // The misuses BeginChunk and EndChunk meet, told out of line.
   void RefuseChunk(USHORT id);
