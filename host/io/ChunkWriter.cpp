@@ -12,10 +12,14 @@ void ChunkWriter::Fail(std::wstring what) {
 
 const std::vector<BYTE>& ChunkWriter::Bytes() const {
   bytes_.resize(used_);
+  SetFastEnd();
   return bytes_;
 }
 
-void ChunkWriter::Grow(std::size_t n) { bytes_.resize(std::max(2 * bytes_.size(), used_ + n)); }
+void ChunkWriter::Grow(std::size_t n) {
+  bytes_.resize(std::max(2 * bytes_.size(), used_ + n));
+  SetFastEnd();
+}
 
 void ChunkWriter::Flush() {
   if (!sink_ || used_ == 0) return;
@@ -25,7 +29,7 @@ void ChunkWriter::Flush() {
 }
 
 void ChunkWriter::RefuseChunk(USHORT id) {
-  Fail(FormatWide(L"chunk 0x%04X opened inside chunk 0x%04X, which already holds data", id, open_.back().id));
+  Fail(FormatWide(L"chunk 0x%04X opened inside chunk 0x%04X, which already holds data", id, Top()->id));
 }
 
 void ChunkWriter::RefuseEnd() { Fail(L"EndChunk without an open chunk"); }
@@ -42,17 +46,34 @@ void ChunkWriter::PatchSpilled(std::size_t wordAt, ULONG word) {
 }
 
 bool ChunkWriter::RefuseData() {
-  if (open_.empty()) Fail(L"data written outside of any chunk");
-  else if (open_.back().hasChunks)
-    Fail(FormatWide(L"data written into chunk 0x%04X, which already holds sub-chunks", open_.back().id));
+  if (!Top()) Fail(L"data written outside of any chunk");
+  else if (Top()->hasChunks)
+    Fail(FormatWide(L"data written into chunk 0x%04X, which already holds sub-chunks", Top()->id));
   return false;
 }
 
+void ChunkWriter::BeginAnyChunk(USHORT id) {
+  if (Open* parent = Top()) {
+    if (parent->hasData) RefuseChunk(id);
+    parent->hasChunks = true;
+  }
+  if (depth_ == openSlots_) {
+    openSlots_ = std::max<std::size_t>(16, 2 * openSlots_);
+    open_.resize(openSlots_);
+  }
+  open_[depth_++] = {id, spilled_ + used_};
+  // The length word is set when the chunk closes.
+  BYTE* header = Extend(ChunkFormat::kHeaderSize);
+  header[0] = static_cast<BYTE>(id);
+  header[1] = static_cast<BYTE>(id >> 8);
+  StoreU32(header + 2, 0);
+  Spill();
+}
+
 IOResult ChunkWriter::PutAnyChunk(USHORT id, const void* buf, std::size_t nbytes) {
-  if (!open_.empty()) {
-    Open& parent = open_.back();
-    if (parent.hasData) RefuseChunk(id);
-    parent.hasChunks = true;
+  if (Open* parent = Top()) {
+    if (parent->hasData) RefuseChunk(id);
+    parent->hasChunks = true;
   }
   if (Failed()) return IO_ERROR;
   if (nbytes > ChunkFormat::kMaxLength) {
@@ -66,6 +87,20 @@ IOResult ChunkWriter::PutAnyChunk(USHORT id, const void* buf, std::size_t nbytes
   CopyBytes(header + ChunkFormat::kHeaderSize, static_cast<const BYTE*>(buf), nbytes);
   Spill();
   return IO_OK;
+}
+
+IOResult ChunkWriter::WriteAny(const void* buf, std::size_t nbytes) {
+  if (!TakesData()) return IO_ERROR;
+  if (nbytes == 0) return IO_OK;
+  CopyBytes(Extend(nbytes), static_cast<const BYTE*>(buf), nbytes);
+  Spill();
+  return IO_OK;
+}
+
+IOResult ChunkWriter::PutAnyU32(ULONG v) {
+  BYTE stored[4];
+  StoreU32(stored, v);
+  return WriteAny(stored, 4);
 }
 
 IOResult ChunkWriter::PutU8(BYTE v) { return Write(&v, 1); }

@@ -14,6 +14,8 @@
 #include "ChunkFormat.h"
 #include "refs/ReferenceMaker.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <span>
@@ -44,25 +46,21 @@ public:
   ChunkWriter(ChunkSink& sink, std::size_t window) : sink_(&sink), window_(window) {}
 
   // Inline, as the writes: a save opens and closes a chunk for every few
-  // bytes it writes.
+  // bytes it writes. Each write tests first for the usual case (inside a
+  // chunk of the right kind, with room in the buffer and the window) and
+  // writes it without a call, so no registers are saved for one; any other
+  // case takes the general path, out of line.
   void BeginChunk(USHORT id) {
-    if (!open_.empty()) {
-      Open& parent = open_.back();
-      if (parent.hasData) RefuseChunk(id);
-      parent.hasChunks = true;
-    }
-    open_.push_back({id, spilled_ + used_});
+    if (depth_ == 0 || depth_ == openSlots_ || open_[depth_ - 1].hasData || !HasRoom(ChunkFormat::kHeaderSize))
+      return BeginAnyChunk(id);
+    open_[depth_ - 1].hasChunks = true;
+    open_[depth_++] = {id, spilled_ + used_};
     // The length word is set when the chunk closes.
-    BYTE* header = Extend(ChunkFormat::kHeaderSize);
-    header[0] = static_cast<BYTE>(id);
-    header[1] = static_cast<BYTE>(id >> 8);
-    StoreU32(header + 2, 0);
-    Spill();
+    PutHeader(id, 0);
   }
   void EndChunk() {
-    if (open_.empty()) return RefuseEnd();
-    const Open chunk = open_.back();
-    open_.pop_back();
+    if (depth_ == 0) return RefuseEnd();
+    const Open& chunk = open_[--depth_];
     const std::size_t length = spilled_ + used_ - chunk.headerAt - ChunkFormat::kHeaderSize;
     if (length > ChunkFormat::kMaxLength) return RefuseLength(chunk.id, length);
     ULONG word = static_cast<ULONG>(length);
@@ -75,36 +73,28 @@ public:
   // A whole chunk of raw bytes, as BeginChunk, Write and EndChunk make it,
   // with its length known up front: nothing to open, close or patch.
   IOResult PutChunk(USHORT id, const void* buf, std::size_t nbytes) {
-    // The usual chunk, a small value among its parent's sub-chunks with room
-    // to spare in the window, takes no call, so no registers are saved for
-    // one; anything else takes the general path.
     const std::size_t total = ChunkFormat::kHeaderSize + nbytes;
-    if (nbytes > kSmallValue || open_.empty() || open_.back().hasData || Failed() || bytes_.size() - used_ < total ||
-        (sink_ && used_ + total >= window_))
+    if (nbytes > kSmallValue || depth_ == 0 || open_[depth_ - 1].hasData || Failed() || !HasRoom(total))
       return PutAnyChunk(id, buf, nbytes);
-    open_.back().hasChunks = true;
-    BYTE* header = bytes_.data() + used_;
-    used_ += total;
-    header[0] = static_cast<BYTE>(id);
-    header[1] = static_cast<BYTE>(id >> 8);
-    StoreU32(header + 2, static_cast<ULONG>(nbytes));
-    CopySmall(header + ChunkFormat::kHeaderSize, static_cast<const BYTE*>(buf), nbytes);
+    open_[depth_ - 1].hasChunks = true;
+    PutHeader(id, static_cast<ULONG>(nbytes));
+    CopySmall(bytes_.data() + used_, static_cast<const BYTE*>(buf), nbytes);
+    used_ += nbytes;
     return IO_OK;
   }
 
   IOResult Write(const void* buf, std::size_t nbytes) {
-    if (!TakesData()) return IO_ERROR;
-    if (nbytes == 0) return IO_OK;
-    CopyBytes(Extend(nbytes), static_cast<const BYTE*>(buf), nbytes);
-    Spill();
+    if (nbytes > kSmallValue || !TakesDataNow() || !HasRoom(nbytes)) return WriteAny(buf, nbytes);
+    CopySmall(bytes_.data() + used_, static_cast<const BYTE*>(buf), nbytes);
+    used_ += nbytes;
     return IO_OK;
   }
   IOResult PutU8(BYTE v);
   IOResult PutU16(USHORT v);
   IOResult PutU32(ULONG v) {
-    if (!TakesData()) return IO_ERROR;
-    StoreU32(Extend(4), v);
-    Spill();
+    if (!TakesDataNow() || !HasRoom(4)) return PutAnyU32(v);
+    StoreU32(bytes_.data() + used_, v);
+    used_ += 4;
     return IO_OK;
   }
   IOResult PutI32(LONG v) { return PutU32(static_cast<ULONG>(v)); }
@@ -115,7 +105,7 @@ public:
   IOResult PutCString(std::string_view s);
 
   // Number of chunks open right now.
-  int Depth() const { return static_cast<int>(open_.size()); }
+  int Depth() const { return static_cast<int>(depth_); }
   bool Failed() const { return !error_.empty(); }
   const std::wstring& Error() const { return error_; }
 
@@ -133,7 +123,11 @@ private:
     bool hasChunks = false;
   };
   static void StoreU32(BYTE* at, ULONG v) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &v, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
+    }
   }
   // The longest value PutChunk writes without a call.
   static constexpr std::size_t kSmallValue = 32;
@@ -150,8 +144,24 @@ private:
     else if (n >= 2) pair(std::integral_constant<std::size_t, 2>());
     else if (n == 1) *to = *from;
   }
-  // PutChunk for any chunk and any state of the stream.
+  // The writes for any case and any state of the stream.
+  void BeginAnyChunk(USHORT id);
   IOResult PutAnyChunk(USHORT id, const void* buf, std::size_t nbytes);
+  IOResult WriteAny(const void* buf, std::size_t nbytes);
+  IOResult PutAnyU32(ULONG v);
+  // Whether n more bytes fit the buffer without growing it and leave the
+  // window short of full, so that nothing need be spilled.
+  bool HasRoom(std::size_t n) const { return used_ + n < fastEnd_; }
+  // A chunk header at the end of the stream, where HasRoom said it fits.
+  void PutHeader(USHORT id, ULONG word) {
+    BYTE* header = bytes_.data() + used_;
+    header[0] = static_cast<BYTE>(id);
+    header[1] = static_cast<BYTE>(id >> 8);
+    StoreU32(header + 2, word);
+    used_ += ChunkFormat::kHeaderSize;
+  }
+  // The innermost open chunk, or null when none is open.
+  Open* Top() { return depth_ ? &open_[depth_ - 1] : nullptr; }
   void Fail(std::wstring what);
   // The misuses BeginChunk and EndChunk meet, told out of line.
   void RefuseChunk(USHORT id);
@@ -160,11 +170,13 @@ private:
   // Sets the length word of a chunk whose header the sink holds already.
   void PatchSpilled(std::size_t wordAt, ULONG word);
   // Whether data may go into the open chunk now (it then holds data); a
-  // misuse fails the writer. Inline, as Extend: a save calls them for every
-  // few bytes.
-  bool TakesData() {
-    if (open_.empty() || open_.back().hasChunks || Failed()) return RefuseData();
-    open_.back().hasData = true;
+  // misuse fails the writer.
+  bool TakesData() { return TakesDataNow() || RefuseData(); }
+  // TakesData without the failure: false for a misuse, which the general
+  // path then tells.
+  bool TakesDataNow() {
+    if (depth_ == 0 || open_[depth_ - 1].hasChunks || Failed()) return false;
+    open_[depth_ - 1].hasData = true;
     return true;
   }
   bool RefuseData();
@@ -177,6 +189,8 @@ private:
     return at;
   }
   void Grow(std::size_t n);
+  // Sets fastEnd_ after bytes_ changed size.
+  void SetFastEnd() const { fastEnd_ = sink_ ? std::min(window_, bytes_.size()) : bytes_.size(); }
   // Hands a full window to the sink.
   void Spill() {
     if (sink_ && used_ >= window_) Flush();
@@ -190,6 +204,13 @@ private:
   // few its bytes; Bytes() trims it to what was written.
   mutable std::vector<BYTE> bytes_;
   std::size_t used_ = 0;
+  // HasRoom's bound, kept as one number: the end of bytes_ and, with a
+  // sink, of the window.
+  mutable std::size_t fastEnd_ = 0;
+  // The open chunks are the first depth_ entries; the rest are room for
+  // more, so that opening one is a store.
   std::vector<Open> open_;
+  std::size_t depth_ = 0;
+  std::size_t openSlots_ = 0; // open_.size(), read at every BeginChunk
   std::wstring error_;
 };
