@@ -5,7 +5,9 @@
 #include "io/ISave.h"
 
 #include <cstring>
+#include <iterator>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,9 +111,10 @@ constexpr USHORT kValueIds[] = {0x0110, 0x0111, 0x0112, 0x0113, 0x0114, 0x0115, 
 
 // Hands visit the value that chunk id holds; false for an id that holds
 // none. A switch, so that a load finds each of a node's some twenty values
-// at once.
+// at once; inline always, so that a save, which names each id as a
+// constant, finds its value with no switch at all.
 template <class Props, class Visit>
-bool VisitValue(Props& p, USHORT id, Visit&& visit) {
+[[gnu::always_inline]] inline bool VisitValue(Props& p, USHORT id, Visit&& visit) {
   switch (id) {
   case 0x0110: visit(p.wireColor); return true;
   case 0x0111: visit(p.hidden); return true;
@@ -170,18 +173,32 @@ IOResult ReadValue(ILoad* iload, T& v) {
   return IO_OK;
 }
 
+// The value chunk id holds, as its chunk.
+template <USHORT id>
+IOResult SaveValue(ISave* isave, const NodeProperties& props) {
+  IOResult res = IO_OK;
+  VisitValue(props, id, [&](const auto& v) {
+    Encoded encoded;
+    Encode(encoded, v);
+    res = isave->WriteChunk(id, encoded.bytes, static_cast<ULONG>(encoded.size));
+  });
+  return res;
+}
+
+// Every value in kValueIds' order, each id a constant; stops at the first
+// error.
+template <std::size_t... I>
+IOResult SaveValues(ISave* isave, const NodeProperties& props, std::index_sequence<I...>) {
+  IOResult res = IO_OK;
+  static_cast<void>((((res = SaveValue<kValueIds[I]>(isave, props)) == IO_OK) && ...));
+  return res;
+}
+
 } // namespace
 
 IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
-  IOResult res = IO_OK;
-  for (USHORT id : kValueIds) {
-    VisitValue(props, id, [&](const auto& v) {
-      Encoded encoded;
-      Encode(encoded, v);
-      res = isave->WriteChunk(id, encoded.bytes, static_cast<ULONG>(encoded.size));
-    });
-    if (res != IO_OK) return res;
-  }
+  IOResult res = SaveValues(isave, props, std::make_index_sequence<std::size(kValueIds)>());
+  if (res != IO_OK) return res;
   if (props.userProps.str().empty()) return res;
   isave->BeginChunk(kUserPropsChunk);
   res = isave->WriteWString(props.userProps.data());
