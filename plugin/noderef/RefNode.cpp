@@ -281,7 +281,10 @@ void RefNode::PadExclHolderLists() {
 RefNode* FindRefNode(Animatable* anim) {
   RefBase* record = FindRefBase(anim);
   if (!record || record->ClassID() != REFNODE_CLASS_ID) return nullptr;
-  return dynamic_cast<RefNode*>(record);
+  // Its interface, in one call: a cast walked both of the record's bases,
+  // and a save asks this of every node and its parent.
+  BaseInterface* found = record->GetInterface(REFNODE_INTERFACE_ID);
+  return found ? static_cast<RefNode*>(static_cast<RefNodeInterface*>(found)) : nullptr;
 }
 
 void RefNode::LeaveAfterFailure() {
