@@ -53,9 +53,7 @@ IOResult SceneSave::WriteCString(const char* str) {
 
 ULONG SceneSave::GetRefID(void* ptarg) { return static_cast<ULONG>(ids_.Find(ptarg)); }
 
-std::wstring SceneSave::FinishObject() {
-  // The usual end: an object that closed what it opened and misused nothing.
-  if (depth_ == 0 && error_.empty() && !writer_.Failed()) return {};
+std::wstring SceneSave::FinishMisusedObject() {
   if (depth_ != 0) Misuse((std::to_wstring(depth_) + L" chunk(s) left open").c_str());
   for (; depth_ > 0; --depth_) writer_.EndChunk();
   if (error_.empty() && writer_.Failed()) error_ = writer_.Error();

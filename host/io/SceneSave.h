@@ -27,9 +27,15 @@ public:
 
   // Ends the object that is being saved: closes what it left open and
   // answers the first misuse of this object's Save, or an empty text.
-  std::wstring FinishObject();
+  // Inline for the usual end, an object that closed what it opened and
+  // misused nothing: the writer asks it of every object.
+  std::wstring FinishObject() {
+    if (depth_ == 0 && error_.empty() && !writer_.Failed()) return {};
+    return FinishMisusedObject();
+  }
 
 private:
+  std::wstring FinishMisusedObject();
   // Records what (the first misuse only) and answers IO_ERROR. Takes the
   // text as it is, so that a caller builds no string on its own path.
   IOResult Misuse(const wchar_t* what);
