@@ -283,9 +283,56 @@ TEST(ChunkStream, ASpilledStreamIsTheStreamKeptInMemory) {
   }
 }
 
+// A chunk written in one step is the chunk opened, written and closed, at
+// every length around the writer's short-value limit, nested deeper than its
+// first list of open chunks, spilled through any window, and with the
+// in-memory stream read half-way (which trims the writer's buffer).
+TEST(ChunkStream, AOneStepChunkIsTheChunkOpenedWrittenAndClosed) {
+  constexpr std::size_t kLongest = 40;
+  constexpr int kDepth = 20;
+  std::vector<BYTE> data(kLongest);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<BYTE>(11 * i + 3);
+  const auto write = [&](ChunkWriter& w, bool oneStep, bool readHalfWay) {
+    for (int d = 0; d < kDepth; ++d) w.BeginChunk(static_cast<USHORT>(0x100 + d));
+    for (std::size_t n = 0; n <= kLongest; ++n) {
+      if (readHalfWay && n == kLongest / 2) {
+        EXPECT_FALSE(w.Bytes().empty());
+      }
+      const auto id = static_cast<USHORT>(n);
+      if (oneStep) {
+        EXPECT_EQ(w.PutChunk(id, data.data(), n), IO_OK);
+      } else {
+        w.BeginChunk(id);
+        EXPECT_EQ(w.Write(data.data(), n), IO_OK);
+        w.EndChunk();
+      }
+      w.BeginChunk(0x200);
+      EXPECT_EQ(w.PutU32(static_cast<ULONG>(n)), IO_OK);
+      w.EndChunk();
+    }
+    for (int d = 0; d < kDepth; ++d) w.EndChunk();
+    EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
+  };
+  ChunkWriter opened;
+  write(opened, false, false);
+  const std::vector<BYTE> expected = opened.Bytes();
+
+  ChunkWriter oneStep;
+  write(oneStep, true, true);
+  EXPECT_EQ(oneStep.Bytes(), expected);
+  for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{40}, std::size_t{64}, std::size_t{1000}}) {
+    MemorySink sink;
+    ChunkWriter w(sink, window);
+    write(w, true, false);
+    w.Flush();
+    EXPECT_EQ(sink.stream, expected) << "window " << window;
+  }
+}
+
 TEST(ChunkStream, WriterRefusesMixedChunksAndUnbalancedEnds) {
   const std::function<void(ChunkWriter&)> misuses[] = {
       [](ChunkWriter& w) { w.BeginChunk(1); w.PutU8(1); w.BeginChunk(2); },
+      [](ChunkWriter& w) { w.BeginChunk(1); w.PutU8(1); w.PutChunk(2, "x", 1); },
       [](ChunkWriter& w) { w.BeginChunk(1); w.BeginChunk(2); w.EndChunk(); w.PutU8(1); },
       [](ChunkWriter& w) { w.EndChunk(); },
       [](ChunkWriter& w) { w.PutU8(1); },
