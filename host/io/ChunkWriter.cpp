@@ -116,7 +116,7 @@ IOResult ChunkWriter::PutFloat(float v) {
   return PutU32(bits);
 }
 
-IOResult ChunkWriter::PutWString(std::wstring_view s) {
+IOResult ChunkWriter::PutAnyWString(std::wstring_view s) {
   if (!TakesData()) return IO_ERROR;
   BYTE* at = Extend((s.size() + 1) * 4);
   if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {

@@ -100,7 +100,21 @@ public:
   IOResult PutI32(LONG v) { return PutU32(static_cast<ULONG>(v)); }
   IOResult PutFloat(float v);
   // A wide string as UTF-32LE code units with a terminating null unit.
-  IOResult PutWString(std::wstring_view s);
+  IOResult PutWString(std::wstring_view s) {
+    if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
+      // The characters as they lie in memory are their UTF-32LE units. The
+      // null goes first, so that nothing is left to do after the copy.
+      const std::size_t units = s.size() * 4;
+      if (TakesDataNow() && HasRoom(units + 4)) {
+        BYTE* at = bytes_.data() + used_;
+        used_ += units + 4;
+        StoreU32(at + units, 0);
+        if (units) std::memcpy(at, s.data(), units);
+        return IO_OK;
+      }
+    }
+    return PutAnyWString(s);
+  }
   // A narrow string with its terminating null byte.
   IOResult PutCString(std::string_view s);
 
@@ -149,6 +163,7 @@ private:
   IOResult PutAnyChunk(USHORT id, const void* buf, std::size_t nbytes);
   IOResult WriteAny(const void* buf, std::size_t nbytes);
   IOResult PutAnyU32(ULONG v);
+  IOResult PutAnyWString(std::wstring_view s);
   // Whether n more bytes fit the buffer without growing it and leave the
   // window short of full, so that nothing need be spilled.
   bool HasRoom(std::size_t n) const { return used_ + n < fastEnd_; }
