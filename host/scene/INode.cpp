@@ -19,8 +19,6 @@
 namespace {
 
 constexpr USHORT kNameChunk = 0x0100; // the name, a wide string
-// The room a node's first child makes among its children.
-constexpr std::size_t kFirstChildren = 4;
 
 ULONG NextNodeHandle() {
   static ULONG next = 1;
@@ -101,8 +99,7 @@ void INode::SetName(const MCHAR* s) {
 }
 
 INode* INode::GetChildNode(int i) {
-  if (i < 0 || i >= NumberOfChildren()) return nullptr;
-  return children_[static_cast<std::size_t>(i)];
+  return children_.At(i);
 }
 
 void INode::AttachChild(INode* child, int keepTM) {
@@ -134,14 +131,7 @@ void INode::Reparent(INode* child, TimeValue t, int keepTM) {
     world = child->GetNodeTM(t);
     if (oldParent) oldParentTM = oldParent->GetNodeTM(t);
   }
-  if (theHold.Holding()) {
-    int oldIndex = -1;
-    if (oldParent) {
-      auto it = std::find(oldParent->children_.begin(), oldParent->children_.end(), child);
-      oldIndex = static_cast<int>(it - oldParent->children_.begin());
-    }
-    theHold.Put(new NodeLinkRestore(child, oldParent, oldIndex, this));
-  }
+  if (theHold.Holding()) theHold.Put(new NodeLinkRestore(child, oldParent, child->IndexInParent(), this));
   child->RemoveFromParent();
   child->InsertUnder(this, -1);
   if (!keepTM) return;
@@ -150,21 +140,16 @@ void INode::Reparent(INode* child, TimeValue t, int keepTM) {
 }
 
 void INode::RemoveFromParent() {
-  if (!parent_) return;
-  auto& siblings = parent_->children_;
-  siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  if (parent_ && siblingSlot_ >= 0) parent_->children_.Remove(this);
 }
+
+int INode::IndexInParent() { return parent_ && siblingSlot_ >= 0 ? parent_->children_.IndexOf(this) : -1; }
 
 void INode::InsertUnder(INode* parent, int at) {
   if (!goesWhole_)
     for (INode* up = parent; up && up->goesWhole_; up = up->parent_) up->goesWhole_ = false;
   parent_ = parent;
-  auto& siblings = parent->children_;
-  // A parent's first child makes room for a few more: growing one child at
-  // a time would take a block for one, then two, then four.
-  if (siblings.capacity() == 0) siblings.reserve(kFirstChildren);
-  if (at < 0 || at > static_cast<int>(siblings.size())) siblings.push_back(this);
-  else siblings.insert(siblings.begin() + at, this);
+  parent->children_.Insert(this, at);
 }
 
 IDerivedObject* INode::GetWSMDerivedObject() {

@@ -13,6 +13,7 @@
 
 #include "NodeInterfaces.h"
 #include "NodeProperties.h"
+#include "SlotList.h"
 #include "anim/ScaleValue.h"
 #include "core/Matrix3.h"
 #include "refs/ReferenceTarget.h"
@@ -75,7 +76,7 @@ public:
 
   // The parent (the scene root for a top-level node, null for the root).
   INode* GetParentNode() { return parent_; }
-  int NumberOfChildren() const { return static_cast<int>(children_.size()); }
+  int NumberOfChildren() const { return children_.Count(); }
   // Child i, or null for an index out of range.
   INode* GetChildNode(int i);
   // Makes child the last child of this node. With keepTM the child keeps
@@ -123,7 +124,7 @@ public:
   BOOL SetMotBlurOnOffController(Control* c);
 
   // Whether the node is in the scene's selection (Interface::SelectNode).
-  int Selected() const { return selected_ ? 1 : 0; }
+  int Selected() const { return selectionSlot_ >= 0 ? 1 : 0; }
   // The transform controller, or null.
   Control* GetTMController();
   // Points the transform reference at c (undoable); FALSE for null. The
@@ -361,6 +362,8 @@ private:
   void RemoveFromParent();
   // Links this node as a child of parent at position at (-1: last).
   void InsertUnder(INode* parent, int at);
+  // The node's position among its parent's children (-1 without a parent).
+  int IndexInParent();
   bool IsAncestorOf(INode* node);
   // Places child under this node keeping its world transform at t.
   void Reparent(INode* child, TimeValue t, int keepTM);
@@ -394,9 +397,15 @@ private:
   // A node that comes to stay below it takes the mark off it and off every
   // marked node above it.
   bool goesWhole_ = false;
-  bool selected_ = false;  // kept by the Interface's selection
   INode* parent_ = nullptr;
-  std::vector<INode*> children_;
+  // Where the node stands among its parent's children and in the
+  // Interface's selection (-1: in none); see SlotList.
+  int siblingSlot_ = -1;
+  int selectionSlot_ = -1;
+  struct SiblingSlot {
+    static int& Of(INode* node) { return node->siblingSlot_; }
+  };
+  SlotList<INode, SiblingSlot> children_;
   ReferenceTarget* refs_[NUM_REFS] = {};
   NodeProperties props_;
   // In the node itself: the records ask every merged node for them.

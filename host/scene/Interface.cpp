@@ -155,9 +155,8 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
   const bool holding = theHold.Holding();
   if (holding) theHold.Put(new NodeDeleteRestore(node));
 
-  if (node->selected_) {
-    node->selected_ = false;
-    std::erase(selection_, node);
+  if (node->Selected()) {
+    selection_.Remove(node);
     SyncModifyPanel();
   }
   const TimeValue t = time_;
@@ -239,8 +238,7 @@ void Interface::ResetScene() {
   // deletions kept for undo.
   theHold.ClearUndoBuffer();
   theHold.Suspend();
-  for (INode* node : selection_) node->selected_ = false;
-  selection_.clear();
+  selection_.Clear();
   SceneXRefs::Get().Clear();
   std::vector<INode*> doomed;
   Walk(root_, [&](INode* node) {
@@ -265,24 +263,24 @@ bool Selectable(INode* node) { return node && !node->IsRootNode() && node->IsInS
 
 } // namespace
 
-int Interface::GetSelNodeCount() { return static_cast<int>(selection_.size()); }
+int& Interface::SelectionSlot::Of(INode* node) { return node->selectionSlot_; }
 
-INode* Interface::GetSelNode(int i) {
-  return i >= 0 && i < GetSelNodeCount() ? selection_[static_cast<std::size_t>(i)] : nullptr;
-}
+int Interface::GetSelNodeCount() { return selection_.Count(); }
+
+INode* Interface::GetSelNode(int i) { return selection_.At(i); }
 
 void Interface::SelectNode(INode* node, int clearSel) {
   if (!Selectable(node)) return;
-  std::vector<INode*> next = clearSel ? std::vector<INode*>() : selection_;
-  std::vector<INode*> touched = clearSel ? selection_ : std::vector<INode*>();
-  if (clearSel || !node->selected_) next.push_back(node);
+  std::vector<INode*> next = clearSel ? std::vector<INode*>() : selection_.Items();
+  std::vector<INode*> touched = clearSel ? selection_.Items() : std::vector<INode*>();
+  if (clearSel || !node->Selected()) next.push_back(node);
   touched.push_back(node);
   SetSelection(next, touched);
 }
 
 void Interface::DeSelectNode(INode* node) {
   if (!Selectable(node)) return;
-  std::vector<INode*> next = selection_;
+  std::vector<INode*> next = selection_.Items();
   std::erase(next, node);
   SetSelection(next, {node});
 }
@@ -296,27 +294,28 @@ void Interface::SelectNodeTab(INodeTab& nodes, BOOL sel, BOOL /*redraw*/) {
   std::unordered_set<INode*> named;
   std::vector<INode*> next;
   if (sel) {
-    next = selection_;
+    next = selection_.Items();
     for (INode* node : touched)
-      if (!node->selected_ && named.insert(node).second) next.push_back(node);
+      if (!node->Selected() && named.insert(node).second) next.push_back(node);
   } else {
     named.insert(touched.begin(), touched.end());
-    for (INode* node : selection_)
+    selection_.ForEach([&](INode* node) {
       if (!named.count(node)) next.push_back(node);
+    });
   }
   SetSelection(next, touched);
 }
 
 void Interface::ClearNodeSelection(BOOL /*redraw*/) {
-  const std::vector<INode*> touched = selection_;
-  SetSelection({}, touched);
+  SetSelection({}, selection_.Items());
 }
 
 void Interface::SetSelection(const std::vector<INode*>& next, const std::vector<INode*>& touched) {
-  if (theHold.Holding() && next != selection_) theHold.Put(new SelectionRestore(selection_, next));
-  for (INode* node : selection_) node->selected_ = false;
-  selection_ = next;
-  for (INode* node : selection_) node->selected_ = true;
+  if (theHold.Holding()) {
+    std::vector<INode*> before = selection_.Items();
+    if (next != before) theHold.Put(new SelectionRestore(before, next));
+  }
+  selection_.Assign(next);
   SceneEventManager::Get().SelectionSet(touched);
   SyncModifyPanel();
 }

@@ -8,6 +8,7 @@
 #include "core/Tab.h"
 #include "core/WStr.h"
 #include "NodeClone.h"
+#include "SlotList.h"
 
 #include <functional>
 #include <vector>
@@ -308,9 +309,15 @@ private:
   friend class SelectionRestore;
   friend class SceneXRefs;
 
+  struct SelectionSlot {
+    static int& Of(INode* node); // Interface.cpp
+  };
+
   INode* root_;
   TimeValue time_ = 0;
-  std::vector<INode*> selection_;
+  // In the order the nodes were selected; a node knows its place, so taking
+  // a deleted node out costs no search.
+  SlotList<INode, SelectionSlot> selection_;
 };
 
 // Choices of the merge command (Interface::MergeFromFile, second form).

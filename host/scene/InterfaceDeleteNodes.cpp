@@ -44,16 +44,16 @@ void Interface::DeleteNodes(INodeTab& nodes, BOOL keepChildTM, BOOL /*redraw*/, 
           INode* node = pending.back();
           pending.pop_back();
           order.push_back(node);
-          for (INode* child : node->children_)
+          node->children_.ForEach([&](INode* child) {
             if (child->goesWhole_) pending.push_back(child);
+          });
         }
       }
-      for (auto it = order.rbegin(); it != order.rend(); ++it)
-        for (INode* child : (*it)->children_)
-          if (!child->goesWhole_) {
-            (*it)->goesWhole_ = false;
-            break;
-          }
+      for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        bool whole = true;
+        (*it)->children_.ForEach([&](INode* child) { whole = whole && child->goesWhole_; });
+        (*it)->goesWhole_ = whole;
+      }
     }
     void Clear() const {
       for (ULONG handle : handles_)

@@ -12,15 +12,6 @@ namespace {
 
 INode* NodeOf(AnimHandle handle) { return static_cast<INode*>(Animatable::GetAnimByHandle(handle)); }
 
-// The index of node among its parent's children.
-int IndexInParent(INode* node) {
-  INode* parent = node->GetParentNode();
-  if (!parent) return -1;
-  for (int i = 0; i < parent->NumberOfChildren(); ++i)
-    if (parent->GetChildNode(i) == node) return i;
-  return -1;
-}
-
 // Announcements of an undo or redo that makes a node come or go. A failing
 // handler must not stop the replay half-way (the rest of the step would be
 // lost with the scene half put back): its error goes to the host log.
@@ -73,7 +64,7 @@ void NodeLinkRestore::Redo() {
 
 NodePresenceRestore::NodePresenceRestore(INode* node, bool out)
     : node_(node), handle_(Animatable::GetHandleByAnim(node)),
-      parent_(Animatable::GetHandleByAnim(node->GetParentNode())), index_(IndexInParent(node)), out_(out) {}
+      parent_(Animatable::GetHandleByAnim(node->GetParentNode())), index_(node->IndexInParent()), out_(out) {}
 
 NodePresenceRestore::~NodePresenceRestore() {
   if (out_) Interface::FreeNode(node_);
@@ -101,7 +92,7 @@ void NodePresenceRestore::PutIn() {
 void NodePresenceRestore::TakeOut(INode* node) {
   node_ = node;
   parent_ = Animatable::GetHandleByAnim(node->GetParentNode());
-  index_ = IndexInParent(node);
+  index_ = node->IndexInParent();
   node->RemoveFromParent();
   node->parent_ = nullptr;
   node->inScene_ = false;

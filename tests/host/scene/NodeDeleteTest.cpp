@@ -4,6 +4,10 @@
 // drops it.
 #include "SceneFixture.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 namespace {
 
 class NodeDeleteTest : public SceneTest {
@@ -281,6 +285,99 @@ TEST_F(NodeDeleteTest, ANodeLinkedBelowNodesDeletedLaterKeepsItsPlace) {
   ASSERT_TRUE(theHold.Redo());
   EXPECT_FALSE(c->IsInScene());
   EXPECT_TRUE(Near(e->GetNodeTM(0), eWorld));
+}
+
+// Siblings deleted together, in any order and with handlers reading the tree
+// and changing the selection while the nodes go: the rest keep their order
+// among the children and in the selection, undo puts every node back where
+// it stood and redo takes them out again.
+TEST_F(NodeDeleteTest, SiblingsDeletedTogetherKeepTheOrderOfTheRest) {
+  struct Case {
+    const char* name;
+    std::vector<int> deleted; // indexes into the eight new top-level nodes
+  };
+  const Case cases[] = {
+      {"front first", {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"back first", {7, 6, 5, 4}},
+      {"every other", {1, 3, 5}},
+      {"middle, then both ends", {4, 0, 7, 2}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.name);
+    std::vector<INode*> added;
+    for (int i = 0; i < 8; ++i) added.push_back(MakeNode(L"N"));
+    auto children = [&] {
+      std::vector<INode*> list;
+      for (int i = 0; i < Root()->NumberOfChildren(); ++i) list.push_back(Root()->GetChildNode(i));
+      return list;
+    };
+    auto selection = [&] {
+      std::vector<INode*> list;
+      for (int i = 0; i < ip->GetSelNodeCount(); ++i) list.push_back(ip->GetSelNode(i));
+      return list;
+    };
+    const std::vector<INode*> before = children();
+    INodeTab picked;
+    for (int i : {5, 1, 3, 7}) picked.Append(1, &added[static_cast<std::size_t>(i)]);
+    ip->SelectNodeTab(picked, TRUE);
+    std::vector<INode*> doomed;
+    for (int i : cs.deleted) doomed.push_back(added[static_cast<std::size_t>(i)]);
+    auto stays = [&](INode* node) { return std::find(doomed.begin(), doomed.end(), node) == doomed.end(); };
+
+    // After each node goes, a handler reads the children and the selection
+    // through their positions and selects one more node that stays.
+    struct Watch {
+      std::function<std::vector<INode*>()> children;
+      std::function<std::vector<INode*>()> selection;
+      std::vector<INode*> selectedLater;
+      INode* next;
+    } watch{children, selection, {}, a};
+    auto onDeleted = [](void* param, NotifyInfo*) {
+      auto* w = static_cast<Watch*>(param);
+      for (INode* node : w->children()) EXPECT_TRUE(node && node->IsInScene());
+      for (INode* node : w->selection()) EXPECT_TRUE(node && node->IsInScene() && node->Selected());
+      if (w->next && !w->next->Selected()) {
+        GetCOREInterface()->SelectNode(w->next, FALSE);
+        w->selectedLater.push_back(w->next);
+      }
+      w->next = nullptr;
+    };
+    RegisterNotification(onDeleted, &watch, NOTIFY_SCENE_POST_DELETED_NODE);
+    INodeTab tab;
+    for (INode* node : doomed) tab.Append(1, &node);
+    theHold.Begin();
+    ip->DeleteNodes(tab);
+    theHold.Accept(L"Delete");
+    UnRegisterNotification(onDeleted, &watch, NOTIFY_SCENE_POST_DELETED_NODE);
+
+    std::vector<INode*> rest;
+    std::copy_if(before.begin(), before.end(), std::back_inserter(rest), stays);
+    std::vector<INode*> selectedRest;
+    for (INode* node : {added[5], added[1], added[3], added[7]})
+      if (stays(node)) selectedRest.push_back(node);
+    selectedRest.insert(selectedRest.end(), watch.selectedLater.begin(), watch.selectedLater.end());
+    EXPECT_EQ(children(), rest);
+    EXPECT_EQ(selection(), selectedRest);
+
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(children(), before);
+    ASSERT_TRUE(theHold.Redo());
+    EXPECT_EQ(children(), rest);
+    ASSERT_TRUE(theHold.Undo());
+    EXPECT_EQ(children(), before);
+
+    // The places the undo gave back are sound: the nodes go again, one by one
+    // and last first, and the selection drops each.
+    ip->SelectNodeTab(picked, TRUE);
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+      ip->DeleteNode(*it);
+      const std::vector<INode*> now = selection();
+      EXPECT_EQ(std::count(now.begin(), now.end(), *it), 0);
+    }
+    EXPECT_EQ(children(), std::vector<INode*>(before.begin(), before.end() - 8));
+    ip->ClearNodeSelection();
+    theHold.ClearUndoBuffer();
+  }
 }
 
 } // namespace
