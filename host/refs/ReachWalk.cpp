@@ -1,13 +1,15 @@
 #include "ReachWalk.h"
 
-ReachWalk::ReachWalk() : met_(Met()), first_(met_.size()), next_(first_) {
-  if (++lastStamp_ == 0) ++lastStamp_;
-  stamp_ = lastStamp_;
-}
+ReachWalk::ReachWalk() : down_(Met(metDown_), TakeStamp()), up_(Met(metUp_), TakeStamp()) {}
 
 ReachWalk::~ReachWalk() {
+  up_.Clear();
+  down_.Clear();
+}
+
+void ReachWalk::Side::Clear() {
   // A walk started inside this one may have marked some of them since.
-  for (std::size_t i = first_; i < met_.size(); ++i)
-    if (met_[i]->reachStamp_ == stamp_) met_[i]->reachStamp_ = 0;
-  met_.resize(first_);
+  for (std::size_t i = first; i < met.size(); ++i)
+    if (met[i]->reachStamp_ == stamp) met[i]->reachStamp_ = 0;
+  met.resize(first);
 }

@@ -1,12 +1,15 @@
-// ReachWalk: the state of one walk down what a target references
-// (ReferenceTarget::LeadsTo: would a new reference close a cycle?). Every new
-// reference asks, and a record a helper takes leads to dozens of targets, so
-// a walk marks what it met on the objects themselves, with a stamp of its
-// own, instead of searching a set of them: each target met costs a compare
-// and a store. Internal to host/refs.
+// ReachWalk: the state of one cycle check (ReferenceTarget::LeadsTo: would a
+// new reference close a cycle?), which walks down what the target
+// references and up what references the maker, a link of each in turn, and
+// answers when the two meet or either runs out. Every new reference asks,
+// and a record a helper takes leads to dozens of targets while the helper
+// is referenced by its node alone, so the side with less to walk decides
+// the cost. A walk marks what it met on the objects themselves, with a
+// stamp for each side, instead of searching a set of them: each object met
+// costs a compare and a store. Internal to host/refs.
 //
 // Walks nest (nothing in LeadsTo calls out today, but a walk must not
-// depend on that): a walk started inside another takes a stamp of its own
+// depend on that): a walk started inside another takes stamps of its own
 // and overwrites the outer walk's marks on what both meet, so the outer
 // walk, once resumed, meets those again; it answers the same, at the cost of
 // the repeated part.
@@ -20,42 +23,67 @@
 
 class ReachWalk {
 public:
-  // Starts a walk with a stamp no running walk holds.
+  // Starts a walk with stamps no running walk holds.
   ReachWalk();
   // Takes its marks off what it met: the only marks left are those of the
-  // walks running, so a new stamp matches none however often the stamps wrap
+  // walks running, so new stamps match none however often the stamps wrap
   // round.
   ~ReachWalk();
   ReachWalk(const ReachWalk&) = delete;
   ReachWalk& operator=(const ReachWalk&) = delete;
 
-  // Queues maker unless this walk met it already.
-  void Push(const ReferenceMaker* maker) {
-    if (maker->reachStamp_ == stamp_) return;
-    maker->reachStamp_ = stamp_;
-    met_.push_back(maker);
-  }
-  // The next maker queued and not looked into yet, or null when none is left.
-  const ReferenceMaker* Next() { return next_ < met_.size() ? met_[next_++] : nullptr; }
+  // The side going down: queues maker unless this walk met it there already.
+  void Push(const ReferenceMaker* maker) { down_.Push(maker); }
+  // The next maker queued down and not looked into yet, or null when none is
+  // left.
+  const ReferenceMaker* Next() { return down_.Next(); }
+  // Whether the side going down met maker.
+  bool MetDown(const ReferenceMaker* maker) const { return maker->reachStamp_ == down_.stamp; }
+
+  // The same for the side going up.
+  void PushUp(const ReferenceMaker* maker) { up_.Push(maker); }
+  const ReferenceMaker* NextUp() { return up_.Next(); }
+  bool MetUp(const ReferenceMaker* maker) const { return maker->reachStamp_ == up_.stamp; }
 
 private:
-  // What the running walks met, in the order they met it: each walk owns the
-  // run from its first_ to the end, and a walk started inside it is gone
-  // again before it reads on. Kept from one walk to the next: a warm walk
-  // allocates nothing. Never destroyed: a maker that other statics own may
-  // ask late. Hazard: the list may move while a walk is held, so it is read
-  // by position only.
-  static std::vector<const ReferenceMaker*>& Met() {
-    if (!shared_) shared_ = new std::vector<const ReferenceMaker*>();
-    return *shared_;
-  }
-  static inline std::vector<const ReferenceMaker*>* shared_ = nullptr;
-  // The last stamp given out; 0 is no walk's.
-  static inline std::uint32_t lastStamp_ = 0;
+  using MetList = std::vector<const ReferenceMaker*>;
 
-  // Met(), read at every step.
-  std::vector<const ReferenceMaker*>& met_;
-  std::uint32_t stamp_;
-  std::size_t first_;
-  std::size_t next_;
+  // What one side of the running walks met, in the order it met it: each
+  // walk owns the run from its first to the end, and a walk started inside
+  // it is gone again before it reads on. Kept from one walk to the next: a
+  // warm walk allocates nothing. Hazard: the list may move while a walk is
+  // held, so it is read by position only.
+  struct Side {
+    Side(MetList& list, std::uint32_t mark) : met(list), stamp(mark), first(list.size()), next(first) {}
+    void Push(const ReferenceMaker* maker) {
+      if (maker->reachStamp_ == stamp) return;
+      maker->reachStamp_ = stamp;
+      met.push_back(maker);
+    }
+    const ReferenceMaker* Next() { return next < met.size() ? met[next++] : nullptr; }
+    // Takes this side's marks off and gives the run back.
+    void Clear();
+
+    MetList& met;
+    std::uint32_t stamp;
+    std::size_t first;
+    std::size_t next;
+  };
+
+  // Never destroyed: a maker that other statics own may ask late.
+  static MetList& Met(MetList*& list) {
+    if (!list) list = new MetList();
+    return *list;
+  }
+  static inline MetList* metDown_ = nullptr;
+  static inline MetList* metUp_ = nullptr;
+  // The last stamp given out; 0 is no walk's. A walk takes two in a row.
+  static inline std::uint32_t lastStamp_ = 0;
+  static std::uint32_t TakeStamp() {
+    if (++lastStamp_ == 0) ++lastStamp_;
+    return lastStamp_;
+  }
+
+  Side down_;
+  Side up_;
 };

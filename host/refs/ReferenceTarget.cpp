@@ -265,19 +265,49 @@ void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
 bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
   if (!maker) return false;
   if (static_cast<const ReferenceMaker*>(this) == maker) return true;
-  // Every new reference asks this; most targets reference nothing.
-  if (targets_.empty()) return false;
+  // Every new reference asks this; most targets reference nothing, and
+  // nothing leads to a maker that nothing references.
+  if (targets_.empty() || !maker->IsReferenced()) return false;
+  // Down from this target and up from the maker, a link of each in turn:
+  // either side alone would find the other end, so the walk answers no as
+  // soon as one side has met all it can, and yes when a side meets what the
+  // other met. Only a target is referenced, and only what references
+  // something leads anywhere, so each side queues only what it can go on
+  // from.
   ReachWalk walk;
   walk.Push(this);
-  while (const ReferenceMaker* at = walk.Next()) {
-    for (ReferenceTarget* target : at->targets_) {
-      if (!target) continue;
-      if (target == maker) return true;
-      // A target that references nothing leads nowhere further.
-      if (!target->targets_.empty()) walk.Push(target);
+  walk.PushUp(maker);
+  ReferenceTarget* const* down = nullptr;
+  ReferenceTarget* const* downEnd = nullptr;
+  ReferenceMaker* const* up = nullptr;
+  ReferenceMaker* const* upEnd = nullptr;
+  for (;;) {
+    if (down != downEnd) {
+      const ReferenceTarget* target = *down++;
+      if (target) {
+        if (walk.MetUp(target)) return true;
+        if (!target->targets_.empty()) walk.Push(target);
+      }
+    } else if (const ReferenceMaker* at = walk.Next()) {
+      down = at->targets_.begin();
+      downEnd = at->targets_.end();
+    } else {
+      return false;
+    }
+    if (up != upEnd) {
+      const ReferenceMaker* dependent = *up++;
+      if (dependent) {
+        if (walk.MetDown(dependent)) return true;
+        if (dependent->IsReferenced()) walk.PushUp(dependent);
+      }
+    } else if (const ReferenceMaker* at = walk.NextUp()) {
+      const auto& dependents = static_cast<const ReferenceTarget*>(at)->dependents_;
+      up = dependents.begin();
+      upEnd = dependents.end();
+    } else {
+      return false;
     }
   }
-  return false;
 }
 
 bool ReferenceTarget::IsDependent(const ReferenceMaker* maker) const { return DependentLinks::Contains(dependents_, maker); }

@@ -94,8 +94,9 @@ public:
 
   // Whether maker is this target or one of the targets it references,
   // directly or through others: a reference from maker to this target would
-  // close a reference cycle. Walks what this target references, each target
-  // once.
+  // close a reference cycle. Walks what this target references and what
+  // references maker, each object once, until the two meet or either side
+  // has nothing left.
   bool LeadsTo(const ReferenceMaker* maker) const;
 
 private:

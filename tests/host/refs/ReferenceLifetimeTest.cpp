@@ -88,6 +88,52 @@ TEST_F(RefsTest, ACycleCheckStartedInsideAnotherAnswersAloneAndLeavesTheOuterOne
   for (TestObj* obj : {a, b, c, x}) EXPECT_EQ(after.Next(), obj);
 }
 
+// The cycle check walks down from the target and up from the maker in turn:
+// the side that runs out first answers no, and a way between them is found
+// wherever the two sides meet, however wide the other side is.
+TEST_F(RefsTest, ACycleCheckAnswersFromWhicheverSideRunsOutFirst) {
+  struct Case {
+    const char* name;
+    int below; // two-step chains below the target
+    int above; // two-step chains above the maker
+    bool way;  // the last chain below references the last one above
+  };
+  for (const Case& c : {Case{"wide below, no way", 40, 0, false}, Case{"wide below, a way", 40, 0, true},
+                        Case{"wide above, no way", 0, 40, false}, Case{"wide above, a way", 0, 40, true},
+                        Case{"wide on both sides, no way", 40, 40, false},
+                        Case{"wide on both sides, a way at the far ends", 40, 40, true}}) {
+    SCOPED_TRACE(c.name);
+    TestObj* target = Make(c.below + 2);
+    TestObj* maker = Make(1);
+    TestObj* aside = Make(1);
+    target->ReplaceReference(c.below + 1, aside);
+    aside->ReplaceReference(0, Make());
+    Make(1)->ReplaceReference(0, maker);
+    TestObj* bottom = target;
+    int bottomSlot = c.below;
+    for (int i = 0; i < c.below; ++i) {
+      TestObj* mid = Make(1);
+      bottom = Make(1);
+      bottomSlot = 0;
+      target->ReplaceReference(i, mid);
+      mid->ReplaceReference(0, bottom);
+    }
+    TestObj* top = maker;
+    for (int i = 0; i < c.above; ++i) {
+      TestObj* mid = Make(1);
+      top = Make(1);
+      mid->ReplaceReference(0, maker);
+      top->ReplaceReference(0, mid);
+    }
+    if (c.way) {
+      ASSERT_EQ(bottom->ReplaceReference(bottomSlot, top), REF_SUCCEED);
+    }
+    EXPECT_EQ(target->LeadsTo(maker), c.way);
+    EXPECT_EQ(maker->ReplaceReference(0, target), c.way ? REF_FAIL : REF_SUCCEED);
+  }
+  ExpectLinksConsistent();
+}
+
 TEST_F(RefsTest, TargetIsDeletedWhenItsLastRealDependentLetsGo) {
   TestObj* t = Make();
   TestObj* m = Make(3);
