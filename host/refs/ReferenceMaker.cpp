@@ -89,7 +89,11 @@ RefResult ReferenceMaker::ReplaceSlot(int which, ReferenceTarget* old, RefTarget
                                       bool lastSlotOfOld) {
   if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
   if (old == newTarget) return REF_SUCCEED;
-  if (newTarget && (IsReferenced() || static_cast<ReferenceMaker*>(newTarget) == this) && newTarget->LeadsTo(this))
+  // Only a target that references something, or this maker itself, can
+  // lead back here; the list is read before the virtual question.
+  if (newTarget &&
+      (static_cast<ReferenceMaker*>(newTarget) == this || (!newTarget->targets_.empty() && IsReferenced())) &&
+      newTarget->LeadsTo(this))
     return REF_FAIL;
   // A target being deleted cannot be brought back, so dropping it is not
   // recorded (its deletion empties the slot anyway).
