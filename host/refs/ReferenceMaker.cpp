@@ -116,7 +116,9 @@ RefResult ReferenceMaker::SwapSlot(int which, ReferenceTarget* old, RefTargetHan
 
   bool joinedNow = false;
   if (now && now != old) {
-    joinedNow = !DependentLinks::Contains(now->dependents_, this);
+    // The two lists mirror each other: the shorter one is searched.
+    joinedNow = targets_.size() < now->dependents_.size() ? !TargetLinks::Contains(targets_, now)
+                                                          : !DependentLinks::Contains(now->dependents_, this);
     if (joinedNow) ReferenceTarget::Link(this, now);
     else SharedSlots::Count(this, now);
   }
