@@ -63,9 +63,8 @@ IOResult ChunkReader::RefuseHeader(std::size_t end) {
                          end - start));
 }
 
-bool ChunkReader::TreeIsSound(std::size_t end) {
+bool ChunkReader::TreeIsSound(std::size_t at, std::size_t end) {
   soundEnds_.clear();
-  std::size_t at = pos_;
   for (;;) {
     const std::size_t parentEnd = soundEnds_.empty() ? end : soundEnds_.back();
     if (at == parentEnd) {
@@ -89,7 +88,7 @@ bool ChunkReader::TreeIsSound(std::size_t end) {
 
 IOResult ChunkReader::CheckChunkTree() {
   if (open_.empty() || !open_.back().holdsChunks) return IO_OK;
-  if (TreeIsSound(open_.back().end)) {
+  if (TreeIsSound(pos_, open_.back().end)) {
     pos_ = open_.back().end;
     return IO_OK;
   }

@@ -60,6 +60,10 @@ public:
   // bytes): IO_OK, or IO_ERROR for the first broken header, with the error a
   // walk by OpenChunk and CloseChunk would give.
   IOResult CheckChunkTree();
+  // Whether every chunk header in the file's bytes from..to (file offsets
+  // within the reader's bytes, to the end of a chunk) fits inside its
+  // parent. Opens nothing and leaves the read position where it is.
+  bool IsSoundTree(std::size_t from, std::size_t to) { return TreeIsSound(from - base_, to - base_); }
   // Id and content length of the innermost open chunk; 0 when none is open.
   USHORT CurChunkID() const { return open_.empty() ? 0 : open_.back().id; }
   ULONG CurChunkLength() const {
@@ -160,9 +164,9 @@ private:
   // A read that the open chunk cannot give whole, or that is no raw read:
   // what there is, and the error that says why.
   IOResult ReadChecked(void* buf, std::size_t nbytes, std::size_t* nb);
-  // Whether every chunk header in [pos_, end) fits inside its parent,
+  // Whether every chunk header in [at, end) fits inside its parent,
   // without opening any: the walk of a sound file needs no bookkeeping.
-  bool TreeIsSound(std::size_t end);
+  bool TreeIsSound(std::size_t at, std::size_t end);
   // The bytes of the open chunk that may be read now, or IO_ERROR.
   IOResult CheckReadable();
   // Reads past the UTF-32LE string at the read position: from is where its

@@ -39,6 +39,12 @@ private:
   void ReadObjectTable(SceneFileImage& image);
   // Reads the object entry of the open chunk into obj, its entry in image.
   void ReadObject(SceneFileImage& image, SceneFileObject& obj);
+  // The same in one pass over the entry's bytes, for an entry as the writer
+  // makes it: each of its chunks at most once, every header sound, a class
+  // name met before. Answers false for anything else, having changed
+  // nothing: ReadObject then reads the entry chunk by chunk, which says
+  // what is wrong.
+  bool ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj);
   // The index in image.classNames of the class name at the read position,
   // entered when new; the name is read only when its bytes are new. obj's
   // class ids are read already.
@@ -77,6 +83,8 @@ private:
     std::size_t index = 0;
   };
   std::array<KnownName, 64> byClass_{};
+  // The name last met with obj's class ids.
+  KnownName& KnownFor(const SceneFileObject& obj);
 };
 
 void Parser::ReadPreamble(SceneFileImage& image) {
@@ -178,7 +186,73 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
   }
 }
 
+std::uint32_t U32At(const BYTE* at) {
+  return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
+}
+
+bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
+  if (!r_.CurChunkHoldsChunks()) return false;
+  const BYTE* const file = bytes_.data();
+  const std::size_t end = r_.Offset() + r_.CurChunkLength();
+  SceneFileObject read;
+  read.offset = r_.ChunkOffset();
+  bool haveClass = false, haveData = false, haveRefs = false, haveCustAttribs = false;
+  std::size_t refsAt = 0;
+  for (std::size_t at = r_.Offset(); at != end;) {
+    if (end - at < ChunkFormat::kHeaderSize) return false;
+    const USHORT id = static_cast<USHORT>(file[at] | file[at + 1] << 8);
+    const std::uint32_t word = U32At(file + at + 2);
+    const std::size_t length = word & ChunkFormat::kMaxLength;
+    const bool holdsChunks = (word & ChunkFormat::kContainerBit) != 0;
+    const std::size_t from = at + ChunkFormat::kHeaderSize;
+    if (length > end - from) return false;
+    at = from + length;
+    switch (id) {
+      case kObjectClass: {
+        if (haveClass || holdsChunks || length < 12) return false;
+        read.superClassId = U32At(file + from);
+        read.classId = Class_ID(U32At(file + from + 4), U32At(file + from + 8));
+        const KnownName& known = KnownFor(read);
+        if (known.units.empty() || length - 12 < known.units.size() ||
+            std::memcmp(file + from + 12, known.units.data(), known.units.size()) != 0)
+          return false;
+        read.className = known.index;
+        haveClass = true;
+        break;
+      }
+      case kObjectData:
+        if (haveData || (!holdsChunks && length != 0)) return false;
+        if (holdsChunks && !r_.IsSoundTree(from, from + length)) return false;
+        read.dataOffset = from;
+        read.dataLength = length;
+        haveData = true;
+        break;
+      case kObjectRefs:
+        if (haveRefs || holdsChunks || length < 4 || U32At(file + from) > (length - 4) / 4) return false;
+        read.refCount = U32At(file + from);
+        refsAt = from + 4;
+        haveRefs = true;
+        break;
+      case kObjectCustAttribs:
+        if (haveCustAttribs || holdsChunks || length < 4) return false;
+        read.custAttribs = static_cast<std::int32_t>(U32At(file + from));
+        haveCustAttribs = true;
+        break;
+      default:
+        break;
+    }
+  }
+  if (!haveClass) return false;
+  read.firstRef = image.refSlots.size();
+  image.refSlots.resize(read.firstRef + read.refCount);
+  int* slot = image.refSlots.data() + read.firstRef;
+  for (std::size_t k = 0; k < read.refCount; ++k) slot[k] = static_cast<std::int32_t>(U32At(file + refsAt + 4 * k));
+  obj = read;
+  return true;
+}
+
 void Parser::ReadObject(SceneFileImage& image, SceneFileObject& obj) {
+  if (ReadObjectAtOnce(image, obj)) return;
   obj.offset = r_.ChunkOffset();
   bool haveClass = false;
   for (;;) {
@@ -242,8 +316,12 @@ std::span<const BYTE> Parser::TerminatedUnits() const {
   return {};
 }
 
+Parser::KnownName& Parser::KnownFor(const SceneFileObject& obj) {
+  return byClass_[(obj.superClassId * 31u ^ obj.classId.PartA() * 7u ^ obj.classId.PartB()) % byClass_.size()];
+}
+
 std::size_t Parser::ClassNameIndex(SceneFileImage& image, const SceneFileObject& obj) {
-  KnownName& known = byClass_[(obj.superClassId * 31u ^ obj.classId.PartA() * 7u ^ obj.classId.PartB()) % byClass_.size()];
+  KnownName& known = KnownFor(obj);
   // Units that end in their null unit, the same here: the same name.
   if (!known.units.empty() && r_.Remaining() >= known.units.size() &&
       std::memcmp(bytes_.data() + r_.Offset(), known.units.data(), known.units.size()) == 0)
