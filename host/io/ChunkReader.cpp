@@ -64,25 +64,29 @@ IOResult ChunkReader::RefuseHeader(std::size_t end) {
 }
 
 bool ChunkReader::TreeIsSound(std::size_t at, std::size_t end) {
+  // The chunks of one parent are walked with its end at hand; the ends of
+  // the parents around it wait on the stack.
   soundEnds_.clear();
+  const BYTE* const bytes = bytes_.data();
+  std::size_t parentEnd = end;
   for (;;) {
-    const std::size_t parentEnd = soundEnds_.empty() ? end : soundEnds_.back();
-    if (at == parentEnd) {
-      if (soundEnds_.empty()) return true;
-      soundEnds_.pop_back();
-      continue;
+    while (at != parentEnd) {
+      if (parentEnd - at < ChunkFormat::kHeaderSize) return false;
+      const ULONG word = LoadU32(bytes + at + 2);
+      const std::size_t length = word & ChunkFormat::kMaxLength;
+      const std::size_t start = at + ChunkFormat::kHeaderSize;
+      if (length > parentEnd - start) return false;
+      if (word & ChunkFormat::kContainerBit) {
+        soundEnds_.push_back(parentEnd);
+        parentEnd = start + length;
+        at = start;
+      } else {
+        at = start + length;
+      }
     }
-    if (parentEnd - at < ChunkFormat::kHeaderSize) return false;
-    const ULONG word = LoadU32(bytes_.data() + at + 2);
-    const std::size_t length = word & ChunkFormat::kMaxLength;
-    const std::size_t start = at + ChunkFormat::kHeaderSize;
-    if (length > parentEnd - start) return false;
-    if (word & ChunkFormat::kContainerBit) {
-      soundEnds_.push_back(start + length);
-      at = start;
-    } else {
-      at = start + length;
-    }
+    if (soundEnds_.empty()) return true;
+    parentEnd = soundEnds_.back();
+    soundEnds_.pop_back();
   }
 }
 

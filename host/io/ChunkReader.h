@@ -182,7 +182,7 @@ private:
   std::size_t base_;
   std::size_t pos_ = 0;
   std::vector<Open> open_;
-  std::vector<std::size_t> soundEnds_; // TreeIsSound's open chunks, kept for its next walk
+  std::vector<std::size_t> soundEnds_; // TreeIsSound's outer chunks' ends, kept for its next walk
   std::wstring error_;
   // The strings handed out by pointer, kept until the reader goes (a
   // restart keeps them too).
