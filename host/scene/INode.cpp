@@ -321,14 +321,15 @@ IOResult INode::Save(ISave* isave) {
 IOResult INode::Load(ILoad* iload) {
   IOResult res;
   while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == kNameChunk) {
+    const USHORT id = iload->CurChunkID();
+    if (id == kNameChunk) {
       wchar_t* name = nullptr;
       res = iload->ReadWStringChunk(&name);
       if (res != IO_OK) return res;
       name_ = name;
     } else {
       bool known = false;
-      res = LoadNodeProperty(iload, props_, known);
+      res = LoadNodeProperty(iload, id, props_, known);
       if (res != IO_OK) return res;
     }
     res = iload->CloseChunk();

@@ -206,8 +206,7 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   return res;
 }
 
-IOResult LoadNodeProperty(ILoad* iload, NodeProperties& props, bool& known) {
-  const USHORT id = iload->CurChunkID();
+IOResult LoadNodeProperty(ILoad* iload, USHORT id, NodeProperties& props, bool& known) {
   known = false;
   if (id == kUserPropsChunk) {
     known = true;
