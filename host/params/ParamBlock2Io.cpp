@@ -392,7 +392,8 @@ IOResult ParamBlock2::Load(ILoad* iload) {
   std::size_t slotsLeft = iload->FileLength() / 4;
   SavedParam saved;
   while ((res = iload->OpenChunk()) == IO_OK) {
-    if (iload->CurChunkID() == kHeaderChunk) {
+    const USHORT id = iload->CurChunkID();
+    if (id == kHeaderChunk) {
       ULONG sclass = 0, a = 0, b = 0;
       int blockId = -1;
       if (iload->CurChunkLength() >= 4 * sizeof(ULONG)) {
@@ -423,7 +424,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
               iload->FileName(), blockId, a, b, sclass)));
         }
       }
-    } else if (iload->CurChunkID() == kParamChunk && desc_) {
+    } else if (id == kParamChunk && desc_) {
       saved.Clear();
       res = ReadSavedParam(iload, saved);
       if (res != IO_OK) return res;
