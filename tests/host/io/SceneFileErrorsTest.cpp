@@ -3,6 +3,7 @@
 #include "SceneFileFixture.h"
 #include "io/ChunkWriter.h"
 #include "io/SceneFileFormat.h"
+#include "io/SceneFileImage.h"
 #include "objects/BoxObject.h"
 
 #include <gmock/gmock.h>
@@ -279,6 +280,43 @@ TEST_F(SceneFileErrors, MissingFileNamesThePath) {
 // The reader knows a class name met before by its bytes, guessed from the
 // class id: objects of one class id under names that differ (one the start
 // of another, longer, shorter) are each named by their own.
+// An entry the writer never makes but the reader takes as it always did: a
+// chunk met twice counts as its last, a chunk it does not know is skipped.
+TEST_F(SceneFileErrors, AnEntryWithARepeatedChunkReadsAsItsLast) {
+  const std::vector<BYTE> bytes = Craft([](ChunkWriter& w) {
+    w.BeginChunk(kObjectTable);
+    CraftObject(w, TEST_THING_CLASS_ID, REF_TARGET_CLASS_ID, {});
+    w.BeginChunk(kObject);
+    for (ULONG partB : {1u, 2u}) {
+      w.BeginChunk(kObjectClass);
+      w.PutU32(REF_TARGET_CLASS_ID);
+      w.PutU32(0xC1A55);
+      w.PutU32(partB);
+      w.PutWString(L"Twice");
+      w.EndChunk();
+    }
+    w.BeginChunk(0x0777);
+    w.PutU32(7);
+    w.EndChunk();
+    for (LONG ref : {-1, 0}) {
+      w.BeginChunk(kObjectRefs);
+      w.PutU32(1);
+      w.PutI32(ref);
+      w.EndChunk();
+    }
+    w.EndChunk();
+    w.EndChunk();
+    CraftNodeTree(w, {});
+  });
+  const SceneFileImage image = SceneFileImage::Parse(bytes, L"twice.kvs");
+  ASSERT_EQ(image.objects.size(), 2u);
+  const SceneFileObject& twice = image.objects[1];
+  EXPECT_EQ(twice.classId, Class_ID(0xC1A55, 2));
+  EXPECT_EQ(image.classNames[twice.className], L"Twice");
+  const std::span<const int> refs = image.Refs(twice);
+  EXPECT_EQ(std::vector<int>(refs.begin(), refs.end()), std::vector<int>{0});
+}
+
 TEST_F(SceneFileErrors, ObjectsOfOneClassIdAreNamedByTheirOwnClassNames) {
   const Class_ID unknown(0xBADC1A5, 0x7);
   const wchar_t* names[] = {L"Crafted", L"CraftedToo", L"Crafted", L"Craft", L"Crafted", L"CraftedToo"};
