@@ -249,13 +249,24 @@ TEST_F(RefsTest, DeletingATargetEmptiesTheSlotsOfItsDependents) {
   TestObj* t = Make();
   TestObj* m = Make(2);
   TestObj* n = Make(1);
+  // A maker of many slots searches them itself; the others are searched by
+  // the target.
+  TestObj* wide = Make(12);
+  TestObj* other = Make();
   m->ReplaceReference(0, t);
   m->ReplaceReference(1, t);
   n->ReplaceReference(0, t);
+  wide->ReplaceReference(3, t);
+  wide->ReplaceReference(4, other);
+  wide->ReplaceReference(11, t);
   m->received.clear();
   t->DeleteThis();
   EXPECT_EQ(m->refs, (std::vector<RefTargetHandle>{nullptr, nullptr}));
   EXPECT_EQ(n->refs[0], nullptr);
+  std::vector<RefTargetHandle> wideLeft(12, nullptr);
+  wideLeft[4] = other;
+  EXPECT_EQ(wide->refs, wideLeft);
+  EXPECT_TRUE(other->IsDependent(wide));
   EXPECT_EQ(m->Messages(), Msgs{REFMSG_TARGET_DELETED});
 }
 

@@ -15,6 +15,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -93,6 +94,31 @@ TEST_F(RefNodeRecordTest, ChildrenAndExclusionCountsComeBackAsReferences) {
   ASSERT_EQ(fresh->NumberOfChildren(), 3);
   EXPECT_EQ(WStr(fresh->GetChildNode(0)->GetName()), L"A");
   EXPECT_EQ(WStr(fresh->GetChildNode(2)->GetName()), L"C");
+}
+
+TEST_F(RefNodeRecordTest, ADeletedNodeLeavesEverySlotThatHeldItAndNoOther) {
+  INode* crate = WriteSource();
+  RefNode* record = KeepRecord(crate);
+  std::vector<INode*> children;
+  for (const MCHAR* name : {L"A", L"B", L"C"}) {
+    INode* child = GetCOREInterface()->CreateObjectNode(new PointHelper);
+    child->SetName(name);
+    crate->AttachChild(child);
+    Tell(crate, REFMSG_KV_CHILD_LINKED, PartOf(child));
+    children.push_back(child);
+  }
+  // B held twice: as a child and in the slot of the object's local dependent.
+  INode* b = children[1];
+  ASSERT_EQ(record->ReplaceReference(record->GetObjLocDepRefIndex(), b), REF_SUCCEED);
+  std::vector<RefTargetHandle> before;
+  for (int i = 0; i < record->NumRefs(); ++i) before.push_back(record->GetReference(i));
+  ASSERT_EQ(std::count(before.begin(), before.end(), b), 2);
+
+  GetCOREInterface()->DeleteNode(b);
+  ASSERT_EQ(record->NumRefs(), static_cast<int>(before.size()));
+  for (int i = 0; i < record->NumRefs(); ++i)
+    EXPECT_EQ(record->GetReference(i), before[static_cast<std::size_t>(i)] == b ? nullptr : before[static_cast<std::size_t>(i)])
+        << "slot " << i;
 }
 
 TEST_F(RefNodeRecordTest, UndoAndRedoTakeALearnedBitBackAndForth) {
