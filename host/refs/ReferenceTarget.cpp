@@ -332,7 +332,16 @@ void ReferenceTarget::ReleaseDependents() {
   // walk reads an empty list in place, so there is nothing to tell or copy.
   if (dependents_.empty()) return;
   const AnimHandle self = HandleOf(this);
-  if (RefMsgsEnabled()) {
+  if (RefMsgsEnabled() && dependents_.size() == 1) {
+    // Most deleted objects have one dependent: with nothing left to tell
+    // after it, no walk needs to follow the list's changes.
+    ReferenceMaker* maker = dependents_[0];
+    if (maker && !maker->TestAFlag(A_IS_DELETED)) {
+      PartID part = PART_ALL;
+      maker->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED, FALSE);
+      if (Animatable::GetAnimByHandle(self) != this) return;
+    }
+  } else if (RefMsgsEnabled()) {
     // Most dependents only take note, so the list is read in place; a
     // handler that changes it makes the walk copy what is left.
     DependentIterator told(this);
