@@ -16,6 +16,18 @@
 // first entries to answer (is any dependent real?) starts past their holes
 // instead of crossing up to half the list each time.
 //
+// Undo asks where an entry sits among the entries (holes not counted) before
+// it leaves, and puts it back there: deleting every node of a flat scene asks
+// once per node of its layer's list, and undoing that puts each one back. So
+// an index that is asked for positions keeps the count of live entries over
+// its slots (a binary indexed tree: a position or the slot of the n-th entry
+// in logarithmic time), and an entry put back fills a hole next to its place,
+// or the nearest one within a short reach, the entries between moving one
+// step. Where none is near, the list is laid out anew with a run of holes
+// where the entry goes (entries put back one by one mostly go to the same
+// place: each in front of the one before) and a hole after every few entries
+// elsewhere, so that what comes next is mostly put back in place.
+//
 // Hazard: Forget must be called for a list before it is destroyed.
 #pragma once
 
@@ -24,6 +36,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 template <class T>
@@ -39,6 +52,7 @@ public:
     if (Index* index = IndexOf(list)) {
       index->positions.Set(item, list.size() - 1);
       ++index->count;
+      AddLive(*index, list.size() - 1, 1);
     } else if (list.size() > kIndexFrom) {
       Build(list);
     }
@@ -68,24 +82,37 @@ public:
 
   // Position of item among the entries (holes not counted), or -1.
   static int Position(const List& list, const T* item) {
-    const std::size_t at = Find(list, item);
-    if (at == kNone) return -1;
-    return static_cast<int>(std::count_if(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(at),
-                                          [](const T* entry) { return entry != nullptr; }));
+    if (!item) return -1;
+    if (Index* index = IndexOf(list)) {
+      const std::size_t* at = index->positions.Find(item);
+      if (!at) return -1;
+      const std::size_t slot = *at;
+      CountLive(list, *index);
+      return static_cast<int>(LiveBefore(*index, slot));
+    }
+    const auto at = std::find(list.begin(), list.end(), item);
+    if (at == list.end()) return -1;
+    return static_cast<int>(std::count_if(list.begin(), at, [](const T* entry) { return entry != nullptr; }));
   }
 
-  // Puts item (not in the list) at position index among the entries, clamped.
-  // Linear: for undo putting an entry back where it was.
+  // Puts item (not in the list) at position index among the entries, clamped:
+  // for undo putting an entry back where it was.
   static void Insert(List& list, T* item, int index) {
-    Squeeze(list);
-    const int to = std::clamp(index, 0, static_cast<int>(list.size()));
-    list.insert(list.begin() + to, item);
-    if (Index* kept = IndexOf(list)) {
-      ++kept->count;
-      Renumber(list, *kept, static_cast<std::size_t>(to));
-    } else if (list.size() > kIndexFrom) {
-      Build(list);
+    Index* kept = IndexOf(list);
+    if (!kept) {
+      Squeeze(list);
+      const int to = std::clamp(index, 0, static_cast<int>(list.size()));
+      list.insert(list.begin() + to, item);
+      if (list.size() > kIndexFrom) Build(list);
+      return;
     }
+    const std::size_t rank = static_cast<std::size_t>(std::max(index, 0));
+    if (rank >= kept->count) return Append(list, item);
+    CountLive(list, *kept);
+    // The slot of the entry that is to follow item.
+    const std::size_t before = SlotOfLive(*kept, rank);
+    if (before > 0 && !list[before - 1]) return Fill(list, *kept, item, before - 1);
+    if (!ShiftIntoHole(list, *kept, item, before)) Spread(list, *kept, item, before);
   }
 
   // The entries in order, without holes.
@@ -115,11 +142,25 @@ private:
   // dozen tracked animatables) stay without an index of their own.
   static constexpr std::size_t kIndexFrom = 32;
 
+  // How far an entry put back looks for a hole on either side.
+  static constexpr std::size_t kReach = 64;
+  // A list laid out anew keeps a hole after this many entries, and a run of
+  // holes of this share of its entries where an entry was put back: a few
+  // more slots for every reader to skip, against a new layout every few
+  // entries put back at one place.
+  static constexpr std::size_t kRun = 16;
+  static constexpr std::size_t kGapShare = 8;
+
   struct Index {
     FlatTable<const T*, std::size_t> positions;
     std::size_t count = 0;
     // Only holes lie before it.
     std::size_t front = 0;
+    // The live entries over the slots as a binary indexed tree (element i
+    // counts the slots (i + 1 - lowbit(i + 1), i]); empty until a position is
+    // asked, and again after the slots are renumbered. It may cover slots
+    // past the list's end, which count nothing.
+    std::vector<std::uint32_t> live;
   };
 
   // Never destroyed: lists of objects that other statics own may outlive it.
@@ -137,13 +178,15 @@ private:
 
   // Remove's side for a long list, kept apart so that the short lists'
   // removal stays small enough to inline where a link is dropped.
-  static bool RemoveFromLong(List& list, const T* item) {
+  [[gnu::noinline]] static bool RemoveFromLong(List& list, const T* item) {
     Index* index = IndexOf(list);
     if (!index) return RemoveFound(list, std::find(list.begin(), list.end(), item));
-    const std::size_t* at = index->positions.Find(item);
-    if (!at) return false;
-    list[*at] = nullptr;
-    if (*at == index->front)
+    const std::size_t* found = index->positions.Find(item);
+    if (!found) return false;
+    const std::size_t at = *found;
+    list[at] = nullptr;
+    AddLive(*index, at, -1);
+    if (at == index->front)
       while (index->front < list.size() && !list[index->front]) ++index->front;
     index->positions.Erase(item);
     --index->count;
@@ -181,14 +224,133 @@ private:
       Build(list);
     } else {
       kept->front = 0;
-      Renumber(list, *kept, 0);
+      Renumber(list, *kept);
     }
   }
 
-  // The positions of the entries from first on, after they moved (or, for
-  // an entry new to the index, entered).
-  static void Renumber(const List& list, Index& index, std::size_t first) {
-    for (std::size_t i = first; i < list.size(); ++i) index.positions.Set(list[i], i);
+  // The positions of the entries after they moved; the live counts are made
+  // again when next asked.
+  static void Renumber(const List& list, Index& index) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i]) index.positions.Set(list[i], i);
+    index.live.clear();
+  }
+
+  // Builds the live counts if they are not kept.
+  static void CountLive(const List& list, Index& index) {
+    if (!index.live.empty()) return;
+    std::vector<std::uint32_t>& live = index.live;
+    live.resize(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) live[i] = list[i] != nullptr;
+    for (std::size_t i = 1; i <= live.size(); ++i) {
+      const std::size_t up = i + (i & (~i + 1));
+      if (up <= live.size()) live[up - 1] += live[i - 1];
+    }
+  }
+
+  // Counts slot in (delta 1) or out (-1), if the counts are kept. A slot one
+  // past those covered (an entry appended) extends them.
+  static void AddLive(Index& index, std::size_t slot, int delta) {
+    std::vector<std::uint32_t>& live = index.live;
+    if (live.empty()) return;
+    if (slot == live.size()) {
+      const std::size_t i = slot + 1;
+      const std::size_t from = i - (i & (~i + 1));
+      live.push_back(static_cast<std::uint32_t>(delta) + static_cast<std::uint32_t>(LiveBefore(index, slot) - LiveBefore(index, from)));
+      return;
+    }
+    for (std::size_t i = slot + 1; i <= live.size(); i += i & (~i + 1)) live[i - 1] += static_cast<std::uint32_t>(delta);
+  }
+
+  // The live entries in the slots before slot.
+  static std::size_t LiveBefore(const Index& index, std::size_t slot) {
+    std::size_t sum = 0;
+    for (std::size_t i = slot; i > 0; i -= i & (~i + 1)) sum += index.live[i - 1];
+    return sum;
+  }
+
+  // The slot of the live entry at rank (below the count).
+  static std::size_t SlotOfLive(const Index& index, std::size_t rank) {
+    const std::vector<std::uint32_t>& live = index.live;
+    std::size_t step = 1;
+    while (step * 2 <= live.size()) step *= 2;
+    std::size_t at = 0;
+    for (; step > 0; step /= 2) {
+      if (at + step <= live.size() && live[at + step - 1] <= rank) {
+        at += step;
+        rank -= live[at - 1];
+      }
+    }
+    return at;
+  }
+
+  // Puts item into the hole at slot.
+  static void Fill(List& list, Index& index, T* item, std::size_t slot) {
+    list[slot] = item;
+    index.positions.Set(item, slot);
+    ++index.count;
+    AddLive(index, slot, 1);
+    index.front = std::min(index.front, slot);
+  }
+
+  // Puts item before the entry at slot through the nearest hole within
+  // reach, the entries between moving one step toward it; answers whether
+  // there was one.
+  static bool ShiftIntoHole(List& list, Index& index, T* item, std::size_t slot) {
+    for (std::size_t step = 1; step <= kReach; ++step) {
+      // On the left, slot - 1 holds an entry: its neighbours are looked at.
+      if (step + 1 <= slot && !list[slot - 1 - step]) {
+        const std::size_t hole = slot - 1 - step;
+        for (std::size_t i = hole; i + 1 < slot; ++i) Move(list, index, i + 1, i);
+        Fill(list, index, item, slot - 1);
+        AddLive(index, hole, 1);
+        AddLive(index, slot - 1, -1);
+        index.front = std::min(index.front, hole);
+        return true;
+      }
+      if (slot + step - 1 < list.size() && !list[slot + step - 1]) {
+        const std::size_t hole = slot + step - 1;
+        for (std::size_t i = hole; i > slot; --i) Move(list, index, i - 1, i);
+        Fill(list, index, item, slot);
+        AddLive(index, hole, 1);
+        AddLive(index, slot, -1);
+        return true;
+      }
+    }
+    return false;
+  }
+
+  static void Move(List& list, Index& index, std::size_t from, std::size_t to) {
+    list[to] = list[from];
+    index.positions.Set(list[to], to);
+  }
+
+  // Lays the list out anew with item before the entry at slot, behind a run
+  // of holes, and a hole after every kRun entries elsewhere.
+  static void Spread(List& list, Index& index, T* item, std::size_t slot) {
+    std::vector<T*> entries;
+    entries.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (i == slot) entries.push_back(item);
+      if (list[i]) entries.push_back(list[i]);
+    }
+    list.clear();
+    std::size_t run = 0;
+    for (T* entry : entries) {
+      if (entry == item) {
+        for (std::size_t gap = entries.size() / kGapShare + 1; gap > 0; --gap) list.push_back(nullptr);
+        run = 0;
+      } else if (run == kRun) {
+        list.push_back(nullptr);
+        run = 0;
+      }
+      list.push_back(entry);
+      ++run;
+    }
+    ++index.count;
+    index.front = 0;
+    while (!list[index.front]) ++index.front;
+    Renumber(list, index);
   }
 
   static void Build(const List& list) {

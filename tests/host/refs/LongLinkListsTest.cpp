@@ -281,4 +281,82 @@ TEST_F(RefsTest, ALoopBehindManyTargetsIsStillRefused) {
   ExpectLinksConsistent();
 }
 
+// Undo puts each dropped dependent back at its place among the others, found
+// through counts the long list keeps of its live entries. Those counts must
+// follow every change: drops from the front (each put back before the one put
+// back last), from the back, scattered, and made by a handler in the middle
+// of a broadcast, in holds undone, redone and undone again one after the
+// other, so that each undo meets the holes and moved entries the others left.
+TEST_F(RefsTest, ManyDependentsPutBackByUndoLandWhereTheyWere) {
+  constexpr int kLots = 400;
+  TestObj* t = Make();
+  t->SetAFlag(A_LOCK_TARGET);
+  std::vector<TestObj*> m;
+  for (int i = 0; i < kLots; ++i) {
+    m.push_back(Make(1));
+    m.back()->ReplaceReference(0, t);
+  }
+  // The makers among the dependents, in order (the undo keepers left out).
+  const auto makers = [&] {
+    std::vector<ReferenceMaker*> out;
+    for (ReferenceMaker* dep : t->Dependents())
+      if (std::find(m.begin(), m.end(), dep) != m.end()) out.push_back(dep);
+    return out;
+  };
+  const auto drop = [&](const wchar_t* name, const std::vector<int>& which) {
+    theHold.Begin();
+    for (int i : which) m[static_cast<std::size_t>(i)]->DeleteReference(0);
+    theHold.Accept(name);
+  };
+  std::vector<int> front, back, scattered;
+  for (int i = 0; i < 150; ++i) front.push_back(i);
+  for (int i = kLots - 1; i >= 300; --i) back.push_back(i);
+  for (int step = 0; step < kLots; ++step) {
+    const int i = (step * 113) % kLots;
+    if (i >= 150 && i < 300 && i % 3 != 0) scattered.push_back(i);
+  }
+
+  std::vector<std::vector<ReferenceMaker*>> states{makers()};
+  drop(L"Front", front);
+  states.push_back(makers());
+  drop(L"Back", back);
+  states.push_back(makers());
+  drop(L"Scattered", scattered);
+  states.push_back(makers());
+  // A handler drops the makers left before and after it while the target
+  // tells them all.
+  m[210]->onMessage = [&](RefMessage message, RefTargetHandle, PartID&) {
+    if (message != REFMSG_CHANGE) return;
+    for (int i : {150, 153, 207, 213, 297}) m[static_cast<std::size_t>(i)]->DeleteReference(0);
+  };
+  theHold.Begin();
+  t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  theHold.Accept(L"During a broadcast");
+  m[210]->onMessage = nullptr;
+  states.push_back(makers());
+  ASSERT_EQ(states.back().size(), 45u);
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    for (std::size_t undone = 1; undone < states.size(); ++undone) {
+      ASSERT_TRUE(theHold.Undo());
+      EXPECT_EQ(makers(), states[states.size() - 1 - undone]) << undone << " holds undone";
+    }
+    for (std::size_t redone = 1; redone < states.size(); ++redone) {
+      ASSERT_TRUE(theHold.Redo());
+      EXPECT_EQ(makers(), states[redone]) << redone << " holds redone";
+    }
+  }
+  // Each maker back in the list is told once, in the list's order.
+  for (std::size_t undone = 1; undone < states.size(); ++undone) ASSERT_TRUE(theHold.Undo());
+  std::vector<ReferenceMaker*> told;
+  for (TestObj* maker : m)
+    maker->onMessage = [&told, maker](RefMessage message, RefTargetHandle, PartID&) {
+      if (message == REFMSG_CHANGE) told.push_back(maker);
+    };
+  t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+  EXPECT_EQ(told, states.front());
+  ExpectLinksConsistent();
+}
+
 } // namespace
