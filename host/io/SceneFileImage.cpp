@@ -137,12 +137,12 @@ SceneFileImage Parser::Run() {
   for (const SceneFileObject& obj : image.objects) {
     for (int ref : image.Refs(obj)) {
       if (ref < -1 || ref >= static_cast<int>(image.objects.size())) {
-        Throw(FormatWide(L"object at offset %zu references object %d, but the table holds %zu objects", obj.offset,
+        Throw(FormatWide(L"object at offset %u references object %d, but the table holds %zu objects", obj.offset,
                          ref, image.objects.size()));
       }
     }
     if (obj.custAttribs < -1 || obj.custAttribs >= static_cast<int>(image.objects.size())) {
-      Throw(FormatWide(L"object at offset %zu has custom-attribute container %d, but the table holds %zu objects",
+      Throw(FormatWide(L"object at offset %u has custom-attribute container %d, but the table holds %zu objects",
                        obj.offset, obj.custAttribs, image.objects.size()));
     }
   }
@@ -177,6 +177,8 @@ void Parser::FindCycles(SceneFileImage& image) const {
 
 void Parser::ReadObjectTable(SceneFileImage& image) {
   if (!r_.CurChunkHoldsChunks() && r_.CurChunkLength() != 0) Fail(L"the object table holds raw bytes");
+  // The objects keep their offsets in 32 bits (SceneFileObject).
+  if (r_.Offset() + r_.CurChunkLength() > UINT32_MAX) Fail(L"the object table ends beyond the first 4 GB of the file");
   for (;;) {
     const IOResult res = r_.OpenChunk();
     if (res == IO_END) return;
@@ -195,7 +197,7 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
   const BYTE* const file = bytes_.data();
   const std::size_t end = r_.Offset() + r_.CurChunkLength();
   SceneFileObject read;
-  read.offset = r_.ChunkOffset();
+  read.offset = static_cast<std::uint32_t>(r_.ChunkOffset());
   bool haveClass = false, haveData = false, haveRefs = false, haveCustAttribs = false;
   std::size_t refsAt = 0;
   for (std::size_t at = r_.Offset(); at != end;) {
@@ -216,15 +218,15 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
         if (known.units.empty() || length - 12 < known.units.size() ||
             std::memcmp(file + from + 12, known.units.data(), known.units.size()) != 0)
           return false;
-        read.className = known.index;
+        read.className = static_cast<std::uint32_t>(known.index);
         haveClass = true;
         break;
       }
       case kObjectData:
         if (haveData || (!holdsChunks && length != 0)) return false;
         if (holdsChunks && !r_.IsSoundTree(from, from + length)) return false;
-        read.dataOffset = from;
-        read.dataLength = length;
+        read.dataOffset = static_cast<std::uint32_t>(from);
+        read.dataLength = static_cast<std::uint32_t>(length);
         haveData = true;
         break;
       case kObjectRefs:
@@ -243,7 +245,7 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
     }
   }
   if (!haveClass) return false;
-  read.firstRef = image.refSlots.size();
+  read.firstRef = static_cast<std::uint32_t>(image.refSlots.size());
   image.refSlots.resize(read.firstRef + read.refCount);
   int* slot = image.refSlots.data() + read.firstRef;
   for (std::size_t k = 0; k < read.refCount; ++k) slot[k] = static_cast<std::int32_t>(U32At(file + refsAt + 4 * k));
@@ -253,7 +255,7 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
 
 void Parser::ReadObject(SceneFileImage& image, SceneFileObject& obj) {
   if (ReadObjectAtOnce(image, obj)) return;
-  obj.offset = r_.ChunkOffset();
+  obj.offset = static_cast<std::uint32_t>(r_.ChunkOffset());
   bool haveClass = false;
   for (;;) {
     const IOResult res = r_.OpenChunk();
@@ -266,21 +268,21 @@ void Parser::ReadObject(SceneFileImage& image, SceneFileObject& obj) {
         Check(r_.GetU32(a));
         Check(r_.GetU32(b));
         obj.classId = Class_ID(a, b);
-        obj.className = ClassNameIndex(image, obj);
+        obj.className = static_cast<std::uint32_t>(ClassNameIndex(image, obj));
         haveClass = true;
         break;
       }
       case kObjectData:
         if (!r_.CurChunkHoldsChunks() && r_.CurChunkLength() != 0) Fail(L"object data outside of any chunk");
-        obj.dataLength = r_.CurChunkLength();
-        obj.dataOffset = r_.Offset();
+        obj.dataLength = static_cast<std::uint32_t>(r_.CurChunkLength());
+        obj.dataOffset = static_cast<std::uint32_t>(r_.Offset());
         CheckChunkTree();
         break;
       case kObjectRefs: {
         ULONG count = 0;
         Check(r_.GetU32(count));
         if (count > r_.Remaining() / 4) Fail(FormatWide(L"%u references do not fit in the chunk", count));
-        obj.firstRef = image.refSlots.size();
+        obj.firstRef = static_cast<std::uint32_t>(image.refSlots.size());
         obj.refCount = count;
         for (ULONG i = 0; i < count; ++i) {
           LONG v = 0;
@@ -452,7 +454,7 @@ std::wstring SceneFileImage::CycleRefusal(const SceneFileCycle& cycle) const {
       objects.size(), [&](std::size_t i) { return Refs(objects[i]); }, cycle.target,
       cycle.object);
   const std::wstring chain = CycleText(path, [](std::size_t i) { return std::to_wstring(i); });
-  return FormatWide(L"a reference cycle among the objects %ls (object %zu at offset %zu)", chain.c_str(), cycle.target,
+  return FormatWide(L"a reference cycle among the objects %ls (object %zu at offset %u)", chain.c_str(), cycle.target,
                     objects[cycle.target].offset);
 }
 

@@ -9,20 +9,25 @@
 #include "core/MaxException.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
 
+// Offsets, lengths and indices in 32 bits: a chunk's length is 31 bits, so
+// whatever lies inside the object table fits, and Parse refuses a table
+// that ends beyond 4 GB into the file. The merge walks this table once per
+// object; half its former size keeps more of it in the caches.
 struct SceneFileObject {
   SClass_ID superClassId = 0;
   Class_ID classId;
-  std::size_t className = 0; // index in SceneFileImage::classNames
-  std::size_t dataOffset = 0; // the object's chunks: file offset and length
-  std::size_t dataLength = 0;
-  std::size_t firstRef = 0; // its reference slots: SceneFileImage::Refs
-  std::size_t refCount = 0;
+  std::uint32_t className = 0; // index in SceneFileImage::classNames
+  std::uint32_t dataOffset = 0; // the object's chunks: file offset and length
+  std::uint32_t dataLength = 0;
+  std::uint32_t firstRef = 0; // its reference slots: SceneFileImage::Refs
+  std::uint32_t refCount = 0;
   int custAttribs = -1;  // object index of its custom-attribute container, -1 for none
-  std::size_t offset = 0; // where the object's entry starts, for reports
+  std::uint32_t offset = 0; // where the object's entry starts, for reports
 };
 
 struct SceneFileNode {
