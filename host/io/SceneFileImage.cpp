@@ -17,6 +17,10 @@ namespace {
 
 using namespace SceneFileFormat;
 
+std::uint32_t U32At(const BYTE* at) {
+  return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
+}
+
 class Parser {
 public:
   Parser(std::span<const BYTE> bytes, const std::wstring& fileName)
@@ -60,6 +64,12 @@ private:
   std::vector<SceneFileViewport> ReadViewports(const SceneFileImage& image);
   // An object index of the entry, or -1, that must be a node when set.
   int ReadNodeOrNone(const SceneFileImage& image, ULONG entry);
+  // The object entries the open object table holds, counted by their
+  // headers alone, for sizing the objects' table ahead: an entry too short
+  // for its class chunk is left out (it is refused when read), and a header
+  // that runs past the table ends the count. The table then takes less than
+  // twice the file's bytes, however the file is made.
+  std::size_t CountObjectEntries() const;
   // Walks the chunks inside the open chunk, checking every header.
   void CheckChunkTree();
   int ReadIndex(int count, const wchar_t* what);
@@ -179,6 +189,7 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
   if (!r_.CurChunkHoldsChunks() && r_.CurChunkLength() != 0) Fail(L"the object table holds raw bytes");
   // The objects keep their offsets in 32 bits (SceneFileObject).
   if (r_.Offset() + r_.CurChunkLength() > UINT32_MAX) Fail(L"the object table ends beyond the first 4 GB of the file");
+  image.objects.reserve(CountObjectEntries());
   for (;;) {
     const IOResult res = r_.OpenChunk();
     if (res == IO_END) return;
@@ -188,8 +199,19 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
   }
 }
 
-std::uint32_t U32At(const BYTE* at) {
-  return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
+
+std::size_t Parser::CountObjectEntries() const {
+  const BYTE* const file = bytes_.data();
+  const std::size_t end = r_.Offset() + r_.CurChunkLength();
+  std::size_t count = 0;
+  for (std::size_t at = r_.Offset(); end - at >= ChunkFormat::kHeaderSize;) {
+    const std::size_t length = U32At(file + at + 2) & ChunkFormat::kMaxLength;
+    if (length > end - at - ChunkFormat::kHeaderSize) break;
+    // An entry holds at least its class chunk: a header and the class ids.
+    if ((file[at] | file[at + 1] << 8) == kObject && length >= ChunkFormat::kHeaderSize + 12) ++count;
+    at += ChunkFormat::kHeaderSize + length;
+  }
+  return count;
 }
 
 bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
@@ -359,6 +381,7 @@ void Parser::ReadNodeTree(SceneFileImage& image) {
   if (count > r_.Remaining() / 8) Fail(FormatWide(L"%u nodes do not fit in the chunk", count));
   const int objectCount = static_cast<int>(image.objects.size());
   std::vector<char> isNode(image.objects.size(), 0);
+  image.nodes.reserve(count);
   for (ULONG i = 0; i < count; ++i) {
     LONG object = 0, parent = 0;
     Check(r_.GetI32(object));
