@@ -177,8 +177,12 @@ SceneFileImage Parser::Run() {
 }
 
 void Parser::FindCycles(SceneFileImage& image) const {
+  const RefsOf refsOf = [&](std::size_t i) { return image.Refs(image.objects[i]); };
+  // Files hold no cycle as a rule (the writer never writes one): the quick
+  // answer spares them the full walk that names each cycle.
+  if (!HasReferenceCycle(image.objects.size(), refsOf)) return;
   FindReferenceCycles(
-      image.objects.size(), [&](std::size_t i) { return image.Refs(image.objects[i]); },
+      image.objects.size(), refsOf,
       [&](const ReferenceCycle& cycle) {
         image.cycles.push_back({cycle.object, cycle.slot, cycle.target});
         return true;
