@@ -105,12 +105,6 @@ public:
   // messages. It does not make this maker a dependent of rtarg: everyone else
   // (the scene loader too) goes through ReplaceReference.
   virtual void SetReference(int /*i*/, RefTargetHandle /*rtarg*/) {}
-  // Called by the reference system for a dependent of more than a few slots
-  // when target is deleted: empties every slot that holds target through
-  // SetReference. The default reads each slot through GetReference,
-  // searching on past each store (a store may change the layout); a maker of
-  // many slots may search its own tables instead.
-  virtual void EmptySlotsHolding(ReferenceTarget* target) { EmptyEachSlotHolding(target, NumRefs()); }
 
 private:
   friend class ReferenceTarget;
@@ -129,18 +123,6 @@ private:
                      bool lastSlotOfOld);
   // Whether some slot of this maker holds target.
   bool HoldsInSomeSlot(ReferenceTarget* target);
-  // EmptySlotsHolding's search through GetReference, the maker's slot count
-  // (count) given. Inline: a target being deleted searches most of its dependents
-  // (the makers of a few slots) itself.
-  void EmptyEachSlotHolding(ReferenceTarget* target, int count) {
-    // The slot count is asked again only after a store, the one call here
-    // that may change the layout: a record's count is no field read.
-    for (int i = 0; i < count; ++i) {
-      if (GetReference(i) != target) continue;
-      SetReference(i, nullptr);
-      count = NumRefs();
-    }
-  }
   // Whether anything references this maker (only a target can be
   // referenced): a maker nothing references closes no cycle but by
   // referencing itself.

@@ -23,11 +23,6 @@ ReferenceMaker* LiveMaker(AnimHandle handle) {
 using DependentLinks = LinkIndex<ReferenceMaker>;
 using TargetLinks = LinkIndex<ReferenceTarget>;
 
-// A dependent of up to this many slots is searched by the deleted target
-// slot by slot; one of more is asked to search itself (EmptySlotsHolding):
-// a call per slot costs more than the one call then.
-constexpr int kReadInPlace = 8;
-
 // Puts the dependents' handles in held, in order (the list's holes skipped).
 void HoldHandles(const LinkList<ReferenceMaker>& makers, HeldHandles& held) {
   for (ReferenceMaker* maker : makers)
@@ -362,13 +357,14 @@ void ReferenceTarget::ReleaseDependents() {
       dependents_.pop_back();
       continue;
     }
-    // Every slot is searched: a maker may have stored this target in more
-    // than one without telling. Most dependents have a few slots and are
-    // read here; one of more searches its own tables.
     if (!maker->TestAFlag(A_IS_DELETED)) {
-      const int slots = maker->NumRefs();
-      if (slots > kReadInPlace) maker->EmptySlotsHolding(this);
-      else maker->EmptyEachSlotHolding(this, slots);
+      // The slot count is asked again only after a store, the one call here
+      // that may change the maker's layout: a record's count is no field read.
+      for (int i = 0, slots = maker->NumRefs(); i < slots; ++i) {
+        if (maker->GetReference(i) != this) continue;
+        maker->SetReference(i, nullptr);
+        slots = maker->NumRefs();
+      }
     }
     // The maker is mostly still the last dependent, so it is dropped from
     // the end without a search. A store may have started a walk here.

@@ -135,27 +135,6 @@ RefTargetHandle RefNode::GetReference(int i) {
   return i < exclHolders_.Count() ? exclHolders_[i] : nullptr;
 }
 
-void RefNode::EmptySlotsHolding(ReferenceTarget* target) {
-  // Emptying a slot never changes the layout (every table keeps its
-  // entries), so one pass meets every slot.
-  int slot = 0;
-  auto empty = [&](const ReferenceTarget* held) {
-    if (held == target) SetReference(slot, nullptr);
-    ++slot;
-  };
-  empty(BaseSlotTarget());
-  for (int i = 1, base = RefBaseCount(); i < base; ++i) empty(BaseSlotRecord(i));
-  empty(TestOverrideFlag(OverrideMaterial) ? material_ : nullptr);
-  empty(parent_);
-  for (INode* child : children_) empty(child);
-  empty(layer_);
-  for (const Tab<RefModifier*>* mods : {&wsRefMods_, &osRefMods_})
-    for (RefModifier* entry : *mods) empty(entry ? entry->mod : nullptr);
-  for (ReferenceTarget* light : exclLights_) empty(light);
-  empty(objLocDepObject_);
-  for (ReferenceTarget* holder : exclHolders_) empty(holder);
-}
-
 void RefNode::SetReference(int i, RefTargetHandle rtarg) {
   if (i < 0) return;
   if (i < RefBaseCount()) {

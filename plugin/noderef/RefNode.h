@@ -182,8 +182,6 @@ public:
   BOOL CanTransferReference(int i) override;
   int NumRefs() override;
   RefTargetHandle GetReference(int i) override;
-  // One pass over the layout's tables, in the order of GetReference.
-  void EmptySlotsHolding(ReferenceTarget* target) override;
   // Below B the RefBase part; setting reference 0 to a target captures the
   // properties whose bits are clear.
   void SetReference(int i, RefTargetHandle rtarg) override;

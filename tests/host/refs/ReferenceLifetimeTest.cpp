@@ -249,8 +249,7 @@ TEST_F(RefsTest, DeletingATargetEmptiesTheSlotsOfItsDependents) {
   TestObj* t = Make();
   TestObj* m = Make(2);
   TestObj* n = Make(1);
-  // A maker of many slots searches them itself; the others are searched by
-  // the target.
+  // A maker of many slots, holding the target in two of them.
   TestObj* wide = Make(12);
   TestObj* other = Make();
   m->ReplaceReference(0, t);
