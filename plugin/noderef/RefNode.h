@@ -417,24 +417,24 @@ public:
   void ApplyOverrideChildren();
 
   // Change learning (RefNodeLearning.cpp, RefNodeCapture.cpp). Each single
-  // capture fills its fields from the node, does nothing without a node and
-  // sets no bit. The pairing of every display, render and bone setting with
+  // capture fills its fields from the node it is handed (the record's own),
+  // does nothing without a node and sets no bit. The pairing of every display, render and bone setting with
   // its host getter and setter is RefNodeProperties.h, shared with the
   // re-apply.
-  void CaptureObjectOffset();
-  void CaptureSkinPose();
-  void CapturePropsDisplay();
-  void CaptureDisplayInterfaceBit();
-  void CapturePropsRender();
-  void CaptureRenderInterfaceBits();
-  void CapturePropsUser();
-  void CaptureTMLocks();
-  void CaptureWireColor();
-  void CaptureHidden();
-  void CaptureFrozen();
-  void CapturePropsBone();
-  void CaptureGroupFlags();
-  void CaptureCategory();
+  void CaptureObjectOffset(INode* node);
+  void CaptureSkinPose(INode* node);
+  void CapturePropsDisplay(INode* node);
+  void CaptureDisplayInterfaceBit(INode* node);
+  void CapturePropsRender(INode* node);
+  void CaptureRenderInterfaceBits(INode* node);
+  void CapturePropsUser(INode* node);
+  void CaptureTMLocks(INode* node);
+  void CaptureWireColor(INode* node);
+  void CaptureHidden(INode* node);
+  void CaptureFrozen(INode* node);
+  void CapturePropsBone(INode* node);
+  void CaptureGroupFlags(INode* node);
+  void CaptureCategory(INode* node);
   // The collect comparisons: each sets its bit (undoable) on a difference.
   void CollectObjectOffset();
   void CollectSkinPose();

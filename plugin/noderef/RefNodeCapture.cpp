@@ -47,33 +47,32 @@ DWORD FlagIf(bool on, DWORD bit) { return on ? bit : 0; }
 // Baseline capture.
 
 void RefNode::CaptureProperties() {
+  // The node is asked for once: each single capture is handed it.
   INode* node = GetNode();
   if (!node) return;
   if (!TestOverrideFlag(OverrideMaterial)) material_ = node->GetMtl();
-  if (!TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset();
-  if (!TestOverrideFlag(OverrideWireColor)) CaptureWireColor();
-  if (!TestOverrideFlag(OverrideHidden)) CaptureHidden();
-  if (!TestOverrideFlag(OverrideFrozen)) CaptureFrozen();
-  if (!TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay();
-  if (!TestOverrideFlag(OverridePropsRender)) CapturePropsRender();
-  if (!TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose();
-  if (!TestOverrideFlag(OverridePropsUser)) CapturePropsUser();
-  if (!TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks();
+  if (!TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset(node);
+  if (!TestOverrideFlag(OverrideWireColor)) CaptureWireColor(node);
+  if (!TestOverrideFlag(OverrideHidden)) CaptureHidden(node);
+  if (!TestOverrideFlag(OverrideFrozen)) CaptureFrozen(node);
+  if (!TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay(node);
+  if (!TestOverrideFlag(OverridePropsRender)) CapturePropsRender(node);
+  if (!TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose(node);
+  if (!TestOverrideFlag(OverridePropsUser)) CapturePropsUser(node);
+  if (!TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks(node);
 }
 
 // ---------------------------------------------------------------------------
 // Single captures.
 
-void RefNode::CaptureObjectOffset() {
-  INode* node = GetNode();
+void RefNode::CaptureObjectOffset(INode* node) {
   if (!node) return;
   objectOffsetPos_ = node->GetObjOffsetPos();
   objectOffsetRot_ = node->GetObjOffsetRot();
   objectOffsetScale_ = node->GetObjOffsetScale();
 }
 
-void RefNode::CaptureSkinPose() {
-  INode* node = GetNode();
+void RefNode::CaptureSkinPose(INode* node) {
   ISkinPose* pose = node ? GetSkinPose(node) : nullptr;
   if (!pose) return;
   skinPosePos_ = pose->SkinPos();
@@ -83,8 +82,7 @@ void RefNode::CaptureSkinPose() {
   skinPoseScale_ = pose->SkinScale();
 }
 
-void RefNode::CapturePropsDisplay() {
-  INode* node = GetNode();
+void RefNode::CapturePropsDisplay(INode* node) {
   if (!node) return;
   DWORD flags = displayFlags_ & (kDisplayHidden | kDisplayFrozen);
   for (const NodeSwitch& s : kDisplaySwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
@@ -93,20 +91,18 @@ void RefNode::CapturePropsDisplay() {
   else
     flags |= displayFlags_ & kDisplayNeverDegradeBit;
   displayFlags_ = static_cast<USHORT>(flags | (displayFlags_ & kDisplayByLayerBit));
-  CaptureDisplayInterfaceBit();
+  CaptureDisplayInterfaceBit(node);
   for (int i = 0; i < 2; ++i) displayValues_[i] = static_cast<BYTE>((node->*kDisplayValues[i].get)());
 }
 
-void RefNode::CaptureDisplayInterfaceBit() {
-  INode* node = GetNode();
+void RefNode::CaptureDisplayInterfaceBit(INode* node) {
   INodeDisplayControl* control = node ? GetDisplayControl(node) : nullptr;
   if (!control) return;
   displayFlags_ = static_cast<USHORT>((displayFlags_ & ~kDisplayByLayerBit) |
                                       FlagIf(control->GetDisplayByLayer() != 0, kDisplayByLayerBit));
 }
 
-void RefNode::CapturePropsRender() {
-  INode* node = GetNode();
+void RefNode::CapturePropsRender(INode* node) {
   if (!node) return;
   DWORD flags = 0;
   for (const NodeSwitch& s : kRenderSwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
@@ -127,11 +123,10 @@ void RefNode::CapturePropsRender() {
   renderInts_[3] = renderInts_[4] = 0;
   renderFloats_[7] = renderFloats_[8] = 0.0f;
   renderFlags_ = flags | (renderFlags_ & kRenderDisplayControlBits);
-  CaptureRenderInterfaceBits();
+  CaptureRenderInterfaceBits(node);
 }
 
-void RefNode::CaptureRenderInterfaceBits() {
-  INode* node = GetNode();
+void RefNode::CaptureRenderInterfaceBits(INode* node) {
   INodeDisplayControl* control = node ? GetDisplayControl(node) : nullptr;
   if (!control) return;
   DWORD bits = 0;
@@ -139,12 +134,11 @@ void RefNode::CaptureRenderInterfaceBits() {
   renderFlags_ = (renderFlags_ & ~kRenderDisplayControlBits) | bits;
 }
 
-void RefNode::CapturePropsUser() {
-  if (INode* node = GetNode()) node->GetUserPropBuffer(userProps_);
+void RefNode::CapturePropsUser(INode* node) {
+  if (node) node->GetUserPropBuffer(userProps_);
 }
 
-void RefNode::CaptureTMLocks() {
-  INode* node = GetNode();
+void RefNode::CaptureTMLocks(INode* node) {
   if (!node) return;
   USHORT locks = 0;
   for (int kind = INODE_LOCKPOS; kind <= INODE_LOCKSCL; ++kind)
@@ -153,22 +147,21 @@ void RefNode::CaptureTMLocks() {
   tmLocks_ = locks;
 }
 
-void RefNode::CaptureWireColor() {
-  if (INode* node = GetNode()) wireColor_ = node->GetWireColor();
+void RefNode::CaptureWireColor(INode* node) {
+  if (node) wireColor_ = node->GetWireColor();
 }
 
-void RefNode::CaptureHidden() {
-  if (INode* node = GetNode())
+void RefNode::CaptureHidden(INode* node) {
+  if (node)
     displayFlags_ = static_cast<USHORT>((displayFlags_ & ~kDisplayHidden) | (node->IsHidden() ? kDisplayHidden : 0));
 }
 
-void RefNode::CaptureFrozen() {
-  if (INode* node = GetNode())
+void RefNode::CaptureFrozen(INode* node) {
+  if (node)
     displayFlags_ = static_cast<USHORT>((displayFlags_ & ~kDisplayFrozen) | (node->IsFrozen() ? kDisplayFrozen : 0));
 }
 
-void RefNode::CapturePropsBone() {
-  INode* node = GetNode();
+void RefNode::CapturePropsBone(INode* node) {
   if (!node) return;
   DWORD flags = FlagIf(node->GetBoneNodeOnOff() != 0, kBoneOn);
   for (const NodeSwitch& s : kBoneSwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
@@ -176,16 +169,14 @@ void RefNode::CapturePropsBone() {
   for (int i = 0; i < 2; ++i) boneValues_[i] = static_cast<BYTE>((node->*kBoneValues[i].get)());
 }
 
-void RefNode::CaptureGroupFlags() {
-  INode* node = GetNode();
+void RefNode::CaptureGroupFlags(INode* node) {
   if (!node) return;
   groupFlags_ = static_cast<BYTE>(FlagIf(node->IsGroupHead(), kGroupHead) | FlagIf(node->IsGroupMember(), kGroupMember) |
                                   FlagIf(node->IsOpenGroupHead(), kGroupHeadOpen) |
                                   FlagIf(node->IsOpenGroupMember(), kGroupMemberOpen));
 }
 
-void RefNode::CaptureCategory() {
-  INode* node = GetNode();
+void RefNode::CaptureCategory(INode* node) {
   Object* base = node ? GetBaseObject(node) : nullptr;
   if (!base) return;
   category_ = static_cast<int>(base->SuperClassID());
@@ -230,21 +221,21 @@ void RefNode::Collect() {
     // (it learns nothing while the hold restores): an overridden value is
     // taken again from the node, which shows the user's latest state.
     if (TestOverrideFlag(OverrideName)) SetOverriddenName(GetNode()->GetName());
-    if (TestOverrideFlag(OverrideWireColor)) CaptureWireColor();
-    if (TestOverrideFlag(OverrideHidden)) CaptureHidden();
-    if (TestOverrideFlag(OverrideFrozen)) CaptureFrozen();
-    if (TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay();
-    if (TestOverrideFlag(OverridePropsRender)) CapturePropsRender();
-    if (TestOverrideFlag(OverrideGrouping)) CaptureGroupFlags();
+    if (TestOverrideFlag(OverrideWireColor)) CaptureWireColor(GetNode());
+    if (TestOverrideFlag(OverrideHidden)) CaptureHidden(GetNode());
+    if (TestOverrideFlag(OverrideFrozen)) CaptureFrozen(GetNode());
+    if (TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay(GetNode());
+    if (TestOverrideFlag(OverridePropsRender)) CapturePropsRender(GetNode());
+    if (TestOverrideFlag(OverrideGrouping)) CaptureGroupFlags(GetNode());
     if (TestOverrideFlag(OverrideMaterial) && GetNode()->GetMtl() != material_)
       ReplaceReference(MaterialRef(), GetNode()->GetMtl());
-    if (TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset();
+    if (TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset(GetNode());
     else CollectObjectOffset();
-    if (TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose();
+    if (TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose(GetNode());
     else CollectSkinPose();
-    if (TestOverrideFlag(OverridePropsUser)) CapturePropsUser();
+    if (TestOverrideFlag(OverridePropsUser)) CapturePropsUser(GetNode());
     else CollectPropsUser();
-    if (TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks();
+    if (TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks(GetNode());
     else CollectTMLocks();
     CollectExclLights();
     CollectExclHolders();
@@ -263,7 +254,7 @@ void RefNode::Collect() {
       CollectModifiers();
     }
     CollectObjLocDep();
-    CaptureCategory();
+    CaptureCategory(GetNode());
     RefBase::Collect();
     UpdateLocalDependents();
   } catch (const MAXException& e) {
@@ -277,7 +268,7 @@ void RefNode::CollectObjectOffset() {
   const Point3 pos = objectOffsetPos_;
   const Quat rot = objectOffsetRot_;
   const ScaleValue scale = objectOffsetScale_;
-  CaptureObjectOffset();
+  CaptureObjectOffset(GetNode());
   const bool changed = !(objectOffsetPos_ == pos) || !objectOffsetRot_.Equals(rot, kRotationTolerance) ||
                        !(objectOffsetScale_.s == scale.s) ||
                        !objectOffsetScale_.q.Equals(scale.q, kRotationTolerance);
@@ -288,7 +279,7 @@ void RefNode::CollectSkinPose() {
   const Point3 pos = skinPosePos_;
   const Point3 angles = EulerAnglesOf(skinPoseRot_);
   const Point3 factors = skinPoseScale_.s;
-  CaptureSkinPose();
+  CaptureSkinPose(GetNode());
   // The scale orientation is left out on purpose: rigs rewrite it freely.
   const bool changed = !(skinPosePos_ == pos) || !(EulerAnglesOf(skinPoseRot_) == angles) ||
                        !(skinPoseScale_.s == factors);
@@ -297,13 +288,13 @@ void RefNode::CollectSkinPose() {
 
 void RefNode::CollectPropsUser() {
   const MSTR before = userProps_;
-  CapturePropsUser();
+  CapturePropsUser(GetNode());
   if (!(userProps_ == before)) SetOverrideFlag(OverridePropsUser, TRUE, TRUE);
 }
 
 void RefNode::CollectTMLocks() {
   const USHORT before = tmLocks_;
-  CaptureTMLocks();
+  CaptureTMLocks(GetNode());
   if (tmLocks_ != before) SetOverrideFlag(OverrideTMLocksFlags, TRUE, TRUE);
 }
 

@@ -97,7 +97,7 @@ void RefNode::LearnNodeMessage(PartID partID, RefMessage message) {
     // Not undoable: undoing the colour leaves the override, as the user
     // still changed it locally once.
     const DWORD before = wireColor_;
-    CaptureWireColor();
+    CaptureWireColor(GetNode());
     if (wireColor_ != before) SetOverrideFlag(OverrideWireColor, TRUE, FALSE);
     break;
   }
@@ -126,7 +126,7 @@ void RefNode::LearnNodeMessage(PartID partID, RefMessage message) {
     break;
   case REFMSG_KV_NODE_GROUPED:
     SetOverrideOnce(OverrideGrouping, TRUE);
-    CaptureGroupFlags();
+    CaptureGroupFlags(GetNode());
     break;
   case REFMSG_KV_NODE_LAYER_CHANGED: {
     // The layer change and its override are one undo step of their own when
@@ -140,15 +140,15 @@ void RefNode::LearnNodeMessage(PartID partID, RefMessage message) {
   }
   case REFMSG_KV_NODE_DISPLAY_PROPS:
     SetOverrideOnce(OverridePropsDisplay, FALSE);
-    CapturePropsDisplay();
+    CapturePropsDisplay(GetNode());
     break;
   case REFMSG_KV_NODE_USER_PROPS:
     SetOverrideOnce(OverridePropsUser, TRUE);
-    CapturePropsUser();
+    CapturePropsUser(GetNode());
     break;
   case REFMSG_KV_NODE_BONE_PROPS:
     SetOverrideOnce(OverridePropsBone, TRUE);
-    CapturePropsBone();
+    CapturePropsBone(GetNode());
     break;
   default:
     break;
@@ -197,10 +197,10 @@ void RefNode::LearnStructureChange(PartID partID) {
   // The display interface's switches can change without a message of their
   // own; a structure change of the node is when they are compared.
   const DWORD renderBefore = renderFlags_ & kRenderDisplayControlBits;
-  CaptureRenderInterfaceBits();
+  CaptureRenderInterfaceBits(GetNode());
   if ((renderFlags_ & kRenderDisplayControlBits) != renderBefore) SetOverrideOnce(OverridePropsRender, TRUE);
   const USHORT displayBefore = displayFlags_ & kDisplayByLayerBit;
-  CaptureDisplayInterfaceBit();
+  CaptureDisplayInterfaceBit(GetNode());
   if ((displayFlags_ & kDisplayByLayerBit) != displayBefore) SetOverrideOnce(OverridePropsDisplay, TRUE);
 }
 
@@ -219,7 +219,7 @@ void RefNode::LearnMaterialChange(INode* node) {
 
 void RefNode::LearnRenderChange() {
   if (TestOverrideFlag(OverridePropsRender)) {
-    CapturePropsRender();
+    CapturePropsRender(GetNode());
     return;
   }
   const DWORD flags = renderFlags_;
@@ -227,7 +227,7 @@ void RefNode::LearnRenderChange() {
   float floats[9];
   std::copy(std::begin(renderInts_), std::end(renderInts_), ints);
   std::copy(std::begin(renderFloats_), std::end(renderFloats_), floats);
-  CapturePropsRender();
+  CapturePropsRender(GetNode());
   bool changed = renderFlags_ != flags;
   for (int i = 0; i < 5 && !changed; ++i) changed = renderInts_[i] != ints[i];
   // Exact, and an unordered pair (a NaN on either side) counts as a change.
@@ -238,22 +238,22 @@ void RefNode::LearnRenderChange() {
 void RefNode::LearnDisplayChange(PartID partID) {
   if (partID & PART_DISP_HIDE) {
     const USHORT before = displayFlags_ & kDisplayHidden;
-    CaptureHidden();
+    CaptureHidden(GetNode());
     if ((displayFlags_ & kDisplayHidden) != before) SetOverrideOnce(OverrideHidden, TRUE);
   }
   if (partID & PART_DISP_FREEZE) {
     const USHORT before = displayFlags_ & kDisplayFrozen;
-    CaptureFrozen();
+    CaptureFrozen(GetNode());
     if ((displayFlags_ & kDisplayFrozen) != before) SetOverrideOnce(OverrideFrozen, TRUE);
   }
   if (partID & (PART_DISP_HIDE | PART_DISP_FREEZE)) return;
   if (TestOverrideFlag(OverridePropsDisplay)) {
-    CapturePropsDisplay();
+    CapturePropsDisplay(GetNode());
     return;
   }
   const USHORT flags = displayFlags_;
   const BYTE values[2] = {displayValues_[0], displayValues_[1]};
-  CapturePropsDisplay();
+  CapturePropsDisplay(GetNode());
   if (displayFlags_ != flags || displayValues_[0] != values[0] || displayValues_[1] != values[1])
     SetOverrideFlag(OverridePropsDisplay, TRUE, TRUE);
 }
@@ -264,14 +264,14 @@ void RefNode::FollowRestoredProperties(PartID partID, RefMessage message) {
   // change and be lost at the next reload.
   switch (message) {
   case REFMSG_NODE_DISPLAY_PROP_CHANGED:
-    if (partID & PART_DISP_HIDE) CaptureHidden();
-    if (partID & PART_DISP_FREEZE) CaptureFrozen();
-    if (!(partID & (PART_DISP_HIDE | PART_DISP_FREEZE))) CapturePropsDisplay();
+    if (partID & PART_DISP_HIDE) CaptureHidden(GetNode());
+    if (partID & PART_DISP_FREEZE) CaptureFrozen(GetNode());
+    if (!(partID & (PART_DISP_HIDE | PART_DISP_FREEZE))) CapturePropsDisplay(GetNode());
     break;
   case REFMSG_NODE_GI_PROP_CHANGED:
   case REFMSG_NODE_RENDERING_PROP_CHANGED:
   case REFMSG_KV_NODE_RENDER_PROPS:
-    CapturePropsRender();
+    CapturePropsRender(GetNode());
     break;
   default:
     break;

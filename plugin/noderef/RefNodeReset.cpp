@@ -29,7 +29,7 @@ int CategoryResetBit(int category) {
 
 void RefNode::Reset(int flags) {
   if (!(flags & kResetSelectedNode)) {
-    if (loaded_) CaptureCategory();
+    if (loaded_) CaptureCategory(GetNode());
     const int bit = CategoryResetBit(category_);
     if (!bit || !(flags & bit)) return;
   }
@@ -46,8 +46,8 @@ void RefNode::Reset(int flags) {
     SetOverrideFlag(OverrideSkinPose, FALSE, TRUE);
     // The unload before the reload compares the node with these values:
     // they must be the node's own now, or it learns back what was reset.
-    CaptureObjectOffset();
-    CaptureSkinPose();
+    CaptureObjectOffset(GetNode());
+    CaptureSkinPose(GetNode());
   }
   if (flags & kResetMaterial) {
     // The slot reads the material only while the bit is set: drop it first.
@@ -61,7 +61,7 @@ void RefNode::Reset(int flags) {
                         OverrideWireColor | OverrideFrozen | OverrideHidden,
                     FALSE, TRUE);
     // As the object offset above: the unload compares the user properties.
-    CapturePropsUser();
+    CapturePropsUser(GetNode());
   }
   if (flags & kResetParenting) {
     SetOverrideFlag(OverrideParent, FALSE, TRUE);

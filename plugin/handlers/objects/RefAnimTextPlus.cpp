@@ -197,7 +197,7 @@ void RefAnimTextPlus::Collect(Animatable* root) {
     if (!record) record = HelperNotifyAnim(node, nullptr);
     if (record) {
       record->SetOverrideFlag(kWireColorOverride, TRUE, FALSE);
-      record->CaptureWireColor();
+      record->CaptureWireColor(record->GetNode());
     }
   }
   RemoveAllItems(*list);
