@@ -135,13 +135,20 @@ RefTargetHandle RefNode::GetReference(int i) {
   return i < exclHolders_.Count() ? exclHolders_[i] : nullptr;
 }
 
+// Most stores are the RefAnim slots a tree rebuild fills: they go straight
+// to the RefBase part, with nothing left to do here after it.
 void RefNode::SetReference(int i, RefTargetHandle rtarg) {
   if (i < 0) return;
-  if (i < RefBaseCount()) {
-    RefBase::SetReference(i, rtarg);
-    if (i == 0 && rtarg) CaptureProperties();
+  if (i == 0) {
+    RefBase::SetReference(0, rtarg);
+    if (rtarg) CaptureProperties();
     return;
   }
+  if (i < RefBaseCount()) return RefBase::SetReference(i, rtarg);
+  SetNodeSlot(i, rtarg);
+}
+
+void RefNode::SetNodeSlot(int i, RefTargetHandle rtarg) {
   if (i == MaterialRef()) {
     if (TestOverrideFlag(OverrideMaterial)) material_ = dynamic_cast<Mtl*>(rtarg);
   } else if (i == ParentRef()) {

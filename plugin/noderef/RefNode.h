@@ -480,6 +480,9 @@ private:
   // its stand-in.
   void AttachToRecordedParent(bool standInsStay);
 
+  // SetReference for the slots from B on.
+  void SetNodeSlot(int i, RefTargetHandle rtarg);
+
   // Reference layout.
   int RefBaseCount() const { return BaseSlotCount(); }
   int MaterialRef() { return RefBaseCount(); }
