@@ -18,6 +18,10 @@
 #include "util/SceneQueries.h"
 #include "util/StepLabels.h"
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 namespace {
 
 // Tolerance of the rotation comparisons of the object offset.
@@ -40,6 +44,21 @@ Point3 EulerAnglesOf(const SkinPoseRotation& rot) {
 }
 
 DWORD FlagIf(bool on, DWORD bit) { return on ? bit : 0; }
+
+// The bits of a whole switch table read from one holder (the node or one of
+// its interfaces). The table is expanded at compile time, so each getter is
+// called directly (inlined where it can be) instead of through its member
+// pointer in a loop: a capture reads some twenty switches for every record
+// a load or a reload makes.
+template <const auto& kTable, class Holder, std::size_t... I>
+DWORD SwitchBits(Holder* holder, std::index_sequence<I...>) {
+  return (DWORD{0} | ... | FlagIf((holder->*kTable[I].get)() != 0, kTable[I].bit));
+}
+
+template <const auto& kTable, class Holder>
+DWORD SwitchBits(Holder* holder) {
+  return SwitchBits<kTable>(holder, std::make_index_sequence<std::size(kTable)>());
+}
 
 } // namespace
 
@@ -85,7 +104,7 @@ void RefNode::CaptureSkinPose(INode* node) {
 void RefNode::CapturePropsDisplay(INode* node) {
   if (!node) return;
   DWORD flags = displayFlags_ & (kDisplayHidden | kDisplayFrozen);
-  for (const NodeSwitch& s : kDisplaySwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
+  flags |= SwitchBits<kDisplaySwitches>(node);
   if (INodeDisplayExtras* extras = GetDisplayExtras(node))
     flags |= FlagIf(extras->GetNeverDegrade() != 0, kDisplayNeverDegradeBit);
   else
@@ -105,7 +124,7 @@ void RefNode::CaptureDisplayInterfaceBit(INode* node) {
 void RefNode::CapturePropsRender(INode* node) {
   if (!node) return;
   DWORD flags = 0;
-  for (const NodeSwitch& s : kRenderSwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
+  flags |= SwitchBits<kRenderSwitches>(node);
   flags |= FlagIf(node->GetMotBlurOnOff(0) != 0, kRenderMotBlurOnOffBit);
   renderInts_[kRenderIntMotBlur] = node->MotBlur();
   renderInts_[kRenderIntGBufID] = node->GetGBufID();
@@ -129,9 +148,7 @@ void RefNode::CapturePropsRender(INode* node) {
 void RefNode::CaptureRenderInterfaceBits(INode* node) {
   INodeDisplayControl* control = node ? GetDisplayControl(node) : nullptr;
   if (!control) return;
-  DWORD bits = 0;
-  for (const DisplayControlSwitch& s : kRenderDisplayControlSwitches) bits |= FlagIf((control->*s.get)() != 0, s.bit);
-  renderFlags_ = (renderFlags_ & ~kRenderDisplayControlBits) | bits;
+  renderFlags_ = (renderFlags_ & ~kRenderDisplayControlBits) | SwitchBits<kRenderDisplayControlSwitches>(control);
 }
 
 void RefNode::CapturePropsUser(INode* node) {
@@ -164,7 +181,7 @@ void RefNode::CaptureFrozen(INode* node) {
 void RefNode::CapturePropsBone(INode* node) {
   if (!node) return;
   DWORD flags = FlagIf(node->GetBoneNodeOnOff() != 0, kBoneOn);
-  for (const NodeSwitch& s : kBoneSwitches) flags |= FlagIf((node->*s.get)() != 0, s.bit);
+  flags |= SwitchBits<kBoneSwitches>(node);
   boneFlags_ = static_cast<BYTE>(flags);
   for (int i = 0; i < 2; ++i) boneValues_[i] = static_cast<BYTE>((node->*kBoneValues[i].get)());
 }
