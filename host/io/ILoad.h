@@ -24,6 +24,19 @@ public:
   // null); the pointer stays valid until the load ends.
   virtual IOResult ReadWStringChunk(wchar_t** buf) = 0;
   virtual IOResult ReadCStringChunk(char** buf) = 0;
+  // The open chunk's raw bytes read whole into buf and the chunk closed, as
+  // Read of CurChunkLength() bytes and CloseChunk make it, when they fit in
+  // capacity bytes; length answers the chunk's length. A longer chunk is
+  // neither read nor closed (IO_OK, length past capacity). Most of a
+  // scene's chunks hold one small value, and a stream may read such a chunk
+  // in one step.
+  virtual IOResult ReadChunk(void* buf, ULONG capacity, ULONG* length) {
+    *length = CurChunkLength();
+    if (*length > capacity) return IO_OK;
+    ULONG nb = 0;
+    const IOResult res = Read(buf, *length, &nb);
+    return res != IO_OK ? res : CloseChunk();
+  }
 
   // Objects are loaded before their references are restored: a procedure
   // registered here runs once every object of the file is loaded and every

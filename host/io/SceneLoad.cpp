@@ -19,3 +19,17 @@ IOResult SceneLoad::Read(void* buf, ULONG nbytes, ULONG* nb) {
   if (nb) *nb = static_cast<ULONG>(n);
   return res;
 }
+
+IOResult SceneLoad::ReadChunk(void* buf, ULONG capacity, ULONG* length) {
+  const ULONG n = reader_.CurChunkLength();
+  *length = n;
+  if (n > capacity) return IO_OK;
+  Reading();
+  if (reader_.CanRead(n)) {
+    reader_.Take(buf, n);
+    return reader_.CloseChunk();
+  }
+  // No chunk open, one of sub-chunks or one read in part: the reader says why.
+  std::size_t got = 0;
+  return reader_.Read(buf, n, &got);
+}

@@ -37,6 +37,7 @@ public:
   ULONG CurChunkLength() override { return reader_.CurChunkLength(); }
   IOResult CloseChunk() override { return reader_.CloseChunk(); }
   IOResult Read(void* buf, ULONG nbytes, ULONG* nb) override;
+  IOResult ReadChunk(void* buf, ULONG capacity, ULONG* length) override;
   IOResult ReadWStringChunk(wchar_t** buf) override {
     Reading();
     return reader_.ReadWStringChunk(buf);

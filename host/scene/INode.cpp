@@ -331,6 +331,8 @@ IOResult INode::Load(ILoad* iload) {
       bool known = false;
       res = LoadNodeProperty(iload, id, props_, known);
       if (res != IO_OK) return res;
+      // A property's chunk is closed by its read.
+      if (known) continue;
     }
     res = iload->CloseChunk();
     if (res != IO_OK) return res;

@@ -122,7 +122,7 @@ class ILoad;
 // The properties' chunks inside a node's chunks, one chunk per value (ids
 // 0x0110 to 0x0190, host/README.md); the user properties only when not empty.
 IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props);
-// Reads the open chunk, whose id is id, into props when the id is a
-// property's; known tells whether it was. A property chunk of the wrong
-// length answers IO_ERROR.
+// Reads the open chunk, whose id is id, into props and closes it when the
+// id is a property's; known tells whether it was (a chunk of another id is
+// left open). A property chunk of the wrong length answers IO_ERROR.
 IOResult LoadNodeProperty(ILoad* iload, USHORT id, NodeProperties& props, bool& known);

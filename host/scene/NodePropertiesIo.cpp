@@ -156,15 +156,14 @@ constexpr USHORT kUserPropsChunk = 0x0190;
   return res != IO_OK ? res : IO_ERROR;
 }
 
-// The open chunk as one value of v's type.
+// The open chunk as one value of v's type, the chunk closed once read.
 template <class T>
 IOResult ReadValue(ILoad* iload, T& v) {
-  const ULONG length = iload->CurChunkLength();
-  if (length > kMaxValueBytes) return RefuseLongValue(iload, length);
   BYTE bytes[kMaxValueBytes];
-  ULONG read = 0;
-  const IOResult res = iload->Read(bytes, length, &read);
+  ULONG length = 0;
+  const IOResult res = iload->ReadChunk(bytes, kMaxValueBytes, &length);
   if (res != IO_OK) return res;
+  if (length > kMaxValueBytes) return RefuseLongValue(iload, length);
   const BYTE* in = bytes;
   const BYTE* end = in + length;
   T value{};
@@ -212,8 +211,9 @@ IOResult LoadNodeProperty(ILoad* iload, USHORT id, NodeProperties& props, bool& 
     known = true;
     wchar_t* text = nullptr;
     const IOResult res = iload->ReadWStringChunk(&text);
-    if (res == IO_OK) props.userProps = MSTR(text);
-    return res;
+    if (res != IO_OK) return res;
+    props.userProps = MSTR(text);
+    return iload->CloseChunk();
   }
   IOResult res = IO_OK;
   known = VisitValue(props, id, [&](auto& v) { res = ReadValue(iload, v); });
