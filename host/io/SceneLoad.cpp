@@ -6,6 +6,11 @@ SceneLoad::SceneLoad(std::span<const BYTE> data, std::size_t offset, const std::
     : reader_(data, offset), fileName_(fileName), postLoad_(postLoad), resolves_(resolves ? resolves : &unresolved_),
       fileLength_(fileLength ? fileLength : offset + data.size()) {}
 
+IOResult SceneLoad::OpenPluginChunk() {
+  Reading();
+  return reader_.OpenChunk();
+}
+
 IOResult SceneLoad::Read(void* buf, ULONG nbytes, ULONG* nb) {
   Reading();
   if (reader_.CanRead(nbytes)) {

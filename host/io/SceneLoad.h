@@ -30,7 +30,9 @@ public:
   void Restart(std::span<const BYTE> data, std::size_t offset) { reader_.Restart(data, offset); }
 
   IOResult OpenChunk() override {
-    Reading();
+    // A plug-in object's open is the rarer one, and makes the fault
+    // injection's call: out of line, so that the usual open makes none.
+    if (pluginObject_) [[unlikely]] return OpenPluginChunk();
     return reader_.OpenChunk();
   }
   USHORT CurChunkID() override { return reader_.CurChunkID(); }
@@ -61,6 +63,7 @@ public:
   void SetPluginObject(bool pluginObject) { pluginObject_ = pluginObject; }
 
 private:
+  IOResult OpenPluginChunk();
   void Reading() const {
     if (pluginObject_) FaultInjection::Hit(FaultInjection::Site::RecordLoad);
   }
