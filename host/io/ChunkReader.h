@@ -99,8 +99,9 @@ public:
   }
   // Copies nbytes that CanRead allowed and reads past them.
   void Take(void* buf, std::size_t nbytes) {
-    CopyBytes(static_cast<BYTE*>(buf), bytes_.data() + pos_, nbytes);
+    const BYTE* from = bytes_.data() + pos_;
     pos_ += nbytes;
+    CopyBytes(static_cast<BYTE*>(buf), from, nbytes);
   }
   IOResult GetU8(BYTE& v);
   IOResult GetU16(USHORT& v);

@@ -11,13 +11,20 @@ IOResult SceneLoad::OpenPluginChunk() {
   return reader_.OpenChunk();
 }
 
+// A host object's read takes no register of its caller's: the plug-in
+// object's (with the fault injection's call) and one the chunk cannot give
+// go out of line.
 IOResult SceneLoad::Read(void* buf, ULONG nbytes, ULONG* nb) {
+  if (pluginObject_) [[unlikely]] return ReadPlugin(buf, nbytes, nb);
+  return ReadOwn(buf, nbytes, nb);
+}
+
+IOResult SceneLoad::ReadPlugin(void* buf, ULONG nbytes, ULONG* nb) {
   Reading();
-  if (reader_.CanRead(nbytes)) {
-    reader_.Take(buf, nbytes);
-    if (nb) *nb = nbytes;
-    return IO_OK;
-  }
+  return ReadOwn(buf, nbytes, nb);
+}
+
+IOResult SceneLoad::ReadShort(void* buf, ULONG nbytes, ULONG* nb) {
   // A read the chunk cannot give: the reader copies what there is and says why.
   std::size_t n = 0;
   const IOResult res = reader_.Read(buf, nbytes, &n);
@@ -29,12 +36,12 @@ IOResult SceneLoad::ReadChunk(void* buf, ULONG capacity, ULONG* length) {
   const ULONG n = reader_.CurChunkLength();
   *length = n;
   if (n > capacity) return IO_OK;
-  Reading();
-  if (reader_.CanRead(n)) {
-    reader_.Take(buf, n);
-    return reader_.CloseChunk();
-  }
-  // No chunk open, one of sub-chunks or one read in part: the reader says why.
-  std::size_t got = 0;
-  return reader_.Read(buf, n, &got);
+  if (pluginObject_) [[unlikely]] return ReadPluginChunk(buf, n);
+  return ReadOwnChunk(buf, n);
 }
+
+IOResult SceneLoad::ReadPluginChunk(void* buf, ULONG n) {
+  Reading();
+  return ReadOwnChunk(buf, n);
+}
+

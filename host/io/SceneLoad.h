@@ -64,6 +64,21 @@ public:
 
 private:
   IOResult OpenPluginChunk();
+  [[gnu::noinline]] IOResult ReadPlugin(void* buf, ULONG nbytes, ULONG* nb);
+  IOResult ReadOwn(void* buf, ULONG nbytes, ULONG* nb) {
+    if (!reader_.CanRead(nbytes)) [[unlikely]] return ReadShort(buf, nbytes, nb);
+    if (nb) *nb = nbytes;
+    reader_.Take(buf, nbytes);
+    return IO_OK;
+  }
+  [[gnu::noinline]] IOResult ReadShort(void* buf, ULONG nbytes, ULONG* nb);
+  [[gnu::noinline]] IOResult ReadPluginChunk(void* buf, ULONG n);
+  IOResult ReadOwnChunk(void* buf, ULONG n) {
+    // No chunk open, one of sub-chunks or one read in part: the reader says why.
+    if (!reader_.CanRead(n)) [[unlikely]] return ReadShort(buf, n, nullptr);
+    reader_.Take(buf, n);
+    return reader_.CloseChunk();
+  }
   void Reading() const {
     if (pluginObject_) FaultInjection::Hit(FaultInjection::Site::RecordLoad);
   }
