@@ -1,7 +1,6 @@
 #include "ReferenceCycles.h"
 
 #include <deque>
-#include <optional>
 
 namespace {
 
@@ -73,19 +72,24 @@ bool HasReferenceCycle(std::size_t count, const RefsOf& refsOf) {
   // The references of a cycle cannot all lead to a later object: one leads
   // to its own maker or an earlier one, and the walk from that target meets
   // the cycle. Only those targets are walked from.
-  std::optional<CycleWalk> walk;
+  std::vector<std::size_t> backTargets;
+  for (std::size_t maker = 0; maker < count; ++maker) {
+    for (int ref : refsOf(maker))
+      if (ref >= 0 && static_cast<std::size_t>(ref) <= maker) backTargets.push_back(static_cast<std::size_t>(ref));
+  }
+  return HasReferenceCycleFrom(count, refsOf, backTargets);
+}
+
+bool HasReferenceCycleFrom(std::size_t count, const RefsOf& refsOf, std::span<const std::size_t> backTargets) {
+  if (backTargets.empty()) return false;
+  CycleWalk walk(count, refsOf);
   bool any = false;
   auto found = [&](const ReferenceCycle&) {
     any = true;
     return false;
   };
-  for (std::size_t maker = 0; maker < count && !any; ++maker) {
-    for (int ref : refsOf(maker)) {
-      if (ref < 0 || static_cast<std::size_t>(ref) > maker) continue;
-      if (!walk) walk.emplace(count, refsOf);
-      if (!walk->From(static_cast<std::size_t>(ref), found)) break;
-    }
-  }
+  for (std::size_t target : backTargets)
+    if (!walk.From(target, found)) break;
   return any;
 }
 

@@ -37,6 +37,11 @@ void FindReferenceCycles(std::size_t count, const RefsOf& refsOf, const std::fun
 // found them, as a file's are, few are, and the answer costs a pass over the
 // references.
 bool HasReferenceCycle(std::size_t count, const RefsOf& refsOf);
+// The same for a caller that met the references already: backTargets are
+// the targets of every reference that leads to its own maker or an earlier
+// object, in any order; the others are not looked at unless a walk from
+// those reaches them.
+bool HasReferenceCycleFrom(std::size_t count, const RefsOf& refsOf, std::span<const std::size_t> backTargets);
 
 // A shortest chain of references from one object to another, both included;
 // empty when there is none.

@@ -74,8 +74,9 @@ private:
   void CheckChunkTree();
   int ReadIndex(int count, const wchar_t* what);
   // Finds the references that close cycles; whether the file may still be
-  // read is the reader's to decide, once it knows the objects.
-  void FindCycles(SceneFileImage& image) const;
+  // read is the reader's to decide, once it knows the objects. backTargets:
+  // the targets of the references that lead back (HasReferenceCycleFrom).
+  void FindCycles(SceneFileImage& image, std::span<const std::size_t> backTargets) const;
 
   std::span<const BYTE> bytes_;
   const std::wstring& fileName_;
@@ -143,20 +144,26 @@ SceneFileImage Parser::Run() {
   }
   if (!haveObjects) Throw(FormatWide(L"the file has no object table (truncated? it ends at offset %zu)", bytes_.size()));
   if (!haveNodes) Throw(FormatWide(L"the file has no node tree (truncated? it ends at offset %zu)", bytes_.size()));
-  // References are checked once the table is complete.
-  for (const SceneFileObject& obj : image.objects) {
+  // References are checked once the table is complete. Those that lead
+  // back (to their maker or an earlier object) are where a cycle check
+  // starts from.
+  std::vector<std::size_t> backTargets;
+  for (std::size_t i = 0; i < image.objects.size(); ++i) {
+    const SceneFileObject& obj = image.objects[i];
     for (int ref : image.Refs(obj)) {
       if (ref < -1 || ref >= static_cast<int>(image.objects.size())) {
         Throw(FormatWide(L"object at offset %u references object %d, but the table holds %zu objects", obj.offset,
                          ref, image.objects.size()));
       }
+      // None (-1) reads as past every index.
+      if (static_cast<std::uint32_t>(ref) <= i) [[unlikely]] backTargets.push_back(static_cast<std::uint32_t>(ref));
     }
     if (obj.custAttribs < -1 || obj.custAttribs >= static_cast<int>(image.objects.size())) {
       Throw(FormatWide(L"object at offset %u has custom-attribute container %d, but the table holds %zu objects",
                        obj.offset, obj.custAttribs, image.objects.size()));
     }
   }
-  FindCycles(image);
+  FindCycles(image, backTargets);
   // Named selection sets hold nodes of the tree only.
   std::vector<char> inTree(image.objects.size(), 0);
   for (const SceneFileNode& node : image.nodes) inTree[static_cast<std::size_t>(node.object)] = 1;
@@ -176,11 +183,11 @@ SceneFileImage Parser::Run() {
   return image;
 }
 
-void Parser::FindCycles(SceneFileImage& image) const {
+void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> backTargets) const {
   const RefsOf refsOf = [&](std::size_t i) { return image.Refs(image.objects[i]); };
   // Files hold no cycle as a rule (the writer never writes one): the quick
   // answer spares them the full walk that names each cycle.
-  if (!HasReferenceCycle(image.objects.size(), refsOf)) return;
+  if (!HasReferenceCycleFrom(image.objects.size(), refsOf, backTargets)) return;
   FindReferenceCycles(
       image.objects.size(), refsOf,
       [&](const ReferenceCycle& cycle) {
