@@ -2,6 +2,7 @@
 // values, and the reader's answers to broken input.
 #include "io/ChunkReader.h"
 #include "io/ChunkWriter.h"
+#include "io/SceneLoad.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 using ::testing::HasSubstr;
 
@@ -365,4 +368,155 @@ TEST(ChunkStream, NoInputCrashesTheReader) {
     ChunkReader r(bad);
     EXPECT_TRUE(WalkAll(r) == IO_OK || r.Failed());
   }
+}
+
+TEST(ChunkStream, OpenChunksStayRightAcrossTheListsGrowthAndARestart) {
+  constexpr int kDepth = 40;
+  ChunkWriter w;
+  for (int d = 0; d < kDepth; ++d) w.BeginChunk(static_cast<USHORT>(0x300 + d));
+  w.PutU32(0xC0FFEE);
+  for (int d = 0; d < kDepth; ++d) w.EndChunk();
+  w.BeginChunk(0x77);
+  w.EndChunk();
+  const std::vector<BYTE> bytes = w.Bytes();
+  ChunkReader r(bytes);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int d = 0; d < kDepth; ++d) {
+      ASSERT_EQ(r.OpenChunk(), IO_OK) << pass << " " << d;
+      EXPECT_EQ(r.CurChunkID(), 0x300 + d);
+      EXPECT_EQ(r.Depth(), d + 1);
+    }
+    ULONG v = 0;
+    ASSERT_EQ(r.GetU32(v), IO_OK);
+    EXPECT_EQ(v, 0xC0FFEEu);
+    for (int d = kDepth - 1; d >= 0; --d) {
+      EXPECT_EQ(r.CurChunkID(), 0x300 + d) << pass;
+      ASSERT_EQ(r.CloseChunk(), IO_OK);
+    }
+    ASSERT_EQ(r.OpenChunk(), IO_OK);
+    EXPECT_EQ(r.CurChunkID(), 0x77);
+    // Read again from the start: the list's room is kept.
+    r.Restart(bytes, 0);
+  }
+}
+
+namespace {
+
+// An ILoad that hands on the basic calls and leaves ReadChunk to ILoad's own
+// making of it from those calls.
+class BasicLoad : public ILoad {
+public:
+  explicit BasicLoad(SceneLoad& load) : load_(load) {}
+  IOResult OpenChunk() override { return load_.OpenChunk(); }
+  USHORT CurChunkID() override { return load_.CurChunkID(); }
+  ULONG CurChunkLength() override { return load_.CurChunkLength(); }
+  IOResult CloseChunk() override { return load_.CloseChunk(); }
+  IOResult Read(void* buf, ULONG nbytes, ULONG* nb) override { return load_.Read(buf, nbytes, nb); }
+  IOResult ReadWStringChunk(wchar_t** buf) override { return load_.ReadWStringChunk(buf); }
+  IOResult ReadCStringChunk(char** buf) override { return load_.ReadCStringChunk(buf); }
+  void RegisterPostLoadCallback(std::function<void()> proc) override { load_.RegisterPostLoadCallback(std::move(proc)); }
+  void ResolveRefID(ULONG refId, std::function<void(ReferenceTarget*)> take) override {
+    load_.ResolveRefID(refId, std::move(take));
+  }
+  const MCHAR* FileName() override { return load_.FileName(); }
+  std::size_t FileLength() override { return load_.FileLength(); }
+
+private:
+  SceneLoad& load_;
+};
+
+} // namespace
+
+TEST(ChunkStream, AOneStepReadIsTheChunkReadAndClosed) {
+  // A raw chunk of 12 bytes, one of sub-chunks, then a sibling to tell where
+  // the read left the stream.
+  ChunkWriter w;
+  w.BeginChunk(0x41);
+  for (ULONG v : {1u, 2u, 3u}) w.PutU32(v);
+  w.EndChunk();
+  w.BeginChunk(0x42);
+  w.BeginChunk(0x43);
+  w.PutU32(4);
+  w.EndChunk();
+  w.EndChunk();
+  w.BeginChunk(0x44);
+  w.EndChunk();
+  const std::vector<BYTE> bytes = w.Bytes();
+
+  struct Case {
+    const char* what;
+    int opens;           // chunks opened first (the second one is the chunk of sub-chunks)
+    ULONG readFirst;     // bytes read by Read before the one-step read
+    ULONG capacity;
+  };
+  const Case cases[] = {
+      {"a chunk that fits", 1, 0, 16},
+      {"a chunk that fits exactly", 1, 0, 12},
+      {"a chunk longer than the room", 1, 0, 11},
+      {"a chunk read in part", 1, 4, 16},
+      {"a chunk of sub-chunks", 2, 0, 16},
+      {"no chunk open", 0, 0, 16},
+  };
+  struct Outcome {
+    IOResult res;
+    ULONG length;
+    std::vector<BYTE> read;
+    std::wstring error;
+    USHORT openAfter;  // the chunk open after the read
+    IOResult next;     // what opening the next chunk answers then
+    USHORT nextId;
+  };
+  const auto run = [&](const Case& c, bool oneStep) {
+    std::vector<std::function<void()>> postLoad;
+    SceneLoad load(bytes, 0, L"test.kvs", postLoad);
+    BasicLoad basic(load);
+    ILoad& in = oneStep ? static_cast<ILoad&>(load) : basic;
+    for (int k = 0; k < c.opens; ++k) {
+      if (k) {
+        EXPECT_EQ(in.CloseChunk(), IO_OK);
+      }
+      EXPECT_EQ(in.OpenChunk(), IO_OK);
+    }
+    std::vector<BYTE> skipped(c.readFirst);
+    ULONG nb = 0;
+    if (c.readFirst) {
+      EXPECT_EQ(in.Read(skipped.data(), c.readFirst, &nb), IO_OK);
+    }
+    Outcome out;
+    out.read.assign(16, 0xEE);
+    out.length = 0;
+    out.res = in.ReadChunk(out.read.data(), c.capacity, &out.length);
+    out.error = load.Error();
+    out.openAfter = in.CurChunkID();
+    out.next = in.OpenChunk();
+    out.nextId = in.CurChunkID();
+    return out;
+  };
+  for (const Case& c : cases) {
+    const Outcome made = run(c, false);
+    const Outcome oneStep = run(c, true);
+    EXPECT_EQ(oneStep.res, made.res) << c.what;
+    EXPECT_EQ(oneStep.length, made.length) << c.what;
+    EXPECT_EQ(oneStep.read, made.read) << c.what;
+    EXPECT_EQ(oneStep.error, made.error) << c.what;
+    EXPECT_EQ(oneStep.openAfter, made.openAfter) << c.what;
+    EXPECT_EQ(oneStep.next, made.next) << c.what;
+    EXPECT_EQ(oneStep.nextId, made.nextId) << c.what;
+  }
+  // What the cases show: a chunk that fits is read and closed, a longer one
+  // stays open and unread, a chunk of sub-chunks is refused saying why.
+  const Outcome fits = run(cases[0], true);
+  EXPECT_EQ(fits.res, IO_OK);
+  EXPECT_EQ(fits.length, 12u);
+  EXPECT_EQ(fits.read[4], 2);
+  EXPECT_EQ(fits.openAfter, 0);
+  EXPECT_EQ(fits.nextId, 0x42);
+  const Outcome longer = run(cases[2], true);
+  EXPECT_EQ(longer.res, IO_OK);
+  EXPECT_EQ(longer.length, 12u);
+  EXPECT_EQ(longer.openAfter, 0x41);
+  EXPECT_EQ(longer.read[0], 0xEE);
+  const Outcome chunks = run(cases[4], true);
+  EXPECT_EQ(chunks.res, IO_ERROR);
+  EXPECT_THAT(Narrow(chunks.error), HasSubstr("raw read from a chunk that holds sub-chunks"));
 }
