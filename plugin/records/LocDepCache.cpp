@@ -2,32 +2,22 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr std::size_t kFirstSize = 64;
-
-} // namespace
-
 void LocDepCache::Use(int stamp) {
   if (stamp == stamp_) return;
+  // Pages left untouched by the stamp ending hold handles no collect asks
+  // about any more (their animatables are gone, most likely).
+  for (std::unique_ptr<Page>& page : pages_)
+    if (page && page->stamp != stamp_) page.reset();
+  while (!pages_.empty() && !pages_.back()) pages_.pop_back();
   stamp_ = stamp;
-  std::fill(slots_.begin(), slots_.end(), AnimHandle(0));
-  used_ = 0;
 }
 
-void LocDepCache::Set(AnimHandle handle, bool answer) {
-  if (IsFullAfterOneMore()) Grow();
-  AnimHandle& entry = slots_[SlotOf(handle)];
-  if (entry == 0) ++used_;
-  entry = (handle << 1) | (answer ? 1 : 0);
-}
-
-// Four times the room at each growth: a helper's first collect fills the
-// table from empty, and rehashing every answer at each doubling cost more
-// than the walks that gave them.
-void LocDepCache::Grow() {
-  std::vector<AnimHandle> old(slots_.empty() ? kFirstSize : 4 * slots_.size(), AnimHandle(0));
-  old.swap(slots_);
-  for (AnimHandle entry : old)
-    if (entry != 0) slots_[SlotOf(entry >> 1)] = entry;
+LocDepCache::Page& LocDepCache::Renew(std::size_t at) {
+  if (at >= pages_.size()) pages_.resize(at + 1);
+  std::unique_ptr<Page>& page = pages_[at];
+  // Filled below: made without the zeroing the fill repeats.
+  if (!page) page.reset(new Page);
+  page->stamp = stamp_;
+  std::fill(std::begin(page->entries), std::end(page->entries), kNone);
+  return *page;
 }
