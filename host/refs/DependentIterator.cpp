@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-DependentIterator::DependentIterator(ReferenceTarget* target) : target_(Animatable::GetHandleByAnim(target)) {
-  Start(target);
-}
-
 DependentIterator::DependentIterator(const DependentIterator& other)
     : target_(other.target_), reading_(other.reading_), count_(other.count_), pos_(other.pos_),
       spill_(other.spill_), spilled_(other.spilled_) {
   std::copy(std::begin(other.inline_), std::end(other.inline_), inline_);
   if (reading_) Enlist();
-}
-
-DependentIterator::~DependentIterator() {
-  if (reading_) Delist();
 }
 
 ReferenceMaker* DependentIterator::NextCopied() {
@@ -32,15 +24,6 @@ ReferenceMaker* DependentIterator::NextCopied() {
 void DependentIterator::Reset() {
   if (reading_) Delist();
   Start(static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_)));
-}
-
-void DependentIterator::Start(ReferenceTarget* target) {
-  reading_ = nullptr;
-  pos_ = 0;
-  count_ = target ? target->dependents_.size() : 0;
-  if (count_ == 0) return;
-  reading_ = target;
-  Enlist();
 }
 
 void DependentIterator::CopyWalksOf(const ReferenceTarget* target) {
@@ -71,18 +54,4 @@ void DependentIterator::CopyRest() {
   }
   pos_ = 0;
   count_ = count;
-}
-
-void DependentIterator::Enlist() {
-  prev_ = nullptr;
-  next_ = inPlace_;
-  if (inPlace_) inPlace_->prev_ = this;
-  inPlace_ = this;
-}
-
-void DependentIterator::Delist() {
-  if (prev_) prev_->next_ = next_;
-  else inPlace_ = next_;
-  if (next_) next_->prev_ = prev_;
-  prev_ = next_ = nullptr;
 }

@@ -140,8 +140,14 @@ public:
 // afterwards is found gone instead of being read after it was freed.
 class DependentIterator {
 public:
-  explicit DependentIterator(ReferenceTarget* target);
-  ~DependentIterator();
+  // Inline, as Next: most walks are short, and the records start one for
+  // every animatable they ask about.
+  explicit DependentIterator(ReferenceTarget* target) : target_(Animatable::GetHandleByAnim(target)) {
+    Start(target);
+  }
+  ~DependentIterator() {
+    if (reading_) Delist();
+  }
   // A copy walks on from where the original was, on its own.
   DependentIterator(const DependentIterator& other);
   // Each walk in place is known to the reference system by its address.
@@ -178,11 +184,28 @@ private:
   static void CopyWalksOf(const ReferenceTarget* target);
 
   ReferenceMaker* NextCopied();
-  void Start(ReferenceTarget* target);
+  void Start(ReferenceTarget* target) {
+    reading_ = nullptr;
+    pos_ = 0;
+    count_ = target ? target->dependents_.size() : 0;
+    if (count_ == 0) return;
+    reading_ = target;
+    Enlist();
+  }
   // Copies the dependents not walked yet and leaves the list of walks in place.
   void CopyRest();
-  void Enlist();
-  void Delist();
+  void Enlist() {
+    prev_ = nullptr;
+    next_ = inPlace_;
+    if (inPlace_) inPlace_->prev_ = this;
+    inPlace_ = this;
+  }
+  void Delist() {
+    if (prev_) prev_->next_ = next_;
+    else inPlace_ = next_;
+    if (next_) next_->prev_ = prev_;
+    prev_ = next_ = nullptr;
+  }
   const AnimHandle* Copied() const { return spilled_ ? spill_.data() : inline_; }
 
   AnimHandle target_;
