@@ -18,7 +18,9 @@ void RefNode::CollectObjLocDep() {
     return;
   }
   SetOverrideFlag(OverrideObjLocDep, FALSE, FALSE);
-  DeleteReference(ObjLocDepRef());
+  // Nearly always empty already: emptying it anyway had the host read the
+  // slot count and the slot only to find nothing to drop.
+  if (objLocDepObject_) DeleteReference(ObjLocDepRef());
 }
 
 void RefNode::UpdateLocalDependents() {
