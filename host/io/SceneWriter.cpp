@@ -18,8 +18,11 @@
 #include "win/Interface7.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -64,6 +67,41 @@ private:
 
   FileReplacement& file_;
   std::optional<MAXException> failure_;
+};
+
+// One chunk's raw bytes assembled whole, so that the chunk goes in with its
+// length known (ChunkWriter::PutChunk): an object's class and references are
+// two of the few chunks every object has, and opening, checking each value
+// into and closing them cost more than their bytes. One buffer serves every
+// chunk, grown to the longest.
+class ChunkBytes {
+public:
+  // Starts a chunk of exactly n bytes.
+  void Start(std::size_t n) {
+    if (bytes_.size() < n) bytes_.resize(n);
+    size_ = 0;
+  }
+  // As ChunkWriter::PutU32 writes it.
+  void PutU32(ULONG v) {
+    BYTE* at = bytes_.data() + size_;
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
+    size_ += 4;
+  }
+  // As ChunkWriter::PutWString writes it.
+  void PutWString(std::wstring_view s) {
+    if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
+      if (!s.empty()) std::memcpy(bytes_.data() + size_, s.data(), s.size() * 4);
+      size_ += s.size() * 4;
+    } else {
+      for (wchar_t c : s) PutU32(static_cast<ULONG>(c));
+    }
+    PutU32(0);
+  }
+  void WriteTo(ChunkWriter& w, USHORT id) const { w.PutChunk(id, bytes_.data(), size_); }
+
+private:
+  std::vector<BYTE> bytes_;
+  std::size_t size_ = 0;
 };
 
 void CollectNodes(INode* parent, std::vector<INode*>& nodes) {
@@ -220,18 +258,19 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   w.BeginChunk(kObjectTable);
   // One buffer for every object's class name, emptied before each is asked.
   MSTR className;
+  ChunkBytes chunk;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* obj = objects[i];
     className.str().clear();
     obj->GetClassName(className, false);
     const Class_ID cid = obj->ClassID();
     w.BeginChunk(kObject);
-    w.BeginChunk(kObjectClass);
-    w.PutU32(obj->SuperClassID());
-    w.PutU32(cid.PartA());
-    w.PutU32(cid.PartB());
-    w.PutWString(className.str());
-    w.EndChunk();
+    chunk.Start(4 * (3 + className.str().size() + 1));
+    chunk.PutU32(obj->SuperClassID());
+    chunk.PutU32(cid.PartA());
+    chunk.PutU32(cid.PartB());
+    chunk.PutWString(className.str());
+    chunk.WriteTo(w, kObjectClass);
 
     w.BeginChunk(kObjectData);
     FaultInjection::Hit(FaultInjection::Site::SceneWriter);
@@ -246,14 +285,14 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     sink.ThrowFailure();
     w.EndChunk();
 
-    w.BeginChunk(kObjectRefs);
-    w.PutU32(static_cast<ULONG>(firstTarget[i + 1] - firstTarget[i]));
-    for (std::size_t k = firstTarget[i]; k < firstTarget[i + 1]; ++k) w.PutI32(slots[k]);
-    w.EndChunk();
+    chunk.Start(4 * (1 + firstTarget[i + 1] - firstTarget[i]));
+    chunk.PutU32(static_cast<ULONG>(firstTarget[i + 1] - firstTarget[i]));
+    for (std::size_t k = firstTarget[i]; k < firstTarget[i + 1]; ++k) chunk.PutU32(static_cast<ULONG>(slots[k]));
+    chunk.WriteTo(w, kObjectRefs);
     if (ReferenceTarget* cc = obj->GetCustAttribContainer()) {
-      w.BeginChunk(kObjectCustAttribs);
-      w.PutI32(ids.Find(cc));
-      w.EndChunk();
+      chunk.Start(4);
+      chunk.PutU32(static_cast<ULONG>(ids.Find(cc)));
+      chunk.WriteTo(w, kObjectCustAttribs);
     }
     w.EndChunk();
   }
