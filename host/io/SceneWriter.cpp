@@ -224,11 +224,17 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   // References to an object the walk has not saved (yet): another maker may
   // save it later, so their index is asked for once the walk is done.
   std::vector<std::pair<std::size_t, ReferenceTarget*>> unsaved;
+  // Each object's custom attributes' container as the walk met it (its
+  // index, -1 for none): written as found, as the references are.
+  std::vector<int> custAttribs;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* maker = objects[i];
     // An object's custom attributes go with it.
-    if (ReferenceTarget* cc = maker->GetCustAttribContainer(); cc && ids.Insert(cc, static_cast<int>(objects.size())))
-      objects.push_back(cc);
+    custAttribs.push_back(-1);
+    if (ReferenceTarget* cc = maker->GetCustAttribContainer()) {
+      if (ids.Insert(cc, static_cast<int>(objects.size()))) objects.push_back(cc);
+      custAttribs.back() = ids.Find(cc);
+    }
     const int count = maker->NumRefs();
     for (int s = 0; s < count; ++s) {
       ReferenceTarget* target = maker->GetReference(s);
@@ -289,9 +295,9 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     chunk.PutU32(static_cast<ULONG>(firstTarget[i + 1] - firstTarget[i]));
     for (std::size_t k = firstTarget[i]; k < firstTarget[i + 1]; ++k) chunk.PutU32(static_cast<ULONG>(slots[k]));
     chunk.WriteTo(w, kObjectRefs);
-    if (ReferenceTarget* cc = obj->GetCustAttribContainer()) {
+    if (custAttribs[i] >= 0) {
       chunk.Start(4);
-      chunk.PutU32(static_cast<ULONG>(ids.Find(cc)));
+      chunk.PutU32(static_cast<ULONG>(custAttribs[i]));
       chunk.WriteTo(w, kObjectCustAttribs);
     }
     w.EndChunk();
