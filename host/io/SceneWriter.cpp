@@ -81,10 +81,16 @@ public:
     if (bytes_.size() < n) bytes_.resize(n);
     size_ = 0;
   }
-  // As ChunkWriter::PutU32 writes it.
+  // As ChunkWriter::PutU32 writes it: one store, where bytes stored one by
+  // one would each make the compiler read size_ again.
   void PutU32(ULONG v) {
-    BYTE* at = bytes_.data() + size_;
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
+    BYTE le[4];
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(le, &v, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) le[i] = static_cast<BYTE>(v >> (8 * i));
+    }
+    std::memcpy(bytes_.data() + size_, le, 4);
     size_ += 4;
   }
   // As ChunkWriter::PutWString writes it.
