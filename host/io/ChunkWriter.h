@@ -49,8 +49,10 @@ public:
   // bytes it writes. Each write tests first for the usual case (inside a
   // chunk of the right kind, with room in the buffer and the window) and
   // writes it without a call, so no registers are saved for one; any other
-  // case takes the general path, out of line.
-  void BeginChunk(USHORT id) {
+  // case takes the general path, out of line. Opening and closing are inline
+  // always: the scene writer's loop over objects grew past what the
+  // compiler inlines by itself.
+  [[gnu::always_inline]] void BeginChunk(USHORT id) {
     if (depth_ == 0 || depth_ == openSlots_ || open_[depth_ - 1].hasData || !HasRoom(ChunkFormat::kHeaderSize))
       return BeginAnyChunk(id);
     open_[depth_ - 1].hasChunks = true;
@@ -58,7 +60,7 @@ public:
     // The length word is set when the chunk closes.
     PutHeader(id, 0);
   }
-  void EndChunk() {
+  [[gnu::always_inline]] void EndChunk() {
     if (depth_ == 0) return RefuseEnd();
     const Open& chunk = open_[--depth_];
     const std::size_t length = spilled_ + used_ - chunk.headerAt - ChunkFormat::kHeaderSize;
