@@ -17,7 +17,12 @@ const std::vector<BYTE>& ChunkWriter::Bytes() const {
 }
 
 void ChunkWriter::Grow(std::size_t n) {
-  bytes_.resize(std::max(2 * bytes_.size(), used_ + n));
+  // With a sink, the buffer is spilled once a window is full: an eighth more
+  // than the window holds the write that fills it, where doubling would
+  // clear (and keep) nearly a second window.
+  std::size_t size = 2 * bytes_.size();
+  if (sink_) size = std::min(size, window_ + window_ / 8);
+  bytes_.resize(std::max(size, used_ + n));
   SetFastEnd();
 }
 
