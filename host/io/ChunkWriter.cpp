@@ -94,6 +94,25 @@ IOResult ChunkWriter::PutAnyChunk(USHORT id, const void* buf, std::size_t nbytes
   return IO_OK;
 }
 
+IOResult ChunkWriter::PutAnyChunks(const BYTE* chunks, std::size_t nbytes) {
+  for (std::size_t at = 0; at < nbytes;) {
+    const std::size_t left = nbytes - at;
+    const BYTE* header = chunks + at;
+    const ULONG length = left < ChunkFormat::kHeaderSize
+                             ? 0
+                             : ULONG(header[2]) | ULONG(header[3]) << 8 | ULONG(header[4]) << 16 | ULONG(header[5]) << 24;
+    if (left < ChunkFormat::kHeaderSize || length > left - ChunkFormat::kHeaderSize) {
+      Fail(FormatWide(L"chunks laid out for one step run past their %zu bytes", nbytes));
+      return IO_ERROR;
+    }
+    const auto id = static_cast<USHORT>(header[0] | (header[1] << 8));
+    const IOResult res = PutChunk(id, header + ChunkFormat::kHeaderSize, length);
+    if (res != IO_OK) return res;
+    at += ChunkFormat::kHeaderSize + length;
+  }
+  return IO_OK;
+}
+
 IOResult ChunkWriter::WriteAny(const void* buf, std::size_t nbytes) {
   if (!TakesData()) return IO_ERROR;
   if (nbytes == 0) return IO_OK;

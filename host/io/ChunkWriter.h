@@ -85,6 +85,18 @@ public:
     return IO_OK;
   }
 
+  // Whole chunks of raw bytes laid out as the stream holds them (as
+  // ISave::WriteChunks takes them), as PutChunk writes each in turn: their
+  // headers hold their lengths already, so they go in as one copy.
+  IOResult PutChunks(const BYTE* chunks, std::size_t nbytes) {
+    if (nbytes == 0 || depth_ == 0 || open_[depth_ - 1].hasData || Failed() || !HasRoom(nbytes))
+      return PutAnyChunks(chunks, nbytes);
+    open_[depth_ - 1].hasChunks = true;
+    std::memcpy(bytes_.data() + used_, chunks, nbytes);
+    used_ += nbytes;
+    return IO_OK;
+  }
+
   IOResult Write(const void* buf, std::size_t nbytes) {
     if (nbytes > kSmallValue || !TakesDataNow() || !HasRoom(nbytes)) return WriteAny(buf, nbytes);
     CopySmall(bytes_.data() + used_, static_cast<const BYTE*>(buf), nbytes);
@@ -163,6 +175,7 @@ private:
   // The writes for any case and any state of the stream.
   void BeginAnyChunk(USHORT id);
   IOResult PutAnyChunk(USHORT id, const void* buf, std::size_t nbytes);
+  IOResult PutAnyChunks(const BYTE* chunks, std::size_t nbytes);
   IOResult WriteAny(const void* buf, std::size_t nbytes);
   IOResult PutAnyU32(ULONG v);
   IOResult PutAnyWString(std::wstring_view s);

@@ -27,6 +27,26 @@ public:
     return res;
   }
 
+  // Whole chunks of raw bytes laid out one after another as the stream
+  // holds them (u16 id, u32 length word, the bytes; little-endian, no
+  // container bit), as WriteChunk writes each in turn: a node saves some
+  // twenty one-value chunks, and a stream may take them in one step. Stops
+  // at the first chunk not written and answers its result.
+  virtual IOResult WriteChunks(const BYTE* chunks, ULONG nbytes) {
+    constexpr ULONG kHeader = 6;
+    for (ULONG at = 0; at < nbytes;) {
+      if (nbytes - at < kHeader) return IO_ERROR;
+      const BYTE* header = chunks + at;
+      const auto id = static_cast<USHORT>(header[0] | (header[1] << 8));
+      const ULONG length = ULONG(header[2]) | ULONG(header[3]) << 8 | ULONG(header[4]) << 16 | ULONG(header[5]) << 24;
+      if (length > nbytes - at - kHeader) return IO_ERROR;
+      const IOResult res = WriteChunk(id, header + kHeader, length);
+      if (res != IO_OK) return res;
+      at += kHeader + length;
+    }
+    return IO_OK;
+  }
+
   // The index the writer gives an object in this file, or -1 when it is not saved.
   virtual ULONG GetRefID(void* ptarg) = 0;
   // The path of the file being written.

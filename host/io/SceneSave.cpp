@@ -39,6 +39,11 @@ IOResult SceneSave::WriteChunk(USHORT id, const void* buf, ULONG nbytes) {
   return writer_.PutChunk(id, buf, nbytes);
 }
 
+IOResult SceneSave::WriteChunks(const BYTE* chunks, ULONG nbytes) {
+  if (!error_.empty()) return IO_ERROR;
+  return writer_.PutChunks(chunks, nbytes);
+}
+
 IOResult SceneSave::WriteWString(const wchar_t* str) {
   if (depth_ == 0) return Misuse(L"a string written outside of any chunk");
   if (!error_.empty()) return IO_ERROR;

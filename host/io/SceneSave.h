@@ -22,6 +22,7 @@ public:
   IOResult WriteWString(const wchar_t* str) override;
   IOResult WriteCString(const char* str) override;
   IOResult WriteChunk(USHORT id, const void* buf, ULONG nbytes) override;
+  IOResult WriteChunks(const BYTE* chunks, ULONG nbytes) override;
   ULONG GetRefID(void* ptarg) override;
   const MCHAR* FileName() override { return fileName_.c_str(); }
 

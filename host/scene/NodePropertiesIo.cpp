@@ -172,25 +172,35 @@ IOResult ReadValue(ILoad* iload, T& v) {
   return IO_OK;
 }
 
+// Every value's chunk laid out as the file holds it, all handed to the
+// stream in one step (ISave::WriteChunks).
+constexpr std::size_t kChunkHeaderBytes = 6;
+struct EncodedChunks {
+  BYTE bytes[std::size(kValueIds) * (kChunkHeaderBytes + kMaxValueBytes)];
+  std::size_t size = 0;
+};
+
 // The value chunk id holds, as its chunk.
 template <USHORT id>
-IOResult SaveValue(ISave* isave, const NodeProperties& props) {
-  IOResult res = IO_OK;
+void EncodeValue(EncodedChunks& out, const NodeProperties& props) {
   VisitValue(props, id, [&](const auto& v) {
     Encoded encoded;
     Encode(encoded, v);
-    res = isave->WriteChunk(id, encoded.bytes, static_cast<ULONG>(encoded.size));
+    BYTE* header = out.bytes + out.size;
+    header[0] = static_cast<BYTE>(id);
+    header[1] = static_cast<BYTE>(id >> 8);
+    for (int i = 0; i < 4; ++i) header[2 + i] = static_cast<BYTE>(encoded.size >> (8 * i));
+    std::memcpy(header + kChunkHeaderBytes, encoded.bytes, encoded.size);
+    out.size += kChunkHeaderBytes + encoded.size;
   });
-  return res;
 }
 
-// Every value in kValueIds' order, each id a constant; stops at the first
-// error.
+// Every value in kValueIds' order, each id a constant.
 template <std::size_t... I>
 IOResult SaveValues(ISave* isave, const NodeProperties& props, std::index_sequence<I...>) {
-  IOResult res = IO_OK;
-  static_cast<void>((((res = SaveValue<kValueIds[I]>(isave, props)) == IO_OK) && ...));
-  return res;
+  EncodedChunks chunks;
+  (EncodeValue<kValueIds[I]>(chunks, props), ...);
+  return isave->WriteChunks(chunks.bytes, static_cast<ULONG>(chunks.size));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // values, and the reader's answers to broken input.
 #include "io/ChunkReader.h"
 #include "io/ChunkWriter.h"
+#include "io/ISave.h"
 #include "io/SceneLoad.h"
 
 #include <gmock/gmock.h>
@@ -330,6 +331,74 @@ TEST(ChunkStream, AOneStepChunkIsTheChunkOpenedWrittenAndClosed) {
     w.Flush();
     EXPECT_EQ(sink.stream, expected) << "window " << window;
   }
+}
+
+// The chunks of one value each a node hands over laid out in one buffer go
+// in as they would one by one: into the writer in memory, through any
+// window, and through an ISave that writes them one by one itself.
+TEST(ChunkStream, ChunksLaidOutAheadAreTheChunksWrittenOneByOne) {
+  constexpr std::size_t kLongest = 40;
+  std::vector<BYTE> laidOut;
+  ChunkWriter oneByOne;
+  oneByOne.BeginChunk(0x100);
+  for (std::size_t n = 0; n <= kLongest; ++n) {
+    std::vector<BYTE> data(n);
+    for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<BYTE>(7 * n + i);
+    const auto id = static_cast<USHORT>(0x300 + n);
+    ASSERT_EQ(oneByOne.PutChunk(id, data.data(), n), IO_OK);
+    const BYTE header[6] = {static_cast<BYTE>(id), static_cast<BYTE>(id >> 8), static_cast<BYTE>(n), 0, 0, 0};
+    laidOut.insert(laidOut.end(), std::begin(header), std::end(header));
+    laidOut.insert(laidOut.end(), data.begin(), data.end());
+  }
+  oneByOne.EndChunk();
+  const std::vector<BYTE> expected = oneByOne.Bytes();
+
+  const auto write = [&](ChunkWriter& w) {
+    w.BeginChunk(0x100);
+    EXPECT_EQ(w.PutChunks(laidOut.data(), 0), IO_OK);
+    EXPECT_EQ(w.PutChunks(laidOut.data(), laidOut.size()), IO_OK);
+    w.EndChunk();
+    EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
+  };
+  ChunkWriter inMemory;
+  write(inMemory);
+  EXPECT_EQ(inMemory.Bytes(), expected);
+  for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{1000}}) {
+    MemorySink sink;
+    ChunkWriter w(sink, window);
+    write(w);
+    w.Flush();
+    EXPECT_EQ(sink.stream, expected) << "window " << window;
+  }
+
+  // An ISave of the three plain calls: WriteChunks comes to them.
+  struct PlainSave : ISave {
+    explicit PlainSave(ChunkWriter& writer) : w(writer) {}
+    void BeginChunk(USHORT id) override { w.BeginChunk(id); }
+    void EndChunk() override { w.EndChunk(); }
+    IOResult Write(const void* buf, ULONG nbytes, ULONG* nb) override {
+      *nb = nbytes;
+      return w.Write(buf, nbytes);
+    }
+    IOResult WriteWString(const wchar_t* str) override { return w.PutWString(str); }
+    IOResult WriteCString(const char* str) override { return w.PutCString(str); }
+    ULONG GetRefID(void*) override { return static_cast<ULONG>(-1); }
+    const MCHAR* FileName() override { return L""; }
+    ChunkWriter& w;
+  };
+  ChunkWriter plain;
+  PlainSave isave(plain);
+  isave.BeginChunk(0x100);
+  EXPECT_EQ(isave.WriteChunks(laidOut.data(), static_cast<ULONG>(laidOut.size())), IO_OK);
+  isave.EndChunk();
+  EXPECT_EQ(plain.Bytes(), expected);
+  // A last chunk cut short is refused, the whole ones before it written.
+  ChunkWriter cut;
+  PlainSave cutSave(cut);
+  cutSave.BeginChunk(0x100);
+  EXPECT_EQ(cutSave.WriteChunks(laidOut.data(), static_cast<ULONG>(laidOut.size() - 1)), IO_ERROR);
+  cutSave.EndChunk();
+  EXPECT_EQ(cut.Bytes().size(), expected.size() - (6 + kLongest));
 }
 
 TEST(ChunkStream, WriterRefusesMixedChunksAndUnbalancedEnds) {
