@@ -1,5 +1,6 @@
 #include "WStr.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <vector>
 
@@ -52,38 +53,79 @@ std::wstring FormatWide(const wchar_t* format, ...) {
   return s;
 }
 
+void WStr::Grow(std::size_t n) {
+  const std::size_t size = Size();
+  const std::size_t capacity = std::max(n, 2 * Capacity());
+  auto* chars = new wchar_t[capacity + 1];
+  std::wmemcpy(chars, data(), size + 1);
+  FreeBlock();
+  rep_.heap = Heap{chars, size, capacity, 0, kHeapMark};
+}
+
+WStr& WStr::AssignToBlock(const wchar_t* s, std::size_t n) {
+  // The old block goes only after the copy: s may lie in it.
+  auto* chars = new wchar_t[n + 1];
+  std::wmemcpy(chars, s, n);
+  chars[n] = L'\0';
+  FreeBlock();
+  rep_.heap = Heap{chars, n, n, 0, kHeapMark};
+  return *this;
+}
+
+WStr& WStr::AppendToBlock(const wchar_t* s, std::size_t n) {
+  const std::size_t size = Size();
+  const std::size_t capacity = std::max(size + n, 2 * Capacity());
+  auto* chars = new wchar_t[capacity + 1];
+  std::wmemcpy(chars, data(), size);
+  std::wmemcpy(chars + size, s, n);
+  chars[size + n] = L'\0';
+  FreeBlock();
+  rep_.heap = Heap{chars, size + n, capacity, 0, kHeapMark};
+  return *this;
+}
+
+void WStr::Resize(int count) {
+  const std::size_t n = count < 0 ? 0 : static_cast<std::size_t>(count);
+  const std::size_t size = Size();
+  if (n > Capacity()) Grow(n);
+  if (n > size) std::wmemset(Chars() + size, L'\0', n - size);
+  SetSize(n);
+}
+
 void WStr::printf(const wchar_t* format, ...) {
   va_list args;
   va_start(args, format);
-  s_ = FormatWideV(format, args);
+  const std::wstring text = FormatWideV(format, args);
   va_end(args);
+  Assign(text.data(), text.size());
 }
 
 void WStr::AppendFormat(const wchar_t* format, ...) {
   va_list args;
   va_start(args, format);
-  s_ += FormatWideV(format, args);
+  const std::wstring text = FormatWideV(format, args);
   va_end(args);
+  Append(text.data(), text.size());
 }
 
 int WStr::first(wchar_t c) const {
-  const auto i = s_.find(c);
-  return i == std::wstring::npos ? -1 : static_cast<int>(i);
+  const auto i = View().find(c);
+  return i == std::wstring_view::npos ? -1 : static_cast<int>(i);
 }
 
 int WStr::last(wchar_t c) const {
-  const auto i = s_.rfind(c);
-  return i == std::wstring::npos ? -1 : static_cast<int>(i);
+  const auto i = View().rfind(c);
+  return i == std::wstring_view::npos ? -1 : static_cast<int>(i);
 }
 
 WStr WStr::Substr(int start, int count) const {
   if (start < 0 || start >= Length() || count <= 0) return WStr();
-  return WStr(s_.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
+  return WStr(View().substr(static_cast<std::size_t>(start), static_cast<std::size_t>(count)));
 }
 
 std::string WStr::ToUTF8() const {
   std::string out;
-  for (wchar_t wc : s_) {
+  for (wchar_t wc : View()) {
     auto c = static_cast<std::uint32_t>(wc);
     if (c < 0x80) {
       out += static_cast<char>(c);
@@ -125,5 +167,5 @@ WStr WStr::FromUTF8(std::string_view in) {
     out += static_cast<wchar_t>(c);
     i += static_cast<std::size_t>(extra) + 1;
   }
-  return WStr(std::move(out));
+  return WStr(out);
 }

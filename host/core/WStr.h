@@ -6,6 +6,10 @@
 #include "HostTypes.h"
 
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 
@@ -14,28 +18,61 @@
 std::wstring FormatWide(const wchar_t* format, ...);
 std::wstring FormatWideV(const wchar_t* format, va_list args);
 
+// A name is held in the string itself while it has at most seven
+// characters (most names of a scene: class, controller and numbered node
+// names), so that making, copying and dropping such a name takes no heap
+// block; a longer text lives in a heap block of its own. The string stays
+// the size of the library's wide string it replaced.
 class WStr {
 public:
-  WStr() = default;
-  WStr(const wchar_t* s) : s_(s ? s : L"") {}
-  WStr(std::wstring s) : s_(std::move(s)) {}
-  WStr(std::wstring_view s) : s_(s) {}
+  WStr() noexcept { SetLocalSize(0); }
+  WStr(const wchar_t* s) : WStr() { Assign(s ? s : L"", s ? std::wcslen(s) : 0); }
+  WStr(const std::wstring& s) : WStr() { Assign(s.data(), s.size()); }
+  WStr(std::wstring_view s) : WStr() { Assign(s.data(), s.size()); }
+  WStr(const WStr& o) : rep_(o.rep_) {
+    if (!o.IsLocal()) {
+      SetLocalSize(0);
+      AssignToBlock(o.rep_.heap.chars, o.rep_.heap.size);
+    }
+  }
+  // Neither form points into the string itself, so a move copies the bytes.
+  WStr(WStr&& o) noexcept : rep_(o.rep_) { o.SetLocalSize(0); }
+  ~WStr() { FreeBlock(); }
+  WStr& operator=(const WStr& o) {
+    if (this == &o) return *this;
+    if (IsLocal() && o.IsLocal()) {
+      rep_ = o.rep_;
+      return *this;
+    }
+    return Assign(o.data(), o.Size());
+  }
+  WStr& operator=(WStr&& o) noexcept {
+    if (this != &o) {
+      FreeBlock();
+      rep_ = o.rep_;
+      o.SetLocalSize(0);
+    }
+    return *this;
+  }
   // In place: a class name asked for into the same string, as a save does
   // for every object, reuses its buffer.
   WStr& operator=(const wchar_t* s) {
-    s_ = s ? s : L"";
-    return *this;
+    if (s == nullptr || *s == L'\0') {
+      SetSize(0);
+      return *this;
+    }
+    return Assign(s, std::wcslen(s));
   }
 
-  const wchar_t* data() const { return s_.c_str(); }
-  operator const wchar_t*() const { return s_.c_str(); }
-  const std::wstring& str() const { return s_; }
-  std::wstring& str() { return s_; }
+  const wchar_t* data() const { return IsLocal() ? rep_.local : rep_.heap.chars; }
+  operator const wchar_t*() const { return data(); }
+  // A copy of the text.
+  const std::wstring str() const { return std::wstring(View()); }
 
-  int Length() const { return static_cast<int>(s_.size()); }
+  int Length() const { return static_cast<int>(Size()); }
   int length() const { return Length(); }
-  bool isNull() const { return s_.empty(); }
-  void Resize(int n) { s_.resize(n < 0 ? 0 : static_cast<std::size_t>(n)); }
+  bool isNull() const { return Size() == 0; }
+  void Resize(int n);
 
   // First and last position of a character, -1 when absent.
   int first(wchar_t c) const;
@@ -47,24 +84,91 @@ public:
   // Appends the formatted text.
   void AppendFormat(const wchar_t* format, ...);
 
-  WStr& Append(const wchar_t* s) { s_ += s ? s : L""; return *this; }
-  WStr& operator+=(const WStr& o) { s_ += o.s_; return *this; }
+  WStr& Append(const wchar_t* s) { return Append(s ? s : L"", s ? std::wcslen(s) : 0); }
+  WStr& operator+=(const WStr& o) { return Append(o.data(), o.Size()); }
   WStr& operator+=(const wchar_t* s) { return Append(s); }
-  WStr& operator+=(wchar_t c) { s_ += c; return *this; }
+  WStr& operator+=(wchar_t c) { return Append(&c, 1); }
   friend WStr operator+(WStr a, const WStr& b) { a += b; return a; }
 
-  wchar_t& operator[](int i) { return s_[static_cast<std::size_t>(i)]; }
-  wchar_t operator[](int i) const { return s_[static_cast<std::size_t>(i)]; }
+  wchar_t& operator[](int i) { return Chars()[static_cast<std::size_t>(i)]; }
+  wchar_t operator[](int i) const { return data()[static_cast<std::size_t>(i)]; }
 
-  bool operator==(const WStr& o) const { return s_ == o.s_; }
-  bool operator==(const wchar_t* o) const { return s_ == (o ? o : L""); }
-  bool operator<(const WStr& o) const { return s_ < o.s_; }
+  bool operator==(const WStr& o) const { return View() == o.View(); }
+  bool operator==(const wchar_t* o) const { return View() == std::wstring_view(o ? o : L""); }
+  bool operator<(const WStr& o) const { return View() < o.View(); }
 
   std::string ToUTF8() const;
   static WStr FromUTF8(std::string_view utf8);
 
 private:
-  std::wstring s_;
+  // In place, the last character's place holds how many of the seven are
+  // unused: zero for a full string, where it is the terminator. A string in
+  // a heap block marks that place with a count no in-place string has.
+  static constexpr std::size_t kLocalChars = 7;
+  static constexpr std::uint32_t kHeapMark = 0xFFFFFFFFu;
+  struct Heap {
+    wchar_t* chars;
+    std::size_t size;
+    std::size_t capacity;
+    std::uint32_t unused;
+    std::uint32_t mark;
+  };
+  union Rep {
+    wchar_t local[kLocalChars + 1];
+    Heap heap;
+  };
+  static_assert(sizeof(wchar_t) == sizeof(std::uint32_t) && sizeof(Rep) == 32);
+
+  std::uint32_t Mark() const {
+    std::uint32_t mark;
+    std::memcpy(&mark, reinterpret_cast<const unsigned char*>(&rep_) + offsetof(Heap, mark), sizeof mark);
+    return mark;
+  }
+  bool IsLocal() const { return Mark() != kHeapMark; }
+  std::size_t Size() const { return IsLocal() ? kLocalChars - Mark() : rep_.heap.size; }
+  std::size_t Capacity() const { return IsLocal() ? kLocalChars : rep_.heap.capacity; }
+  wchar_t* Chars() { return IsLocal() ? rep_.local : rep_.heap.chars; }
+  std::wstring_view View() const { return std::wstring_view(data(), Size()); }
+
+  void SetLocalSize(std::size_t n) {
+    rep_.local[kLocalChars] = static_cast<wchar_t>(kLocalChars - n);
+    rep_.local[n] = L'\0';
+  }
+  // Sets the length of the text in place (the characters are there).
+  void SetSize(std::size_t n) {
+    if (IsLocal()) {
+      SetLocalSize(n);
+    } else {
+      rep_.heap.size = n;
+      rep_.heap.chars[n] = L'\0';
+    }
+  }
+  void FreeBlock() {
+    if (!IsLocal()) delete[] rep_.heap.chars;
+  }
+  // Room for n characters (more than there is), keeping the text: at least
+  // twice the room there was, so that a string appended to a character at a
+  // time copies little.
+  void Grow(std::size_t n);
+  // The text becomes s, or gets s appended (s may lie in this string). An
+  // assignment that needs a block takes one of the text's exact size.
+  WStr& Assign(const wchar_t* s, std::size_t n) {
+    if (n > Capacity()) return AssignToBlock(s, n);
+    std::memmove(Chars(), s, n * sizeof(wchar_t));
+    SetSize(n);
+    return *this;
+  }
+  WStr& AssignToBlock(const wchar_t* s, std::size_t n);
+  WStr& Append(const wchar_t* s, std::size_t n) {
+    const std::size_t size = Size();
+    if (size + n > Capacity()) return AppendToBlock(s, n);
+    std::memmove(Chars() + size, s, n * sizeof(wchar_t));
+    SetSize(size + n);
+    return *this;
+  }
+  WStr& AppendToBlock(const wchar_t* s, std::size_t n);
+
+  Rep rep_;
 };
 
 using MSTR = WStr;

@@ -273,15 +273,16 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   ChunkBytes chunk;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* obj = objects[i];
-    className.str().clear();
+    className = L"";
     obj->GetClassName(className, false);
     const Class_ID cid = obj->ClassID();
     w.BeginChunk(kObject);
-    chunk.Start(4 * (3 + className.str().size() + 1));
+    const std::wstring_view name(className.data(), static_cast<std::size_t>(className.Length()));
+    chunk.Start(4 * (3 + name.size() + 1));
     chunk.PutU32(obj->SuperClassID());
     chunk.PutU32(cid.PartA());
     chunk.PutU32(cid.PartB());
-    chunk.PutWString(className.str());
+    chunk.PutWString(name);
     chunk.WriteTo(w, kObjectClass);
 
     w.BeginChunk(kObjectData);

@@ -27,7 +27,7 @@ int ParamBlockDesc2::NameToIndex(const MCHAR* name) const {
   if (!name) return -1;
   const std::wstring_view wanted(name);
   for (std::size_t i = 0; i < params_.size(); ++i) {
-    const std::wstring& have = params_[i].int_name.str();
+    const std::wstring_view have(params_[i].int_name.data(), static_cast<std::size_t>(params_[i].int_name.Length()));
     if (have.empty() || have.size() != wanted.size()) continue;
     bool same = true;
     for (std::size_t k = 0; k < have.size() && same; ++k)

@@ -208,7 +208,7 @@ IOResult SaveValues(ISave* isave, const NodeProperties& props, std::index_sequen
 IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   IOResult res = SaveValues(isave, props, std::make_index_sequence<std::size(kValueIds)>());
   if (res != IO_OK) return res;
-  if (props.userProps.str().empty()) return res;
+  if (props.userProps.isNull()) return res;
   isave->BeginChunk(kUserPropsChunk);
   res = isave->WriteWString(props.userProps.data());
   isave->EndChunk();

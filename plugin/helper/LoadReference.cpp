@@ -257,6 +257,9 @@ void CollectNodesToDelete(KelvaronsHelper* helper, LoadTables& tables) {
   for (int i = 0; i < tables.nodesToDelete.Count(); ++i) tables.merged.Remove(tables.nodesToDelete[i]);
 }
 
+// A record's name as the table reads it, without a copy.
+std::wstring_view NameText(const MSTR& name) { return {name.data(), static_cast<std::size_t>(name.Length())}; }
+
 // Matches each merged node to a record of its name: the first such record
 // among those that were there before this step that is not loaded. Passing a
 // loaded one of that name, or a record this load created with that name,
@@ -273,7 +276,7 @@ bool MatchNodes(KelvaronsHelper* helper, LoadNodeList& merged) {
   NodeNameTable<Candidates> byName(static_cast<std::size_t>(c + merged.Count()));
   for (int i = c - 1; i >= 0; --i) {
     if (RefNode* record = helper->refNodes[i]) {
-      Candidates& candidates = byName.Insert(record->GetRecordName().str());
+      Candidates& candidates = byName.Insert(NameText(record->GetRecordName()));
       sameName[static_cast<std::size_t>(i)] = candidates.next;
       candidates.next = i;
     }
@@ -285,7 +288,7 @@ bool MatchNodes(KelvaronsHelper* helper, LoadNodeList& merged) {
     if (FindRefBase(node)) continue;
     for (; counted < helper->refNodes.Count(); ++counted) {
       RefNode* record = helper->refNodes[counted];
-      if (record && record->IsLoaded()) byName.Insert(record->GetRecordName().str()).created = true;
+      if (record && record->IsLoaded()) byName.Insert(NameText(record->GetRecordName())).created = true;
     }
     RefNode* match = nullptr;
     if (Candidates* candidates = byName.Find(node->GetName())) {

@@ -81,17 +81,11 @@ Modifier* ModifierFromBottom(Animatable* anim, int k) {
   return nullptr;
 }
 
-// Writes text into name's own block: the walks hand every child of a level
-// the same name, which then allocates only for a name longer than any before.
-void SetName(MSTR& name, const MCHAR* text) { name.str().assign(text != nullptr ? text : L""); }
-void SetName(MSTR& name, const MSTR& text) { name.str().assign(text.str()); }
-// The same for a name the host answered in a string of its own: copied into
-// name's block when it fits there, so that the block stays for the names
-// after it; else its block is taken over.
-void SetName(MSTR& name, MSTR&& text) {
-  if (text.str().size() <= name.str().capacity()) name.str().assign(text.str());
-  else name = std::move(text);
-}
+// Writes text into name's own room: the walks hand every child of a level
+// the same name, which then allocates only for a name longer than any before
+// (the host's string keeps its room when a text that fits is assigned).
+void SetName(MSTR& name, const MCHAR* text) { name = text; }
+void SetName(MSTR& name, const MSTR& text) { name = text; }
 
 // The name a rule gives its child. A caller that keeps no names of empty
 // children has them left empty: a rule finds its child first and makes the
@@ -121,7 +115,7 @@ Animatable* CustAttribOf(Animatable* anim, int e, MSTR& name) {
 void SetBlockName(MSTR& name, IParamBlock2* block) {
   ParamBlockDesc2* desc = block != nullptr ? block->GetDesc() : nullptr;
   if (desc != nullptr) name = desc->int_name;
-  else name.str().clear();
+  else name = L"";
 }
 
 Animatable* ReferenceAt(Animatable* anim, int i) {
@@ -297,7 +291,7 @@ int NumPathSubs(const PathParent& parent) {
 }
 
 Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex) {
-  name.str().clear();
+  name = L"";
   if (anim == nullptr || i < 0) return nullptr;
   const PathParent parent(anim, context, tableIndex);
   // A table's elements are checked against the table's count by the rule.
@@ -312,7 +306,7 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
 }
 
 Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& text, EmptyChildName empty) {
-  text.str().clear();
+  text = L"";
   Animatable* anim = parent.anim;
   if (anim == nullptr || i < 0) return nullptr;
   Animatable* context = parent.context;

@@ -17,7 +17,7 @@ PackedPath::~PackedPath() { FreeBlock(); }
 std::size_t PackedPath::BytesFor(PathNamesView names, const PathNumbers& numbers) {
   if (names.empty() && numbers.Count() == 0) return 0;
   std::size_t chars = 0;
-  for (const WStr& name : names) chars += name.str().size() + 1;
+  for (const WStr& name : names) chars += static_cast<std::size_t>(name.Length()) + 1;
   return IntsBefore(static_cast<int>(names.size()), numbers.Count()) * sizeof(int) + chars * sizeof(wchar_t);
 }
 
@@ -56,9 +56,9 @@ void PackedPath::Assign(PathNamesView names, const PathNumbers& numbers, std::si
   auto* text = reinterpret_cast<wchar_t*>(out + IntsBefore(nameCount, numberCount));
   int end = 0;
   for (int i = 0; i < nameCount; ++i) {
-    const std::wstring& name = names[static_cast<std::size_t>(i)].str();
-    std::memcpy(text + end, name.data(), name.size() * sizeof(wchar_t));
-    end += static_cast<int>(name.size());
+    const WStr& name = names[static_cast<std::size_t>(i)];
+    std::memcpy(text + end, name.data(), static_cast<std::size_t>(name.Length()) * sizeof(wchar_t));
+    end += name.Length();
     text[end++] = L'\0';
     out[2 + numberCount + i] = end;
   }

@@ -352,7 +352,7 @@ MSTR& RefAnim::GetInfo(MSTR& text) {
 
   text.Append(L"\nPath: ");
   for (int i = 0; i < path_.NumNames(); ++i) {
-    text.str() += path_.Name(i);
+    text += WStr(path_.Name(i));
     text.Append(L",");
   }
   text.Append(L"\nPathByN: ");

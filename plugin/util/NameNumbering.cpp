@@ -33,18 +33,19 @@ bool IsHelperName(const INodeTab& helpers, const WStr& name) {
 } // namespace
 
 void IncrementNameNumber(WStr& name) {
-  std::wstring& text = name.str();
+  std::wstring text = name.str();
   std::size_t start = text.size();
   while (start > 0 && IsDigit(text[start - 1])) --start;
   const std::size_t width = text.size() - start;
   if (width == 0) {
-    text += L"001";
+    name += L"001";
     return;
   }
   std::wstring next = AddOne(text.substr(start));
   const std::size_t minWidth = width > kMinDigits ? width : kMinDigits;
   if (next.size() < minWidth) next.insert(0, minWidth - next.size(), L'0');
   text.replace(start, std::wstring::npos, next);
+  name = WStr(text);
 }
 
 WStr MakeUniqueHelperName(const WStr& name) {

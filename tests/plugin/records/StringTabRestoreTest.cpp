@@ -75,7 +75,7 @@ TEST_F(StringTabRestoreTest, SnapshotIsADeepCopy) {
   theHold.Begin();
   theHold.Put(new StringTabRestore(&t.tab));
   // Editing a live string in place must not reach the snapshot.
-  t.tab[0]->str() = L"Renamed";
+  *t.tab[0] = L"Renamed";
   theHold.Cancel();
   EXPECT_EQ(t.Names(), (Names{L"Box001"}));
 }
