@@ -47,7 +47,7 @@ template <typename T> Tab<T> Extended(const Tab<T>& path, const T& item) {
 }
 
 // The walk's path one step longer and back again. The step's name is moved
-// in: names are rarely short enough to live without an allocation.
+// in: a name past a few characters lives in a heap block.
 void PushPathStep(PathNames& names, PathNumbers& numbers, WStr&& name, int number) {
   const int at = names.Count();
   names.SetCount(at + 1);
@@ -96,8 +96,8 @@ private:
 
 // One build of a record's tree, with the walk's path. The blocks of both are
 // kept from one build to the next: a build from nothing allocated the path's
-// lists, a name block per depth (names are rarely short enough to live
-// without one) and the tree's table through every doubling, a dozen blocks
+// lists, a name block per depth (for the names too long to live without
+// one) and the tree's table through every doubling, a dozen blocks
 // per merged node. A build that starts while another runs (a record made or
 // refreshed from inside a walk) works in fresh blocks of its own. The
 // borrowed blocks go back when the build ends, also by an exception.
