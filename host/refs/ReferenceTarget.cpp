@@ -218,6 +218,12 @@ void ReferenceTarget::TransferReferences(RefTargetHandle from, BOOL delOld) {
 
 bool ReferenceTarget::MaybeAutoDelete() {
   if (TestAFlag(A_IS_DELETED) || TestAFlag(A_LOCK_TARGET) || !CanAutoDelete()) return false;
+  // Most targets are asked once their last dependent let go: nothing is
+  // left to ask or tell.
+  if (dependents_.empty()) {
+    DeleteThis();
+    return true;
+  }
   if (HasRealDependents()) return false;
   // Decided: the flag keeps handlers of the weak dependents from deleting
   // this target again or referencing it anew.
