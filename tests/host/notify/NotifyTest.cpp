@@ -157,4 +157,48 @@ TEST_F(NotifyTest, AHandlerTakenOffAndPutBackDuringABroadcastRunsOnceFromTheNext
   EXPECT_EQ(journal.calls, (std::vector<std::string>{"last:" + std::to_string(kCode), "other:" + std::to_string(kCode)}));
 }
 
+// Small codes (the host's own range) and any other int are both codes of
+// their own; a code first registered while another code's broadcast runs
+// leaves that broadcast reading the same handlers.
+struct FirstOfCode {
+  Handler* handler;
+  int code;
+};
+
+void RegisterAnotherCode(void* param, NotifyInfo* info) {
+  auto* f = static_cast<FirstOfCode*>(param);
+  f->handler->journal->calls.push_back("register:" + std::to_string(info->intcode));
+  RegisterNotification(Record, f->handler, f->code);
+}
+
+TEST_F(NotifyTest, EveryIntIsACodeOfItsOwnAndANewCodeDuringABroadcastMovesNoHandler) {
+  const std::vector<int> codes{0x1FE, 0x1FF, 0x200, -3, 0x7FFFFFFF};
+  std::vector<Handler> handlers;
+  for (int code : codes) handlers.push_back({"h" + std::to_string(code), &journal});
+  for (std::size_t i = 0; i < codes.size(); ++i) Register(Record, &handlers[i], codes[i]);
+  for (int code : codes) BroadcastNotification(code);
+  std::vector<std::string> expected;
+  for (int code : codes) expected.push_back("h" + std::to_string(code) + ":" + std::to_string(code));
+  ASSERT_EQ(journal.calls, expected);
+
+  // 0x1FD has no list yet: registering it makes one during the broadcast.
+  Handler late{"late", &journal}, after{"after", &journal};
+  FirstOfCode f{&late, 0x1FD};
+  Register(RegisterAnotherCode, &f, 0x1FE);
+  Register(Record, &after, 0x1FE);
+  toRemove.push_back({Record, &late, 0x1FD});
+  journal.calls.clear();
+  BroadcastNotification(0x1FE);
+  BroadcastNotification(0x1FD);
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"h510:510", "register:510", "after:510", "late:509"}));
+
+  journal.calls.clear();
+  ASSERT_TRUE(UnRegisterNotification(Record, &handlers[1], 0x1FF));
+  EXPECT_FALSE(UnRegisterNotification(Record, &handlers[1], 0x1FF));
+  EXPECT_FALSE(UnRegisterNotification(Record, &handlers[2], 0x1FF));
+  BroadcastNotification(0x1FF);
+  BroadcastNotification(0x200);
+  EXPECT_EQ(journal.calls, (std::vector<std::string>{"h512:512"}));
+}
+
 } // namespace
