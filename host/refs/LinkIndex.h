@@ -62,7 +62,7 @@ public:
   // case, is searched here; a long one goes to its index.
   static bool Remove(List& list, const T* item) {
     if (list.size() > kIndexFrom) return RemoveFromLong(list, item);
-    return RemoveFound(list, std::find(list.begin(), list.end(), item));
+    return RemoveFound(list, list.find(item));
   }
 
   // Removes item when it is the last entry of a short list (a target being
@@ -208,7 +208,7 @@ private:
       const std::size_t* at = index->positions.Find(item);
       return at ? *at : kNone;
     }
-    auto it = std::find(list.begin(), list.end(), item);
+    auto it = list.find(item);
     return it == list.end() ? kNone : static_cast<std::size_t>(it - list.begin());
   }
 

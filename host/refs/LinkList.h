@@ -40,6 +40,20 @@ public:
   const_iterator begin() const { return Data(); }
   const_iterator end() const { return Data() + size_; }
 
+  // The first entry that is item, or end(). A plain walk: lists this long
+  // are short (LinkIndex indexes the long ones), mostly one to a few
+  // entries, where the library's unrolled search costs more than it saves.
+  iterator find(const T* item) {
+    iterator at = begin();
+    for (const iterator last = end(); at != last && *at != item;) ++at;
+    return at;
+  }
+  const_iterator find(const T* item) const {
+    const_iterator at = begin();
+    for (const const_iterator last = end(); at != last && *at != item;) ++at;
+    return at;
+  }
+
   void push_back(T* item) {
     if (size_ == capacity_) Grow();
     Data()[size_++] = item;
