@@ -97,7 +97,9 @@ Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->Get
 } // namespace
 
 ParamBlock2::ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc_(nullptr), owner_(owner) {
-  Describe(desc);
+  // A block read from a file is made without one and described by its
+  // header: its values start empty, as made.
+  if (desc) Describe(desc);
 }
 
 void ParamBlock2::Describe(ParamBlockDesc2* desc) {
