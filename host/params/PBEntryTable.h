@@ -16,15 +16,14 @@
 
 class PBEntryTable {
 public:
-  // Empties the table and makes room for params parameters, of which
-  // tables hold tables.
-  void Reset(std::size_t params, std::size_t tables) {
+  // Empties the table and makes room for params parameters (a table's
+  // list is made as it is added: few blocks have one).
+  void Reset(std::size_t params) {
     if (count_ > 0) inPlace_.fill(PBEntry());
     count_ = 0;
     outside_ = {};
     if (params > kInPlace) outside_.reserve(params);
     tables_.clear();
-    tables_.reserve(tables);
   }
   // Adds the next parameter: a single value, made here for the caller to
   // fill in, or a table of count entries that start as entry.

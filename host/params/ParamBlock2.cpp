@@ -105,9 +105,7 @@ ParamBlock2::ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc_(n
 void ParamBlock2::Describe(ParamBlockDesc2* desc) {
   desc_ = desc;
   const int count = desc_ ? desc_->Count() : 0;
-  std::size_t tables = 0;
-  for (int i = 0; i < count; ++i) tables += IsTabParamType(desc_->GetParamDefByIndex(i).type);
-  values_.Reset(static_cast<std::size_t>(count), tables);
+  values_.Reset(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     const ParamDef& def = desc_->GetParamDefByIndex(i);
     if (IsTabParamType(def.type)) values_.AddTable(static_cast<std::size_t>(def.tab_size), DefaultEntry(i));
