@@ -29,7 +29,17 @@ struct AnimRegistry {
   std::vector<Animatable* const*> slots;
   AnimHandle next = 1;
 
-  void Add(AnimHandle handle, Animatable* anim);
+  // Puts anim at handle when its page is made, as it is for all but the
+  // first handle of a page; false otherwise (AddInNewPage).
+  bool AddInPlace(AnimHandle handle, Animatable* anim) {
+    const std::size_t at = handle / kPageSize;
+    if (at >= pages.size() || !pages[at]) [[unlikely]] return false;
+    pages[at]->slots[handle % kPageSize] = anim;
+    ++pages[at]->live;
+    return true;
+  }
+  // Makes the page first, and the page list when it is too short.
+  [[gnu::noinline]] void AddInNewPage(AnimHandle handle, Animatable* anim);
   void Forget(AnimHandle handle);
 
   // The live animatable with the lowest handle above after, or null.
@@ -63,7 +73,7 @@ AnimRegistry& Registry() {
 Animatable* const* const* Animatable::handlePages_ = nullptr;
 std::size_t Animatable::handlePageCount_ = 0;
 
-void AnimRegistry::Add(AnimHandle handle, Animatable* anim) {
+void AnimRegistry::AddInNewPage(AnimHandle handle, Animatable* anim) {
   const std::size_t at = handle / kPageSize;
   if (at >= pages.size()) {
     pages.resize(at + 1);
@@ -91,8 +101,9 @@ Animatable::Animatable() {
   static_assert(kHandlePage == AnimRegistry::kPageSize);
   AnimRegistry& reg = Registry();
   handle_ = reg.next++;
-  reg.Add(handle_, this);
-  // The page list may have moved or grown.
+  if (reg.AddInPlace(handle_, this)) return;
+  reg.AddInNewPage(handle_, this);
+  // The page list may have moved or grown: only a new page changes it.
   handlePages_ = reg.slots.data();
   handlePageCount_ = reg.slots.size();
 }
