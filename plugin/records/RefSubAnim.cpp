@@ -16,18 +16,19 @@ constexpr Class_ID kCustAttribContainerClass(0x5DDB3626, 0x23B708DB);
 } // namespace
 
 static_assert(std::is_trivial_v<RefSubAnim>, "the tree's fills and copies of nodes are byte fills and copies");
+static_assert(sizeof(RefSubAnim) == 24, "a node is a pointer, two distances and two counts with their flags");
 
 bool IsCustAttribContainer(Animatable* anim) { return anim && anim->ClassID() == kCustAttribContainerClass; }
 
 RefSubAnim* RefSubAnim::GetChild(int i) const {
-  if (i < 0 || i >= numChildren_) throw MaxSDK::OutOfRangeException(L"No such child of a sub-animatable tree node");
+  if (i < 0 || i >= NumChildren()) throw MaxSDK::OutOfRangeException(L"No such child of a sub-animatable tree node");
   // The children lie in the same table as this node, after it.
   RefSubAnim* child = const_cast<RefSubAnim*>(this) + firstChild_ + i;
   return child->present_ ? child : nullptr;
 }
 
 const WStr& RefSubAnimTree::GetName(const RefSubAnim& node, int i) const {
-  if (i < 0 || i >= node.numNames_) throw MaxSDK::OutOfRangeException(L"No such name in a sub-animatable tree node");
+  if (i < 0 || i >= node.NumNames()) throw MaxSDK::OutOfRangeException(L"No such name in a sub-animatable tree node");
   return names_[static_cast<std::size_t>(node.firstName_ + i)];
 }
 
@@ -52,7 +53,6 @@ void RefSubAnimTree::ReserveChildren(int node, int count) {
   nodes_.resize(nodes_.size() + static_cast<std::size_t>(count));
   RefSubAnim& parent = Node(node);
   parent.firstChild_ = first - node;
-  parent.childRoom_ = count;
   if (!parent.keepsNames_) return;
   parent.firstName_ = static_cast<int>(names_.size());
   names_.resize(names_.size() + static_cast<std::size_t>(count));
@@ -76,8 +76,9 @@ int RefSubAnimTree::AppendChild(int node, const PathParent& level) {
 
 void RefSubAnimTree::AppendName(int node, const WStr& name) {
   RefSubAnim& parent = Node(node);
-  assert(parent.keepsNames_ && parent.numNames_ < parent.childRoom_);
-  names_[static_cast<std::size_t>(parent.firstName_ + parent.numNames_++)] = name;
+  const auto slot = static_cast<std::size_t>(parent.firstName_) + parent.numNames_++;
+  assert(parent.keepsNames_ && slot < names_.size());
+  names_[slot] = name;
 }
 
 void RefSubAnimTree::BeginBuild(Room& room) {

@@ -27,15 +27,15 @@ class RefSubAnim {
 public:
   // The animatable (a plain pointer, no reference); may be null.
   Animatable* GetAnim() const { return anim_; }
-  bool KeepsNames() const { return keepsNames_; }
+  bool KeepsNames() const { return keepsNames_ != 0; }
 
-  int NumChildren() const { return numChildren_; }
+  int NumChildren() const { return static_cast<int>(numChildren_); }
   // Child i (null for an empty path child); an index outside the children
   // throws MaxSDK::OutOfRangeException.
   RefSubAnim* GetChild(int i) const;
 
   // The names are the tree's: RefSubAnimTree::GetName.
-  int NumNames() const { return numNames_; }
+  int NumNames() const { return static_cast<int>(numNames_); }
 
 private:
   friend class RefSubAnimTree;
@@ -44,17 +44,21 @@ private:
   // (all zero), and a trivial node lets the table's fills and copies run
   // as plain byte fills and copies. A node holds no pointer to its table,
   // which every record's tree would pay for in every node: its children
-  // follow it in the table, and are found from the node itself.
+  // follow it in the table, and are found from the node itself. A tree
+  // holds a few dozen nodes a record and is the records' largest item in
+  // memory, so a node is 24 bytes: its two flags share words with its
+  // counts, which are never negative and so fit in 31 bits whatever the
+  // animatable answers. The room a node reserved for its children is not
+  // kept: the walks append one child for each reserved slot at most.
   Animatable* anim_;
   // The first child's distance from this node, in nodes.
   int firstChild_;
-  int childRoom_;
-  int numChildren_;
   int firstName_;
-  int numNames_;
+  unsigned numChildren_ : 31;
   // False for an empty path child, which occupies its slot but is no node.
-  bool present_;
-  bool keepsNames_;
+  unsigned present_ : 1;
+  unsigned numNames_ : 31;
+  unsigned keepsNames_ : 1;
 };
 
 // The table of one tree. Emptying it keeps its room, so that rebuilding a
@@ -87,7 +91,7 @@ public:
   // meets are empty.
   void AppendEmptyChild(int node) { NextChildSlot(node); }
   void AppendName(int node, const WStr& name);
-  bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_; }
+  bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_ != 0; }
   // Name i of node, one of this tree's nodes; an index outside its names
   // throws MaxSDK::OutOfRangeException.
   const WStr& GetName(const RefSubAnim& node, int i) const;
@@ -114,8 +118,12 @@ private:
   // The next free child slot of node.
   RefSubAnim& NextChildSlot(int node) {
     RefSubAnim& parent = Node(node);
-    assert(parent.numChildren_ < parent.childRoom_);
-    return Node(node + parent.firstChild_ + parent.numChildren_++);
+    const int slot = node + parent.firstChild_ + static_cast<int>(parent.numChildren_++);
+    // The room is not kept (see RefSubAnim): the slot must lie in the
+    // table and be unfilled.
+    assert(parent.firstChild_ > 0 && static_cast<std::size_t>(slot) < nodes_.size());
+    assert(!Node(slot).present_ && !Node(slot).anim_);
+    return Node(slot);
   }
 
   std::vector<RefSubAnim> nodes_;
