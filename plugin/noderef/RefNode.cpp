@@ -103,7 +103,11 @@ BOOL RefNode::CanTransferReference(int i) {
   return i >= RefBaseCount() && GetOperationState() == Loading ? TRUE : FALSE;
 }
 
-int RefNode::NumRefs() { return FirstExclHolderRef() + exclHolders_.Count(); }
+int RefNode::NumRefs() {
+  // The host asks for this often: the exclusion block is tested once.
+  const int exclusions = exclusions_ ? exclusions_->lights.Count() + exclusions_->holders.Count() : 0;
+  return FirstExclLightRef() + 1 + exclusions;
+}
 
 // The host searches every slot of a record whenever it releases one (its
 // deletion releases them all) and reads a slot around every store, so this
@@ -128,11 +132,12 @@ RefTargetHandle RefNode::GetReference(int i) {
     }
     i -= mods->Count();
   }
-  if (i < exclLights_.Count()) return exclLights_[i];
-  i -= exclLights_.Count();
+  const RefNodeExclusions& excl = Exclusions();
+  if (i < excl.lights.Count()) return excl.lights[i];
+  i -= excl.lights.Count();
   if (i == 0) return objLocDepObject_;
   i -= 1;
-  return i < exclHolders_.Count() ? exclHolders_[i] : nullptr;
+  return i < excl.holders.Count() ? excl.holders[i] : nullptr;
 }
 
 // Most stores are the RefAnim slots a tree rebuild fills: they go straight
@@ -162,11 +167,11 @@ void RefNode::SetNodeSlot(int i, RefTargetHandle rtarg) {
   } else if (i < FirstExclLightRef()) {
     if (RefModifier* entry = osRefMods_[i - FirstOSModRef()]) entry->mod = rtarg;
   } else if (i < ObjLocDepRef()) {
-    exclLights_[i - FirstExclLightRef()] = rtarg;
+    exclusions_->lights[i - FirstExclLightRef()] = rtarg;
   } else if (i == ObjLocDepRef()) {
     objLocDepObject_ = rtarg;
   } else if (i < NumRefs()) {
-    exclHolders_[i - FirstExclHolderRef()] = rtarg;
+    exclusions_->holders[i - FirstExclHolderRef()] = rtarg;
   }
 }
 
@@ -192,7 +197,7 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
   }
   if (sc == LIGHT_CLASS_ID) return FALSE;
   if (target == objLocDepObject_) return TRUE;
-  if (exclHolders_.Find(target) >= 0) return FALSE;
+  if (Exclusions().holders.Find(target) >= 0) return FALSE;
   return TRUE;
 }
 
@@ -234,13 +239,14 @@ void RefNode::SetName(const MSTR& name) {
 }
 
 void RefNode::AddFoundExclLight(ReferenceTarget* light) {
-  if (light) foundExclLights_.Append(light);
+  if (light) ExclusionsToChange().foundLights.Append(light);
 }
 
 void RefNode::AddFoundExclHolder(ReferenceTarget* holder, int listIndex) {
   if (!holder) return;
-  foundExclHolders_.Append(holder);
-  foundExclHolderLists_.Append(listIndex);
+  RefNodeExclusions& excl = ExclusionsToChange();
+  excl.foundHolders.Append(holder);
+  excl.foundHolderLists.Append(listIndex);
 }
 
 int RefNode::GetExclHolderRefIndex(int i) { return FirstExclHolderRef() + i; }
@@ -279,8 +285,15 @@ void RefNode::SetLayerReference() {
   ReplaceReference(LayerRef(), node ? node->GetReference(kNodeLayerRef) : nullptr);
 }
 
+RefNodeExclusions& RefNode::ExclusionsToChange() {
+  if (!exclusions_) exclusions_ = std::make_unique<RefNodeExclusions>();
+  return *exclusions_;
+}
+
 void RefNode::PadExclHolderLists() {
-  while (exclHolderLists_.Count() < exclHolders_.Count()) exclHolderLists_.Append(0);
+  if (!exclusions_) return;
+  RefNodeExclusions& excl = *exclusions_;
+  while (excl.holderLists.Count() < excl.holders.Count()) excl.holderLists.Append(0);
 }
 
 // ---------------------------------------------------------------------------

@@ -53,11 +53,13 @@
 #include "core/WStr.h"
 #include "noderef/RefModifier.h"
 #include "noderef/RefNodeError.h"
+#include "noderef/RefNodeExclusions.h"
 #include "noderef/RefNodeInterface.h"
 #include "noderef/RefNodeOverride.h"
 #include "noderef/CyclicLinksRestore.h"
 #include "records/RefBase.h"
 
+#include <memory>
 #include <vector>
 
 class IDerivedObject;
@@ -492,7 +494,7 @@ private:
   int FirstWSModRef() { return LayerRef() + 1; }
   int FirstOSModRef() { return FirstWSModRef() + wsRefMods_.Count(); }
   int FirstExclLightRef() { return FirstOSModRef() + osRefMods_.Count(); }
-  int ObjLocDepRef() { return FirstExclLightRef() + exclLights_.Count(); }
+  int ObjLocDepRef() { return FirstExclLightRef() + Exclusions().lights.Count(); }
   int FirstExclHolderRef() { return ObjLocDepRef() + 1; }
 
   // The re-apply of Update: the override sequence without the error wrap.
@@ -500,7 +502,11 @@ private:
   // With ModsReplaced: the old node's stack goes over the new node's base
   // object and becomes the new node's object.
   void MoveReplacedStack(INode* oldNode, INode* newNode);
-  // Brings exclHolderLists to the length of exclHolders (new entries 0).
+  // The exclusion data, empty while the record has none; the second makes it.
+  const RefNodeExclusions& Exclusions() const { return exclusions_ ? *exclusions_ : kNoRefNodeExclusions; }
+  RefNodeExclusions& ExclusionsToChange();
+  // Brings the holders' list indices to the length of the holders (new
+  // entries 0).
   void PadExclHolderLists();
 
   // Live learning (RefNodeLearning.cpp): the gate by operation state, and
@@ -616,14 +622,9 @@ private:
   BYTE boneValues_[2] = {0, 0};
   USHORT tmLocks_ = 0;
   int category_ = 0;
-  Tab<ReferenceTarget*> exclLights_;
-  Tab<ReferenceTarget*> foundExclLights_;
+  std::unique_ptr<RefNodeExclusions> exclusions_;
   ReferenceTarget* objLocDepObject_ = nullptr;
   Tab<int> selectionSets_;
-  Tab<ReferenceTarget*> exclHolders_;
-  Tab<ReferenceTarget*> foundExclHolders_;
-  Tab<int> exclHolderLists_;
-  Tab<int> foundExclHolderLists_;
   INode* setAsideNode_ = nullptr;
   Tab<RefModifier*> osRefMods_;
   Tab<RefModifier*> wsRefMods_;

@@ -219,7 +219,7 @@ void RefNode::ApplyOverrideTMLocksFlags() {
 void RefNode::ApplyOverrideExclList() {
   INode* node = GetNode();
   if (!node) return;
-  for (ReferenceTarget* target : exclLights_) {
+  for (ReferenceTarget* target : Exclusions().lights) {
     auto* light = dynamic_cast<LightObject*>(target);
     if (ExclList* list = light ? light->GetExclList() : nullptr) list->AddNode(node);
   }
@@ -229,8 +229,9 @@ void RefNode::ApplyOverrideExclListMisc() {
   INode* node = GetNode();
   if (!node) return;
   PadExclHolderLists();
-  for (int i = 0; i < exclHolders_.Count(); ++i)
-    if (exclHolders_[i]) AddNodeToHolderList(exclHolders_[i], exclHolderLists_[i], node);
+  const RefNodeExclusions& excl = Exclusions();
+  for (int i = 0; i < excl.holders.Count(); ++i)
+    if (excl.holders[i]) AddNodeToHolderList(excl.holders[i], excl.holderLists[i], node);
 }
 
 void RefNode::ApplyOverrideSelectionSets() {

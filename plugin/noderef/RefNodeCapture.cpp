@@ -221,9 +221,11 @@ void RefNode::Collect() {
   struct DropFindings {
     RefNode* record;
     ~DropFindings() {
-      record->foundExclLights_.SetCount(0);
-      record->foundExclHolders_.SetCount(0);
-      record->foundExclHolderLists_.SetCount(0);
+      if (!record->exclusions_) return;
+      RefNodeExclusions& excl = *record->exclusions_;
+      excl.foundLights.SetCount(0);
+      excl.foundHolders.SetCount(0);
+      excl.foundHolderLists.SetCount(0);
     }
   } dropFindings{this};
   try {
@@ -316,58 +318,70 @@ void RefNode::CollectTMLocks() {
 }
 
 void RefNode::CollectExclLights() {
+  // Without the block nothing was recorded and nothing found.
+  if (!exclusions_) {
+    SetOverrideFlag(OverrideExclList, FALSE, FALSE);
+    return;
+  }
+  Tab<ReferenceTarget*>& lights = exclusions_->lights;
+  Tab<ReferenceTarget*>& found = exclusions_->foundLights;
   // An empty entry holds no reference: removing it only renumbers the slots
   // after it.
-  for (int i = exclLights_.Count() - 1; i >= 0; --i)
-    if (!exclLights_[i]) exclLights_.Delete(i, 1);
+  for (int i = lights.Count() - 1; i >= 0; --i)
+    if (!lights[i]) lights.Delete(i, 1);
   // Found but not recorded yet: recorded, once each.
-  for (ReferenceTarget* light : foundExclLights_) light->SetAFlag(kExclMark);
-  for (ReferenceTarget* light : exclLights_) light->ClearAFlag(kExclMark);
-  for (int i = 0; i < foundExclLights_.Count(); ++i) {
-    ReferenceTarget* light = foundExclLights_[i];
+  for (ReferenceTarget* light : found) light->SetAFlag(kExclMark);
+  for (ReferenceTarget* light : lights) light->ClearAFlag(kExclMark);
+  for (int i = 0; i < found.Count(); ++i) {
+    ReferenceTarget* light = found[i];
     if (!light->TestAFlag(kExclMark)) continue;
     light->ClearAFlag(kExclMark);
     const int slot = ObjLocDepRef();
-    exclLights_.Append(nullptr);
+    lights.Append(nullptr);
     ReplaceReference(slot, light);
   }
   // Recorded but no longer found: dropped.
-  for (ReferenceTarget* light : exclLights_) light->SetAFlag(kExclMark);
-  for (ReferenceTarget* light : foundExclLights_) light->ClearAFlag(kExclMark);
-  for (int i = exclLights_.Count() - 1; i >= 0; --i) {
-    ReferenceTarget* light = exclLights_[i];
+  for (ReferenceTarget* light : lights) light->SetAFlag(kExclMark);
+  for (ReferenceTarget* light : found) light->ClearAFlag(kExclMark);
+  for (int i = lights.Count() - 1; i >= 0; --i) {
+    ReferenceTarget* light = lights[i];
     if (!light->TestAFlag(kExclMark)) continue;
     light->ClearAFlag(kExclMark);
     DeleteReference(FirstExclLightRef() + i);
-    exclLights_.Delete(i, 1);
+    lights.Delete(i, 1);
   }
-  foundExclLights_.SetCount(0);
-  SetOverrideFlag(OverrideExclList, exclLights_.Count() > 0, FALSE);
+  found.SetCount(0);
+  SetOverrideFlag(OverrideExclList, lights.Count() > 0, FALSE);
 }
 
 void RefNode::CollectExclHolders() {
-  while (exclHolderLists_.Count() < exclHolders_.Count()) exclHolderLists_.Append(0);
-  while (foundExclHolderLists_.Count() < foundExclHolders_.Count()) foundExclHolderLists_.Append(0);
-  for (int i = exclHolders_.Count() - 1; i >= 0; --i) {
-    if (exclHolders_[i]) continue;
-    exclHolders_.Delete(i, 1);
-    exclHolderLists_.Delete(i, 1);
+  if (!exclusions_) {
+    SetOverrideFlag(OverrideExclListMisc, FALSE, FALSE);
+    return;
+  }
+  RefNodeExclusions& excl = *exclusions_;
+  PadExclHolderLists();
+  while (excl.foundHolderLists.Count() < excl.foundHolders.Count()) excl.foundHolderLists.Append(0);
+  for (int i = excl.holders.Count() - 1; i >= 0; --i) {
+    if (excl.holders[i]) continue;
+    excl.holders.Delete(i, 1);
+    excl.holderLists.Delete(i, 1);
   }
   // The holders are always exactly those of the latest scan.
-  for (int i = exclHolders_.Count() - 1; i >= 0; --i) {
+  for (int i = excl.holders.Count() - 1; i >= 0; --i) {
     DeleteReference(FirstExclHolderRef() + i);
-    exclHolders_.Delete(i, 1);
-    exclHolderLists_.Delete(i, 1);
+    excl.holders.Delete(i, 1);
+    excl.holderLists.Delete(i, 1);
   }
-  for (int i = 0; i < foundExclHolders_.Count(); ++i) {
-    const int slot = FirstExclHolderRef() + exclHolders_.Count();
-    exclHolders_.Append(nullptr);
-    exclHolderLists_.Append(foundExclHolderLists_[i]);
-    ReplaceReference(slot, foundExclHolders_[i]);
+  for (int i = 0; i < excl.foundHolders.Count(); ++i) {
+    const int slot = FirstExclHolderRef() + excl.holders.Count();
+    excl.holders.Append(nullptr);
+    excl.holderLists.Append(excl.foundHolderLists[i]);
+    ReplaceReference(slot, excl.foundHolders[i]);
   }
-  foundExclHolders_.SetCount(0);
-  foundExclHolderLists_.SetCount(0);
-  SetOverrideFlag(OverrideExclListMisc, exclHolders_.Count() > 0, FALSE);
+  excl.foundHolders.SetCount(0);
+  excl.foundHolderLists.SetCount(0);
+  SetOverrideFlag(OverrideExclListMisc, excl.holders.Count() > 0, FALSE);
 }
 
 // ---------------------------------------------------------------------------

@@ -132,7 +132,7 @@ IOResult RefNode::Save(ISave* isave) {
     next(ChunkBytes().Put(boneFlags_).Put(boneValues_[0]).Put(boneValues_[1]).Write(isave, kBoneChunk));
   if (TestOverrideFlag(OverrideTMLocksFlags)) next(ChunkBytes().Put(tmLocks_).Write(isave, kTMLocksChunk));
   next(SaveModChunks(isave));
-  next(WriteInt(isave, kExclLightCountChunk, exclLights_.Count()));
+  next(WriteInt(isave, kExclLightCountChunk, Exclusions().lights.Count()));
   next(SaveRefAnimCountChunk(isave));
   next(WriteInt(isave, kCategoryChunk, category_));
   if (TestOverrideFlag(OverrideSelectionSets)) {
@@ -143,8 +143,9 @@ IOResult RefNode::Save(ISave* isave) {
   }
   PadExclHolderLists();
   ChunkBytes holders;
-  holders.Put(exclHolders_.Count());
-  for (int i = 0; i < exclHolders_.Count(); ++i) holders.Put(exclHolderLists_[i]);
+  const RefNodeExclusions& excl = Exclusions();
+  holders.Put(excl.holders.Count());
+  for (int i = 0; i < excl.holders.Count(); ++i) holders.Put(excl.holderLists[i]);
   next(holders.Write(isave, kExclHoldersChunk));
   if (cyclicLinks_.parent) next(WriteInt(isave, kCyclicParentChunk, RefIdOf(isave, cyclicLinks_.parent)));
   if (!cyclicLinks_.children.empty()) {
@@ -235,7 +236,7 @@ IOResult RefNode::Load(ILoad* iload) {
       break;
     case kExclLightCountChunk:
       res = ReadCount(iload, count);
-      if (res == IO_OK) SizeWithNulls(exclLights_, count);
+      if (res == IO_OK && (count > 0 || exclusions_)) SizeWithNulls(ExclusionsToChange().lights, count);
       break;
     case kCategoryChunk:
       res = in.Get(category_).Result();
@@ -254,9 +255,13 @@ IOResult RefNode::Load(ILoad* iload) {
     case kExclHoldersChunk:
       res = ReadCount(iload, count);
       if (res != IO_OK) break;
-      SizeWithNulls(exclHolders_, count);
-      exclHolderLists_.SetCount(count);
-      for (int i = 0; res == IO_OK && i < count; ++i) res = ChunkReadout(iload).Get(exclHolderLists_[i]).Result();
+      if (count == 0 && !exclusions_) break;
+      {
+        RefNodeExclusions& excl = ExclusionsToChange();
+        SizeWithNulls(excl.holders, count);
+        excl.holderLists.SetCount(count);
+        for (int i = 0; res == IO_OK && i < count; ++i) res = ChunkReadout(iload).Get(excl.holderLists[i]).Result();
+      }
       break;
     case kCyclicParentChunk: {
       int index = -1;
