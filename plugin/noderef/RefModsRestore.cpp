@@ -15,7 +15,7 @@ void RefModsRestore::Take(RefNode* node, RefModsRestoreLists& into) {
   Free(into);
   into.ws = CopyRefModifiers(node->wsRefMods_);
   into.os = CopyRefModifiers(node->osRefMods_);
-  into.deleted = CopyModRecords(node->deletedMods_);
+  into.deleted = CopyModRecords(node->RareLists().deletedMods);
   into.wsCount = node->wsModCount_;
   into.osCount = node->osModCount_;
   for (RefModifier* entry : into.ws) into.wsHandles.Append(Animatable::GetHandleByAnim(entry ? entry->mod : nullptr));

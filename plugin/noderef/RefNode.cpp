@@ -105,7 +105,7 @@ BOOL RefNode::CanTransferReference(int i) {
 
 int RefNode::NumRefs() {
   // The host asks for this often: the exclusion block is tested once.
-  const int exclusions = exclusions_ ? exclusions_->lights.Count() + exclusions_->holders.Count() : 0;
+  const int exclusions = rareLists_ ? rareLists_->lights.Count() + rareLists_->holders.Count() : 0;
   return FirstExclLightRef() + 1 + exclusions;
 }
 
@@ -132,7 +132,7 @@ RefTargetHandle RefNode::GetReference(int i) {
     }
     i -= mods->Count();
   }
-  const RefNodeExclusions& excl = Exclusions();
+  const RefNodeRareLists& excl = RareLists();
   if (i < excl.lights.Count()) return excl.lights[i];
   i -= excl.lights.Count();
   if (i == 0) return objLocDepObject_;
@@ -167,11 +167,11 @@ void RefNode::SetNodeSlot(int i, RefTargetHandle rtarg) {
   } else if (i < FirstExclLightRef()) {
     if (RefModifier* entry = osRefMods_[i - FirstOSModRef()]) entry->mod = rtarg;
   } else if (i < ObjLocDepRef()) {
-    exclusions_->lights[i - FirstExclLightRef()] = rtarg;
+    rareLists_->lights[i - FirstExclLightRef()] = rtarg;
   } else if (i == ObjLocDepRef()) {
     objLocDepObject_ = rtarg;
   } else if (i < NumRefs()) {
-    exclusions_->holders[i - FirstExclHolderRef()] = rtarg;
+    rareLists_->holders[i - FirstExclHolderRef()] = rtarg;
   }
 }
 
@@ -197,7 +197,7 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
   }
   if (sc == LIGHT_CLASS_ID) return FALSE;
   if (target == objLocDepObject_) return TRUE;
-  if (Exclusions().holders.Find(target) >= 0) return FALSE;
+  if (RareLists().holders.Find(target) >= 0) return FALSE;
   return TRUE;
 }
 
@@ -239,12 +239,12 @@ void RefNode::SetName(const MSTR& name) {
 }
 
 void RefNode::AddFoundExclLight(ReferenceTarget* light) {
-  if (light) ExclusionsToChange().foundLights.Append(light);
+  if (light) RareListsToChange().foundLights.Append(light);
 }
 
 void RefNode::AddFoundExclHolder(ReferenceTarget* holder, int listIndex) {
   if (!holder) return;
-  RefNodeExclusions& excl = ExclusionsToChange();
+  RefNodeRareLists& excl = RareListsToChange();
   excl.foundHolders.Append(holder);
   excl.foundHolderLists.Append(listIndex);
 }
@@ -285,14 +285,14 @@ void RefNode::SetLayerReference() {
   ReplaceReference(LayerRef(), node ? node->GetReference(kNodeLayerRef) : nullptr);
 }
 
-RefNodeExclusions& RefNode::ExclusionsToChange() {
-  if (!exclusions_) exclusions_ = std::make_unique<RefNodeExclusions>();
-  return *exclusions_;
+RefNodeRareLists& RefNode::RareListsToChange() {
+  if (!rareLists_) rareLists_ = std::make_unique<RefNodeRareLists>();
+  return *rareLists_;
 }
 
 void RefNode::PadExclHolderLists() {
-  if (!exclusions_) return;
-  RefNodeExclusions& excl = *exclusions_;
+  if (!rareLists_) return;
+  RefNodeRareLists& excl = *rareLists_;
   while (excl.holderLists.Count() < excl.holders.Count()) excl.holderLists.Append(0);
 }
 

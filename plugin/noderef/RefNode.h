@@ -53,7 +53,7 @@
 #include "core/WStr.h"
 #include "noderef/RefModifier.h"
 #include "noderef/RefNodeError.h"
-#include "noderef/RefNodeExclusions.h"
+#include "noderef/RefNodeRareLists.h"
 #include "noderef/RefNodeInterface.h"
 #include "noderef/RefNodeOverride.h"
 #include "noderef/CyclicLinksRestore.h"
@@ -273,9 +273,9 @@ public:
 
   const Tab<RefModifier*>& GetWSRefMods() const { return wsRefMods_; }
   const Tab<RefModifier*>& GetOSRefMods() const { return osRefMods_; }
-  const Tab<ModDeleted*>& GetDeletedMods() const { return deletedMods_; }
-  const Tab<ModChangedName*>& GetRenamedMods() const { return renamedMods_; }
-  const Tab<ModChangedToggles*>& GetToggledMods() const { return toggledMods_; }
+  const Tab<ModDeleted*>& GetDeletedMods() const { return RareLists().deletedMods; }
+  const Tab<ModChangedName*>& GetRenamedMods() const { return RareLists().renamedMods; }
+  const Tab<ModChangedToggles*>& GetToggledMods() const { return RareLists().toggledMods; }
   int GetWSModCount() const { return wsModCount_; }
   int GetOSModCount() const { return osModCount_; }
 
@@ -494,7 +494,7 @@ private:
   int FirstWSModRef() { return LayerRef() + 1; }
   int FirstOSModRef() { return FirstWSModRef() + wsRefMods_.Count(); }
   int FirstExclLightRef() { return FirstOSModRef() + osRefMods_.Count(); }
-  int ObjLocDepRef() { return FirstExclLightRef() + Exclusions().lights.Count(); }
+  int ObjLocDepRef() { return FirstExclLightRef() + RareLists().lights.Count(); }
   int FirstExclHolderRef() { return ObjLocDepRef() + 1; }
 
   // The re-apply of Update: the override sequence without the error wrap.
@@ -502,9 +502,10 @@ private:
   // With ModsReplaced: the old node's stack goes over the new node's base
   // object and becomes the new node's object.
   void MoveReplacedStack(INode* oldNode, INode* newNode);
-  // The exclusion data, empty while the record has none; the second makes it.
-  const RefNodeExclusions& Exclusions() const { return exclusions_ ? *exclusions_ : kNoRefNodeExclusions; }
-  RefNodeExclusions& ExclusionsToChange();
+  // The rarely used lists, empty while the record has no block; the second
+  // makes it.
+  const RefNodeRareLists& RareLists() const { return rareLists_ ? *rareLists_ : kNoRefNodeRareLists; }
+  RefNodeRareLists& RareListsToChange();
   // Brings the holders' list indices to the length of the holders (new
   // entries 0).
   void PadExclHolderLists();
@@ -546,6 +547,8 @@ private:
   // Drops every entry of a list.
   void ClearRefModifiers(bool worldSpace);
   void FreeModifierRecords();
+  // Deletes the records of local changes to the file's modifiers.
+  void FreeModChanges();
   // Undo and redo of the lists: every entry's slot references its modifier
   // again (one that no longer exists leaves the entry without one).
   void PutModRecords(const RefModsRestoreLists& lists);
@@ -622,15 +625,12 @@ private:
   BYTE boneValues_[2] = {0, 0};
   USHORT tmLocks_ = 0;
   int category_ = 0;
-  std::unique_ptr<RefNodeExclusions> exclusions_;
+  std::unique_ptr<RefNodeRareLists> rareLists_;
   ReferenceTarget* objLocDepObject_ = nullptr;
   Tab<int> selectionSets_;
   INode* setAsideNode_ = nullptr;
   Tab<RefModifier*> osRefMods_;
   Tab<RefModifier*> wsRefMods_;
-  Tab<ModDeleted*> deletedMods_;
-  Tab<ModChangedName*> renamedMods_;
-  Tab<ModChangedToggles*> toggledMods_;
   int wsModCount_ = 0;
   int osModCount_ = 0;
   BOOL notOverridingMods_ = TRUE;

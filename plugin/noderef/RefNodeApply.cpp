@@ -219,7 +219,7 @@ void RefNode::ApplyOverrideTMLocksFlags() {
 void RefNode::ApplyOverrideExclList() {
   INode* node = GetNode();
   if (!node) return;
-  for (ReferenceTarget* target : Exclusions().lights) {
+  for (ReferenceTarget* target : RareLists().lights) {
     auto* light = dynamic_cast<LightObject*>(target);
     if (ExclList* list = light ? light->GetExclList() : nullptr) list->AddNode(node);
   }
@@ -229,7 +229,7 @@ void RefNode::ApplyOverrideExclListMisc() {
   INode* node = GetNode();
   if (!node) return;
   PadExclHolderLists();
-  const RefNodeExclusions& excl = Exclusions();
+  const RefNodeRareLists& excl = RareLists();
   for (int i = 0; i < excl.holders.Count(); ++i)
     if (excl.holders[i]) AddNodeToHolderList(excl.holders[i], excl.holderLists[i], node);
 }

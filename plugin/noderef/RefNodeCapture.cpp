@@ -221,8 +221,8 @@ void RefNode::Collect() {
   struct DropFindings {
     RefNode* record;
     ~DropFindings() {
-      if (!record->exclusions_) return;
-      RefNodeExclusions& excl = *record->exclusions_;
+      if (!record->rareLists_) return;
+      RefNodeRareLists& excl = *record->rareLists_;
       excl.foundLights.SetCount(0);
       excl.foundHolders.SetCount(0);
       excl.foundHolderLists.SetCount(0);
@@ -319,12 +319,12 @@ void RefNode::CollectTMLocks() {
 
 void RefNode::CollectExclLights() {
   // Without the block nothing was recorded and nothing found.
-  if (!exclusions_) {
+  if (!rareLists_) {
     SetOverrideFlag(OverrideExclList, FALSE, FALSE);
     return;
   }
-  Tab<ReferenceTarget*>& lights = exclusions_->lights;
-  Tab<ReferenceTarget*>& found = exclusions_->foundLights;
+  Tab<ReferenceTarget*>& lights = rareLists_->lights;
+  Tab<ReferenceTarget*>& found = rareLists_->foundLights;
   // An empty entry holds no reference: removing it only renumbers the slots
   // after it.
   for (int i = lights.Count() - 1; i >= 0; --i)
@@ -355,11 +355,11 @@ void RefNode::CollectExclLights() {
 }
 
 void RefNode::CollectExclHolders() {
-  if (!exclusions_) {
+  if (!rareLists_) {
     SetOverrideFlag(OverrideExclListMisc, FALSE, FALSE);
     return;
   }
-  RefNodeExclusions& excl = *exclusions_;
+  RefNodeRareLists& excl = *rareLists_;
   PadExclHolderLists();
   while (excl.foundHolderLists.Count() < excl.foundHolders.Count()) excl.foundHolderLists.Append(0);
   for (int i = excl.holders.Count() - 1; i >= 0; --i) {

@@ -132,7 +132,7 @@ IOResult RefNode::Save(ISave* isave) {
     next(ChunkBytes().Put(boneFlags_).Put(boneValues_[0]).Put(boneValues_[1]).Write(isave, kBoneChunk));
   if (TestOverrideFlag(OverrideTMLocksFlags)) next(ChunkBytes().Put(tmLocks_).Write(isave, kTMLocksChunk));
   next(SaveModChunks(isave));
-  next(WriteInt(isave, kExclLightCountChunk, Exclusions().lights.Count()));
+  next(WriteInt(isave, kExclLightCountChunk, RareLists().lights.Count()));
   next(SaveRefAnimCountChunk(isave));
   next(WriteInt(isave, kCategoryChunk, category_));
   if (TestOverrideFlag(OverrideSelectionSets)) {
@@ -143,7 +143,7 @@ IOResult RefNode::Save(ISave* isave) {
   }
   PadExclHolderLists();
   ChunkBytes holders;
-  const RefNodeExclusions& excl = Exclusions();
+  const RefNodeRareLists& excl = RareLists();
   holders.Put(excl.holders.Count());
   for (int i = 0; i < excl.holders.Count(); ++i) holders.Put(excl.holderLists[i]);
   next(holders.Write(isave, kExclHoldersChunk));
@@ -236,7 +236,7 @@ IOResult RefNode::Load(ILoad* iload) {
       break;
     case kExclLightCountChunk:
       res = ReadCount(iload, count);
-      if (res == IO_OK && (count > 0 || exclusions_)) SizeWithNulls(ExclusionsToChange().lights, count);
+      if (res == IO_OK && (count > 0 || rareLists_)) SizeWithNulls(RareListsToChange().lights, count);
       break;
     case kCategoryChunk:
       res = in.Get(category_).Result();
@@ -255,9 +255,9 @@ IOResult RefNode::Load(ILoad* iload) {
     case kExclHoldersChunk:
       res = ReadCount(iload, count);
       if (res != IO_OK) break;
-      if (count == 0 && !exclusions_) break;
+      if (count == 0 && !rareLists_) break;
       {
-        RefNodeExclusions& excl = ExclusionsToChange();
+        RefNodeRareLists& excl = RareListsToChange();
         SizeWithNulls(excl.holders, count);
         excl.holderLists.SetCount(count);
         for (int i = 0; res == IO_OK && i < count; ++i) res = ChunkReadout(iload).Get(excl.holderLists[i]).Result();

@@ -106,9 +106,13 @@ ReferenceTarget* RefNode::Clone(RemapDir& remap) {
   };
   copyList(true);
   copyList(false);
-  copy->deletedMods_ = CopyModRecords(deletedMods_);
-  copy->renamedMods_ = CopyModRecords(renamedMods_);
-  copy->toggledMods_ = CopyModRecords(toggledMods_);
+  const RefNodeRareLists& changes = RareLists();
+  if (changes.deletedMods.Count() > 0 || changes.renamedMods.Count() > 0 || changes.toggledMods.Count() > 0) {
+    RefNodeRareLists& to = copy->RareListsToChange();
+    to.deletedMods = CopyModRecords(changes.deletedMods);
+    to.renamedMods = CopyModRecords(changes.renamedMods);
+    to.toggledMods = CopyModRecords(changes.toggledMods);
+  }
   copy->wsModCount_ = wsModCount_;
   copy->osModCount_ = osModCount_;
 

@@ -96,12 +96,17 @@ void RefNode::ClearRefModifiers(bool worldSpace) {
   for (int i = list.Count() - 1; i >= 0; --i) RemoveRefModifier(worldSpace, i);
 }
 
+void RefNode::FreeModChanges() {
+  if (!rareLists_) return;
+  FreeModRecords(rareLists_->deletedMods);
+  FreeModRecords(rareLists_->renamedMods);
+  FreeModRecords(rareLists_->toggledMods);
+}
+
 void RefNode::FreeModifierRecords() {
   FreeRefModifiers(wsRefMods_);
   FreeRefModifiers(osRefMods_);
-  FreeModRecords(deletedMods_);
-  FreeModRecords(renamedMods_);
-  FreeModRecords(toggledMods_);
+  FreeModChanges();
 }
 
 bool RefNode::GetModifierAndContext(RefModifier* entry, Modifier*& mod, ModContext*& mc) {
@@ -147,10 +152,10 @@ void RefNode::PutModRecords(const RefModsRestoreLists& lists) {
       }
   ClearRefModifiers(true);
   ClearRefModifiers(false);
-  FreeModRecords(deletedMods_);
+  if (rareLists_) FreeModRecords(rareLists_->deletedMods);
   wsRefMods_ = CopyRefModifiers(lists.ws);
   osRefMods_ = CopyRefModifiers(lists.os);
-  deletedMods_ = CopyModRecords(lists.deleted);
+  if (rareLists_ || lists.deleted.Count() > 0) RareListsToChange().deletedMods = CopyModRecords(lists.deleted);
   wsModCount_ = lists.wsCount;
   osModCount_ = lists.osCount;
   // The copies carry the pointers, not the references: reference each

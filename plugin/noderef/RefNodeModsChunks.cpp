@@ -138,12 +138,12 @@ IOResult RefNode::SaveModChunks(ISave* isave) {
   saveList(wsRefMods_, kWSRefModsChunk, kWSRefModChunk, kWSNullRefModChunk);
   saveList(osRefMods_, kOSRefModsChunk, kOSRefModChunk, kOSNullRefModChunk);
   auto none = [](const auto&) { return IO_OK; };
-  if (res == IO_OK) res = SaveRecords(isave, kDeletedModsChunk, kDeletedModChunk, deletedMods_, none);
+  if (res == IO_OK) res = SaveRecords(isave, kDeletedModsChunk, kDeletedModChunk, RareLists().deletedMods, none);
   if (res == IO_OK)
-    res = SaveRecords(isave, kRenamedModsChunk, kRenamedModChunk, renamedMods_,
+    res = SaveRecords(isave, kRenamedModsChunk, kRenamedModChunk, RareLists().renamedMods,
                       [isave](const ModChangedName& r) { return WriteString(isave, kRecordExtraChunk, r.newName); });
   if (res == IO_OK)
-    res = SaveRecords(isave, kToggledModsChunk, kToggledModChunk, toggledMods_, [isave](const ModChangedToggles& t) {
+    res = SaveRecords(isave, kToggledModsChunk, kToggledModChunk, RareLists().toggledMods, [isave](const ModChangedToggles& t) {
       return WriteBytes(isave, kRecordExtraChunk, &t.toggles, 1);
     });
   return res;
@@ -169,15 +169,15 @@ IOResult RefNode::LoadModChunk(ILoad* iload, USHORT id) {
   case kWSNullRefModChunk:
   case kOSNullRefModChunk: ModList(id == kWSNullRefModChunk).Append(nullptr); return IO_OK;
   case kDeletedModChunk:
-    return LoadRecord(iload, deletedMods_, [](ModDeleted&) { return IO_OK; });
+    return LoadRecord(iload, RareListsToChange().deletedMods, [](ModDeleted&) { return IO_OK; });
   case kRenamedModChunk:
-    return LoadRecord(iload, renamedMods_, [iload](ModChangedName& r) {
+    return LoadRecord(iload, RareListsToChange().renamedMods, [iload](ModChangedName& r) {
       IOResult res = OpenNext(iload);
       if (res == IO_OK) res = ReadString(iload, r.newName);
       return res == IO_OK ? iload->CloseChunk() : res;
     });
   case kToggledModChunk:
-    return LoadRecord(iload, toggledMods_, [iload](ModChangedToggles& t) {
+    return LoadRecord(iload, RareListsToChange().toggledMods, [iload](ModChangedToggles& t) {
       IOResult res = OpenNext(iload);
       if (res == IO_OK) res = ReadValue(iload, t.toggles);
       return res == IO_OK ? iload->CloseChunk() : res;
@@ -202,7 +202,7 @@ void RefNode::RestoreModEntriesFromStack() {
   // the user deleted, so change records match their entries again and a
   // new record names the right one of two same-named modifiers.
   std::vector<int> deleted;
-  for (ModDeleted* d : deletedMods_)
+  for (ModDeleted* d : RareLists().deletedMods)
     if (d && d->index >= 0) deleted.push_back(d->index);
   int index = 0;
   for (auto it = files.rbegin(); it != files.rend(); ++it, ++index) {

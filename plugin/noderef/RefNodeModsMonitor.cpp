@@ -83,14 +83,14 @@ void RefNode::RecordModToggles(bool worldSpace, int i) {
   const BYTE bits = GetModifierToggles(mod);
   if (bits == entry->toggles) return;
   ModChangedToggles* record = nullptr;
-  for (ModChangedToggles* t : toggledMods_)
+  for (ModChangedToggles* t : RareLists().toggledMods)
     if (t && t->name == entry->name && t->index == entry->index) record = t;
   if (!record) {
     SetOverrideOnce(ModsModified, FALSE);
     record = new ModChangedToggles;
     record->name = entry->name;
     record->index = entry->index;
-    toggledMods_.Append(record);
+    RareListsToChange().toggledMods.Append(record);
   }
   record->toggles = bits;
   entry->toggles = bits;
@@ -102,7 +102,7 @@ void RefNode::RecordModRename(bool worldSpace, int i) {
   if (!mod || entry->state == ModStateLocal) return;
   const MSTR newName = GetModifierName(mod);
   ModChangedName* record = nullptr;
-  for (ModChangedName* r : renamedMods_)
+  for (ModChangedName* r : RareLists().renamedMods)
     if (r && r->name == entry->name && r->index == entry->index) record = r;
   // A name back at the file's name still updates a recorded rename: the
   // re-apply must not put the earlier local name back.
@@ -113,7 +113,7 @@ void RefNode::RecordModRename(bool worldSpace, int i) {
     record->name = entry->name;
     record->index = entry->index;
     record->newName = entry->name;
-    renamedMods_.Append(record);
+    RareListsToChange().renamedMods.Append(record);
   }
   const MSTR shown = record->newName;
   record->newName = newName;
@@ -231,7 +231,7 @@ void RefNode::CompareModStacks() {
       if (RenumberModRefAnim(osRefMods_[p], position, +1)) --position;
   } else if (live == osModCount_ - 1) {
     RefModifier* entry = osRefMods_[m];
-    if (entry->state == ModStateSource) deletedMods_.Append(new ModDeleted{entry->name, entry->index, 0, 0});
+    if (entry->state == ModStateSource) RareListsToChange().deletedMods.Append(new ModDeleted{entry->name, entry->index, 0, 0});
     const MSTR name = ShownName(entry);
     RemoveRefModifier(false, m);
     DeleteRefAnimsUnderPath(ModsPath(name), PathNumbers{kModsPathNumber, osModCount_ - matched}, nullptr);
@@ -247,7 +247,7 @@ void RefNode::CompareModStacks() {
         mismatchLevel >= 0 ? levels[static_cast<std::size_t>(mismatchLevel)]->GetModifier(k) : nullptr;
     if (!replacement || m >= osRefMods_.Count()) return;
     RefModifier* entry = osRefMods_[m];
-    if (entry->state == ModStateSource) deletedMods_.Append(new ModDeleted{entry->name, entry->index, 0, 0});
+    if (entry->state == ModStateSource) RareListsToChange().deletedMods.Append(new ModDeleted{entry->name, entry->index, 0, 0});
     const MSTR name = ShownName(entry);
     entry->state = ModStateLocal;
     SetOSModifierReference(m, replacement);
@@ -296,7 +296,7 @@ void RefNode::RemonitorAfterStackChange() {
       if (RenumberModRefAnim(wsRefMods_[p], position, +1)) --position;
   } else if (live == wsModCount_ - 1 && m < wsRefMods_.Count()) {
     RefModifier* entry = wsRefMods_[m];
-    if (entry->state == ModStateSource) deletedMods_.Append(new ModDeleted{entry->name, entry->index, 0, 0});
+    if (entry->state == ModStateSource) RareListsToChange().deletedMods.Append(new ModDeleted{entry->name, entry->index, 0, 0});
     const MSTR name = ShownName(entry);
     RemoveRefModifier(true, m);
     DeleteRefAnimsUnderPath(ModsPath(name), PathNumbers{kModsPathNumber, osModCount_ - matched + wsModCount_},
@@ -309,7 +309,7 @@ void RefNode::RemonitorAfterStackChange() {
     Modifier* replacement = ws ? ws->GetModifier(j) : nullptr;
     if (!replacement) return;
     RefModifier* entry = wsRefMods_[m];
-    if (entry->state == ModStateSource) deletedMods_.Append(new ModDeleted{entry->name, entry->index, 0, 0});
+    if (entry->state == ModStateSource) RareListsToChange().deletedMods.Append(new ModDeleted{entry->name, entry->index, 0, 0});
     const MSTR name = ShownName(entry);
     entry->state = ModStateLocal;
     SetWSModifierReference(m, replacement);
@@ -326,7 +326,7 @@ void RefNode::RemonitorAfterStackChange() {
     }
     for (RefModifier* entry : wsRefMods_)
       if (entry && entry->mod && entry->state == ModStateSource)
-        deletedMods_.Append(new ModDeleted{entry->name, entry->index, 0, 0});
+        RareListsToChange().deletedMods.Append(new ModDeleted{entry->name, entry->index, 0, 0});
     ClearRefModifiers(true);
     for (int i = 0; i < live; ++i) AddWSRefModifier(ws->GetModifier(i), 0, ModStateLocal, nullptr);
   }

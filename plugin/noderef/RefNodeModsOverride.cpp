@@ -89,14 +89,14 @@ void RefNode::OverrideModifiers() {
 void RefNode::OverrideModifierSteps() {
   INode* node = GetNode();
   if (!node) return;
-  for (ModDeleted* d : deletedMods_)
+  for (ModDeleted* d : RareLists().deletedMods)
     if (d) d->merged = 0;
-  for (ModChangedName* r : renamedMods_) {
+  for (ModChangedName* r : RareLists().renamedMods) {
     if (!r) continue;
     r->merged = 0;
     if (r->index < 0) r->index = ~r->index;
   }
-  for (ModChangedToggles* t : toggledMods_) {
+  for (ModChangedToggles* t : RareLists().toggledMods) {
     if (!t) continue;
     t->merged = 0;
     if (t->index < 0) t->index = ~t->index;
@@ -147,13 +147,13 @@ void RefNode::OverrideModifierSteps() {
   };
 
   if (total == 0) {
-    for (ModChangedToggles* t : toggledMods_)
+    for (ModChangedToggles* t : RareLists().toggledMods)
       if (t && t->index >= 0) t->index = ~t->index;
-    for (ModChangedName* r : renamedMods_)
+    for (ModChangedName* r : RareLists().renamedMods)
       if (r && r->index >= 0) r->index = ~r->index;
   } else {
     std::fill(used.begin(), used.end(), 0);
-    for (ModChangedToggles* t : toggledMods_) {
+    for (ModChangedToggles* t : RareLists().toggledMods) {
       if (!t || t->merged) continue;
       const int p = place(t->name, t->index, t->prevIndex);
       if (p < 0) {
@@ -165,7 +165,7 @@ void RefNode::OverrideModifierSteps() {
       used[static_cast<std::size_t>(p)] = 1;
     }
     std::fill(used.begin(), used.end(), 0);
-    for (ModChangedName* r : renamedMods_) {
+    for (ModChangedName* r : RareLists().renamedMods) {
       if (!r || r->merged) continue;
       const int p = place(r->name, r->index, r->prevIndex);
       if (p < 0) {
@@ -178,7 +178,7 @@ void RefNode::OverrideModifierSteps() {
     }
     std::fill(used.begin(), used.end(), 0);
     std::vector<int> doomed;
-    for (ModDeleted* d : deletedMods_) {
+    for (ModDeleted* d : RareLists().deletedMods) {
       if (!d || d->merged) continue;
       const int p = place(d->name, d->index, d->prevIndex);
       if (p < 0) continue;
@@ -368,9 +368,7 @@ void RefNode::ResetModifiers() {
     for (RefModifier* entry : osRefMods_)
       if (entry && !entry->IsSeparator()) entry->state = ModStateSource;
   }
-  FreeModRecords(deletedMods_);
-  FreeModRecords(renamedMods_);
-  FreeModRecords(toggledMods_);
+  FreeModChanges();
 }
 
 void RefNode::RestoreModifiers() {

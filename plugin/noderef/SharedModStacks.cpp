@@ -240,10 +240,14 @@ int RefNode::MergeInstanceModRecords() {
   // The sharing record's changes of the shared part: the nearer of two
   // same-named records of this one takes a record over, so that each
   // change lands on the record that stood for the same modifier.
-  MergeRecords(deletedMods_, other->deletedMods_, shared, [](ModDeleted&, const ModDeleted&) {});
-  MergeRecords(renamedMods_, other->renamedMods_, shared,
-               [](ModChangedName& mine, const ModChangedName& theirs) { mine.newName = theirs.newName; });
-  MergeRecords(toggledMods_, other->toggledMods_, shared, [](ModChangedToggles&, const ModChangedToggles&) {});
+  if (other->rareLists_) {
+    const RefNodeRareLists& from = *other->rareLists_;
+    RefNodeRareLists& into = RareListsToChange();
+    MergeRecords(into.deletedMods, from.deletedMods, shared, [](ModDeleted&, const ModDeleted&) {});
+    MergeRecords(into.renamedMods, from.renamedMods, shared,
+                 [](ModChangedName& mine, const ModChangedName& theirs) { mine.newName = theirs.newName; });
+    MergeRecords(into.toggledMods, from.toggledMods, shared, [](ModChangedToggles&, const ModChangedToggles&) {});
+  }
 
   int cut = 0;
   if (own > 0) {
