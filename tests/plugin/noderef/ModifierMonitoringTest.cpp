@@ -6,6 +6,7 @@
 
 #include "noderef/ModsResetFlag.h"
 #include "records/RefAnim.h"
+#include "records/RefHolder.h"
 
 namespace {
 
@@ -142,6 +143,38 @@ TEST_F(ModifierMonitoringTest, TwoWorldSpaceModifiersGoneAtOnceLeaveTheRestAsLoc
   for (RefModifier* entry : record->GetWSRefMods()) EXPECT_EQ(entry->state, ModStateLocal);
   ASSERT_EQ(record->GetDeletedMods().Count(), 3) << "each file modifier that left the list";
   EXPECT_EQ(record->GetWSModCount(), 1);
+}
+
+TEST_F(ModifierMonitoringTest, AClonedRecordCarriesItsOwnCopiesOfTheModifierChanges) {
+  INode* crate = WriteStackFile("source.kvs", [](INode* node) {
+    Add(node, Named(new TestWSModifier, L"W1"));
+    Add(node, Named(new TestWSModifier, L"W2"));
+  });
+  RefNode* record = KeepRecord(crate);
+  RefNode* untouched = KeepRecord(GetCOREInterface()->CreateObjectNode(new BoxObject));
+  DisableRefMsgs();
+  crate->GetWSMDerivedObject()->DeleteModifier(0);
+  EnableRefMsgs();
+  Tell(crate, REFMSG_MODIFIER_ADDED);
+  ASSERT_EQ(record->GetDeletedMods().Count(), 1);
+
+  auto* holder = new RefHolder(2);
+  GetCOREInterface()->CreateObjectNode(holder);
+  {
+    DefaultRemapDir remap;
+    holder->ReplaceReference(0, remap.CloneRef(record));
+    holder->ReplaceReference(1, remap.CloneRef(untouched));
+  }
+  auto* copy = dynamic_cast<RefNode*>(holder->GetReference(0));
+  auto* untouchedCopy = dynamic_cast<RefNode*>(holder->GetReference(1));
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(untouchedCopy, nullptr);
+  ASSERT_EQ(copy->GetDeletedMods().Count(), 1);
+  EXPECT_NE(copy->GetDeletedMods()[0], record->GetDeletedMods()[0]) << "the copy owns its own change records";
+  EXPECT_EQ(copy->GetDeletedMods()[0]->name, record->GetDeletedMods()[0]->name);
+  EXPECT_EQ(untouchedCopy->GetDeletedMods().Count(), 0);
+  EXPECT_EQ(untouchedCopy->GetRenamedMods().Count(), 0);
+  EXPECT_EQ(untouchedCopy->GetToggledMods().Count(), 0);
 }
 
 TEST_F(ModifierMonitoringTest, AdvancedResetOfModifiersResetsTheRecordsThatShareTheStack) {
