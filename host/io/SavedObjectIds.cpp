@@ -1,10 +1,15 @@
 #include "SavedObjectIds.h"
 
+#include <algorithm>
 #include <bit>
 
-void SavedObjectIds::Grow() {
+void SavedObjectIds::Reserve(std::size_t count) {
+  if (count_ == 0 && 2 * count > slots_.size()) Resize(std::max(std::size_t{64}, std::bit_ceil(2 * count)));
+}
+
+void SavedObjectIds::Resize(std::size_t slotCount) {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? std::size_t{64} : old.size() * 2, Slot{});
+  slots_.assign(slotCount, Slot{});
   shift_ = 64 - std::countr_zero(slots_.size());
   for (const Slot& slot : old) {
     if (!slot.object) continue;

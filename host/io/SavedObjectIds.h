@@ -18,6 +18,9 @@ public:
   // The object's index, or -1 when it is not entered (null never is).
   int Find(const void* object) const;
   bool Contains(const void* object) const { return Find(object) >= 0; }
+  // Makes room for count objects at once, so that entering them grows the
+  // table no more; only an empty table takes it.
+  void Reserve(std::size_t count);
 
 private:
   struct Slot {
@@ -30,7 +33,8 @@ private:
     const std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object)) >> 4;
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
   }
-  void Grow();
+  void Grow() { Resize(slots_.empty() ? std::size_t{64} : slots_.size() * 2); }
+  void Resize(std::size_t slotCount);
 
   std::vector<Slot> slots_; // a power of two in size, at most half full
   int shift_ = 64; // 64 - log2 of the slot count

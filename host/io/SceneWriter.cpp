@@ -206,6 +206,7 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   // Nodes first (parents before children), then what they keep, breadth first.
   std::vector<ReferenceTarget*> objects(nodes.begin(), nodes.end());
   SavedObjectIds ids;
+  ids.Reserve(objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) ids.Insert(objects[i], static_cast<int>(i));
   // The scene's own objects come right after the nodes, the layers in the
   // manager's order: the reader makes them in file order, so the layers join
