@@ -37,6 +37,7 @@ private:
   void Resize(std::size_t slotCount);
 
   std::vector<Slot> slots_; // a power of two in size, at most half full
+  std::size_t mask_ = 0; // the slot count less one, kept for the probes
   int shift_ = 64; // 64 - log2 of the slot count
   std::size_t count_ = 0;
 };
