@@ -173,7 +173,10 @@ int ParamBlock2::SlotOf(int index, int tabIndex) const {
   return slot + tabIndex;
 }
 
-bool ParamBlock2::EntryOfSlot(int slot, int& index, int& tabIndex) const {
+// Inlined into GetReference and SetReference: a scene save asks every slot
+// of every block, and only inlined does the walk test each parameter's kind
+// in place rather than through a call.
+[[gnu::always_inline]] inline bool ParamBlock2::EntryOfSlot(int slot, int& index, int& tabIndex) const {
   if (slot < 0) return false;
   for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
     if (!HasSlotDef(desc_->GetParamDefByIndex(j))) continue;
