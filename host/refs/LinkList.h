@@ -7,8 +7,11 @@
 // grows takes room for kFirstGrowth entries at once: those that outgrow the
 // inline ones (a node's own references, a record's tracked animatables) end
 // mostly within it, so they allocate once. A list that grew keeps its
-// buffer. An animatable's properties are held the same way (most have none
-// or one). Internal to host/refs (LinkIndex keeps the index of a long link
+// buffer. An object of a kind that always holds more than the inline entries
+// (a node's transform, object, material and layer) lends its list room of its
+// own for them instead, sized to all it can hold, so that it allocates
+// nothing either. An animatable's properties are held the same way (most have
+// none or one). Internal to host/refs (LinkIndex keeps the index of a long link
 // list).
 #pragma once
 
@@ -27,7 +30,15 @@ public:
   LinkList(const LinkList&) = delete;
   LinkList& operator=(const LinkList&) = delete;
   ~LinkList() {
-    if (Grown()) delete[] heap_;
+    if (Owned()) delete[] heap_;
+  }
+
+  // Makes the empty list keep its entries in room (capacity entries, more
+  // than Inline, owned by the list's owner and living as long as the list)
+  // until it outgrows it.
+  void Lend(T** room, std::uint32_t capacity) {
+    heap_ = room;
+    capacity_ = capacity | kLent;
   }
 
   std::size_t size() const { return size_; }
@@ -55,7 +66,7 @@ public:
   }
 
   void push_back(T* item) {
-    if (size_ == capacity_) Grow();
+    if (size_ == Capacity()) Grow();
     Data()[size_++] = item;
   }
   void pop_back() { --size_; }
@@ -79,16 +90,22 @@ public:
 private:
   // Lists that outgrow their inline entries mostly stay within this many.
   static constexpr std::uint32_t kFirstGrowth = 8;
+  // Marks a capacity whose buffer is room lent by the owner (see Lend), not
+  // the list's own.
+  static constexpr std::uint32_t kLent = 1u << 31;
 
   bool Grown() const { return capacity_ != Inline; }
+  // A lent room's capacity carries kLent; an inline list's is Inline.
+  bool Owned() const { return Grown() && !(capacity_ & kLent); }
+  std::uint32_t Capacity() const { return capacity_ & ~kLent; }
   T** Data() { return Grown() ? heap_ : inline_; }
   T* const* Data() const { return Grown() ? heap_ : inline_; }
 
   void Grow() {
-    const std::uint32_t capacity = Grown() ? capacity_ * 2 : std::max(kFirstGrowth, Inline * 2);
+    const std::uint32_t capacity = Grown() ? Capacity() * 2 : std::max(kFirstGrowth, Inline * 2);
     T** data = new T*[capacity];
     std::copy(begin(), end(), data);
-    if (Grown()) delete[] heap_;
+    if (Owned()) delete[] heap_;
     heap_ = data;
     capacity_ = capacity;
   }

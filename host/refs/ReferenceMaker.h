@@ -109,6 +109,12 @@ public:
 private:
   friend class ReferenceTarget;
   friend class ReplaceRefRestore;
+  friend class INode;
+
+  // Keeps this maker's targets in room of the object's own (see
+  // LinkList::Lend), for a kind that always depends on more targets than the
+  // list holds inline. Called from the constructor, before any link.
+  void LendTargetRoom(ReferenceTarget** room, std::uint32_t capacity) { targets_.Lend(room, capacity); }
 
   // ReplaceReference for a slot inside 0..NumRefs()-1 that holds old;
   // lastSlotOfOld: the caller knows that no other slot holds old, so no slot

@@ -69,6 +69,7 @@ Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->Get
 INode::INode(bool isRoot)
     : name_(isRoot ? L"Scene Root" : L""), handle_(NextNodeHandle()), isRoot_(isRoot),
       interfaces_(this) {
+  LendTargetRoom(targetRoom_, NUM_REFS);
   NodeHandles::Add(this);
 }
 

@@ -407,6 +407,10 @@ private:
   };
   SlotList<INode, SiblingSlot> children_;
   ReferenceTarget* refs_[NUM_REFS] = {};
+  // The room of the node's target list: every node depends on more targets
+  // than the list holds inline (its transform, object, material, layer),
+  // and on at most one per slot.
+  ReferenceTarget* targetRoom_[NUM_REFS];
   NodeProperties props_;
   // In the node itself: the records ask every merged node for them.
   NodeInterfaces interfaces_;

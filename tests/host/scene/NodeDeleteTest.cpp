@@ -3,6 +3,8 @@
 // deletion undoes and redoes, and the node is freed when the undo buffer
 // drops it.
 #include "SceneFixture.h"
+#include "host/support/TestAnimatables.h"
+#include "mtl/StdMtl.h"
 
 #include <algorithm>
 #include <functional>
@@ -121,6 +123,55 @@ TEST_F(NodeDeleteTest, DeletionInsideAHoldUndoesAndRedoes) {
   EXPECT_EQ(b->GetParentNode(), Root());
   EXPECT_EQ(ip->GetINodeByHandle(aHandle), nullptr);
   EXPECT_EQ(ip->GetINodeByHandle(cHandle), c);
+}
+
+// A node lists every target it depends on; with all seven slots filled the
+// list holds more than any other object's does in place.
+TEST_F(NodeDeleteTest, ANodeHoldingEverySlotLetsGoOfEachTargetOnceAndUndoBringsThemBack) {
+  theHold.Begin();
+  a->SetMtl(new StdMtl());
+  ASSERT_TRUE(a->SetVisController(new TestControl()));
+  ASSERT_TRUE(a->SetImageBlurMultController(new TestControl()));
+  ASSERT_TRUE(a->SetMotBlurOnOffController(new TestControl()));
+  theHold.Accept(L"Fill");
+  ASSERT_NE(a->GetLayer(), nullptr);
+  std::vector<AnimHandle> held;
+  for (int i = 0; i < INode::NUM_REFS; ++i) {
+    ReferenceTarget* target = a->GetReference(i);
+    ASSERT_NE(target, nullptr) << "slot " << i;
+    held.push_back(H(target));
+  }
+  const AnimHandle layer = H(a->GetLayer());
+  // Whether the node is among the dependents of the target behind handle.
+  auto dependsOn = [&](AnimHandle handle) {
+    DependentIterator walk(static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle)));
+    for (ReferenceMaker* maker = walk.Next(); maker; maker = walk.Next())
+      if (maker == a) return true;
+    return false;
+  };
+  auto dependsOnAll = [&] { return std::all_of(held.begin(), held.end(), dependsOn); };
+  EXPECT_TRUE(dependsOnAll());
+
+  ASSERT_TRUE(theHold.Undo());
+  for (int slot : {INode::MTL_REF, INode::VIS_REF, INode::IMBM_REF, INode::MBO_REF})
+    EXPECT_EQ(a->GetReference(slot), nullptr) << "slot " << slot;
+  EXPECT_EQ(H(a->GetObjectRef()), box);
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_TRUE(dependsOnAll());
+
+  theHold.Begin();
+  ip->DeleteNode(a);
+  theHold.Accept(L"Delete");
+  for (AnimHandle handle : held) EXPECT_FALSE(Alive(handle) && dependsOn(handle));
+  ASSERT_TRUE(theHold.Undo());
+  for (int i = 0; i < INode::NUM_REFS; ++i) EXPECT_EQ(H(a->GetReference(i)), held[i]) << "slot " << i;
+  EXPECT_TRUE(dependsOnAll());
+
+  ASSERT_TRUE(theHold.Redo());
+  theHold.ClearUndoBuffer();
+  for (AnimHandle handle : held)
+    if (handle != layer) EXPECT_FALSE(Alive(handle)) << "only the node held it";
+  EXPECT_TRUE(Alive(layer));
 }
 
 TEST_F(NodeDeleteTest, UndoneDeletionThenDeletedAgainFreesOnce) {
