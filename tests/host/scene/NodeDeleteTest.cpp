@@ -141,7 +141,7 @@ TEST_F(NodeDeleteTest, ANodeHoldingEverySlotLetsGoOfEachTargetOnceAndUndoBringsT
     ASSERT_NE(target, nullptr) << "slot " << i;
     held.push_back(H(target));
   }
-  const AnimHandle layer = H(a->GetLayer());
+  const AnimHandle layer = H(a->GetReference(INode::LAYER_REF));
   // Whether the node is among the dependents of the target behind handle.
   auto dependsOn = [&](AnimHandle handle) {
     DependentIterator walk(static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(handle)));
@@ -169,8 +169,11 @@ TEST_F(NodeDeleteTest, ANodeHoldingEverySlotLetsGoOfEachTargetOnceAndUndoBringsT
 
   ASSERT_TRUE(theHold.Redo());
   theHold.ClearUndoBuffer();
-  for (AnimHandle handle : held)
-    if (handle != layer) EXPECT_FALSE(Alive(handle)) << "only the node held it";
+  for (AnimHandle handle : held) {
+    if (handle != layer) {
+      EXPECT_FALSE(Alive(handle)) << "only the node held it";
+    }
+  }
   EXPECT_TRUE(Alive(layer));
 }
 
