@@ -151,41 +151,6 @@ private:
     bool holdsChunks;
     std::size_t HeaderAt() const { return start - ChunkFormat::kHeaderSize; }
   };
-  // The open chunks, innermost last: a vector's calls, with its growth out
-  // of line, so that an open that does not grow the list makes no call and
-  // keeps no registers.
-  class OpenList {
-  public:
-    OpenList() = default;
-    OpenList(const OpenList&) = delete;
-    OpenList& operator=(const OpenList&) = delete;
-
-    bool empty() const { return top_ == base_; }
-    std::size_t size() const { return static_cast<std::size_t>(top_ - base_); }
-    const Open& back() const { return top_[-1]; }
-    const Open& operator[](std::size_t i) const { return base_[i]; }
-    void push_back(const Open& open) {
-      if (top_ == limit_) [[unlikely]] return GrowAndPush(open);
-      *top_++ = open;
-    }
-    void pop_back() { --top_; }
-    void clear() { top_ = base_; }
-
-  private:
-    [[gnu::noinline]] void GrowAndPush(const Open& open) {
-      const std::size_t depth = size();
-      items_.resize(items_.empty() ? 8 : 2 * items_.size());
-      base_ = items_.data();
-      limit_ = base_ + items_.size();
-      top_ = base_ + depth;
-      *top_++ = open;
-    }
-    std::vector<Open> items_;
-    // The first open chunk, the next one's place and the end of items_.
-    Open* base_ = nullptr;
-    Open* top_ = nullptr;
-    Open* limit_ = nullptr;
-  };
   static ULONG LoadU32(const BYTE* at) {
     return static_cast<ULONG>(at[0]) | static_cast<ULONG>(at[1]) << 8 | static_cast<ULONG>(at[2]) << 16 |
            static_cast<ULONG>(at[3]) << 24;
@@ -217,7 +182,7 @@ private:
   std::span<const BYTE> bytes_;
   std::size_t base_;
   std::size_t pos_ = 0;
-  OpenList open_;
+  std::vector<Open> open_;
   std::vector<std::size_t> soundEnds_; // TreeIsSound's outer chunks' ends, kept for its next walk
   std::wstring error_;
   // The strings handed out by pointer, kept until the reader goes (a
