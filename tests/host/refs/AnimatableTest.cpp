@@ -102,7 +102,8 @@ TEST_F(RefsTest, LookupsAndTheWalkHoldAcrossLongRunsOfFreedHandles) {
   Animatable::EnumerateAll([&](Animatable* anim) {
     if (H(anim) < handles.front()) return true;
     seen.push_back(anim);
-    if (anim == made[0]) {
+    // By handle: the animatable made below may take made[0]'s freed address.
+    if (H(anim) == handles[0]) {
       made[0]->DeleteThis(); // the walk's own place goes
       made[1777]->DeleteThis();
       during = Make();
