@@ -278,10 +278,10 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
     }
   }
   if (!haveClass) return false;
+  // The slots are appended as they are read: a resize would zero them first.
   read.firstRef = static_cast<std::uint32_t>(image.refSlots.size());
-  image.refSlots.resize(read.firstRef + read.refCount);
-  int* slot = image.refSlots.data() + read.firstRef;
-  for (std::size_t k = 0; k < read.refCount; ++k) slot[k] = static_cast<std::int32_t>(U32At(file + refsAt + 4 * k));
+  for (std::size_t k = 0; k < read.refCount; ++k)
+    image.refSlots.push_back(static_cast<std::int32_t>(U32At(file + refsAt + 4 * k)));
   obj = read;
   return true;
 }
