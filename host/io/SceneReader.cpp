@@ -160,6 +160,7 @@ void SceneReader::Build() {
 
 std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   std::vector<std::pair<AnimHandle, ReferenceTarget*>> made;
+  made.reserve(objects_.size());
   {
     HoldSuspended suspended;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
