@@ -34,23 +34,26 @@ struct Hold::Impl {
   bool Replaying() const { return restoring || redoing; }
 };
 
-namespace {
-
 // Raises a replay flag for the length of a scope, so that an exception from a
 // record does not leave the hold thinking it is still replaying.
-class FlagScope {
+class Hold::ReplayScope {
 public:
-  explicit FlagScope(bool& flag) : flag_(flag), old_(flag) { flag_ = true; }
-  ~FlagScope() { flag_ = old_; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
+  ReplayScope(Hold& hold, bool& flag) : hold_(hold), flag_(flag), old_(flag) {
+    flag_ = true;
+    hold_.Recount();
+  }
+  ~ReplayScope() {
+    flag_ = old_;
+    hold_.Recount();
+  }
+  ReplayScope(const ReplayScope&) = delete;
+  ReplayScope& operator=(const ReplayScope&) = delete;
 
 private:
+  Hold& hold_;
   bool& flag_;
   bool old_;
 };
-
-} // namespace
 
 Hold theHold;
 
@@ -62,15 +65,22 @@ Hold::~Hold() {
   while (!impl_->open.empty()) {
     DropRecords(impl_->open.back());
     impl_->open.pop_back();
+    Recount();
   }
 }
 
-void Hold::Begin() { impl_->open.emplace_back(); }
+void Hold::Recount() { holding_ = !impl_->open.empty() && impl_->suspended == 0 && !impl_->Replaying(); }
+
+void Hold::Begin() {
+  impl_->open.emplace_back();
+  Recount();
+}
 
 void Hold::Accept(const MCHAR* name) {
   if (impl_->open.empty()) return;
   Records closed = std::move(impl_->open.back());
   impl_->open.pop_back();
+  Recount();
   if (!impl_->open.empty()) {
     Records& outer = impl_->open.back();
     for (auto& rec : closed) outer.push_back(std::move(rec));
@@ -92,8 +102,9 @@ void Hold::Cancel() {
   if (impl_->open.empty()) return;
   Records closed = std::move(impl_->open.back());
   impl_->open.pop_back();
+  Recount();
   {
-    FlagScope scope(impl_->restoring);
+    ReplayScope scope(*this, impl_->restoring);
     const bool oldIsUndo = impl_->restoringIsUndo;
     impl_->restoringIsUndo = false;
     for (auto it = closed.rbegin(); it != closed.rend(); ++it) (*it)->Restore(0);
@@ -109,14 +120,16 @@ void Hold::Put(RestoreObj* rob) {
   impl_->open.back().push_back(std::move(owned));
 }
 
-bool Hold::Holding() const { return !impl_->open.empty() && impl_->suspended == 0 && !impl_->Replaying(); }
-
 int Hold::NestingLevel() const { return static_cast<int>(impl_->open.size()); }
 
-void Hold::Suspend() { ++impl_->suspended; }
+void Hold::Suspend() {
+  ++impl_->suspended;
+  Recount();
+}
 
 void Hold::Resume() {
   if (impl_->suspended > 0) --impl_->suspended;
+  Recount();
 }
 
 bool Hold::IsSuspended() const { return impl_->suspended > 0; }
@@ -135,7 +148,7 @@ bool Hold::Undo() {
   Entry entry = std::move(impl_->undo.back());
   impl_->undo.pop_back();
   {
-    FlagScope scope(impl_->restoring);
+    ReplayScope scope(*this, impl_->restoring);
     impl_->restoringIsUndo = true;
     for (auto it = entry.records.rbegin(); it != entry.records.rend(); ++it) (*it)->Restore(1);
     impl_->restoringIsUndo = false;
@@ -149,7 +162,7 @@ bool Hold::Redo() {
   Entry entry = std::move(impl_->redo.back());
   impl_->redo.pop_back();
   {
-    FlagScope scope(impl_->redoing);
+    ReplayScope scope(*this, impl_->redoing);
     for (auto& rec : entry.records) rec->Redo();
   }
   impl_->undo.push_back(std::move(entry));

@@ -30,7 +30,8 @@ public:
   void Put(RestoreObj* rob);
 
   // A hold is open and not suspended, and no records are being replayed.
-  bool Holding() const;
+  // Inline: every reference set asks it.
+  bool Holding() const { return holding_; }
   // Number of open (nested) holds.
   int NestingLevel() const;
   // Suspends recording; nests.
@@ -61,7 +62,14 @@ public:
 
 private:
   struct Impl;
+  class ReplayScope;
+
+  // Learns Holding() anew after the open holds, the suspension or a replay
+  // changed.
+  void Recount();
+
   std::unique_ptr<Impl> impl_;
+  bool holding_ = false;
 };
 
 // The one hold of the process.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,25 @@ TEST_F(HoldTest, RecordsMadeDuringReplayAreNotKept) {
   theHold.Accept(L"outer");
   EXPECT_EQ(theHold.UndoCount(), 0);
   EXPECT_EQ(log.alive, 0);
+}
+
+TEST_F(HoldTest, HoldingFollowsAReplayThatThrows) {
+  // Holding() is kept as the hold changes: a replay cut short by an exception
+  // must still leave the outer hold recording.
+  class Throwing : public RestoreObj {
+  public:
+    void Restore(int) override { throw std::runtime_error("restore failed"); }
+    void Redo() override {}
+  };
+  theHold.Begin();
+  theHold.Begin();
+  theHold.Put(new Throwing);
+  EXPECT_THROW(theHold.Cancel(), std::runtime_error);
+  EXPECT_FALSE(theHold.Restoring());
+  EXPECT_TRUE(theHold.Holding());
+  Set("after", 1);
+  EXPECT_EQ(log.alive, 1);
+  theHold.Accept(L"outer");
 }
 
 TEST_F(HoldTest, ClearUndoBufferDeletesEveryRecord) {
