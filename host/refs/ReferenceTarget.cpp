@@ -127,7 +127,9 @@ private:
       if (result == REF_STOP || !propagate_) continue;
       maker = LiveMaker(handle);
       if (!maker || !maker->IsRefTarget()) continue;
-      auto* target = dynamic_cast<ReferenceTarget*>(maker);
+      // Asked of the object itself: a cast across the libraries compares
+      // the type names at each message relayed.
+      ReferenceTarget* target = maker->AsReferenceTarget();
       if (!target || Relayed(handle)) continue;
       // With nothing to pass on to, nothing is queued; whoever joins it
       // later never heard of the change, even from another sender.

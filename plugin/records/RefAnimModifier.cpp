@@ -42,7 +42,7 @@ void RefAnim::RelinkModifier(Animatable* root, IDerivedObject* oldDerivedObject,
   }
   if (!TestFlag(Modified)) return;
   auto* modifier = dynamic_cast<Modifier*>(tracked);
-  auto* fresh = dynamic_cast<ReferenceTarget*>(found);
+  ReferenceTarget* fresh = found->AsReferenceTarget();
   if (!modifier || !fresh) return;
 
   int index = subIndex - 1;
