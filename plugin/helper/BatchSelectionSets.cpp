@@ -3,10 +3,22 @@
 #include "helper/HelperLists.h"
 #include "helper/KelvaronsHelper.h"
 #include "noderef/RefNode.h"
+#include "noderef/RefNodeOverride.h"
 #include "scene/INode.h"
 #include "scene/NamedSelSetManager.h"
 #include "script/CoreInterfaces.h"
 #include "util/SelectionSetBookkeeping.h"
+
+namespace {
+
+// Whether forgetting record's sets changes anything. Asked before its node:
+// most records hold no set, and a pass over them all should not read every
+// node.
+bool HoldsSelectionSets(const RefNode* record) {
+  return record->GetSelectionSets().Count() > 0 || record->TestOverrideFlag(OverrideSelectionSets);
+}
+
+} // namespace
 
 void PushSelectionSetsToRefNodes() {
   // A loaded record's sets are those its node is in now, whichever reference
@@ -16,7 +28,8 @@ void PushSelectionSetsToRefNodes() {
   for (KelvaronsHelper* helper : GetHelperList()) {
     if (!helper) continue;
     for (int i = 0; i < helper->refNodes.Count(); ++i)
-      if (RefNode* record = helper->refNodes[i]; record && record->IsLoaded() && record->GetNode())
+      if (RefNode* record = helper->refNodes[i];
+          record && record->IsLoaded() && HoldsSelectionSets(record) && record->GetNode())
         record->ForgetSelectionSets();
   }
   if (auto* sets = dynamic_cast<INamedSelectionSetManager*>(GetCOREInterface(NAMEDSELSETMANAGER_INTERFACE))) {

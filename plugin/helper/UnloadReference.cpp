@@ -172,7 +172,7 @@ void RememberOverrides(KelvaronsHelper* helper) {
   // ever adds such dependents, so a node already holding the bit keeps it.
   for (int i = 0; i < helper->refNodes.Count(); ++i) {
     RefNode* record = helper->refNodes[i];
-    if (record && record->GetNode() && !record->HasLocalDependents()) record->UpdateLocalDependents();
+    if (record && !record->HasLocalDependents() && record->GetNode()) record->UpdateLocalDependents();
   }
   // Layers the user renamed are named the same way by the next load.
   CollectRenamedLayers(helper);
@@ -271,10 +271,11 @@ unsigned int UnloadReference(KelvaronsHelper* helper) {
     step = StepUnloadLightened;
 
     // Local children leave their merged parents, which may go now; the load
-    // attaches them again.
+    // attaches them again. The record's own flags are read before its node:
+    // most records have no local child, and the nodes are cold by now.
     for (int i = 0; i < helper->refNodes.Count(); ++i) {
       RefNode* record = helper->refNodes[i];
-      if (!record || !record->GetNode() || record->IsAdopted() || !record->TestOverrideFlag(OverrideChildren))
+      if (!record || !record->TestOverrideFlag(OverrideChildren) || record->IsAdopted() || !record->GetNode())
         continue;
       const Tab<INode*>& children = record->GetChildren();
       for (int c = 0; c < children.Count(); ++c)
