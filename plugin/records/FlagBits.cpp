@@ -14,12 +14,6 @@ void SetBits(Animatable* owner, Word* word, Word mask, int on, int hold) {
 
 } // namespace
 
-int TestFlagBits8(const BYTE* word, DWORD mask) { return *word & static_cast<BYTE>(mask); }
-
-int TestFlagBits16(const USHORT* word, DWORD mask) { return *word & static_cast<USHORT>(mask); }
-
-int TestFlagBits32(const DWORD* word, DWORD mask) { return static_cast<int>(*word & mask); }
-
 void SetFlagBits8(Animatable* owner, BYTE* word, DWORD mask, int on, int hold) {
   SetBits<CharFlagRestore>(owner, word, static_cast<BYTE>(mask), on, hold);
 }

@@ -10,10 +10,12 @@
 class Animatable;
 
 // The bits of *word that are set in mask, as an int (0 when none is set). The
-// 8- and 16-bit forms cut the mask to the word's width first.
-int TestFlagBits8(const BYTE* word, DWORD mask);
-int TestFlagBits16(const USHORT* word, DWORD mask);
-int TestFlagBits32(const DWORD* word, DWORD mask);
+// 8- and 16-bit forms cut the mask to the word's width first. Inline: the
+// records test their flags several times each on every load, reload and
+// collect, and the call cost more than the test.
+inline int TestFlagBits8(const BYTE* word, DWORD mask) { return *word & static_cast<BYTE>(mask); }
+inline int TestFlagBits16(const USHORT* word, DWORD mask) { return *word & static_cast<USHORT>(mask); }
+inline int TestFlagBits32(const DWORD* word, DWORD mask) { return static_cast<int>(*word & mask); }
 
 // Sets (on nonzero) or clears (on zero) every mask bit of *word, a member of
 // owner. With hold nonzero and the host's hold recording, a flag record of the
