@@ -8,7 +8,7 @@
 void LoadNodeList::Append(INode* node) {
   if (!node || Contains(node)) return;
   nodes_.Append(1, &node);
-  members_[node] = 1;
+  members_.Insert(node);
 }
 
 void LoadNodeList::Remove(INode* node) {
@@ -17,16 +17,16 @@ void LoadNodeList::Remove(INode* node) {
   for (int i = 0; i < nodes_.Count(); ++i)
     if (nodes_[i] != node) nodes_[kept++] = nodes_[i];
   nodes_.SetCount(kept);
-  members_.erase(node);
+  members_.Erase(node);
 }
 
 void LoadNodeList::Assign(const Tab<INode*>& nodes) {
   nodes_.SetCount(0);
-  members_.clear();
+  members_.Reset(static_cast<std::size_t>(nodes.Count()));
   for (int i = 0; i < nodes.Count(); ++i) {
     INode* node = nodes[i];
     nodes_.Append(1, &node);
-    ++members_[node];
+    members_.Insert(node);
   }
 }
 

@@ -7,8 +7,7 @@
 #pragma once
 
 #include "core/Tab.h"
-
-#include <unordered_map>
+#include "util/PointerSet.h"
 
 class INode;
 struct MergedLayer;
@@ -21,7 +20,7 @@ public:
   Tab<INode*>& Nodes() { return nodes_; }
   int Count() const { return nodes_.Count(); }
   INode* operator[](int i) const { return nodes_[i]; }
-  bool Contains(INode* node) const { return members_.count(node) > 0; }
+  bool Contains(INode* node) const { return members_.Contains(node); }
   // Appends node unless it is listed.
   void Append(INode* node);
   // Removes every occurrence of node.
@@ -31,7 +30,7 @@ public:
 
 private:
   Tab<INode*> nodes_;
-  std::unordered_map<INode*, int> members_; // occurrences
+  PointerSet<INode> members_;
 };
 
 // 149, parameter Tab<MergedLayer*>*: the records of the deleted layer are
