@@ -72,9 +72,25 @@ int ExclList::AddNode(INode* node) {
 
 BOOL ExclList::RemoveNode(int i) {
   if (i < 0 || i >= Count()) return FALSE;
-  Tab<INode*> next = nodes_;
-  next.Delete(i, 1);
-  Change(next, flags_);
+  // Only the slots from i on change: a list emptied from its end, as a scan
+  // dropping deleted nodes does, costs in proportion to what it drops.
+  if (theHold.Holding()) {
+    Tab<INode*> next = nodes_;
+    next.Delete(i, 1);
+    theHold.Put(new ExclListRestore(owner_, which_, Capture(), StateOf(next, flags_)));
+  }
+  if (auto* lists = dynamic_cast<ExclListOwner*>(owner_)) {
+    theHold.Suspend();
+    // Each node moving down is held in its new slot before its old one
+    // empties, as in Assign.
+    const int first = lists->GetExclListFirstRef(which_);
+    const int last = Count() - 1;
+    for (int j = i; j < last; ++j) owner_->ReplaceReference(first + j, nodes_[j + 1], FALSE);
+    owner_->ReplaceReference(first + last, nullptr, FALSE);
+    nodes_.SetCount(last);
+    theHold.Resume();
+  }
+  owner_->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
   return TRUE;
 }
 

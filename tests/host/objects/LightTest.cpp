@@ -124,6 +124,39 @@ TEST_F(LightTest, UndoPutsTheWholeListBackAndBringsDeletedNodesBack) {
   EXPECT_TRUE(DependsOn(b, LightOf(lamp)));
 }
 
+TEST_F(LightTest, ARemovalMovesTheLaterEntriesDownAndIsUndoneWhole) {
+  INode* a = Box(L"A");
+  INode* b = Box(L"B");
+  INode* c = Box(L"C");
+  INode* d = Box(L"D");
+  INode* lamp = Light(L"Lamp");
+  GenLight* light = LightOf(lamp);
+  ExclList& list = ListOf(lamp);
+  const int first = light->NumRefs();
+  for (INode* node : {a, b, c, d}) list.AddNode(node);
+  ip->DeleteNode(d); // a null entry at the end, as a scan drops it
+
+  Watcher watcher(light);
+  theHold.Begin();
+  EXPECT_TRUE(list.RemoveNode(3));
+  EXPECT_TRUE(list.RemoveNode(1));
+  theHold.Accept(L"Remove");
+  EXPECT_EQ(watcher.messages.size(), 2u);
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{a, c}));
+  EXPECT_EQ(light->NumRefs(), first + 2);
+  EXPECT_EQ(light->GetReference(first), a);
+  EXPECT_EQ(light->GetReference(first + 1), c);
+  EXPECT_TRUE(DependsOn(c, light));
+  EXPECT_FALSE(DependsOn(b, light));
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{a, b, c, nullptr}));
+  EXPECT_TRUE(DependsOn(b, light));
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_EQ(Entries(list), (std::vector<INode*>{a, c}));
+  EXPECT_EQ(light->GetReference(first + 1), c);
+}
+
 TEST_F(LightTest, ListsSurviveSceneFilesAndMerges) {
   INode* a = Box(L"A");
   Box(L"B");
