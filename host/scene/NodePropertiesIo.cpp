@@ -1,6 +1,7 @@
 // The chunks of a node's properties.
 #include "NodeProperties.h"
 
+#include "io/ChunkFormat.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 
@@ -174,9 +175,8 @@ IOResult ReadValue(ILoad* iload, T& v) {
 
 // Every value's chunk laid out as the file holds it, all handed to the
 // stream in one step (ISave::WriteChunks).
-constexpr std::size_t kChunkHeaderBytes = 6;
 struct EncodedChunks {
-  BYTE bytes[std::size(kValueIds) * (kChunkHeaderBytes + kMaxValueBytes)];
+  BYTE bytes[std::size(kValueIds) * (ChunkFormat::kHeaderSize + kMaxValueBytes)];
   std::size_t size = 0;
 };
 
@@ -190,8 +190,8 @@ void EncodeValue(EncodedChunks& out, const NodeProperties& props) {
     header[0] = static_cast<BYTE>(id);
     header[1] = static_cast<BYTE>(id >> 8);
     for (int i = 0; i < 4; ++i) header[2 + i] = static_cast<BYTE>(encoded.size >> (8 * i));
-    std::memcpy(header + kChunkHeaderBytes, encoded.bytes, encoded.size);
-    out.size += kChunkHeaderBytes + encoded.size;
+    std::memcpy(header + ChunkFormat::kHeaderSize, encoded.bytes, encoded.size);
+    out.size += ChunkFormat::kHeaderSize + encoded.size;
   });
 }
 
