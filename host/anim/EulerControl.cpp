@@ -67,7 +67,7 @@ void EulerControl::SetReference(int i, RefTargetHandle rtarg) {
   if (i >= 0 && i < 3) angles_[i] = rtarg;
 }
 
-MSTR EulerControl::SubAnimName(int i, bool /*localized*/) { return i >= 0 && i < 3 ? MSTR(kAngleName[i]) : MSTR(); }
+MSTR EulerControl::SubAnimName(int i, bool /*localized*/) { return i >= 0 && i < 3 ? MSTR::Static(kAngleName[i]) : MSTR(); }
 
 void EulerControl::Copy(Control* from) {
   auto* other = dynamic_cast<EulerControl*>(from);

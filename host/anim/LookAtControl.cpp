@@ -106,7 +106,7 @@ void LookAtControl::SetValue(TimeValue t, void* val, int commit, GetSetMethod me
 
 Animatable* LookAtControl::SubAnim(int i) { return i == 0 ? position_ : nullptr; }
 
-MSTR LookAtControl::SubAnimName(int i, bool /*localized*/) { return i == 0 ? MSTR(L"Position") : MSTR(); }
+MSTR LookAtControl::SubAnimName(int i, bool /*localized*/) { return i == 0 ? MSTR::Static(L"Position") : MSTR(); }
 
 RefTargetHandle LookAtControl::GetReference(int i) {
   if (i == TARGET_REF) return target_;

@@ -66,7 +66,7 @@ BOOL PRSControl::AssignController(Animatable* control, int subAnim) {
   return c ? SetSub(subAnim, c) : FALSE;
 }
 
-MSTR PRSControl::SubAnimName(int i, bool /*localized*/) { return i >= 0 && i < 3 ? MSTR(kSubName[i]) : MSTR(); }
+MSTR PRSControl::SubAnimName(int i, bool /*localized*/) { return i >= 0 && i < 3 ? MSTR::Static(kSubName[i]) : MSTR(); }
 
 void PRSControl::GetValue(TimeValue t, void* val, Interval& valid, GetSetMethod method) {
   Point3 pos;

@@ -21,16 +21,32 @@ std::wstring FormatWideV(const wchar_t* format, va_list args);
 // A name is held in the string itself while it has at most seven
 // characters (most names of a scene: class, controller and numbered node
 // names), so that making, copying and dropping such a name takes no heap
-// block; a longer text lives in a heap block of its own. The string stays
-// the size of the library's wide string it replaced.
+// block; a longer text lives in a heap block of its own, unless it is a
+// text that outlives every string (see Static). The string stays the size of
+// the library's wide string it replaced.
 class WStr {
 public:
   WStr() noexcept { SetLocalSize(0); }
+  // A string on a text that lives as long as the process (a literal): the
+  // string and its copies point at it until one of them changes, which then
+  // takes a block of its own. The names an object gives its parts are asked
+  // for by every walk of a scene and are mostly longer than seven characters.
+  static WStr Static(const wchar_t* text) noexcept {
+    WStr s;
+    const std::size_t n = std::wcslen(text);
+    if (n <= kLocalChars) {
+      std::wmemcpy(s.rep_.local, text, n);
+      s.SetLocalSize(n);
+    } else {
+      s.rep_.heap = Heap{const_cast<wchar_t*>(text), n, n, kBorrowed, kHeapMark};
+    }
+    return s;
+  }
   WStr(const wchar_t* s) : WStr() { Assign(s ? s : L"", s ? std::wcslen(s) : 0); }
   WStr(const std::wstring& s) : WStr() { Assign(s.data(), s.size()); }
   WStr(std::wstring_view s) : WStr() { Assign(s.data(), s.size()); }
   WStr(const WStr& o) : rep_(o.rep_) {
-    if (!o.IsLocal()) {
+    if (o.OwnsBlock()) {
       SetLocalSize(0);
       AssignToBlock(o.rep_.heap.chars, o.rep_.heap.size);
     }
@@ -40,7 +56,7 @@ public:
   ~WStr() { FreeBlock(); }
   WStr& operator=(const WStr& o) {
     if (this == &o) return *this;
-    if (IsLocal() && o.IsLocal()) {
+    if (!OwnsBlock() && !o.OwnsBlock()) {
       rep_ = o.rep_;
       return *this;
     }
@@ -103,14 +119,16 @@ public:
 private:
   // In place, the last character's place holds how many of the seven are
   // unused: zero for a full string, where it is the terminator. A string in
-  // a heap block marks that place with a count no in-place string has.
+  // a heap block marks that place with a count no in-place string has; one
+  // on a static text says so in the word before.
   static constexpr std::size_t kLocalChars = 7;
   static constexpr std::uint32_t kHeapMark = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kBorrowed = 1;
   struct Heap {
     wchar_t* chars;
     std::size_t size;
     std::size_t capacity;
-    std::uint32_t unused;
+    std::uint32_t borrowed;
     std::uint32_t mark;
   };
   union Rep {
@@ -125,9 +143,16 @@ private:
     return mark;
   }
   bool IsLocal() const { return Mark() != kHeapMark; }
+  bool OwnsBlock() const { return !IsLocal() && rep_.heap.borrowed != kBorrowed; }
   std::size_t Size() const { return IsLocal() ? kLocalChars - Mark() : rep_.heap.size; }
   std::size_t Capacity() const { return IsLocal() ? kLocalChars : rep_.heap.capacity; }
-  wchar_t* Chars() { return IsLocal() ? rep_.local : rep_.heap.chars; }
+  // Every change of the characters comes through here or through SetSize,
+  // so a static text is copied before it is written.
+  wchar_t* Chars() {
+    if (IsLocal()) return rep_.local;
+    if (rep_.heap.borrowed == kBorrowed) AssignToBlock(rep_.heap.chars, rep_.heap.size);
+    return rep_.heap.chars;
+  }
   std::wstring_view View() const { return std::wstring_view(data(), Size()); }
 
   void SetLocalSize(std::size_t n) {
@@ -139,12 +164,12 @@ private:
     if (IsLocal()) {
       SetLocalSize(n);
     } else {
+      Chars()[n] = L'\0';
       rep_.heap.size = n;
-      rep_.heap.chars[n] = L'\0';
     }
   }
   void FreeBlock() {
-    if (!IsLocal()) delete[] rep_.heap.chars;
+    if (OwnsBlock()) delete[] rep_.heap.chars;
   }
   // Room for n characters (more than there is), keeping the text: at least
   // twice the room there was, so that a string appended to a character at a

@@ -24,7 +24,7 @@ public:
   int NumSubs() override { return BlockSub() + 1; }
   Animatable* SubAnim(int i) override { return i == BlockSub() ? pblock_ : Base::SubAnim(i); }
   MSTR SubAnimName(int i, bool localized = true) override {
-    return i == BlockSub() ? MSTR(L"Parameters") : Base::SubAnimName(i, localized);
+    return i == BlockSub() ? MSTR::Static(L"Parameters") : Base::SubAnimName(i, localized);
   }
   int SubNumToRefNum(int subNum) override { return subNum == BlockSub() ? BlockRef() : Base::SubNumToRefNum(subNum); }
   // Changes of the block reach the dependents by propagation.

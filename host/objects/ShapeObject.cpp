@@ -34,4 +34,4 @@ void ShapeObject::SetReference(int i, RefTargetHandle rtarg) {
 
 Animatable* ShapeObject::SubAnim(int i) { return i == 0 ? renderParams_ : nullptr; }
 
-MSTR ShapeObject::SubAnimName(int i, bool /*localized*/) { return i == 0 ? MSTR(L"Rendering") : MSTR(); }
+MSTR ShapeObject::SubAnimName(int i, bool /*localized*/) { return i == 0 ? MSTR::Static(L"Rendering") : MSTR(); }

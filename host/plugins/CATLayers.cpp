@@ -116,7 +116,7 @@ CATMotionRoot* CATRigLayer::Motion() { return rig_.GetMotion(Data().motion); }
 
 Animatable* CATRigLayer::SubAnim(int i) { return i == 4 ? Motion() : nullptr; }
 
-MSTR CATRigLayer::SubAnimName(int i, bool) { return i == 4 && Motion() ? MSTR(L"CATMotion") : MSTR(); }
+MSTR CATRigLayer::SubAnimName(int i, bool) { return i == 4 && Motion() ? MSTR::Static(L"CATMotion") : MSTR(); }
 
 void CATRigLayer::Edit(const CATLayerData& next) {
   CATLayerStack stack = rig_.Layers();

@@ -59,7 +59,7 @@ void TextPlusObject::SetReference(int i, RefTargetHandle rtarg) {
   else if (i == 2) elements_ = rtarg;
 }
 
-MSTR TextPlusObject::SubAnimName(int i, bool /*localized*/) { return i == 0 ? MSTR(L"Parameters") : MSTR(); }
+MSTR TextPlusObject::SubAnimName(int i, bool /*localized*/) { return i == 0 ? MSTR::Static(L"Parameters") : MSTR(); }
 
 ReferenceTarget* TextPlusObject::Clone(RemapDir& remap) {
   auto* copy = new TextPlusObject(TRUE);

@@ -42,7 +42,7 @@ void DummyObject::SetReference(int i, RefTargetHandle rtarg) {
   if (i == 0) pblock_ = dynamic_cast<IParamBlock*>(rtarg);
 }
 
-MSTR DummyObject::SubAnimName(int i, bool /*localized*/) { return i == 0 ? MSTR(L"Parameters") : MSTR(); }
+MSTR DummyObject::SubAnimName(int i, bool /*localized*/) { return i == 0 ? MSTR::Static(L"Parameters") : MSTR(); }
 
 ReferenceTarget* DummyObject::Clone(RemapDir& remap) {
   auto* copy = new DummyObject(TRUE);

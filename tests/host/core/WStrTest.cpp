@@ -1,16 +1,20 @@
 // The host's wide string against the library's doing the same: texts grow
 // and shrink across the seven characters a string holds in place, are copied
-// and moved between strings in either form, and are assigned and appended
-// from inside the string that receives them.
+// and moved between strings in either form (a static text's among them), and
+// are assigned and appended from inside the string that receives them.
 #include "core/WStr.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 #include <utility>
 
 namespace {
+
+// Literals, so that a write into one faults.
+constexpr const wchar_t* kStatic[] = {L"", L"Scale", L"Rotation", L"X Rotation", L"Parameters of a block"};
 
 void ExpectSame(const WStr& s, const std::wstring& expected) {
   ASSERT_EQ(s.Length(), static_cast<int>(expected.size()));
@@ -33,7 +37,7 @@ TEST(WStrTest, AnswersAsTheLibraryStringThroughAnySequenceOfEdits) {
     const int b = static_cast<int>(random() % kStrings);
     WStr& s = strings[a];
     std::wstring& e = expected[a];
-    switch (random() % 9) {
+    switch (random() % 11) {
     case 0: {
       const std::wstring t = text(random() % 12);
       s = t.c_str();
@@ -91,12 +95,26 @@ TEST(WStrTest, AnswersAsTheLibraryStringThroughAnySequenceOfEdits) {
       e = expected[b];
       break;
     }
+    case 9: {
+      const wchar_t* t = kStatic[random() % std::size(kStatic)];
+      s = WStr::Static(t);
+      e = t;
+      break;
+    }
+    case 10:
+      if (!e.empty()) {
+        const std::size_t at = random() % e.size();
+        s[static_cast<int>(at)] = L'#';
+        e[at] = L'#';
+      }
+      break;
     }
     for (int i = 0; i < kStrings; ++i) {
       SCOPED_TRACE("step " + std::to_string(step) + ", string " + std::to_string(i));
       ExpectSame(strings[i], expected[i]);
     }
   }
+  EXPECT_EQ(std::wstring(kStatic[3]), L"X Rotation");
 }
 
 TEST(WStrTest, KeepsEmbeddedNullsAndComparesWholeTexts) {
