@@ -48,8 +48,11 @@ protected:
     return Run(L"(getNodeByName \"" + std::wstring(node) + L"\")." + param) == L"true" ? 1 : 0;
   }
   // Whether the next PopulateReferences rebuilds the rows: a rebuild makes
-  // new items.
-  static QTableWidgetItem* FirstItem() { return Table()->item(0, 0); }
+  // new items, which lack the mark (a new item may take a freed one's
+  // address, so the address tells nothing).
+  static constexpr int kMarkRole = Qt::UserRole + 77;
+  static void MarkFirstItem() { Table()->item(0, 0)->setData(kMarkRole, true); }
+  static bool FirstItemRebuilt() { return !Table()->item(0, 0)->data(kMarkRole).isValid(); }
 };
 
 TEST_F(ManagerCommands, ASwitchWritesEverySelectedHelperInOneEntryThatUndoRestores) {
@@ -155,7 +158,7 @@ TEST_F(ManagerCommands, AFileNameFieldWritesOnlyARealChangeToEverySelectedHelper
     SelectRows({0, 1, 2});
     auto* field = Widget<QLineEdit>("fileNameEdit");
     const int entries = theHold.UndoCount();
-    QTableWidgetItem* before = FirstItem();
+    MarkFirstItem();
     if (c.touched) {
       field->setFocus();
       field->selectAll();
@@ -167,7 +170,7 @@ TEST_F(ManagerCommands, AFileNameFieldWritesOnlyARealChangeToEverySelectedHelper
     }
     emit field->editingFinished();
     EXPECT_FALSE(field->isModified());
-    EXPECT_EQ(FirstItem() != before, c.writes);
+    EXPECT_EQ(FirstItemRebuilt(), c.writes);
     if (!c.writes) {
       EXPECT_EQ(theHold.UndoCount(), entries);
       continue;
