@@ -143,9 +143,11 @@ PBEntry ParamBlock2::DefaultEntry(int index) const {
 }
 
 int ParamBlock2::Locate(ParamID id, int& tabIndex) const {
-  if (!desc_) return -1;
-  const int index = desc_->IDtoIndex(id);
-  if (index < 0) return -1;
+  return desc_ ? LocateIndex(desc_->IDtoIndex(id), tabIndex) : -1;
+}
+
+int ParamBlock2::LocateIndex(int index, int& tabIndex) const {
+  if (!desc_ || index < 0 || index >= desc_->Count()) return -1;
   if (!IsTabParamType(desc_->GetParamDefByIndex(index).type)) {
     // A single value has one entry, whatever table index the caller passes.
     tabIndex = 0;
@@ -628,7 +630,11 @@ Control* ParamBlock2::GetController(ParamID id, int tabIndex) {
 }
 
 Control* ParamBlock2::GetControllerByIndex(int index, int tabIndex) {
-  return GetController(IndextoID(index), tabIndex);
+  // Read by the position itself: going through the id searched the
+  // parameters for it again.
+  index = LocateIndex(index, tabIndex);
+  if (index < 0 || !IsAnimatableParam(index)) return nullptr;
+  return AsControl(values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)].ref);
 }
 
 BOOL ParamBlock2::SetController(ParamID id, int tabIndex, Control* c, BOOL preserveValue) {

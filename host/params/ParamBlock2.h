@@ -109,6 +109,8 @@ private:
 
   // The parameter index of id, checking the entry; -1 when either is bad.
   int Locate(ParamID id, int& tabIndex) const;
+  // The same for the parameter at index.
+  int LocateIndex(int index, int& tabIndex) const;
   bool HasSlot(int index) const;
   bool IsAnimatableParam(int index) const;
   bool IsSubAnimParam(int index) const;

@@ -186,9 +186,9 @@ Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, Chi
 Animatable* TableElement(IParamBlock2* block, int tableIndex, int i) {
   const ParamID id = block->IndextoID(tableIndex);
   if (id < 0 || i >= block->Count(id)) return nullptr;
-  const ParamDef& def = block->GetParamDef(id);
+  const ParamDef& def = block->GetDesc()->GetParamDefByIndex(tableIndex);
   if (def.flags & kParamTransient) return nullptr;
-  if (Control* control = block->GetController(id, i)) return control;
+  if (Control* control = block->GetControllerByIndex(tableIndex, i)) return control;
   if ((def.flags & kParamOwnersRef) && block->GetOwner() == nullptr) return nullptr;
   const ParamType2 type = def.type;
   if (type == TYPE_MTL_TAB || type == TYPE_TEXMAP_TAB || type == TYPE_INODE_TAB || (def.flags & kParamSubAnim))
@@ -196,11 +196,11 @@ Animatable* TableElement(IParamBlock2* block, int tableIndex, int i) {
   return nullptr;
 }
 
-// The child of parameter id (def is its definition, which holds the type the
-// block would answer: asking the block looked the parameter up again for
-// every parameter of every walk). general is set when the general rule
-// decides.
-Animatable* ParameterChild(IParamBlock2* block, ParamID id, const ParamDef& def, bool& general) {
+// The child of parameter id at index e (def is its definition, which holds
+// the type the block would answer: asking the block looked the parameter up
+// again for every parameter of every walk). general is set when the general
+// rule decides.
+Animatable* ParameterChild(IParamBlock2* block, ParamID id, int e, const ParamDef& def, bool& general) {
   if (def.flags & kParamTransient) return nullptr;
   const ParamType2 type = def.type;
   if (IsTabParamType(type)) return block;
@@ -208,19 +208,21 @@ Animatable* ParameterChild(IParamBlock2* block, ParamID id, const ParamDef& def,
     general = true;
     return nullptr;
   }
-  if (Control* control = block->GetController(id, 0)) return control;
+  if (Control* control = block->GetControllerByIndex(e, 0)) return control;
   if (type == TYPE_MTL || type == TYPE_TEXMAP || type == TYPE_INODE || (def.flags & kParamSubAnim))
     return block->GetReferenceTarget(id, 0, 0);
   return nullptr;
 }
 
 // Parameter e of a block, named by its parameter. general is set when the
-// general rule decides (the parameter then names nothing).
+// general rule decides (the parameter then names nothing). The definition
+// and the controller are read by the index the walk has: by the id, the
+// block searched its parameters for it once for each.
 Animatable* BlockParameter(IParamBlock2* block, int e, ChildName& name, bool& general) {
   const ParamID id = block->IndextoID(e);
   if (id < 0) return nullptr;
-  const ParamDef& def = block->GetParamDef(id);
-  Animatable* child = ParameterChild(block, id, def, general);
+  const ParamDef& def = block->GetDesc()->GetParamDefByIndex(e);
+  Animatable* child = ParameterChild(block, id, e, def, general);
   if (general) return nullptr;
   return name.Give(child, [&]() -> const MSTR& {
     static const MSTR unnamed(L"unnamed");

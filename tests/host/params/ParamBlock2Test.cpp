@@ -295,6 +295,14 @@ TEST_F(ParamBlock2Test, ControllersAreCheckedByTypeAndLeaveTheirValueWhenRemoved
   EXPECT_TRUE(pb->AssignController(NewLinearFloat(), 4));
   EXPECT_NE(pb->GetController(kWeights, 1), nullptr);
   EXPECT_EQ(pb->GetController(kWeights, 0), nullptr);
+
+  // By position, with the same checks of the entry.
+  EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kHeight)), c);
+  EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kWeights), 1), pb->GetController(kWeights, 1));
+  EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kWeights), 2), nullptr) << "past the table's end";
+  EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kSegs)), nullptr) << "segs is not animatable";
+  EXPECT_EQ(pb->GetControllerByIndex(pb->NumParams()), nullptr);
+  EXPECT_EQ(pb->GetControllerByIndex(-1), nullptr);
 }
 
 TEST_F(ParamBlock2Test, TheAccessorHearsSetsWithTheNewValueButNotUndoAndShapesWhatIsRead) {
