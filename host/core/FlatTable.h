@@ -43,23 +43,19 @@ public:
   // run move back, so no slot is left marked as erased and a lookup stops at
   // the first free slot however many entries came and went.
   bool Erase(Key key) {
-    if (used_ == 0) return false;
-    std::size_t hole = Home(key);
-    while (slots_[hole].key != key) {
-      if (slots_[hole].key == Key{}) return false;
-      hole = Next(hole);
-    }
-    for (std::size_t at = Next(hole); slots_[at].key != Key{}; at = Next(at)) {
-      // An entry may fill the hole unless its home lies between the hole and
-      // itself (cyclically): it would then be found before reaching the hole.
-      const std::size_t home = Home(slots_[at].key);
-      const bool staysPut = hole < at ? (home > hole && home <= at) : (home > hole || home <= at);
-      if (staysPut) continue;
-      slots_[hole] = std::move(slots_[at]);
-      hole = at;
-    }
-    slots_[hole] = Slot{};
-    --used_;
+    const std::size_t at = SlotOf(key);
+    if (at == kAbsent) return false;
+    EraseAt(at);
+    return true;
+  }
+
+  // Erase that hands over the value key had: one search where Find and
+  // Erase would make two.
+  bool Take(Key key, Value& value) {
+    const std::size_t at = SlotOf(key);
+    if (at == kAbsent) return false;
+    value = std::move(slots_[at].value);
+    EraseAt(at);
     return true;
   }
 
@@ -82,11 +78,36 @@ public:
 
 private:
   static constexpr std::size_t kFirstSize = 16;
+  static constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
   struct Slot {
     Key key{};
     Value value{};
   };
+
+  // The slot holding key, or kAbsent.
+  std::size_t SlotOf(Key key) const {
+    if (used_ == 0) return kAbsent;
+    for (std::size_t at = Home(key);; at = Next(at)) {
+      if (slots_[at].key == key) return at;
+      if (slots_[at].key == Key{}) return kAbsent;
+    }
+  }
+
+  // Empties the slot at hole.
+  void EraseAt(std::size_t hole) {
+    for (std::size_t at = Next(hole); slots_[at].key != Key{}; at = Next(at)) {
+      // An entry may fill the hole unless its home lies between the hole and
+      // itself (cyclically): it would then be found before reaching the hole.
+      const std::size_t home = Home(slots_[at].key);
+      const bool staysPut = hole < at ? (home > hole && home <= at) : (home > hole || home <= at);
+      if (staysPut) continue;
+      slots_[hole] = std::move(slots_[at]);
+      hole = at;
+    }
+    slots_[hole] = Slot{};
+    --used_;
+  }
 
   // Fibonacci hashing: object addresses share their low bits and handles
   // come in runs, and the multiply spreads both over the whole table.

@@ -181,14 +181,12 @@ private:
   [[gnu::noinline]] static bool RemoveFromLong(List& list, const T* item) {
     Index* index = IndexOf(list);
     if (!index) return RemoveFound(list, std::find(list.begin(), list.end(), item));
-    const std::size_t* found = index->positions.Find(item);
-    if (!found) return false;
-    const std::size_t at = *found;
+    std::size_t at = 0;
+    if (!index->positions.Take(item, at)) return false;
     list[at] = nullptr;
     AddLive(*index, at, -1);
     if (at == index->front)
       while (index->front < list.size() && !list[index->front]) ++index->front;
-    index->positions.Erase(item);
     --index->count;
     while (!list.empty() && !list.back()) list.pop_back();
     if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);

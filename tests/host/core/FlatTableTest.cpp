@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(FlatTableTest, AnswersAsAMapThroughAnySequenceOfSetsAndErases) {
+TEST(FlatTableTest, AnswersAsAMapThroughAnySequenceOfSetsErasesAndTakes) {
   // Few keys keep the table small and crowded; many let it grow and wrap.
   for (unsigned keys : {8u, 40u, 700u}) {
     SCOPED_TRACE(std::to_string(keys) + " keys");
@@ -20,7 +20,16 @@ TEST(FlatTableTest, AnswersAsAMapThroughAnySequenceOfSetsAndErases) {
     for (int step = 0; step < 20000; ++step) {
       const unsigned key = 1 + random() % keys;
       if (random() % 3 == 0) {
-        ASSERT_EQ(table.Erase(key), expected.erase(key) == 1) << "step " << step;
+        const auto it = expected.find(key);
+        if (step % 2 == 0) {
+          ASSERT_EQ(table.Erase(key), it != expected.end()) << "step " << step;
+        } else {
+          // Take hands over what the key had, and only when it had it.
+          int taken = -1;
+          ASSERT_EQ(table.Take(key, taken), it != expected.end()) << "step " << step;
+          ASSERT_EQ(taken, it != expected.end() ? it->second : -1) << "step " << step;
+        }
+        if (it != expected.end()) expected.erase(it);
       } else {
         table.Set(key, step);
         expected[key] = step;
