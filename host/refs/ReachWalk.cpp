@@ -1,15 +1,14 @@
 #include "ReachWalk.h"
 
-ReachWalk::ReachWalk() : down_(Met(metDown_), TakeStamp()), up_(Met(metUp_), TakeStamp()) {}
+#include <unordered_set>
 
-ReachWalk::~ReachWalk() {
-  up_.Clear();
-  down_.Clear();
-}
-
-void ReachWalk::Side::Clear() {
-  // A walk started inside this one may have marked some of them since.
-  for (std::size_t i = first; i < met.size(); ++i)
-    if (met[i]->reachStamp_ == stamp) met[i]->reachStamp_ = 0;
-  met.resize(first);
+void ReachWalk::RestartStamps() {
+  std::unordered_set<const Animatable*> running;
+  for (MetList* list : {metDown_, metUp_})
+    if (list) running.insert(list->begin(), list->end());
+  Animatable::EnumerateAll([&](Animatable* anim) {
+    if (!running.count(anim)) anim->reachStamp_ = 0;
+    return true;
+  });
+  lastStamp_ = 0;
 }

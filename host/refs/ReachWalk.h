@@ -6,7 +6,10 @@
 // is referenced by its node alone, so the side with less to walk decides
 // the cost. A walk marks what it met on the objects themselves, with a
 // stamp for each side, instead of searching a set of them: each object met
-// costs a compare and a store. Internal to host/refs.
+// costs a compare and a store. The marks are left behind when the walk
+// ends: stamps are never given out twice until they run out, so no later
+// walk takes an old mark for its own, and a walk's end costs nothing for
+// what it met. Internal to host/refs.
 //
 // Walks nest (nothing in LeadsTo calls out today, but a walk must not
 // depend on that): a walk started inside another takes stamps of its own
@@ -23,12 +26,14 @@
 
 class ReachWalk {
 public:
-  // Starts a walk with stamps no running walk holds.
-  ReachWalk();
-  // Takes its marks off what it met: the only marks left are those of the
-  // walks running, so new stamps match none however often the stamps wrap
-  // round.
-  ~ReachWalk();
+  // Starts a walk with stamps no object bears. Inline with the destructor:
+  // every new reference to a referenced maker sets one up.
+  ReachWalk() : down_(Met(metDown_), TakeStamp()), up_(Met(metUp_), TakeStamp()) {}
+  // Gives the walk's run of each list back; its marks stay.
+  ~ReachWalk() {
+    up_.met.resize(up_.first);
+    down_.met.resize(down_.first);
+  }
   ReachWalk(const ReachWalk&) = delete;
   ReachWalk& operator=(const ReachWalk&) = delete;
 
@@ -45,12 +50,19 @@ public:
   const ReferenceMaker* NextUp() { return up_.Next(); }
   bool MetUp(const ReferenceMaker* maker) const { return maker->reachStamp_ == up_.stamp; }
 
+  // Takes every mark off but those of the walks running and gives stamps out
+  // from the first again: what a walk does once the stamps ran out. A walk
+  // still running then holds the last stamps and keeps them, which the new
+  // ones reach only after as many walks again.
+  static void RestartStamps();
+
 private:
   using MetList = std::vector<const ReferenceMaker*>;
 
   // What one side of the running walks met, in the order it met it: each
   // walk owns the run from its first to the end, and a walk started inside
-  // it is gone again before it reads on. Kept from one walk to the next: a
+  // it is gone again before it reads on. So the lists hold what the running
+  // walks met, and nothing else. Kept from one walk to the next: a
   // warm walk allocates nothing. Hazard: the list may move while a walk is
   // held, so it is read by position only.
   struct Side {
@@ -61,8 +73,6 @@ private:
       met.push_back(maker);
     }
     const ReferenceMaker* Next() { return next < met.size() ? met[next++] : nullptr; }
-    // Takes this side's marks off and gives the run back.
-    void Clear();
 
     MetList& met;
     std::uint32_t stamp;
@@ -78,11 +88,14 @@ private:
   static inline MetList* metDown_ = nullptr;
   static inline MetList* metUp_ = nullptr;
   // The last stamp given out; 0 is no walk's. A walk takes two in a row.
+  // Old marks stay on the objects, so a stamp is given out again only after
+  // RestartStamps.
   static inline std::uint32_t lastStamp_ = 0;
   static std::uint32_t TakeStamp() {
-    if (++lastStamp_ == 0) ++lastStamp_;
-    return lastStamp_;
+    if (lastStamp_ == kLastStamp) RestartStamps();
+    return ++lastStamp_;
   }
+  static constexpr std::uint32_t kLastStamp = ~std::uint32_t{0};
 
   Side down_;
   Side up_;

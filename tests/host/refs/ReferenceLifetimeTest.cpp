@@ -53,7 +53,8 @@ TEST_F(RefsTest, AReferenceThatWouldCloseACycleIsRefused) {
 // The cycle check marks what its walk met on the objects themselves. A check
 // started while another runs meets what the outer one marked as new and
 // answers alone; the outer one still knows what it met and what it queued
-// once the inner one ends; no mark outlives its walk.
+// once the inner one ends; a walk after them takes none of their marks for
+// its own.
 TEST_F(RefsTest, ACycleCheckStartedInsideAnotherAnswersAloneAndLeavesTheOuterOneWhole) {
   TestObj* a = Make(1);
   TestObj* b = Make(1);
@@ -86,6 +87,42 @@ TEST_F(RefsTest, ACycleCheckStartedInsideAnotherAnswersAloneAndLeavesTheOuterOne
   ReachWalk after;
   for (TestObj* obj : {a, b, c, x}) after.Push(obj);
   for (TestObj* obj : {a, b, c, x}) EXPECT_EQ(after.Next(), obj);
+}
+
+// The marks outlive their walks, so once the stamps run out and are given
+// out again, every old mark goes but those of a walk still running: a later
+// walk with the first stamps again queues what an earlier one with the same
+// stamps met, and the running walk still knows what it met.
+TEST_F(RefsTest, ACycleCheckAfterTheStampsRanOutTakesNoOldMarkForItsOwn) {
+  TestObj* a = Make(1);
+  TestObj* b = Make(1);
+  TestObj* c = Make(1);
+  ReachWalk::RestartStamps();
+  {
+    ReachWalk first;
+    first.Push(a);
+    first.Push(b);
+  }
+  {
+    ReachWalk running;
+    running.Push(c);
+    ReachWalk::RestartStamps();
+    {
+      ReachWalk again;
+      again.Push(a);
+      again.Push(b);
+      EXPECT_EQ(again.Next(), a);
+      EXPECT_EQ(again.Next(), b);
+      EXPECT_EQ(again.Next(), nullptr);
+    }
+    running.Push(c);
+    EXPECT_EQ(running.Next(), c);
+    EXPECT_EQ(running.Next(), nullptr) << "c was met before the restart";
+  }
+  a->ReplaceReference(0, b);
+  b->ReplaceReference(0, c);
+  EXPECT_EQ(c->ReplaceReference(0, a), REF_FAIL);
+  EXPECT_EQ(c->GetReference(0), nullptr);
 }
 
 // The cycle check walks down from the target and up from the maker in turn:
