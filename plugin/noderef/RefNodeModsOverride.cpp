@@ -105,22 +105,27 @@ void RefNode::OverrideModifierSteps() {
   const int merge = MergeInstanceModRecords();
   const bool fullStack = TestOverrideFlag(ModsFullStack) != 0;
 
-  // The live modifiers, bottom first.
-  std::vector<IDerivedObject*> stack;
-  if (IDerivedObject* ws = node->GetWSMDerivedObject()) stack.push_back(ws);
+  // The live modifiers, in the reverse of the world-space level's and then
+  // the object-space levels' (from the node down) one after the other. Every
+  // record re-applied reads them: each list is sized once.
+  IDerivedObject* ws = node->GetWSMDerivedObject();
   const std::vector<IDerivedObject*> levels = ObjectSpaceLevels(node);
-  stack.insert(stack.end(), levels.begin(), levels.end());
+  int total = ws ? ws->NumModifiers() : 0;
+  for (IDerivedObject* level : levels) total += level->NumModifiers();
   std::vector<Modifier*> live;
-  for (IDerivedObject* level : stack)
-    for (int i = 0; i < level->NumModifiers(); ++i) live.push_back(level->GetModifier(i));
-  std::reverse(live.begin(), live.end());
+  live.reserve(static_cast<std::size_t>(total));
+  for (auto level = levels.rbegin(); level != levels.rend(); ++level)
+    for (int i = (*level)->NumModifiers() - 1; i >= 0; --i) live.push_back((*level)->GetModifier(i));
+  if (ws)
+    for (int i = ws->NumModifiers() - 1; i >= 0; --i) live.push_back(ws->GetModifier(i));
   std::vector<MSTR> names;
   std::vector<int> order;
+  names.reserve(live.size());
+  order.reserve(live.size());
   for (std::size_t p = 0; p < live.size(); ++p) {
     names.push_back(GetModifierName(live[p]));
     order.push_back(static_cast<int>(p));
   }
-  const int total = static_cast<int>(live.size());
   int osTotal = total - CountWorldSpaceModifiers(node);
 
   // Only the node's own levels and its world-space modifiers take change
@@ -193,6 +198,11 @@ void RefNode::OverrideModifierSteps() {
     }
     // From the bottom up: a deletion below leaves the top-down indices above
     // it as they were.
+    std::vector<IDerivedObject*> stack;
+    if (!doomed.empty()) {
+      if (ws) stack.push_back(ws);
+      stack.insert(stack.end(), levels.begin(), levels.end());
+    }
     for (int p : doomed) {
       int index = total - p - 1;
       for (IDerivedObject* level : stack) {
@@ -349,8 +359,9 @@ void RefNode::OverrideObjectSpace(const std::vector<MSTR>& names, const std::vec
     }
   }
   for (int pos = lead - 1; pos >= 0; --pos) {
-    std::vector<IDerivedObject*> now = ObjectSpaceLevels(node);
-    IDerivedObject* top = now.empty() ? nullptr : now.front();
+    // The top level of the stack as it is now: the node's object, if a
+    // derived one.
+    IDerivedObject* top = AsDerivedObject(node->GetObjectRef());
     PutLocalModifier(false, pos, top, 0);
   }
   osModCount_ = CountStackModifiers(node->GetObjectRef());
