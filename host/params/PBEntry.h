@@ -6,13 +6,14 @@
 #include <memory>
 
 // The values of the wider types (point2, point4 and colour with alpha,
-// matrix3, bitmap). Few parameters have them, so an entry keeps them apart
-// and made only once one is written: the entries of a block then stay small
-// and side by side.
+// matrix3, bitmap) and the text. Few parameters have them, so an entry keeps
+// them apart and made only once one is written: the entries of a block then
+// stay small and side by side.
 struct PBWideValue {
   Point2 p2;
   Point4 p4;
   Matrix3 m;
+  MSTR s;
   // Shared between the block and its undo records, never changed in place.
   std::shared_ptr<const PBBitmap> bm;
 };
@@ -23,18 +24,16 @@ struct PBEntry {
   float f = 0.0f;
   int i = 0;
   Point3 p;
-  MSTR s;
   ReferenceTarget* ref = nullptr;
 
   PBEntry() = default;
   PBEntry(const PBEntry& other)
-      : f(other.f), i(other.i), p(other.p), s(other.s), ref(other.ref), wide_(CopyOf(other.wide_)) {}
+      : f(other.f), i(other.i), p(other.p), ref(other.ref), wide_(CopyOf(other.wide_)) {}
   PBEntry& operator=(const PBEntry& other) {
     if (this == &other) return *this;
     f = other.f;
     i = other.i;
     p = other.p;
-    s = other.s;
     ref = other.ref;
     wide_ = CopyOf(other.wide_);
     return *this;
@@ -51,6 +50,12 @@ struct PBEntry {
   PBWideValue& WritableWide() {
     if (!wide_) wide_ = std::make_unique<PBWideValue>();
     return *wide_;
+  }
+  // The text: empty until one is written.
+  const MSTR& Text() const { return Wide().s; }
+  // An empty text on an entry without wider values needs none made.
+  void SetText(const MSTR& text) {
+    if (wide_ || !text.isNull()) WritableWide().s = text;
   }
   // Takes other's wider values.
   void CopyWideFrom(const PBEntry& other) {

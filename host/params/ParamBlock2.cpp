@@ -89,7 +89,7 @@ void PutDefault(const ParamDef& def, PBEntry& e) {
   e.f = def.def.f;
   e.i = def.def.i;
   e.p = def.def.p;
-  e.s = def.def.s;
+  e.SetText(def.def.s);
 }
 
 Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->GetInterface(I_CONTROL)) : nullptr; }
@@ -216,7 +216,7 @@ bool ParamBlock2::Read(int index, int tabIndex, TimeValue t, PB2Value& out, Inte
   out.f = e.f;
   out.i = e.i;
   out.p = e.p;
-  out.s = e.s;
+  out.s = e.Text();
   out.r = nullptr;
   if (IsRefTargetParamType(def.type)) {
     out.r = (def.flags & P_OWNERS_REF) && !IsTabParamType(def.type)
@@ -281,8 +281,8 @@ BOOL ParamBlock2::GetValue(ParamID id, TimeValue t, const MCHAR*& v, Interval& v
   // The accessor may answer another text than the one held; keep it where
   // the caller can read it until the value changes.
   PBEntry& e = values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)];
-  if (!(out.s == e.s)) e.s = out.s;
-  v = e.s.data();
+  if (!(out.s == e.Text())) e.SetText(out.s);
+  v = e.Text().data();
   return TRUE;
 }
 
@@ -346,11 +346,11 @@ BOOL ParamBlock2::Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex)
   case Incoming::Text: {
     if (!IsTextType(type)) return FALSE;
     PBEntry& e = values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)];
-    if (e.s == in.v.s) return TRUE;
+    if (e.Text() == in.v.s) return TRUE;
     PBEntry after = e;
-    after.s = in.v.s;
+    after.SetText(in.v.s);
     if (theHold.Holding()) theHold.Put(new PB2ValueRestore(this, index, tabIndex, e, after));
-    e.s = in.v.s;
+    e.SetText(in.v.s);
     CallSetAccessor(index, tabIndex, t);
     Changed(index, tabIndex);
     return TRUE;
@@ -543,7 +543,6 @@ void ParamBlock2::PutPlainValue(int index, int tabIndex, const PBEntry& value) {
   e.f = value.f;
   e.i = value.i;
   e.p = value.p;
-  e.s = value.s;
   e.CopyWideFrom(value);
 }
 

@@ -228,7 +228,7 @@ IOResult ParamBlock2::Save(ISave* isave) {
       for (const PBEntry& e : entries) {
         if (res != IO_OK) break;
         isave->BeginChunk(kTextChunk);
-        res = isave->WriteWString(e.s.data());
+        res = isave->WriteWString(e.Text().data());
         isave->EndChunk();
       }
     }
@@ -369,7 +369,7 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
       if (res == IO_OK && texts < saved.count) {
         const std::size_t at = static_cast<std::size_t>(texts);
         saved.Grow(at + 1);
-        saved[at].s = text ? text : L"";
+        saved[at].SetText(text ? text : L"");
       }
       ++texts;
       break;
@@ -445,7 +445,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
         for (std::size_t k = 0; k < n; ++k) {
           PBEntry& e = entries[k];
           const PBEntry& s = saved[k];
-          if (IsTextType(def.type)) e.s = s.s;
+          if (IsTextType(def.type)) e.SetText(s.Text());
           else if (BaseParamType(def.type) == TYPE_BITMAP) e.CopyWideFrom(s);
           else if (saved.haveNumbers) {
             if (IsFloatType(def.type)) {
