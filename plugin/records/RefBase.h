@@ -201,7 +201,8 @@ public:
                          BOOL dropOld);
   // The root of the tree, or null before the first rebuild.
   RefSubAnim* GetSubAnimTree() { return subAnimTree_.Root(); }
-  // Name i kept by node, a node of the tree.
+  // The number of names node, a node of the tree, keeps; name i of them.
+  int NumSubAnimTreeNames(const RefSubAnim& node) const { return subAnimTree_.NumNames(node); }
   const WStr& GetSubAnimTreeName(const RefSubAnim& node, int i) const { return subAnimTree_.GetName(node, i); }
 
 protected:

@@ -16,7 +16,7 @@ constexpr Class_ID kCustAttribContainerClass(0x5DDB3626, 0x23B708DB);
 } // namespace
 
 static_assert(std::is_trivial_v<RefSubAnim>, "the tree's fills and copies of nodes are byte fills and copies");
-static_assert(sizeof(RefSubAnim) == 24, "a node is a pointer, two distances and two counts with their flags");
+static_assert(sizeof(RefSubAnim) == 16, "a node is a pointer, a distance and a count with its flags");
 
 bool IsCustAttribContainer(Animatable* anim) { return anim && anim->ClassID() == kCustAttribContainerClass; }
 
@@ -27,9 +27,20 @@ RefSubAnim* RefSubAnim::GetChild(int i) const {
   return child->present_ ? child : nullptr;
 }
 
+const RefSubAnimTree::NameList* RefSubAnimTree::NamesOf(int node) const {
+  for (auto list = names_.rbegin(); list != names_.rend(); ++list)
+    if (list->node == node) return &*list;
+  return nullptr;
+}
+
+int RefSubAnimTree::NumNames(const RefSubAnim& node) const {
+  const NameList* list = NamesOf(static_cast<int>(&node - nodes_.data()));
+  return list ? static_cast<int>(list->names.size()) : 0;
+}
+
 const WStr& RefSubAnimTree::GetName(const RefSubAnim& node, int i) const {
-  if (i < 0 || i >= node.NumNames()) throw MaxSDK::OutOfRangeException(L"No such name in a sub-animatable tree node");
-  return names_[static_cast<std::size_t>(node.firstName_ + i)];
+  if (i < 0 || i >= NumNames(node)) throw MaxSDK::OutOfRangeException(L"No such name in a sub-animatable tree node");
+  return NamesOf(static_cast<int>(&node - nodes_.data()))->names[static_cast<std::size_t>(i)];
 }
 
 void RefSubAnimTree::Clear() {
@@ -54,8 +65,8 @@ void RefSubAnimTree::ReserveChildren(int node, int count) {
   RefSubAnim& parent = Node(node);
   parent.firstChild_ = first - node;
   if (!parent.keepsNames_) return;
-  parent.firstName_ = static_cast<int>(names_.size());
-  names_.resize(names_.size() + static_cast<std::size_t>(count));
+  names_.push_back({node, {}});
+  names_.back().names.reserve(static_cast<std::size_t>(count));
 }
 
 int RefSubAnimTree::AppendChild(int node, Animatable* anim) {
@@ -75,10 +86,10 @@ int RefSubAnimTree::AppendChild(int node, const PathParent& level) {
 }
 
 void RefSubAnimTree::AppendName(int node, const WStr& name) {
-  RefSubAnim& parent = Node(node);
-  const auto slot = static_cast<std::size_t>(parent.firstName_) + parent.numNames_++;
-  assert(parent.keepsNames_ && slot < names_.size());
-  names_[slot] = name;
+  // Only a node that reserved room for its children keeps names.
+  auto* list = const_cast<NameList*>(NamesOf(node));
+  assert(Node(node).keepsNames_ && list && list->names.size() < list->names.capacity());
+  list->names.push_back(name);
 }
 
 void RefSubAnimTree::BeginBuild(Room& room) {

@@ -9,9 +9,10 @@
 // owns: a record's tree is rebuilt on every structure change and every load,
 // and a block per node (with its children's and names' lists) made the tree
 // the record's largest source of heap traffic. A node's children are
-// consecutive entries of the table after it, its names consecutive entries of
-// the table's names; nodes are found by index while the table grows, so a walk
-// may append below any node it has reserved room in.
+// consecutive entries of the table after it, and the few nodes that keep names
+// have a list of them in the table beside the nodes; nodes are found by index
+// while the table grows, so a walk may append below any node it has reserved
+// room in.
 #pragma once
 
 #include "core/WStr.h"
@@ -34,9 +35,6 @@ public:
   // throws MaxSDK::OutOfRangeException.
   RefSubAnim* GetChild(int i) const;
 
-  // The names are the tree's: RefSubAnimTree::GetName.
-  int NumNames() const { return static_cast<int>(numNames_); }
-
 private:
   friend class RefSubAnimTree;
 
@@ -46,18 +44,17 @@ private:
   // which every record's tree would pay for in every node: its children
   // follow it in the table, and are found from the node itself. A tree
   // holds a few dozen nodes a record and is the records' largest item in
-  // memory, so a node is 24 bytes: its two flags share words with its
-  // counts, which are never negative and so fit in 31 bits whatever the
-  // animatable answers. The room a node reserved for its children is not
+  // memory, so a node is 16 bytes: its two flags share a word with its
+  // count of children, which is never negative and so fits in 30 bits
+  // whatever the animatable answers, and its names (few nodes keep them)
+  // are the table's. The room a node reserved for its children is not
   // kept: the walks append one child for each reserved slot at most.
   Animatable* anim_;
   // The first child's distance from this node, in nodes.
   int firstChild_;
-  int firstName_;
-  unsigned numChildren_ : 31;
+  unsigned numChildren_ : 30;
   // False for an empty path child, which occupies its slot but is no node.
   unsigned present_ : 1;
-  unsigned numNames_ : 31;
   unsigned keepsNames_ : 1;
 };
 
@@ -92,6 +89,8 @@ public:
   void AppendEmptyChild(int node) { NextChildSlot(node); }
   void AppendName(int node, const WStr& name);
   bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_ != 0; }
+  // The number of names of node, one of this tree's nodes.
+  int NumNames(const RefSubAnim& node) const;
   // Name i of node, one of this tree's nodes; an index outside its names
   // throws MaxSDK::OutOfRangeException.
   const WStr& GetName(const RefSubAnim& node, int i) const;
@@ -104,9 +103,14 @@ public:
   // from before, when they are large enough) and gives the borrowed blocks
   // back to room, emptied (without blocks for the copies, the table keeps
   // the borrowed ones). The nodes stay this table's throughout.
+  // The names of one node that keeps them, in the order of its children.
+  struct NameList {
+    int node;
+    std::vector<WStr> names;
+  };
   struct Room {
     std::vector<RefSubAnim> nodes;
-    std::vector<WStr> names;
+    std::vector<NameList> names;
   };
   void BeginBuild(Room& room);
   void EndBuild(Room& room) noexcept;
@@ -126,8 +130,13 @@ private:
     return Node(slot);
   }
 
+  // The names of node, or null when it has none. The lists of a tree are
+  // few (one for each node that keeps names), and the latest made is the
+  // likeliest asked.
+  const NameList* NamesOf(int node) const;
+
   std::vector<RefSubAnim> nodes_;
-  std::vector<WStr> names_;
+  std::vector<NameList> names_;
 };
 
 // Whether anim is a custom-attribute container (the class the host uses for

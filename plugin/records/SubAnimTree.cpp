@@ -395,7 +395,7 @@ void RefBase::DiffCustAttribContainer(RefSubAnim* node, Animatable* container, A
     // One attribute removed at k: its record goes, a Removed record keeps its
     // name, and the attributes after it move one number down.
     const int k = firstMismatch(liveCount);
-    if (k < node->NumNames()) {
+    if (k < subAnimTree_.NumNames(*node)) {
       const PathNames removedNames = Extended(names, subAnimTree_.GetName(*node, k));
       const PathNumbers removedNumbers = Extended(numbers, k);
       for (int i = 0; i < refAnims_.Count(); ++i) {

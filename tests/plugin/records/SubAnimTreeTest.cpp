@@ -158,7 +158,7 @@ TEST_F(SubAnimTreeTest, WalkMakesRecordsForAModifierAListControllerAndACustomAtt
   RefSubAnim* listNode = tm->GetChild(1);
   ASSERT_NE(listNode, nullptr);
   EXPECT_EQ(listNode->GetAnim(), list);
-  ASSERT_GE(listNode->NumNames(), 2);
+  ASSERT_GE(record->NumSubAnimTreeNames(*listNode), 2);
   EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 1), L"Original");
   RefAnim* bendRecord = RecordAt(record, Numbers({2, 1}));
   ASSERT_NE(bendRecord, nullptr);
@@ -192,7 +192,7 @@ TEST_F(SubAnimTreeTest, NamesThatFollowLongerOnesAtTheSameDepthAreTheirOwn) {
   for (int pass = 0; pass < 2; ++pass) {
     RefSubAnim* listNode = record->GetSubAnimTree()->GetChild(3)->GetChild(1);
     ASSERT_NE(listNode, nullptr);
-    ASSERT_EQ(listNode->NumNames(), 6);
+    ASSERT_EQ(record->NumSubAnimTreeNames(*listNode), 6);
     EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 1), L"Original");
     EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 2), longName);
     EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 3), L"Tip");
@@ -224,7 +224,7 @@ TEST_F(SubAnimTreeTest, ARebuiltTreeShowsNothingOfTheTreeItReplaced) {
   RefSubAnim* leafNode = tree->GetChild(1);
   ASSERT_NE(leafNode, nullptr);
   EXPECT_EQ(leafNode->GetAnim(), leaf);
-  EXPECT_EQ(leafNode->NumNames(), 0);
+  EXPECT_EQ(record->NumSubAnimTreeNames(*leafNode), 0);
   for (int i = 0; i < leafNode->NumChildren(); ++i) EXPECT_EQ(leafNode->GetChild(i), nullptr);
   EXPECT_THROW(tree->GetChild(2), MaxSDK::OutOfRangeException);
 
@@ -236,7 +236,7 @@ TEST_F(SubAnimTreeTest, ARebuiltTreeShowsNothingOfTheTreeItReplaced) {
   RefSubAnim* listNode = tree->GetChild(3) ? tree->GetChild(3)->GetChild(1) : nullptr;
   ASSERT_NE(listNode, nullptr);
   EXPECT_EQ(listNode->GetAnim(), list);
-  ASSERT_GE(listNode->NumNames(), 2);
+  ASSERT_GE(record->NumSubAnimTreeNames(*listNode), 2);
   EXPECT_EQ(record->GetSubAnimTreeName(*listNode, 1), L"Original");
 }
 
@@ -256,7 +256,8 @@ public:
 std::string TreeText(RefBase* record, RefSubAnim* node) {
   if (!node) return "-";
   std::string text = std::to_string(Animatable::GetHandleByAnim(node->GetAnim())) + "(";
-  for (int i = 0; i < node->NumNames(); ++i) text += record->GetSubAnimTreeName(*node, i).ToUTF8() + ";";
+  for (int i = 0; i < record->NumSubAnimTreeNames(*node); ++i)
+    text += record->GetSubAnimTreeName(*node, i).ToUTF8() + ";";
   for (int i = 0; i < node->NumChildren(); ++i) text += TreeText(record, node->GetChild(i)) + " ";
   return text + ")";
 }
