@@ -1,4 +1,4 @@
-// print, format, assert, getCurrentException, color, append.
+// print, format, assert, getCurrentException, color, append, timeStamp.
 #include "FileStream.h"
 #include "Listener.h"
 #include "ScriptBuiltins.h"
@@ -6,6 +6,8 @@
 #include "ScriptGlobals.h"
 #include "ScriptInterp.h"
 #include "core/WStr.h"
+
+#include <chrono>
 
 namespace {
 
@@ -18,6 +20,14 @@ void Emit(const ScriptArgs& args, std::wstring_view fn, const std::wstring& text
 } // namespace
 
 void InstallCoreBuiltins() {
+  // Milliseconds since midnight (UTC): scripts time their own steps with it.
+  RegisterScriptFunction(L"timeStamp", [](ScriptArgs& args) {
+    args.CheckCount(L"timeStamp", 0);
+    using namespace std::chrono;
+    const auto now = duration_cast<milliseconds>(system_clock::now().time_since_epoch());
+    return ScriptValue(static_cast<int>(now.count() % duration_cast<milliseconds>(days(1)).count()));
+  });
+
   RegisterScriptFunction(L"print", [](ScriptArgs& args) {
     args.CheckCount(L"print", 1);
     Emit(args, L"print", args.positional[0].Repr() + L"\n");
