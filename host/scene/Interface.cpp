@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -37,6 +38,18 @@ public:
 private:
   ReferenceTarget* target_;
 };
+
+// The number n when digits are n as a unique name's numbering writes it
+// (%03u: three digits at least, no other leading zero).
+bool ParseNumbering(std::wstring_view digits, unsigned& n) {
+  if (digits.size() < 3 || digits.size() > 9 || (digits.size() > 3 && digits[0] == L'0')) return false;
+  n = 0;
+  for (wchar_t c : digits) {
+    if (c < L'0' || c > L'9') return false;
+    n = n * 10 + static_cast<unsigned>(c - L'0');
+  }
+  return true;
+}
 
 // Depth-first, parents before children; answers false when visit stopped.
 bool Walk(INode* node, const std::function<bool(INode*)>& visit) {
@@ -209,16 +222,30 @@ INode* Interface::GetINodeByName(const MCHAR* name) {
 }
 
 void Interface::MakeNameUnique(MSTR& name) {
-  if (!GetINodeByName(name.data())) return;
-  std::wstring stem = name.str();
-  while (!stem.empty() && stem.back() >= L'0' && stem.back() <= L'9') stem.pop_back();
-  for (unsigned n = 1;; ++n) {
-    const MSTR candidate(FormatWide(L"%ls%03u", stem.c_str(), n));
-    if (!GetINodeByName(candidate.data())) {
-      name = candidate;
-      return;
+  // One walk learns whether the name is taken and which numbers after its
+  // stem are: a walk for each number tried made naming the n-th copy of a
+  // name cost n walks.
+  const std::wstring_view wanted(name.data());
+  std::wstring_view stem = wanted;
+  while (!stem.empty() && stem.back() >= L'0' && stem.back() <= L'9') stem.remove_suffix(1);
+  bool taken = false;
+  std::vector<unsigned> used;
+  Walk(root_, [&](INode* node) {
+    const MCHAR* other = node->GetName();
+    const std::wstring_view view(other ? other : L"");
+    if (view == wanted) taken = true;
+    if (view.size() > stem.size() && view.substr(0, stem.size()) == stem) {
+      unsigned n = 0;
+      if (ParseNumbering(view.substr(stem.size()), n)) used.push_back(n);
     }
-  }
+    return true;
+  });
+  if (!taken) return;
+  std::sort(used.begin(), used.end());
+  unsigned n = 1;
+  for (unsigned u : used)
+    if (u == n) ++n;
+  name = MSTR(FormatWide(L"%ls%03u", std::wstring(stem).c_str(), n));
 }
 
 INode* Interface::GetINodeByHandle(ULONG handle) {

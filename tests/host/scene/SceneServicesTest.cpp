@@ -58,6 +58,33 @@ TEST_F(SceneTest, LookUpsAndTheWalkGoDepthFirst) {
   EXPECT_EQ(a->GetChildNode(-1), nullptr);
 }
 
+TEST_F(SceneTest, AUniqueNameTakesTheFirstFreeNumberAfterItsStem) {
+  // Each case has a stem of its own, so the cases share one scene.
+  struct Case {
+    std::vector<const wchar_t*> scene;
+    const wchar_t* wanted;
+    const wchar_t* unique;
+  };
+  const Case cases[] = {
+      {{}, L"Free", L"Free"},
+      {{L"Box"}, L"Box", L"Box001"},
+      {{L"Cone", L"Cone001", L"Cone002"}, L"Cone", L"Cone003"},
+      {{L"Tube001", L"Tube003"}, L"Tube001", L"Tube002"},
+      // Only numbers written as the numbering writes them are taken.
+      {{L"Pipe7", L"Pipe0001", L"Pipe01", L"Pipe1000"}, L"Pipe7", L"Pipe001"},
+      {{L"Torus", L"Torus001", L"Torus1000"}, L"Torus", L"Torus002"},
+      {{L"123"}, L"123", L"001"},
+  };
+  INode* parent = MakeNode(L"Parent");
+  for (const Case& c : cases) {
+    // Children count as the top level does.
+    for (const wchar_t* name : c.scene) parent->AttachChild(MakeNode(name));
+    MSTR name(c.wanted);
+    ip->MakeNameUnique(name);
+    EXPECT_EQ(name, MSTR(c.unique)) << MSTR(c.wanted).ToUTF8();
+  }
+}
+
 TEST_F(SceneTest, RenamingTellsDependentsAndBroadcasts) {
   INode* node = MakeNode(L"Old");
   NodeWatcher watcher(node);
