@@ -87,7 +87,7 @@ int RefSubAnimTree::AppendChild(int node, const PathParent& level) {
 
 void RefSubAnimTree::AppendName(int node, const WStr& name) {
   // Only a node that reserved room for its children keeps names.
-  auto* list = const_cast<NameList*>(NamesOf(node));
+  NameList* list = NamesOf(node);
   assert(Node(node).keepsNames_ && list && list->names.size() < list->names.capacity());
   list->names.push_back(name);
 }

@@ -18,6 +18,7 @@
 #include "core/WStr.h"
 
 #include <cassert>
+#include <utility>
 #include <vector>
 
 class Animatable;
@@ -95,6 +96,12 @@ public:
   // throws MaxSDK::OutOfRangeException.
   const WStr& GetName(const RefSubAnim& node, int i) const;
 
+  // The names of one node that keeps them, in the order of its children.
+  struct NameList {
+    int node;
+    std::vector<WStr> names;
+  };
+
   // Blocks a build may borrow. Records rebuild their trees by the thousand
   // in a row (one for every merged node), and a table grown from nothing
   // through every doubling cost a few blocks per tree. BeginBuild empties
@@ -103,11 +110,6 @@ public:
   // from before, when they are large enough) and gives the borrowed blocks
   // back to room, emptied (without blocks for the copies, the table keeps
   // the borrowed ones). The nodes stay this table's throughout.
-  // The names of one node that keeps them, in the order of its children.
-  struct NameList {
-    int node;
-    std::vector<WStr> names;
-  };
   struct Room {
     std::vector<RefSubAnim> nodes;
     std::vector<NameList> names;
@@ -134,6 +136,7 @@ private:
   // few (one for each node that keeps names), and the latest made is the
   // likeliest asked.
   const NameList* NamesOf(int node) const;
+  NameList* NamesOf(int node) { return const_cast<NameList*>(std::as_const(*this).NamesOf(node)); }
 
   std::vector<RefSubAnim> nodes_;
   std::vector<NameList> names_;
