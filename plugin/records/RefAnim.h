@@ -309,6 +309,12 @@ private:
   // answered from them.
   BOOL IsLocDepAt(ReferenceTarget* target, LocDepCache& answers);
 
+  // Read when the record resolves, compares or saves its path, never when it
+  // collects: it comes first, so that the members every collect reads (the
+  // owner, its link, the animatable, the override byte) lie together after
+  // it. The unload's collect meets each record cold, in a scene far larger
+  // than the cache, so each line they spread over costs it a miss.
+  PackedPath path_;
   ReferenceMaker* owner_ = nullptr;
   // owner_ as the record-owning interface: given with the owner when its type
   // tells it, else found at the first question after the owner is set.
@@ -317,7 +323,6 @@ private:
   // more often than they ask, so setting a plain maker finds nothing.
   RefAnimOwner* ownerLink_ = nullptr;
   ReferenceTarget* anim_ = nullptr;
-  PackedPath path_;
   BOOL forceApply_ = FALSE;
   int lastStep_ = -1;
   // The operation stamp of the reset that last re-made this record; not saved.
