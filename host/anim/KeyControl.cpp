@@ -87,10 +87,11 @@ void KeyControl<Traits>::GetClassName(MSTR& s, bool /*localized*/) {
 
 template <class Traits>
 typename KeyControl<Traits>::Value KeyControl<Traits>::ValueAt(TimeValue t) const {
-  if (keys_.empty()) return constant_;
-  if (t <= keys_.front().time) return keys_.front().value;
-  if (t >= keys_.back().time) return keys_.back().value;
-  auto next = std::find_if(keys_.begin(), keys_.end(), [t](const Key& k) { return k.time >= t; });
+  if (!keys_) return constant_;
+  const std::vector<Key>& keys = *keys_;
+  if (t <= keys.front().time) return keys.front().value;
+  if (t >= keys.back().time) return keys.back().value;
+  auto next = std::find_if(keys.begin(), keys.end(), [t](const Key& k) { return k.time >= t; });
   auto prev = next - 1;
   if (next->time == t) return next->value;
   const float u = static_cast<float>(t - prev->time) / static_cast<float>(next->time - prev->time);
@@ -100,7 +101,7 @@ typename KeyControl<Traits>::Value KeyControl<Traits>::ValueAt(TimeValue t) cons
 template <class Traits>
 void KeyControl<Traits>::PutState(const State& s) {
   constant_ = s.constant;
-  keys_ = s.keys;
+  PutKeys(s.keys);
   // A value change goes out with part id 0, which a transform controller
   // passes on unchanged.
   NotifyDependents(FOREVER, 0, REFMSG_CHANGE);
@@ -150,10 +151,11 @@ void KeyControl<Traits>::GetValue(TimeValue t, void* val, Interval& valid, GetSe
   Value& out = *static_cast<Value*>(val);
   const Value own = ValueAt(t);
   out = method == CTRL_RELATIVE ? Traits::Compose(own, out) : own;
-  if (keys_.empty()) return;
+  if (!keys_) return;
+  const std::vector<Key>& keys = *keys_;
   Interval holds;
-  if (t <= keys_.front().time) holds.Set(TIME_NegInfinity, keys_.front().time);
-  else if (t >= keys_.back().time) holds.Set(keys_.back().time, TIME_PosInfinity);
+  if (t <= keys.front().time) holds.Set(TIME_NegInfinity, keys.front().time);
+  else if (t >= keys.back().time) holds.Set(keys.back().time, TIME_PosInfinity);
   else holds.Set(t, t);
   valid &= holds;
 }
@@ -189,7 +191,7 @@ template <class Traits>
 ReferenceTarget* KeyControl<Traits>::Clone(RemapDir& remap) {
   auto* copy = new KeyControl<Traits>(*kind_);
   copy->constant_ = constant_;
-  copy->keys_ = keys_;
+  copy->PutKeys(Keys());
   BaseClone(this, copy, remap);
   return copy;
 }
@@ -201,10 +203,10 @@ IOResult KeyControl<Traits>::Save(ISave* isave) {
   if (res != IO_OK) return res;
   const int count = NumKeys();
   // Most controllers hold no keys: the count alone, in one step.
-  if (keys_.empty()) return isave->WriteChunk(kKeysChunk, &count, sizeof count);
+  if (!keys_) return isave->WriteChunk(kKeysChunk, &count, sizeof count);
   isave->BeginChunk(kKeysChunk);
   res = isave->Write(&count, sizeof count, &nb);
-  for (const Key& k : keys_) {
+  for (const Key& k : *keys_) {
     if (res == IO_OK) res = isave->Write(&k.time, sizeof k.time, &nb);
     if (res == IO_OK) res = isave->Write(&k.value, sizeof k.value, &nb);
   }
@@ -235,7 +237,7 @@ IOResult KeyControl<Traits>::Load(ILoad* iload) {
         keys.push_back(k);
       }
       if (res != IO_OK) return res;
-      keys_ = std::move(keys);
+      PutKeys(std::move(keys));
     }
     res = iload->CloseChunk();
     if (res != IO_OK) return res;

@@ -20,6 +20,7 @@
 #include "Control.h"
 #include "KeyControlTraits.h"
 
+#include <memory>
 #include <vector>
 
 // The identity of one key controller class.
@@ -67,10 +68,10 @@ public:
   BOOL IsReplaceable() override { return TRUE; }
   BOOL CanCopyAnim() override { return TRUE; }
 
-  int NumKeys() const { return static_cast<int>(keys_.size()); }
+  int NumKeys() const { return static_cast<int>(Keys().size()); }
   // Keys in time order; the index must be below NumKeys.
-  TimeValue GetKeyTime(int i) const { return keys_.at(static_cast<std::size_t>(i)).time; }
-  Value GetKeyValue(int i) const { return keys_.at(static_cast<std::size_t>(i)).value; }
+  TimeValue GetKeyTime(int i) const { return Keys().at(static_cast<std::size_t>(i)).time; }
+  Value GetKeyValue(int i) const { return Keys().at(static_cast<std::size_t>(i)).value; }
   // Sets the key at t, making it when there is none (undoable).
   void SetKey(TimeValue t, const Value& v);
   // Removes key i; an index outside the keys does nothing (undoable).
@@ -99,17 +100,31 @@ public:
     std::vector<Key> keys;
     bool operator==(const State&) const = default;
   };
-  State Snapshot() const { return State{constant_, keys_}; }
+  State Snapshot() const { return State{constant_, Keys()}; }
   // Puts a state in place and tells the dependents (the undo records' way).
   void PutState(const State& s);
 
 private:
   // Records the state before a change and makes it, then tells.
   void Change(const State& next);
+  // The keys, none while the controller has no list of them.
+  const std::vector<Key>& Keys() const {
+    static const std::vector<Key> none;
+    return keys_ ? *keys_ : none;
+  }
+  // Keeps a list only for keys there are.
+  void PutKeys(std::vector<Key> keys) {
+    if (keys.empty()) keys_.reset();
+    else if (keys_) *keys_ = std::move(keys);
+    else keys_ = std::make_unique<std::vector<Key>>(std::move(keys));
+  }
 
   const KeyControlKind* kind_;
   Value constant_;
-  std::vector<Key> keys_;
+  // Behind a pointer: a scene's controllers mostly hold no keys, and an empty
+  // list in each of them (three for every node's transform) cost more than
+  // the pointer.
+  std::unique_ptr<std::vector<Key>> keys_;
 };
 
 using FloatKeyControl = KeyControl<FloatKeyTraits>;
