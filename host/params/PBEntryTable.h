@@ -3,39 +3,51 @@
 // hold no table, so every single value lives in one array made once, and
 // only a table has a list of its own. Most blocks have a few parameters,
 // whose array then lies in the table itself: a block read or made takes no
-// block of its own for its values. An entry stays where it is while other
-// parameters change, as long as its own table keeps its size.
+// block of its own for its values, and the lists of the others (their array
+// and their tables) are made only for a block that has them. An entry stays
+// where it is while other parameters change, as long as its own table keeps
+// its size.
 #pragma once
 
 #include "PBEntry.h"
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <vector>
 
 class PBEntryTable {
 public:
+  PBEntryTable() = default;
+  // A copied block takes copies of the entries and of the lists.
+  PBEntryTable& operator=(const PBEntryTable& other) {
+    if (this == &other) return *this;
+    inPlace_ = other.inPlace_;
+    count_ = other.count_;
+    lists_ = other.lists_ ? std::make_unique<Lists>(*other.lists_) : nullptr;
+    return *this;
+  }
   // Empties the table and makes room for params parameters (a table's
   // list is made as it is added: few blocks have one).
   void Reset(std::size_t params) {
     if (count_ > 0) inPlace_.fill(PBEntry());
     count_ = 0;
-    outside_ = {};
-    if (params > kInPlace) outside_.reserve(params);
-    tables_.clear();
+    lists_.reset();
+    if (params > kInPlace) MadeLists().outside.reserve(params);
   }
   // Adds the next parameter: a single value, made here for the caller to
   // fill in, or a table of count entries that start as entry.
   PBEntry& AddSingle() {
     ++count_;
-    if (outside_.capacity() == 0 && count_ <= kInPlace) return inPlace_[count_ - 1];
+    if ((!lists_ || lists_->outside.capacity() == 0) && count_ <= kInPlace) return inPlace_[count_ - 1];
     // More parameters than Reset made room for: the entries move outside.
-    if (outside_.empty()) outside_.assign(inPlace_.begin(), inPlace_.begin() + static_cast<std::ptrdiff_t>(count_ - 1));
-    return outside_.emplace_back();
+    std::vector<PBEntry>& outside = MadeLists().outside;
+    if (outside.empty()) outside.assign(inPlace_.begin(), inPlace_.begin() + static_cast<std::ptrdiff_t>(count_ - 1));
+    return outside.emplace_back();
   }
   void AddTable(std::size_t count, const PBEntry& entry) {
-    tables_.push_back({count_, std::vector<PBEntry>(count, entry)});
+    MadeLists().tables.push_back({count_, std::vector<PBEntry>(count, entry)});
     AddSingle();
   }
 
@@ -43,7 +55,7 @@ public:
   // A parameter's entries.
   std::span<PBEntry> operator[](std::size_t param) {
     if (std::vector<PBEntry>* table = FindTable(param)) return *table;
-    return {outside_.empty() ? &inPlace_[param] : &outside_[param], 1};
+    return {lists_ && !lists_->outside.empty() ? &lists_->outside[param] : &inPlace_[param], 1};
   }
   std::span<const PBEntry> operator[](std::size_t param) const {
     return const_cast<PBEntryTable&>(*this)[param];
@@ -59,16 +71,26 @@ private:
     std::size_t param;
     std::vector<PBEntry> entries;
   };
+  // The entries of a block of more parameters than inPlace_ holds, one per
+  // parameter (a table's is unused), and the block's tables.
+  struct Lists {
+    std::vector<PBEntry> outside;
+    std::vector<ParamTable> tables; // in parameter order
+  };
+  Lists& MadeLists() {
+    if (!lists_) lists_ = std::make_unique<Lists>();
+    return *lists_;
+  }
   std::vector<PBEntry>* FindTable(std::size_t param) {
-    for (ParamTable& t : tables_)
+    if (!lists_) return nullptr;
+    for (ParamTable& t : lists_->tables)
       if (t.param == param) return &t.entries;
     return nullptr;
   }
 
-  // One entry per parameter (a table's is unused): in inPlace_, or in
-  // outside_ for a block of more parameters.
+  // One entry per parameter (a table's is unused) unless lists_ holds them.
   std::array<PBEntry, kInPlace> inPlace_;
-  std::vector<PBEntry> outside_;
   std::size_t count_ = 0;
-  std::vector<ParamTable> tables_; // in parameter order
+  // Null for a block of few parameters and no table, as most are.
+  std::unique_ptr<Lists> lists_;
 };
