@@ -164,7 +164,11 @@ SceneFileImage Parser::Run() {
     }
   }
   FindCycles(image, backTargets);
-  // Named selection sets hold nodes of the tree only.
+  // Named selection sets and viewports hold nodes of the tree only. Most
+  // files name no node there and make no table of the tree for it.
+  const auto looksThroughNode = [](const SceneFileViewport& view) { return view.camera != -1 || view.spot != -1; };
+  const std::vector<SceneFileViewport>& views = image.scene.viewports;
+  if (image.scene.namedSelSets.empty() && std::none_of(views.begin(), views.end(), looksThroughNode)) return image;
   std::vector<char> inTree(image.objects.size(), 0);
   for (const SceneFileNode& node : image.nodes) inTree[static_cast<std::size_t>(node.object)] = 1;
   for (const SceneFileNamedSelSet& set : image.scene.namedSelSets) {

@@ -84,6 +84,37 @@ protected:
   }
 };
 
+// A file of node objects, the first alone in the node tree, with the scene
+// chunk sceneData writes.
+std::vector<BYTE> CraftSceneFile(const std::function<void(ChunkWriter&)>& sceneData, int nodeObjects = 1) {
+  using namespace SceneFileFormat;
+  ChunkWriter w;
+  w.BeginChunk(kObjectTable);
+  for (int i = 0; i < nodeObjects; ++i) {
+    w.BeginChunk(kObject);
+    w.BeginChunk(kObjectClass);
+    w.PutU32(BASENODE_CLASS_ID);
+    w.PutU32(NODE_CLASS_ID.PartA());
+    w.PutU32(NODE_CLASS_ID.PartB());
+    w.PutWString(L"Node");
+    w.EndChunk();
+    w.EndChunk();
+  }
+  w.EndChunk();
+  w.BeginChunk(kSceneData);
+  sceneData(w);
+  w.EndChunk();
+  w.BeginChunk(kNodeTree);
+  w.PutU32(1);
+  w.PutI32(0);
+  w.PutI32(-1);
+  w.EndChunk();
+  std::vector<BYTE> bytes(std::begin(kMagic), std::end(kMagic));
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(kVersion >> (8 * i)));
+  bytes.insert(bytes.end(), w.Bytes().begin(), w.Bytes().end());
+  return bytes;
+}
+
 TEST_F(SceneDataFile, AnOpenBringsBackLayersSetsAndRenderElements) {
   BuildScene();
   GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
@@ -193,32 +224,6 @@ TEST_F(SceneDataFile, AFileWithoutTheSceneChunkOpensAsBefore) {
 
 TEST_F(SceneDataFile, ABrokenSceneChunkIsRefusedBeforeTheSceneHearsOfIt) {
   using namespace SceneFileFormat;
-  // One node (object 0) with nothing else.
-  auto craft = [](const std::function<void(ChunkWriter&)>& sceneData) {
-    ChunkWriter w;
-    w.BeginChunk(kObjectTable);
-    w.BeginChunk(kObject);
-    w.BeginChunk(kObjectClass);
-    w.PutU32(BASENODE_CLASS_ID);
-    w.PutU32(NODE_CLASS_ID.PartA());
-    w.PutU32(NODE_CLASS_ID.PartB());
-    w.PutWString(L"Node");
-    w.EndChunk();
-    w.EndChunk();
-    w.EndChunk();
-    w.BeginChunk(kSceneData);
-    sceneData(w);
-    w.EndChunk();
-    w.BeginChunk(kNodeTree);
-    w.PutU32(1);
-    w.PutI32(0);
-    w.PutI32(-1);
-    w.EndChunk();
-    std::vector<BYTE> bytes(std::begin(kMagic), std::end(kMagic));
-    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<BYTE>(kVersion >> (8 * i)));
-    bytes.insert(bytes.end(), w.Bytes().begin(), w.Bytes().end());
-    return bytes;
-  };
   struct Case {
     const char* name;
     std::function<void(ChunkWriter&)> sceneData;
@@ -276,7 +281,7 @@ TEST_F(SceneDataFile, ABrokenSceneChunkIsRefusedBeforeTheSceneHearsOfIt) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteBytes(Path("bad.kvs"), craft(c.sceneData));
+    WriteBytes(Path("bad.kvs"), CraftSceneFile(c.sceneData));
     broadcasts.clear();
     try {
       GetCOREInterface()->LoadFromFile(Path("bad.kvs").c_str());
@@ -286,6 +291,49 @@ TEST_F(SceneDataFile, ABrokenSceneChunkIsRefusedBeforeTheSceneHearsOfIt) {
       EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr("chunk 0x0030"));
     }
     EXPECT_TRUE(broadcasts.empty());
+  }
+}
+
+TEST_F(SceneDataFile, SetsAndViewsHoldNodesOfTheTreeOnly) {
+  using namespace SceneFileFormat;
+  // Object 1 is a node outside the tree.
+  struct Case {
+    const char* name;
+    std::function<void(ChunkWriter&)> sceneData;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a set member",
+       [](ChunkWriter& w) {
+         w.BeginChunk(kSceneNamedSelSet);
+         w.PutWString(L"Set");
+         w.PutU32(2);
+         w.PutI32(0);
+         w.PutI32(1);
+         w.EndChunk();
+       },
+       "named selection set \"Set\" holds object 1, which is not in the node tree"},
+      {"a viewport's spot",
+       [](ChunkWriter& w) {
+         w.BeginChunk(kSceneViewports);
+         w.PutU32(2);
+         w.PutI32(-1);
+         w.PutI32(-1);
+         w.PutI32(0);
+         w.PutI32(1);
+         w.EndChunk();
+       },
+       "viewport 2 looks through object 1, which is not in the node tree"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(Path("bad.kvs"), CraftSceneFile(c.sceneData, 2));
+    try {
+      GetCOREInterface()->LoadFromFile(Path("bad.kvs").c_str());
+      ADD_FAILURE() << "a file naming a node outside its tree was read";
+    } catch (const MAXException& e) {
+      EXPECT_THAT(Narrow(e.ErrorMessage()), HasSubstr(c.expected));
+    }
   }
 }
 
