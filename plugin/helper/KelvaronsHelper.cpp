@@ -279,11 +279,6 @@ void KelvaronsHelper::RemoveNameToDelete(const MCHAR* name) {
 
 void KelvaronsHelper::RegisterRefAnim(RefAnim* record) { postLoadRefAnims.Append(1, &record); }
 
-LocDepCache& KelvaronsHelper::GetLocDepAnswers() {
-  locDepAnswers.Use(GetLocDepStamp());
-  return locDepAnswers;
-}
-
 MSTR KelvaronsHelper::GetNamePrefix() {
   return GetParamInt(PB_USE_NAME_PREFIX) ? GetHelperNodeName(this) : MSTR();
 }

@@ -133,7 +133,12 @@ public:
   void RemoveNameToDelete(const MCHAR* name) override;
   void RegisterRefAnim(RefAnim* record) override;
   int GetLocDepStamp() override { return locDepStamp; }
-  LocDepCache& GetLocDepAnswers() override;
+  // Final and inline: every record asks it on every collect, and the call
+  // through the records' interface cost more than the answer it led to.
+  LocDepCache& GetLocDepAnswers() final {
+    locDepAnswers.Use(GetLocDepStamp());
+    return locDepAnswers;
+  }
   MSTR GetNamePrefix() override;
   BOOL IsNested() override;
   BOOL GetPersistRef() override;

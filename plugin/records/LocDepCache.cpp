@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-void LocDepCache::Use(int stamp) {
-  if (stamp == stamp_) return;
+void LocDepCache::Restamp(int stamp) {
   // Pages left untouched by the stamp ending hold handles no collect asks
   // about any more (their animatables are gone, most likely).
   for (std::unique_ptr<Page>& page : pages_)

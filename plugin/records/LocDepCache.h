@@ -25,7 +25,10 @@
 class LocDepCache {
 public:
   // Makes the answers hold for stamp: those of another stamp are dropped.
-  void Use(int stamp);
+  // Nearly always the stamp in use already.
+  void Use(int stamp) {
+    if (stamp != stamp_) Restamp(stamp);
+  }
   // The answer held for the animatable of handle: 0 or 1, or -1 when none.
   int Find(AnimHandle handle) const {
     const Page* page = CurrentPage(handle);
@@ -62,6 +65,7 @@ private:
     if (!page) page = &Renew(handle / kPageSize);
     return page->entries[handle % kPageSize];
   }
+  void Restamp(int stamp);
   // The page at index, made or emptied for the current stamp.
   Page& Renew(std::size_t at);
 

@@ -4,6 +4,7 @@
 #include "records/RefAnim.h"
 
 #include "entry/ClassIds.h"
+#include "helper/KelvaronsHelper.h"
 #include "objects/ICustAttribContainer.h"
 #include "records/LocDepCache.h"
 #include "records/PathByNumberRestore.h"
@@ -41,7 +42,9 @@ BOOL RefAnim::IsLocDep(Animatable* anim) {
   if (anim && anim == anim_) target = anim_->IsRefMaker() && anim_->IsRefTarget() ? anim_ : nullptr;
   else target = AsRefTarget(anim);
   if (!target) return FALSE;
-  if (RefAnimHelperLink* helper = HelperLink()) return IsLocDepAt(target, helper->GetLocDepAnswers());
+  // The helper's own type, not its records' interface: its answers are
+  // reached without a call.
+  if (KelvaronsHelper* helper = GetHelper()) return IsLocDepAt(target, helper->GetLocDepAnswers());
   // Without a helper nothing is kept beyond the question; its walk still
   // needs answers of its own to end where dependents form a cycle.
   LocDepCache answers;
