@@ -5,27 +5,22 @@
 
 namespace {
 
-template <class Record, class Word>
-void SetBits(Animatable* owner, Word* word, Word mask, int on, int hold) {
-  if (hold && theHold.Holding()) theHold.Put(new Record(owner, word, mask));
-  if (on) *word = static_cast<Word>(*word | mask);
-  else *word = static_cast<Word>(*word & static_cast<Word>(~mask));
+template <class Record, class Word> void PutRestore(Animatable* owner, Word* word, Word mask) {
+  if (theHold.Holding()) theHold.Put(new Record(owner, word, mask));
 }
 
 } // namespace
 
-void SetFlagBits8(Animatable* owner, BYTE* word, DWORD mask, int on, int hold) {
-  SetBits<CharFlagRestore>(owner, word, static_cast<BYTE>(mask), on, hold);
+void HoldFlagBits8(Animatable* owner, BYTE* word, DWORD mask) {
+  PutRestore<CharFlagRestore>(owner, word, static_cast<BYTE>(mask));
 }
 
-void SetFlagBits16(Animatable* owner, USHORT* word, DWORD mask, int on, int hold) {
-  SetBits<ShortFlagRestore>(owner, word, static_cast<USHORT>(mask), on, hold);
+void HoldFlagBits16(Animatable* owner, USHORT* word, DWORD mask) {
+  PutRestore<ShortFlagRestore>(owner, word, static_cast<USHORT>(mask));
 }
 
-void SetFlagBits32(Animatable* owner, DWORD* word, DWORD mask, int on, int hold) {
-  SetBits<LongFlagRestore>(owner, word, mask, on, hold);
-}
+void HoldFlagBits32(Animatable* owner, DWORD* word, DWORD mask) { PutRestore<LongFlagRestore>(owner, word, mask); }
 
-void SetFlagBits64(Animatable* owner, std::uint64_t* word, std::uint64_t mask, int on, int hold) {
-  SetBits<LongLongFlagRestore>(owner, word, mask, on, hold);
+void HoldFlagBits64(Animatable* owner, std::uint64_t* word, std::uint64_t mask) {
+  PutRestore<LongLongFlagRestore>(owner, word, mask);
 }
