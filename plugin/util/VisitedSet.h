@@ -2,12 +2,16 @@
 // already. Most walks meet a handful of objects (a node, its object, a
 // level or two of its stack), so the first ones are kept in place and
 // searched, and the walk allocates nothing; past that a hash set takes
-// over, so that large graphs stay linear. Used by the node records'
-// searches of the scene's dependents (SharedModStacks.cpp).
+// over, so that large graphs stay linear. The hash set is made only then,
+// and the places are written before they are read: a walk of a few objects
+// pays neither a set's making and emptying nor the zeroing of every place.
+// Used by the node records' searches of the scene's dependents
+// (SharedModStacks.cpp).
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <unordered_set>
 
 template <class T, std::size_t InPlace = 16>
@@ -15,20 +19,21 @@ class VisitedSet {
 public:
   // Adds item; answers whether it was not in the set yet.
   bool Insert(T* item) {
-    if (hashed_.empty()) {
+    if (!hashed_) {
       for (std::size_t i = 0; i < count_; ++i)
         if (inPlace_[i] == item) return false;
       if (count_ < InPlace) {
         inPlace_[count_++] = item;
         return true;
       }
-      hashed_.insert(inPlace_.begin(), inPlace_.end());
+      hashed_ = std::make_unique<std::unordered_set<T*>>(inPlace_.begin(), inPlace_.end());
     }
-    return hashed_.insert(item).second;
+    return hashed_->insert(item).second;
   }
 
 private:
-  std::array<T*, InPlace> inPlace_{};
+  // The first count_ are the objects met; the rest is not written yet.
+  std::array<T*, InPlace> inPlace_;
   std::size_t count_ = 0;
-  std::unordered_set<T*> hashed_;
+  std::unique_ptr<std::unordered_set<T*>> hashed_;
 };
