@@ -87,11 +87,11 @@ INode* NodeHandles::Find(ULONG handle) {
 void INode::GetClassName(MSTR& s, bool /*localized*/) { s = L"Node"; }
 
 void INode::SetName(const MCHAR* s) {
-  const MSTR newName(s);
+  MSTR newName(s);
   if (newName == name_) return;
   const MSTR oldName = name_;
   if (theHold.Holding()) theHold.Put(new NodeNameRestore(this, oldName));
-  name_ = newName;
+  PutName(std::move(newName));
   NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE);
   if (inScene_) {
     NameChange change{oldName.data(), name_.data(), this};
@@ -151,6 +151,46 @@ void INode::InsertUnder(INode* parent, int at) {
     for (INode* up = parent; up && up->goesWhole_; up = up->parent_) up->goesWhole_ = false;
   parent_ = parent;
   parent->children_.Insert(this, at);
+  Interface* ip = GetCOREInterface();
+  const bool listed = parent->nameSlot_ >= 0 || parent == ip->root_;
+  if (listed == (nameSlot_ >= 0)) return;
+  if (listed) ip->names_.AddTree(this);
+  else ip->names_.RemoveTree(this);
+}
+
+void INode::TakeOutOfTree() {
+  if (nameSlot_ >= 0) GetCOREInterface()->names_.RemoveTree(this);
+  RemoveFromParent();
+  parent_ = nullptr;
+  inScene_ = false;
+}
+
+void INode::PutName(MSTR name) {
+  if (nameSlot_ < 0) {
+    name_ = std::move(name);
+    return;
+  }
+  NodeNames& names = GetCOREInterface()->names_;
+  names.Remove(this);
+  name_ = std::move(name);
+  names.Add(this);
+}
+
+bool INode::Before(INode* a, INode* b) {
+  int depthA = 0;
+  int depthB = 0;
+  for (INode* up = a->parent_; up; up = up->parent_) ++depthA;
+  for (INode* up = b->parent_; up; up = up->parent_) ++depthB;
+  for (int d = depthA; d > depthB; --d) a = a->parent_;
+  for (int d = depthB; d > depthA; --d) b = b->parent_;
+  // One was the other's ancestor.
+  if (a == b) return depthA < depthB;
+  while (a->parent_ != b->parent_) {
+    a = a->parent_;
+    b = b->parent_;
+  }
+  // Slots keep their order among siblings, holes and room included.
+  return a->siblingSlot_ < b->siblingSlot_;
 }
 
 IDerivedObject* INode::GetWSMDerivedObject() {
@@ -327,7 +367,7 @@ IOResult INode::Load(ILoad* iload) {
       wchar_t* name = nullptr;
       res = iload->ReadWStringChunk(&name);
       if (res != IO_OK) return res;
-      name_ = name;
+      PutName(MSTR(name));
     } else {
       bool known = false;
       res = LoadNodeProperty(iload, id, props_, known);

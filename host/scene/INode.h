@@ -19,6 +19,7 @@
 #include "refs/ReferenceTarget.h"
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 class Object;
@@ -356,12 +357,24 @@ private:
   friend class NodeInterfaces;
   friend class NodePropertiesRestore;
   friend class SceneXRefs;
+  friend class NodeNames;
 
   explicit INode(bool isRoot);
   // Unlinks this node from its parent's children (the parent stays set).
   void RemoveFromParent();
-  // Links this node as a child of parent at position at (-1: last).
+  // Links this node as a child of parent at position at (-1: last). The
+  // scene's name index follows the node and its subtree when they come
+  // below the scene root or leave it for another tree.
   void InsertUnder(INode* parent, int at);
+  // Takes the node, with its subtree, out of the scene's tree (and its name
+  // index): no parent, IsInScene false.
+  void TakeOutOfTree();
+  // Gives the node name, filing it again in the name index when it is there.
+  void PutName(MSTR name);
+  std::wstring_view NameView() const { return {name_.data(), static_cast<std::size_t>(name_.Length())}; }
+  // Whether a comes before b in a walk of the tree they share: an ancestor
+  // before its descendants, else as their branches stand among siblings.
+  static bool Before(INode* a, INode* b);
   // The node's position among its parent's children (-1 without a parent).
   int IndexInParent();
   bool IsAncestorOf(INode* node);
@@ -402,6 +415,9 @@ private:
   // Interface's selection (-1: in none); see SlotList.
   int siblingSlot_ = -1;
   int selectionSlot_ = -1;
+  // The node's place in the scene's name index (NodeNames); -1 when it is
+  // not there.
+  int nameSlot_ = -1;
   struct SiblingSlot {
     static int& Of(INode* node) { return node->siblingSlot_; }
   };

@@ -39,18 +39,6 @@ private:
   ReferenceTarget* target_;
 };
 
-// The number n when digits are n as a unique name's numbering writes it
-// (%03u: three digits at least, no other leading zero).
-bool ParseNumbering(std::wstring_view digits, unsigned& n) {
-  if (digits.size() < 3 || digits.size() > 9 || (digits.size() > 3 && digits[0] == L'0')) return false;
-  n = 0;
-  for (wchar_t c : digits) {
-    if (c < L'0' || c > L'9') return false;
-    n = n * 10 + static_cast<unsigned>(c - L'0');
-  }
-  return true;
-}
-
 // Depth-first, parents before children; answers false when visit stopped.
 bool Walk(INode* node, const std::function<bool(INode*)>& visit) {
   for (int i = 0; i < node->NumberOfChildren(); ++i) {
@@ -131,7 +119,7 @@ INode* Interface::CreateObjectNode(Object* obj) {
     node->SetObjectRef(obj);
     MSTR name;
     obj->InitNodeName(name);
-    node->name_ = name;
+    node->PutName(std::move(name));
   }
   if (holding) theHold.Put(new NodeCreatedRestore(node));
   BroadcastNotification(NOTIFY_NODE_CREATED, node);
@@ -180,9 +168,7 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
     INode* child = node->GetChildNode(0);
     root_->Reparent(child, t, keepChildTM && !child->goesWhole_);
   }
-  node->RemoveFromParent();
-  node->parent_ = nullptr;
-  node->inScene_ = false;
+  node->TakeOutOfTree();
 
   node->DeleteAllRefsFromMe();
   node->NotifyDependents(FOREVER, PART_ALL, REFMSG_TARGET_DELETED, 0, FALSE);
@@ -210,42 +196,14 @@ void Interface::FreeNode(INode* node) {
   node->DeleteThis();
 }
 
-INode* Interface::GetINodeByName(const MCHAR* name) {
-  if (!name) return nullptr;
-  const MSTR wanted(name);
-  INode* found = nullptr;
-  Walk(root_, [&](INode* node) {
-    if (wanted == node->GetName()) found = node;
-    return found == nullptr;
-  });
-  return found;
-}
+INode* Interface::GetINodeByName(const MCHAR* name) { return name ? names_.First(name) : nullptr; }
 
 void Interface::MakeNameUnique(MSTR& name) {
-  // One walk learns whether the name is taken and which numbers after its
-  // stem are: a walk for each number tried made naming the n-th copy of a
-  // name cost n walks.
   const std::wstring_view wanted(name.data());
+  if (!names_.Holds(wanted)) return;
   std::wstring_view stem = wanted;
   while (!stem.empty() && stem.back() >= L'0' && stem.back() <= L'9') stem.remove_suffix(1);
-  bool taken = false;
-  std::vector<unsigned> used;
-  Walk(root_, [&](INode* node) {
-    const MCHAR* other = node->GetName();
-    const std::wstring_view view(other ? other : L"");
-    if (view == wanted) taken = true;
-    if (view.size() > stem.size() && view.substr(0, stem.size()) == stem) {
-      unsigned n = 0;
-      if (ParseNumbering(view.substr(stem.size()), n)) used.push_back(n);
-    }
-    return true;
-  });
-  if (!taken) return;
-  std::sort(used.begin(), used.end());
-  unsigned n = 1;
-  for (unsigned u : used)
-    if (u == n) ++n;
-  name = MSTR(FormatWide(L"%ls%03u", std::wstring(stem).c_str(), n));
+  name = MSTR(FormatWide(L"%ls%03u", std::wstring(stem).c_str(), names_.FirstFree(stem)));
 }
 
 INode* Interface::GetINodeByHandle(ULONG handle) {
@@ -275,9 +233,7 @@ void Interface::ResetScene() {
   // Children before parents, each taken out of the tree before it goes.
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) {
     INode* node = *it;
-    node->RemoveFromParent();
-    node->parent_ = nullptr;
-    node->inScene_ = false;
+    node->TakeOutOfTree();
     FreeNode(node);
   }
   GetCOREInterface13()->GetLayerManager()->Reset();

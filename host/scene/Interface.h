@@ -8,6 +8,7 @@
 #include "core/Tab.h"
 #include "core/WStr.h"
 #include "NodeClone.h"
+#include "NodeNames.h"
 #include "SlotList.h"
 
 #include <functional>
@@ -314,6 +315,8 @@ private:
   };
 
   INode* root_;
+  // The nodes below the root by name (INode keeps it current).
+  NodeNames names_;
   TimeValue time_ = 0;
   // In the order the nodes were selected; a node knows its place, so taking
   // a deleted node out costs no search.

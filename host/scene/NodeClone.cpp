@@ -64,7 +64,7 @@ bool Interface::CloneNodes(INodeTab& nodes, const Point3& offset, bool expandHie
       INode* copy = copies[static_cast<int>(i)];
       MSTR name(source->GetName());
       MakeNameUnique(name);
-      copy->name_ = name;
+      copy->PutName(std::move(name));
       // Every property (display, render, user properties, ...); the
       // selection is the scene's and stays with the original.
       copy->props_ = source->props_;

@@ -93,9 +93,7 @@ void NodePresenceRestore::TakeOut(INode* node) {
   node_ = node;
   parent_ = Animatable::GetHandleByAnim(node->GetParentNode());
   index_ = node->IndexInParent();
-  node->RemoveFromParent();
-  node->parent_ = nullptr;
-  node->inScene_ = false;
+  node->TakeOutOfTree();
   out_ = true;
 }
 
@@ -156,6 +154,6 @@ void NodeNameRestore::Redo() { Put(after_); }
 void NodeNameRestore::Put(const MSTR& name) {
   INode* node = NodeOf(node_);
   if (!node) return;
-  node->name_ = name;
+  node->PutName(name);
   node->NotifyDependents(FOREVER, PART_ALL, REFMSG_NODE_NAMECHANGE);
 }

@@ -67,9 +67,7 @@ void SceneXRefs::FreeTree(INode* tree) {
   std::vector<INode*> nodes;
   PostOrder(tree, nodes);
   for (INode* node : nodes) {
-    node->RemoveFromParent();
-    node->parent_ = nullptr;
-    node->inScene_ = false;
+    node->TakeOutOfTree();
     Interface::FreeNode(node);
   }
   tree->DeleteAllRefsFromMe();
