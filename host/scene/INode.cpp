@@ -152,6 +152,7 @@ void INode::InsertUnder(INode* parent, int at) {
   parent_ = parent;
   parent->children_.Insert(this, at);
   Interface* ip = GetCOREInterface();
+  if (!ip->names_.Kept()) return;
   const bool listed = parent->nameSlot_ >= 0 || parent == ip->root_;
   if (listed == (nameSlot_ >= 0)) return;
   if (listed) ip->names_.AddTree(this);

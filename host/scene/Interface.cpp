@@ -196,9 +196,14 @@ void Interface::FreeNode(INode* node) {
   node->DeleteThis();
 }
 
-INode* Interface::GetINodeByName(const MCHAR* name) { return name ? names_.First(name) : nullptr; }
+INode* Interface::GetINodeByName(const MCHAR* name) {
+  if (!name) return nullptr;
+  names_.Keep(root_);
+  return names_.First(name);
+}
 
 void Interface::MakeNameUnique(MSTR& name) {
+  names_.Keep(root_);
   const std::wstring_view wanted(name.data());
   if (!names_.Holds(wanted)) return;
   std::wstring_view stem = wanted;

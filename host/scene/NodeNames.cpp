@@ -28,6 +28,12 @@ bool SplitNumbered(std::wstring_view name, std::wstring_view& stem, unsigned& n)
 
 } // namespace
 
+void NodeNames::Keep(INode* root) {
+  if (kept_) return;
+  kept_ = true;
+  root->children_.ForEach([&](INode* child) { AddTree(child); });
+}
+
 void NodeNames::AddTree(INode* node) {
   Add(node);
   node->children_.ForEach([&](INode* child) { AddTree(child); });
@@ -36,6 +42,9 @@ void NodeNames::AddTree(INode* node) {
 void NodeNames::RemoveTree(INode* node) {
   Remove(node);
   node->children_.ForEach([&](INode* child) { RemoveTree(child); });
+  // The scene is empty: the next question by name makes the index again.
+  // (A rename empties it for a moment too, but files its node again.)
+  if (used_ == 0) kept_ = false;
 }
 
 void NodeNames::Add(INode* node) {

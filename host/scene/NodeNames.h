@@ -4,6 +4,9 @@
 // being read from a file, not one under an external-reference tree): a node
 // comes and goes with its place in the tree (INode::InsertUnder,
 // INode::TakeOutOfTree) and is filed again when renamed (INode::PutName).
+// The index is kept from the first question by name until the scene is
+// empty: merges and deletions in a session that never asks for a node by
+// name (the reload of a reference does not) pay nothing for it.
 //
 // For each stem it also keeps the numbers that nodes named "<stem><number>"
 // use (the number written as a unique name writes it), in runs of
@@ -35,6 +38,11 @@ public:
   // Files node (held by none) under its name; Remove takes it out (held).
   void Add(INode* node);
   void Remove(INode* node);
+
+  // Whether the index is kept; Keep files every node below root when it is
+  // not kept yet.
+  bool Kept() const { return kept_; }
+  void Keep(INode* root);
 
   // The node named name that a walk of the scene meets first (depth first,
   // parents before children, children in order); null when none.
@@ -83,6 +91,7 @@ private:
   // full: a node filed allocates nothing once the table has grown.
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
+  bool kept_ = false;
   bool numbersKept_ = false;
   std::unordered_map<std::wstring, Runs, StemHash, std::equal_to<>> runs_;
 };

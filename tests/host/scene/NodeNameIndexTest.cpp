@@ -160,6 +160,16 @@ TEST_F(NodeNameIndexTest, MergesOpensAndResetsRefillTheIndex) {
   EXPECT_EQ(Unique(L"Door001"), MSTR(L"Door001"));
   MakeNode(L"Door001");
   EXPECT_EQ(Unique(L"Door001"), MSTR(L"Door002")) << "the numbers of the scene after the reset";
+
+  // The last node gone, the index is dropped and made again by the next
+  // question: nodes that came and were renamed meanwhile are found.
+  ip->DeleteNode(Root()->GetChildNode(0));
+  INode* gate = MakeNode(L"Gate");
+  ip->MergeFromFile(file.wstring().c_str());
+  gate->SetName(L"Door001");
+  check("made again after the scene was empty");
+  EXPECT_EQ(ip->GetINodeByName(L"Door001"), gate);
+  EXPECT_EQ(Unique(L"Door001"), MSTR(L"Door002"));
 }
 
 } // namespace
