@@ -115,6 +115,13 @@ std::vector<BYTE> CraftSceneFile(const std::function<void(ChunkWriter&)>& sceneD
   return bytes;
 }
 
+// A scene chunk a file must be refused for, and what the refusal says.
+struct RefusedFileCase {
+  const char* name;
+  std::function<void(ChunkWriter&)> sceneData;
+  const char* expected;
+};
+
 TEST_F(SceneDataFile, AnOpenBringsBackLayersSetsAndRenderElements) {
   BuildScene();
   GetCOREInterface()->SaveToFile(Path("scene.kvs").c_str());
@@ -224,12 +231,7 @@ TEST_F(SceneDataFile, AFileWithoutTheSceneChunkOpensAsBefore) {
 
 TEST_F(SceneDataFile, ABrokenSceneChunkIsRefusedBeforeTheSceneHearsOfIt) {
   using namespace SceneFileFormat;
-  struct Case {
-    const char* name;
-    std::function<void(ChunkWriter&)> sceneData;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const RefusedFileCase cases[] = {
       {"layer out of range",
        [](ChunkWriter& w) {
          w.BeginChunk(kSceneLayers);
@@ -279,7 +281,7 @@ TEST_F(SceneDataFile, ABrokenSceneChunkIsRefusedBeforeTheSceneHearsOfIt) {
        },
        "1073741824 viewports do not fit in the chunk"},
   };
-  for (const Case& c : cases) {
+  for (const RefusedFileCase& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(Path("bad.kvs"), CraftSceneFile(c.sceneData));
     broadcasts.clear();
@@ -297,12 +299,7 @@ TEST_F(SceneDataFile, ABrokenSceneChunkIsRefusedBeforeTheSceneHearsOfIt) {
 TEST_F(SceneDataFile, SetsAndViewsHoldNodesOfTheTreeOnly) {
   using namespace SceneFileFormat;
   // Object 1 is a node outside the tree.
-  struct Case {
-    const char* name;
-    std::function<void(ChunkWriter&)> sceneData;
-    const char* expected;
-  };
-  const Case cases[] = {
+  const RefusedFileCase cases[] = {
       {"a set member",
        [](ChunkWriter& w) {
          w.BeginChunk(kSceneNamedSelSet);
@@ -325,7 +322,7 @@ TEST_F(SceneDataFile, SetsAndViewsHoldNodesOfTheTreeOnly) {
        },
        "viewport 2 looks through object 1, which is not in the node tree"},
   };
-  for (const Case& c : cases) {
+  for (const RefusedFileCase& c : cases) {
     SCOPED_TRACE(c.name);
     WriteBytes(Path("bad.kvs"), CraftSceneFile(c.sceneData, 2));
     try {
