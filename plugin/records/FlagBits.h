@@ -24,15 +24,17 @@ void HoldFlagBits16(Animatable* owner, USHORT* word, DWORD mask);
 void HoldFlagBits32(Animatable* owner, DWORD* word, DWORD mask);
 void HoldFlagBits64(Animatable* owner, std::uint64_t* word, std::uint64_t mask);
 
+// Sets (on nonzero) or clears (on zero) the mask bits of *word, with no record.
+template <class Word> inline void ChangeFlagBits(Word* word, Word mask, int on) {
+  *word = on ? static_cast<Word>(*word | mask) : static_cast<Word>(*word & static_cast<Word>(~mask));
+}
+
 // Sets (on nonzero) or clears (on zero) every mask bit of *word, a member of
 // owner. With hold nonzero and the host's hold recording, a flag record of the
 // word's width goes on the hold first (it touches the word only while owner
 // lives); otherwise the change is not undoable. The 8- and 16-bit forms cut
 // the mask to the word's width. Inline: every record's collect sets a flag
 // without hold, and the call cost more than the change.
-template <class Word> inline void ChangeFlagBits(Word* word, Word mask, int on) {
-  *word = on ? static_cast<Word>(*word | mask) : static_cast<Word>(*word & static_cast<Word>(~mask));
-}
 inline void SetFlagBits8(Animatable* owner, BYTE* word, DWORD mask, int on, int hold) {
   if (hold) HoldFlagBits8(owner, word, mask);
   ChangeFlagBits(word, static_cast<BYTE>(mask), on);
