@@ -202,6 +202,11 @@ INode* Interface::GetINodeByName(const MCHAR* name) {
   return names_.First(name);
 }
 
+INode* Interface::GetINodeByNameIgnoringCase(std::wstring_view name) {
+  names_.Keep(root_);
+  return names_.FirstIgnoringCase(name);
+}
+
 void Interface::MakeNameUnique(MSTR& name) {
   names_.Keep(root_);
   const std::wstring_view wanted(name.data());

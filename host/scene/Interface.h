@@ -81,6 +81,9 @@ public:
   // The first node, depth first from the root, whose name is name (exact,
   // case-sensitive); the root itself is never found. Null when none.
   virtual INode* GetINodeByName(const MCHAR* name);
+  // The same, case ignored as scripts compare names (host only: the
+  // script's $name and getNodeByName ask it).
+  INode* GetINodeByNameIgnoringCase(std::wstring_view name);
   // Makes name one that no scene node has: a free name stays as it is;
   // otherwise its trailing digits give way to the lowest number of at least
   // three digits that is free ("Box" and "Box001" taken: "Box002").

@@ -2,6 +2,7 @@
 
 #include "INode.h"
 
+#include <cwctype>
 #include <utility>
 
 namespace {
@@ -24,6 +25,20 @@ bool SplitNumbered(std::wstring_view name, std::wstring_view& stem, unsigned& n)
   stem = name;
   while (!stem.empty() && stem.back() >= L'0' && stem.back() <= L'9') stem.remove_suffix(1);
   return ParseNumbering(name.substr(stem.size()), n);
+}
+
+wchar_t Folded(wchar_t c) {
+  // Letters of the basic Latin range without a call: nearly every name is
+  // made of them.
+  if (c < 0x80) return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c + (L'a' - L'A')) : c;
+  return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+bool SameIgnoringCase(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Folded(a[i]) != Folded(b[i])) return false;
+  return true;
 }
 
 } // namespace
@@ -100,6 +115,23 @@ INode* NodeNames::First(std::wstring_view name) const {
   return first;
 }
 
+INode* NodeNames::FirstIgnoringCase(std::wstring_view name) const {
+  if (used_ == 0) return nullptr;
+  // Every name equal to name but for case has its hash and so its home
+  // slot: they all lie in the run of used slots from there.
+  const std::size_t hash = Hash(name);
+  INode* first = nullptr;
+  for (std::size_t at = hash & (slots_.size() - 1); slots_[at].first; at = Next(at)) {
+    const Slot& slot = slots_[at];
+    if (slot.hash != hash || !SameIgnoringCase(slot.first->NameView(), name)) continue;
+    if (!first || INode::Before(slot.first, first)) first = slot.first;
+    if (slot.more)
+      for (INode* other : *slot.more)
+        if (INode::Before(other, first)) first = other;
+  }
+  return first;
+}
+
 unsigned NodeNames::FirstFree(std::wstring_view stem) {
   if (!numbersKept_) {
     numbersKept_ = true;
@@ -110,6 +142,12 @@ unsigned NodeNames::FirstFree(std::wstring_view stem) {
   if (found == runs_.end()) return 1;
   const auto& [start, end] = *found->second.begin();
   return start == 1 ? end + 1 : 1;
+}
+
+std::size_t NodeNames::Hash(std::wstring_view name) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (wchar_t c : name) h = (h ^ static_cast<std::uint32_t>(Folded(c))) * 0x100000001B3ull;
+  return static_cast<std::size_t>((h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull >> 16);
 }
 
 std::size_t NodeNames::SlotOf(std::wstring_view name, std::size_t hash) const {

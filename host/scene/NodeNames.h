@@ -47,6 +47,8 @@ public:
   // The node named name that a walk of the scene meets first (depth first,
   // parents before children, children in order); null when none.
   INode* First(std::wstring_view name) const;
+  // The same, case ignored (each character compared lower-cased).
+  INode* FirstIgnoringCase(std::wstring_view name) const;
   bool Holds(std::wstring_view name) const { return SlotOf(name) != kAbsent; }
   // The lowest number from 1 on that no node named "<stem><number>" uses.
   unsigned FirstFree(std::wstring_view stem);
@@ -70,13 +72,10 @@ private:
   };
 
   // Names are short: a step per character, mixed once at the end, costs
-  // less than a general hash of their bytes, and every node merged or
-  // deleted takes one.
-  static std::size_t Hash(std::wstring_view name) {
-    std::uint64_t h = 0xCBF29CE484222325ull;
-    for (wchar_t c : name) h = (h ^ static_cast<std::uint32_t>(c)) * 0x100000001B3ull;
-    return static_cast<std::size_t>((h ^ (h >> 29)) * 0x9E3779B97F4A7C15ull >> 16);
-  }
+  // less than a general hash of their bytes, and every node filed takes one.
+  // It hashes the lower-cased name, so that names differing only in case
+  // share their home slot and one probe run finds them all.
+  static std::size_t Hash(std::wstring_view name);
   std::size_t SlotOf(std::wstring_view name) const { return SlotOf(name, Hash(name)); }
   std::size_t SlotOf(std::wstring_view name, std::size_t hash) const;
   std::size_t Next(std::size_t at) const { return (at + 1) & (slots_.size() - 1); }

@@ -27,8 +27,6 @@ namespace {
 
 using K = ScriptValue::Kind;
 
-bool SameText(const MCHAR* a, const std::wstring& b) { return SameName(a ? a : L"", b); }
-
 std::vector<INode*> SceneNodes() {
   std::vector<INode*> nodes;
   GetCOREInterface()->EnumerateNodes([&](INode* node) {
@@ -76,12 +74,10 @@ INodeTab ToTab(const std::vector<INode*>& nodes) {
 }
 
 INode* FindNode(const std::wstring& name, bool ignoreCase) {
-  INode* found = nullptr;
-  GetCOREInterface()->EnumerateNodes([&](INode* node) {
-    if (ignoreCase ? SameText(node->GetName(), name) : name == node->GetName()) found = node;
-    return found == nullptr;
-  });
-  return found;
+  Interface* ip = GetCOREInterface();
+  if (ignoreCase) return ip->GetINodeByNameIgnoringCase(name);
+  // No node's name holds a null character: such a name would be cut short.
+  return name.find(L'\0') == std::wstring::npos ? ip->GetINodeByName(name.c_str()) : nullptr;
 }
 
 bool QuietArg(const ScriptArgs& args) {

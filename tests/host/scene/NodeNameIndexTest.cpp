@@ -4,7 +4,9 @@
 #include "SceneFixture.h"
 #include "assets/IAssetManager.h"
 #include "host/support/TestFolder.h"
+#include "script/ScriptValue.h"
 
+#include <cwctype>
 #include <filesystem>
 #include <string>
 
@@ -19,17 +21,25 @@ protected:
     SceneTest::TearDown();
   }
   // The node a walk of the scene meets first under name.
-  INode* Walked(const std::wstring& name) {
+  INode* Walked(const std::wstring& name, bool ignoreCase = false) {
     INode* found = nullptr;
     ip->EnumerateNodes([&](INode* node) {
-      if (name == node->GetName()) found = node;
+      if (ignoreCase ? SameName(node->GetName(), name) : name == node->GetName()) found = node;
       return found == nullptr;
     });
     return found;
   }
+  // Each name as it is and, case ignored, lower- and upper-cased.
   void ExpectLookUpsMatchTheWalk(std::initializer_list<const wchar_t*> names, const char* step) {
-    for (const wchar_t* name : names)
+    for (const wchar_t* name : names) {
       EXPECT_EQ(ip->GetINodeByName(name), Walked(name)) << step << ": " << MSTR(name).ToUTF8();
+      std::wstring lower(name), upper(name);
+      for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+      for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+      for (const std::wstring& asked : {std::wstring(name), lower, upper})
+        EXPECT_EQ(ip->GetINodeByNameIgnoringCase(asked), Walked(asked, true))
+            << step << ", case ignored: " << MSTR(asked.c_str()).ToUTF8();
+    }
   }
   MSTR Unique(const wchar_t* wanted) {
     MSTR name(wanted);
@@ -134,6 +144,30 @@ TEST_F(NodeNameIndexTest, OfNodesSharingANameTheWalksFirstIsFoundWhereverTheyMov
   check(t1, "back in the scene's tree");
   EXPECT_TRUE(root->DeleteXRefFile(0));
   check(t1, "the outside tree deleted");
+}
+
+TEST_F(NodeNameIndexTest, NamesDifferingInCaseAreOneNameWhenCaseIsIgnored) {
+  INode* lower = MakeNode(L"door");
+  INode* upper = MakeNode(L"DOOR");
+  MakeNode(L"Wall");
+  const auto check = [&](INode* first, const char* step) {
+    EXPECT_EQ(ip->GetINodeByNameIgnoringCase(L"Door"), first) << step;
+    ExpectLookUpsMatchTheWalk({L"door", L"DOOR", L"Door", L"wall"}, step);
+  };
+  EXPECT_EQ(ip->GetINodeByName(L"DOOR"), upper);
+  check(lower, "the first of two");
+  upper->AttachChild(lower);
+  check(upper, "the other now first");
+  Undoable([&] { upper->SetName(L"Gate"); });
+  check(lower, "renamed away");
+  ASSERT_TRUE(theHold.Undo());
+  check(upper, "the rename undone");
+  Undoable([&] { ip->DeleteNode(upper, FALSE); });
+  check(lower, "deleted");
+  ASSERT_TRUE(theHold.Undo());
+  check(upper, "the deletion undone");
+  lower->SetName(L"Wall");
+  check(upper, "a second holder of another name");
 }
 
 TEST_F(NodeNameIndexTest, MergesOpensAndResetsRefillTheIndex) {
