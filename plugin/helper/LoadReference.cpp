@@ -37,6 +37,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -345,19 +346,33 @@ void ApplyNamePrefixes(KelvaronsHelper* helper) {
 
 // The new materials join the scene material library; one whose name an entry
 // has takes the next free number first, and its record learns the new name.
+// Every name a renaming reaches keeps its material's name stem, so only the
+// entries sharing a stem with a new material are read: the library holds
+// every other reference's materials, which a load must not copy each time.
 void AddMaterialsToLibrary(const Tab<Mtl*>& materials) {
+  struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
+  };
+  const auto nameOf = [](MtlBase* mtl) {
+    const MSTR& name = mtl->GetName();
+    return std::wstring_view(name.data(), static_cast<std::size_t>(name.Length()));
+  };
   MtlBaseLib* lib = GetCOREInterface()->GetSceneMtls();
+  std::unordered_set<std::wstring, ViewHash, std::equal_to<>> stems;
+  for (Mtl* mtl : materials)
+    if (mtl) stems.emplace(NameStem(nameOf(mtl)));
+  if (stems.empty()) return;
   std::unordered_set<std::wstring> names;
-  std::unordered_set<MtlBase*> entries;
   for (int i = 0; i < lib->Count(); ++i) {
-    if (MtlBase* entry = (*lib)[i]) {
-      names.insert(entry->GetName().str());
-      entries.insert(entry);
-    }
+    MtlBase* entry = (*lib)[i];
+    if (!entry) continue;
+    const std::wstring_view name = nameOf(entry);
+    if (stems.find(NameStem(name)) != stems.end()) names.emplace(name);
   }
-  for (int i = 0; i < materials.Count(); ++i) {
-    Mtl* mtl = materials[i];
-    if (!mtl || entries.count(mtl)) continue;
+  std::unordered_set<Mtl*> added;
+  for (Mtl* mtl : materials) {
+    if (!mtl || added.count(mtl) || lib->FindMtl(mtl) >= 0) continue;
     WStr name = mtl->GetName();
     bool renamed = false;
     for (int tries = 0; tries < 100000 && names.count(name.str()); ++tries) {
@@ -370,7 +385,7 @@ void AddMaterialsToLibrary(const Tab<Mtl*>& materials) {
     }
     lib->Add(mtl);
     names.insert(mtl->GetName().str());
-    entries.insert(mtl);
+    added.insert(mtl);
   }
 }
 

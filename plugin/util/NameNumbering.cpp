@@ -32,10 +32,14 @@ bool IsHelperName(const INodeTab& helpers, const WStr& name) {
 
 } // namespace
 
+std::wstring_view NameStem(std::wstring_view name) {
+  while (!name.empty() && IsDigit(name.back())) name.remove_suffix(1);
+  return name;
+}
+
 void IncrementNameNumber(WStr& name) {
   std::wstring text = name.str();
-  std::size_t start = text.size();
-  while (start > 0 && IsDigit(text[start - 1])) --start;
+  const std::size_t start = NameStem(text).size();
   const std::size_t width = text.size() - start;
   if (width == 0) {
     name += L"001";

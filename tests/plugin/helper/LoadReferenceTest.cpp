@@ -112,18 +112,24 @@ TEST_F(LoadReferenceTest, MergedMaterialWhoseNameTheLibraryHasTakesTheNextNumber
   StdMtl* ownBrick = Material(L"Brick");
   shed->SetMtl(ownBrick);
   GetCOREInterface()->GetSceneMtls()->Add(ownBrick);
+  // The next number is taken too; a name of another stem is no clash.
+  for (const wchar_t* name : {L"Brick001", L"Bricks002"}) {
+    StdMtl* own = Material(name);
+    Box(name)->SetMtl(own);
+    GetCOREInterface()->GetSceneMtls()->Add(own);
+  }
 
   KelvaronsHelper* helper = NewHelper(source);
   ASSERT_TRUE(LoadReference(helper));
   Mtl* merged = Node(L"Wall")->GetMtl();
   ASSERT_NE(merged, ownBrick);
-  EXPECT_EQ(merged->GetName(), MSTR(L"Brick001"));
+  EXPECT_EQ(merged->GetName(), MSTR(L"Brick002"));
   EXPECT_EQ(ownBrick->GetName(), MSTR(L"Brick"));
-  EXPECT_EQ(LibraryNames(), (Names{L"Brick", L"Tiles", L"Brick001"}));
+  EXPECT_EQ(LibraryNames(), (Names{L"Brick", L"Brick001", L"Bricks002", L"Tiles", L"Brick002"}));
   auto* record = dynamic_cast<RefMaterial*>(FindRefBase(merged));
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(record->GetName(), MSTR(L"Brick")) << "the record keeps the file's name to match the next load";
-  EXPECT_EQ(record->GetOverriddenName(), MSTR(L"Brick001")) << "and learns the library's";
+  EXPECT_EQ(record->GetOverriddenName(), MSTR(L"Brick002")) << "and learns the library's";
   EXPECT_EQ(FindRefBase(ownBrick), nullptr);
 }
 
