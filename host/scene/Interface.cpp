@@ -39,15 +39,6 @@ private:
   ReferenceTarget* target_;
 };
 
-// Depth-first, parents before children; answers false when visit stopped.
-bool Walk(INode* node, const std::function<bool(INode*)>& visit) {
-  for (int i = 0; i < node->NumberOfChildren(); ++i) {
-    INode* child = node->GetChildNode(i);
-    if (!visit(child) || !Walk(child, visit)) return false;
-  }
-  return true;
-}
-
 // Collects the nodes that show a level: those referencing it, directly or
 // under their world-space derived object.
 class NodesShowing : public DependentEnumProc {
@@ -224,6 +215,12 @@ INode* Interface::GetINodeByHandle(ULONG handle) {
   for (INode* up = node->GetParentNode(); up; up = up->GetParentNode())
     if (up == root_) return node;
   return nullptr;
+}
+
+bool Interface::Walk(INode* node, const std::function<bool(INode*)>& visit) {
+  // Most nodes are leaves: they cost no call of their own.
+  return node->children_.AllOf(
+      [&](INode* child) { return visit(child) && (child->children_.Empty() || Walk(child, visit)); });
 }
 
 void Interface::EnumerateNodes(const std::function<bool(INode*)>& visit) { Walk(root_, visit); }

@@ -305,6 +305,10 @@ private:
   // Frees node and what its own references alone kept alive; node must be
   // out of the scene already.
   static void FreeNode(INode* node);
+  // Visits node's subtree below it, depth first, parents before children;
+  // answers false when visit stopped. The children are read in place: a
+  // walk costs a few steps a node, as every merge walks the whole scene.
+  static bool Walk(INode* node, const std::function<bool(INode*)>& visit);
   // Makes next the selection (undoable) and reports the touched nodes.
   void SetSelection(const std::vector<INode*>& next, const std::vector<INode*>& touched);
   // Opens and closes the modify panel's edits as GetCurEditObject now

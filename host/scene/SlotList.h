@@ -116,6 +116,13 @@ public:
     for (std::size_t i = front_; i < slots_.size(); ++i)
       if (T* item = slots_[i]) visit(item);
   }
+  // The same until visit answers false; answers whether it never did.
+  template <class Visit>
+  bool AllOf(Visit&& visit) const {
+    for (std::size_t i = front_; i < slots_.size(); ++i)
+      if (T* item = slots_[i]; item && !visit(item)) return false;
+    return true;
+  }
 
 private:
   static constexpr std::size_t kFirstRoom = 4;

@@ -45,9 +45,24 @@ TEST_F(SceneTest, LookUpsAndTheWalkGoDepthFirst) {
   });
   EXPECT_EQ(order, (std::vector<MSTR>{L"A", L"Twin", L"D", L"E", L"Twin"}));
 
-  int visited = 0;
-  ip->EnumerateNodes([&](INode*) { return ++visited < 2; });
-  EXPECT_EQ(visited, 2);
+  // Stopped in a leaf and in a nested level, nothing after is visited.
+  for (const int stop : {2, 4}) {
+    int visited = 0;
+    ip->EnumerateNodes([&](INode*) { return ++visited < stop; });
+    EXPECT_EQ(visited, stop);
+  }
+  // A deleted child leaves a hole among its siblings until a position is
+  // asked for: the walk steps over it.
+  INode* g = MakeNode(L"G");
+  a->AttachChild(g);
+  a->AttachChild(MakeNode(L"H"));
+  ip->DeleteNode(g);
+  order.clear();
+  ip->EnumerateNodes([&](INode* n) {
+    order.push_back(n->GetName());
+    return true;
+  });
+  EXPECT_EQ(order, (std::vector<MSTR>{L"A", L"Twin", L"D", L"E", L"H", L"Twin"}));
 
   EXPECT_EQ(ip->GetINodeByName(L"Twin"), b);
   EXPECT_EQ(ip->GetINodeByName(L"twin"), nullptr);
