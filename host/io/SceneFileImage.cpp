@@ -219,7 +219,15 @@ std::size_t Parser::CountObjectEntries() const {
   const BYTE* const file = bytes_.data();
   const std::size_t end = r_.Offset() + r_.CurChunkLength();
   std::size_t count = 0;
+  // Each hop waits on the header it lands on, and this is the first read
+  // of the bytes since the file's read put them in memory: every cache line
+  // ahead is asked for before the hops reach it, so that the misses overlap
+  // instead of coming one after another.
+  constexpr std::size_t kAhead = 2048, kLine = 64;
+  std::size_t fetched = r_.Offset();
   for (std::size_t at = r_.Offset(); end - at >= ChunkFormat::kHeaderSize;) {
+    for (const std::size_t upTo = std::min(at + kAhead, end); fetched < upTo; fetched += kLine)
+      __builtin_prefetch(file + fetched);
     const std::size_t length = U32At(file + at + 2) & ChunkFormat::kMaxLength;
     if (length > end - at - ChunkFormat::kHeaderSize) break;
     // An entry holds at least its class chunk: a header and the class ids.
