@@ -1,13 +1,12 @@
 #include "ReferenceTarget.h"
 
 #include <algorithm>
-#include <iterator>
 
 DependentIterator::DependentIterator(const DependentIterator& other)
     : target_(other.target_), reading_(other.reading_), count_(other.count_), pos_(other.pos_),
       spill_(other.spill_), spilled_(other.spilled_) {
-  std::copy(std::begin(other.inline_), std::end(other.inline_), inline_);
   if (reading_) Enlist();
+  else if (!spilled_) std::copy(other.inline_, other.inline_ + count_, inline_);
 }
 
 ReferenceMaker* DependentIterator::NextCopied() {

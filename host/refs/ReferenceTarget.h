@@ -214,7 +214,9 @@ private:
   ReferenceTarget* reading_ = nullptr;
   std::size_t count_ = 0;
   std::size_t pos_ = 0;
-  AnimHandle inline_[kInline] = {};
+  // Written only by CopyRest, up to count_: a walk read in place, as most
+  // are, never touches it.
+  AnimHandle inline_[kInline];
   std::vector<AnimHandle> spill_;
   bool spilled_ = false;
   // The walks reading in place, most recent first.
