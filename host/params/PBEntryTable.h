@@ -6,32 +6,37 @@
 // block of its own for its values, and the lists of the others (their array
 // and their tables) are made only for a block that has them. An entry stays
 // where it is while other parameters change, as long as its own table keeps
-// its size.
+// its size. Only the entries in use are made in place: the others' room is
+// neither cleared when a block is made nor read when it goes.
 #pragma once
 
 #include "PBEntry.h"
 
-#include <array>
 #include <cstddef>
+#include <iterator>
 #include <memory>
 #include <span>
 #include <vector>
 
 class PBEntryTable {
 public:
-  PBEntryTable() = default;
+  PBEntryTable() {}
+  ~PBEntryTable() { DestroyInPlace(); }
   // A copied block takes copies of the entries and of the lists.
   PBEntryTable& operator=(const PBEntryTable& other) {
     if (this == &other) return *this;
-    inPlace_ = other.inPlace_;
+    std::unique_ptr<Lists> lists = other.lists_ ? std::make_unique<Lists>(*other.lists_) : nullptr;
+    DestroyInPlace();
+    count_ = 0;
+    lists_ = std::move(lists);
+    if (!other.Outside()) std::uninitialized_copy_n(other.inPlace_, other.count_, inPlace_);
     count_ = other.count_;
-    lists_ = other.lists_ ? std::make_unique<Lists>(*other.lists_) : nullptr;
     return *this;
   }
   // Empties the table and makes room for params parameters (a table's
   // list is made as it is added: few blocks have one).
   void Reset(std::size_t params) {
-    if (count_ > 0) inPlace_.fill(PBEntry());
+    DestroyInPlace();
     count_ = 0;
     lists_.reset();
     if (params > kInPlace) MadeLists().outside.reserve(params);
@@ -39,11 +44,14 @@ public:
   // Adds the next parameter: a single value, made here for the caller to
   // fill in, or a table of count entries that start as entry.
   PBEntry& AddSingle() {
-    ++count_;
-    if ((!lists_ || lists_->outside.capacity() == 0) && count_ <= kInPlace) return inPlace_[count_ - 1];
+    if ((!lists_ || lists_->outside.capacity() == 0) && count_ < kInPlace) return *new (&inPlace_[count_++]) PBEntry();
     // More parameters than Reset made room for: the entries move outside.
     std::vector<PBEntry>& outside = MadeLists().outside;
-    if (outside.empty()) outside.assign(inPlace_.begin(), inPlace_.begin() + static_cast<std::ptrdiff_t>(count_ - 1));
+    if (outside.empty()) {
+      outside.assign(std::make_move_iterator(inPlace_), std::make_move_iterator(inPlace_ + count_));
+      std::destroy_n(inPlace_, count_);
+    }
+    ++count_;
     return outside.emplace_back();
   }
   void AddTable(std::size_t count, const PBEntry& entry) {
@@ -55,7 +63,7 @@ public:
   // A parameter's entries.
   std::span<PBEntry> operator[](std::size_t param) {
     if (std::vector<PBEntry>* table = FindTable(param)) return *table;
-    return {lists_ && !lists_->outside.empty() ? &lists_->outside[param] : &inPlace_[param], 1};
+    return {Outside() ? &lists_->outside[param] : &inPlace_[param], 1};
   }
   std::span<const PBEntry> operator[](std::size_t param) const {
     return const_cast<PBEntryTable&>(*this)[param];
@@ -81,6 +89,11 @@ private:
     if (!lists_) lists_ = std::make_unique<Lists>();
     return *lists_;
   }
+  // Whether the single values live in lists_ (then none is made in place).
+  bool Outside() const { return lists_ && !lists_->outside.empty(); }
+  void DestroyInPlace() {
+    if (!Outside()) std::destroy_n(inPlace_, count_);
+  }
   std::vector<PBEntry>* FindTable(std::size_t param) {
     if (!lists_) return nullptr;
     for (ParamTable& t : lists_->tables)
@@ -88,8 +101,11 @@ private:
     return nullptr;
   }
 
-  // One entry per parameter (a table's is unused) unless lists_ holds them.
-  std::array<PBEntry, kInPlace> inPlace_;
+  // One entry per parameter (a table's is unused) unless lists_ holds them;
+  // the first count_ are made, the rest is raw room.
+  union {
+    PBEntry inPlace_[kInPlace];
+  };
   std::size_t count_ = 0;
   // Null for a block of few parameters and no table, as most are.
   std::unique_ptr<Lists> lists_;
