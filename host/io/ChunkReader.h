@@ -78,6 +78,19 @@ public:
     open_.pop_back();
     return IO_OK;
   }
+  // The bytes from the read position to the end of the current level when
+  // it holds chunks (the open chunk's sub-chunks, or the top level's);
+  // empty when it holds raw bytes.
+  std::span<const BYTE> ChunksAhead() const {
+    std::size_t end = bytes_.size();
+    if (!open_.empty()) {
+      if (!open_.back().holdsChunks) return {};
+      end = open_.back().end;
+    }
+    return bytes_.subspan(pos_, end - pos_);
+  }
+  // Reads past nbytes of ChunksAhead(), which end at a chunk's end.
+  void SkipChunks(std::size_t nbytes) { pos_ += nbytes; }
   int Depth() const { return static_cast<int>(open_.size()); }
   // File offsets: of the read position, and of the innermost open chunk's header.
   std::size_t Offset() const { return base_ + pos_; }

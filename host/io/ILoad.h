@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 
 class ILoad {
 public:
@@ -37,6 +38,14 @@ public:
     const IOResult res = Read(buf, *length, &nb);
     return res != IO_OK ? res : CloseChunk();
   }
+  // The bytes from the read position to the end of the current level (the
+  // open chunk, when it holds sub-chunks, or the object's own chunks), for
+  // a host object that takes apart a run of small chunks itself instead of
+  // opening each: the bytes are the chunks as the file holds them, unchecked.
+  // Empty when the stream lends none. SkipChunks then reads past the first
+  // nbytes of them, which end where a chunk of the run ends.
+  virtual std::span<const BYTE> ChunksAhead() { return {}; }
+  virtual void SkipChunks(ULONG /*nbytes*/) {}
 
   // Objects are loaded before their references are restored: a procedure
   // registered here runs once every object of the file is loaded and every

@@ -48,6 +48,13 @@ public:
     Reading();
     return reader_.ReadCStringChunk(buf);
   }
+  // A plug-in object's reads each call the fault injection: it is lent no
+  // bytes.
+  std::span<const BYTE> ChunksAhead() override {
+    if (pluginObject_) return {};
+    return reader_.ChunksAhead();
+  }
+  void SkipChunks(ULONG nbytes) override { reader_.SkipChunks(nbytes); }
   void RegisterPostLoadCallback(std::function<void()> proc) override { postLoad_.push_back(std::move(proc)); }
   void ResolveRefID(ULONG refId, std::function<void(ReferenceTarget*)> take) override {
     resolves_->emplace_back(refId, std::move(take));

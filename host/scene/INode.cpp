@@ -362,7 +362,11 @@ IOResult INode::Save(ISave* isave) {
 
 IOResult INode::Load(ILoad* iload) {
   IOResult res;
-  while ((res = iload->OpenChunk()) == IO_OK) {
+  for (;;) {
+    // The property values, a score of small chunks, in one step where the
+    // stream allows it.
+    LoadNodeValues(iload, props_);
+    if ((res = iload->OpenChunk()) != IO_OK) break;
     const USHORT id = iload->CurChunkID();
     if (id == kNameChunk) {
       wchar_t* name = nullptr;

@@ -126,3 +126,8 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props);
 // id is a property's; known tells whether it was (a chunk of another id is
 // left open). A property chunk of the wrong length answers IO_ERROR.
 IOResult LoadNodeProperty(ILoad* iload, USHORT id, NodeProperties& props, bool& known);
+// Reads the run of property chunks at the read position, as LoadNodeProperty
+// would one by one, when the stream lends its bytes (ILoad::ChunksAhead);
+// it stops before the first chunk that is not a property's value read whole,
+// and leaves that chunk to the open that follows.
+void LoadNodeValues(ILoad* iload, NodeProperties& props);

@@ -4,6 +4,7 @@
 #include "io/ChunkFormat.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
+#include "io/LentChunks.h"
 
 #include <cstring>
 #include <iterator>
@@ -213,6 +214,26 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   res = isave->WriteWString(props.userProps.data());
   isave->EndChunk();
   return res;
+}
+
+void LoadNodeValues(ILoad* iload, NodeProperties& props) {
+  LentChunks chunks(iload);
+  LentChunk chunk;
+  // Anything but a raw chunk that holds a value whole is left to the open
+  // and read, which say what is wrong with it.
+  while (chunks.Next(chunk) && !chunk.holdsChunks) {
+    bool taken = false;
+    VisitValue(props, chunk.id, [&](auto& v) {
+      std::remove_reference_t<decltype(v)> value{};
+      const BYTE* in = chunk.from;
+      if (Decode(in, chunk.to, value) && in == chunk.to) {
+        v = value;
+        taken = true;
+      }
+    });
+    if (!taken) return;
+    chunks.Take(chunk);
+  }
 }
 
 IOResult LoadNodeProperty(ILoad* iload, USHORT id, NodeProperties& props, bool& known) {

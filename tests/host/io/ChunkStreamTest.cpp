@@ -1,5 +1,6 @@
 // Chunk streams: the byte layout, round trips of nested chunks and typed
 // values, and the reader's answers to broken input.
+#include "host/objects/ChunkRoundTrip.h"
 #include "io/ChunkReader.h"
 #include "io/ChunkWriter.h"
 #include "io/ISave.h"
@@ -469,33 +470,6 @@ TEST(ChunkStream, OpenChunksStayRightAcrossTheListsGrowthAndARestart) {
   }
 }
 
-namespace {
-
-// An ILoad that hands on the basic calls and leaves ReadChunk to ILoad's own
-// making of it from those calls.
-class BasicLoad : public ILoad {
-public:
-  explicit BasicLoad(SceneLoad& load) : load_(load) {}
-  IOResult OpenChunk() override { return load_.OpenChunk(); }
-  USHORT CurChunkID() override { return load_.CurChunkID(); }
-  ULONG CurChunkLength() override { return load_.CurChunkLength(); }
-  IOResult CloseChunk() override { return load_.CloseChunk(); }
-  IOResult Read(void* buf, ULONG nbytes, ULONG* nb) override { return load_.Read(buf, nbytes, nb); }
-  IOResult ReadWStringChunk(wchar_t** buf) override { return load_.ReadWStringChunk(buf); }
-  IOResult ReadCStringChunk(char** buf) override { return load_.ReadCStringChunk(buf); }
-  void RegisterPostLoadCallback(std::function<void()> proc) override { load_.RegisterPostLoadCallback(std::move(proc)); }
-  void ResolveRefID(ULONG refId, std::function<void(ReferenceTarget*)> take) override {
-    load_.ResolveRefID(refId, std::move(take));
-  }
-  const MCHAR* FileName() override { return load_.FileName(); }
-  std::size_t FileLength() override { return load_.FileLength(); }
-
-private:
-  SceneLoad& load_;
-};
-
-} // namespace
-
 TEST(ChunkStream, AOneStepReadIsTheChunkReadAndClosed) {
   // A raw chunk of 12 bytes, one of sub-chunks, then a sibling to tell where
   // the read left the stream.
@@ -588,4 +562,51 @@ TEST(ChunkStream, AOneStepReadIsTheChunkReadAndClosed) {
   const Outcome chunks = run(cases[4], true);
   EXPECT_EQ(chunks.res, IO_ERROR);
   EXPECT_THAT(Narrow(chunks.error), HasSubstr("raw read from a chunk that holds sub-chunks"));
+}
+
+TEST(ChunkStream, TheLentBytesAreTheChunksLeftAtTheCurrentLevel) {
+  // 0x41 raw, 0x42 holding 0x43 and 0x44, then 0x45.
+  ChunkWriter w;
+  w.BeginChunk(0x41);
+  w.PutU32(1);
+  w.EndChunk();
+  w.BeginChunk(0x42);
+  for (USHORT id : {0x43, 0x44}) {
+    w.BeginChunk(id);
+    w.PutU32(id);
+    w.EndChunk();
+  }
+  w.EndChunk();
+  w.BeginChunk(0x45);
+  w.EndChunk();
+  const std::vector<BYTE> bytes = w.Bytes();
+  constexpr std::size_t kRaw = 6 + 4; // a raw chunk of one number
+
+  std::vector<std::function<void()>> postLoad;
+  SceneLoad load(bytes, 0, L"test.kvs", postLoad);
+  EXPECT_EQ(load.ChunksAhead().data(), bytes.data());
+  EXPECT_EQ(load.ChunksAhead().size(), bytes.size());
+  load.SkipChunks(kRaw);
+  ASSERT_EQ(load.OpenChunk(), IO_OK);
+  EXPECT_EQ(load.CurChunkID(), 0x42) << "a skip reads past the chunks as opening and closing them would";
+  EXPECT_EQ(load.ChunksAhead().data(), bytes.data() + kRaw + 6);
+  EXPECT_EQ(load.ChunksAhead().size(), 2 * kRaw) << "inside a chunk, up to its end";
+  load.SkipChunks(kRaw);
+  ASSERT_EQ(load.OpenChunk(), IO_OK);
+  EXPECT_EQ(load.CurChunkID(), 0x44);
+  EXPECT_TRUE(load.ChunksAhead().empty()) << "a raw chunk lends nothing";
+  ASSERT_EQ(load.CloseChunk(), IO_OK);
+  EXPECT_TRUE(load.ChunksAhead().empty());
+  EXPECT_EQ(load.OpenChunk(), IO_END);
+  ASSERT_EQ(load.CloseChunk(), IO_OK);
+  EXPECT_EQ(load.ChunksAhead().size(), 6u);
+
+  // A plug-in object's reads each tell the fault injection: it is lent
+  // nothing, and a stream that cannot lend lends nothing either.
+  load.SetPluginObject(true);
+  EXPECT_TRUE(load.ChunksAhead().empty());
+  load.SetPluginObject(false);
+  BasicLoad basic(load);
+  EXPECT_TRUE(basic.ChunksAhead().empty());
+  EXPECT_EQ(load.ChunksAhead().size(), 6u);
 }

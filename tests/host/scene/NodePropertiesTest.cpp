@@ -3,8 +3,11 @@
 // and forth and tell the message again; every value survives a scene file,
 // loaded or merged.
 #include "SceneFixture.h"
+#include "host/objects/ChunkRoundTrip.h"
 #include "anim/DefaultControllers.h"
 #include "host/support/TestFolder.h"
+#include "io/ChunkWriter.h"
+#include "plugins/ClassDirectory.h"
 #include "scene/NodeDisplay.h"
 #include "scene/NodeRender.h"
 #include "scene/SkinPose.h"
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 namespace {
 
@@ -237,6 +241,81 @@ TEST_F(NodePropertiesTest, EveryValueSurvivesSavingLoadingAndMerging) {
   ip->MergeFromFile(file.wstring().c_str());
   ASSERT_EQ(Root()->NumberOfChildren(), 2);
   check(Root()->GetChildNode(1));
+}
+
+// A node reads its run of property chunks in one step where the stream
+// lends their bytes: whatever the chunks hold, it makes of them what the
+// read chunk by chunk makes, and refuses what that refuses, saying the same.
+TEST_F(NodePropertiesTest, PropertyChunksReadInOneStepAsChunkByChunk) {
+  using Bytes = std::vector<BYTE>;
+  const auto chunk = [](USHORT id, Bytes content) { return OneChunk(id, content); };
+  const auto u32 = [](ULONG v) { return Bytes{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; };
+  const Bytes name = [] {
+    ChunkWriter w;
+    w.BeginChunk(0x0100);
+    w.PutWString(L"Crate");
+    w.EndChunk();
+    return w.Bytes();
+  }();
+  const Bytes wire = chunk(0x0110, u32(0x00336699));
+  const Bytes hidden = chunk(0x0111, {1});
+  const Bytes offsetPos = chunk(0x0160, Bytes(12, 0x3F));
+  const Bytes userProps = [] {
+    ChunkWriter w;
+    w.BeginChunk(0x0190);
+    w.PutWString(L"speed = 12");
+    w.EndChunk();
+    return w.Bytes();
+  }();
+  const Bytes holdsChunks = [&] {
+    ChunkWriter w;
+    w.BeginChunk(0x0110);
+    w.BeginChunk(0x0001);
+    w.EndChunk();
+    w.EndChunk();
+    return w.Bytes();
+  }();
+  Bytes runsPast = chunk(0x0111, {1});
+  runsPast[2] = 9; // says 9 bytes, holds 1
+
+  const struct {
+    const char* what;
+    std::initializer_list<Bytes> chunks;
+  } cases[] = {
+      {"the chunks a save writes", {name, wire, hidden, offsetPos, userProps}},
+      {"values before the name, one twice", {wire, hidden, name, chunk(0x0110, u32(7)), offsetPos}},
+      {"a chunk of another id between values", {wire, chunk(0x0999, {1, 2}), hidden, offsetPos}},
+      {"a value one byte short", {wire, chunk(0x0160, Bytes(11, 0)), hidden}},
+      {"a value one byte long", {wire, chunk(0x0111, {1, 0}), hidden}},
+      {"a value longer than any", {wire, chunk(0x0110, Bytes(40, 0)), hidden}},
+      {"a value's chunk of sub-chunks", {wire, holdsChunks, hidden}},
+      {"a value's chunk past the end", {wire, runsPast}},
+      {"a header cut short", {wire, Bytes{0x11, 0x01, 0}}},
+  };
+  ClassDesc* cd = GetClassDirectory().FindClass(BASENODE_CLASS_ID, NODE_CLASS_ID);
+  ASSERT_NE(cd, nullptr);
+  const auto make = [cd] { return static_cast<INode*>(static_cast<ReferenceTarget*>(cd->Create(TRUE))); };
+  for (const auto& c : cases) {
+    Bytes bytes;
+    for (const Bytes& b : c.chunks) bytes.insert(bytes.end(), b.begin(), b.end());
+    const LoadOutcome oneStep = LoadOutcomeOf(make, bytes, true);
+    const LoadOutcome byChunk = LoadOutcomeOf(make, bytes, false);
+    EXPECT_EQ(oneStep.res, byChunk.res) << c.what;
+    EXPECT_EQ(oneStep.error, byChunk.error) << c.what;
+    EXPECT_EQ(oneStep.saved, byChunk.saved) << c.what;
+  }
+  // What the cases show: the values are taken, and a broken chunk refused.
+  INode* loaded = make();
+  ASSERT_EQ(LoadChunks(*loaded, [&] {
+              Bytes b;
+              for (const Bytes& part : {wire, hidden, offsetPos}) b.insert(b.end(), part.begin(), part.end());
+              return b;
+            }()),
+            IO_OK);
+  EXPECT_EQ(loaded->GetWireColor(), 0x00336699u);
+  EXPECT_TRUE(loaded->IsHidden());
+  EXPECT_EQ(LoadChunks(*loaded, Bytes(runsPast)), IO_ERROR);
+  loaded->DeleteThis();
 }
 
 TEST_F(NodePropertiesTest, ARenameUndoesAndRedoesTellingTheDependentsAgain) {
