@@ -19,6 +19,7 @@
 #include "io/HostLog.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
+#include "io/LentChunks.h"
 #include "plugins/ClassDirectory.h"
 
 #include <algorithm>
@@ -383,6 +384,37 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
   return res == IO_END ? IO_OK : res;
 }
 
+// The next parameter chunk into saved, as ReadSavedParam reads it, when it
+// is the usual one: a head, and the numbers when there are any, each read
+// whole. Anything else answers false with the chunk and saved left for the
+// open and read, which say what is wrong.
+bool SavedParamAtOnce(LentChunks& chunks, SavedParam& saved) {
+  LentChunk param, head, numbers;
+  if (!chunks.Next(param) || param.id != kParamChunk || !param.holdsChunks) return false;
+  if (!head.ReadAt(param.from, param.to) || head.id != kParamHeadChunk || head.holdsChunks ||
+      head.Length() < sizeof(int[3]))
+    return false;
+  int values[3];
+  std::memcpy(values, head.from, sizeof values);
+  if (values[2] < 0) return false;
+  if (head.to != param.to) {
+    if (!numbers.ReadAt(head.to, param.to) || numbers.id != kNumbersChunk || numbers.holdsChunks ||
+        numbers.to != param.to)
+      return false;
+    const std::size_t count = static_cast<std::size_t>(values[2]);
+    if (count > numbers.Length() / NumberBytes(values[1])) return false;
+    saved.haveNumbers = true;
+    saved.Grow(count);
+    ReadAhead in{numbers.from, numbers.to};
+    for (std::size_t k = 0; k < count; ++k) PackedEntry(&in, Unpacker(), values[1], saved[k]);
+  }
+  saved.id = values[0];
+  saved.type = values[1];
+  saved.count = values[2];
+  chunks.Take(param);
+  return true;
+}
+
 } // namespace
 
 IOResult ParamBlock2::Load(ILoad* iload) {
@@ -391,7 +423,55 @@ IOResult ParamBlock2::Load(ILoad* iload) {
   // reference parameters share.
   std::size_t slotsLeft = iload->FileLength() / 4;
   SavedParam saved;
-  while ((res = iload->OpenChunk()) == IO_OK) {
+  // A parameter read from the file into the block's own values.
+  const auto takeSaved = [&]() -> IOResult {
+    std::size_t saveCount = saved.Size();
+    if (!HeldInChunk(saved.type)) {
+      saveCount = static_cast<std::size_t>(saved.count);
+      if (saveCount > slotsLeft) return IO_ERROR;
+      slotsLeft -= saveCount;
+    }
+    const int index = desc_->IDtoIndex(static_cast<ParamID>(saved.id));
+    // A parameter whose definition changed type since is left at its default.
+    const ParamDef* found = index >= 0 ? &desc_->GetParamDefByIndex(index) : nullptr;
+    if (found && found->type == saved.type) {
+      const ParamDef& def = *found;
+      if (IsTabParamType(def.type)) values_.Table(static_cast<std::size_t>(index)).assign(saveCount, DefaultEntry(index));
+      const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
+      const std::size_t n = std::min(entries.size(), saved.Size());
+      for (std::size_t k = 0; k < n; ++k) {
+        PBEntry& e = entries[k];
+        const PBEntry& s = saved[k];
+        if (IsTextType(def.type)) e.SetText(s.Text());
+        else if (BaseParamType(def.type) == TYPE_BITMAP) e.CopyWideFrom(s);
+        else if (saved.haveNumbers) {
+          if (IsFloatType(def.type)) {
+            e.f = s.f;
+            e.i = TruncToInt(s.f);
+          } else {
+            e.f = static_cast<float>(s.i);
+            e.i = s.i;
+          }
+          e.p = s.p;
+          e.CopyWideFrom(s);
+        }
+      }
+    }
+    return IO_OK;
+  };
+  for (;;) {
+    if (desc_) {
+      // The usual parameter chunks, a few small chunks each, taken apart in
+      // one step where the stream lends its bytes.
+      LentChunks chunks(iload);
+      for (;;) {
+        saved.Clear();
+        if (!SavedParamAtOnce(chunks, saved)) break;
+        res = takeSaved();
+        if (res != IO_OK) return res;
+      }
+    }
+    if ((res = iload->OpenChunk()) != IO_OK) break;
     const USHORT id = iload->CurChunkID();
     if (id == kHeaderChunk) {
       ULONG sclass = 0, a = 0, b = 0;
@@ -428,38 +508,8 @@ IOResult ParamBlock2::Load(ILoad* iload) {
       saved.Clear();
       res = ReadSavedParam(iload, saved);
       if (res != IO_OK) return res;
-      std::size_t saveCount = saved.Size();
-      if (!HeldInChunk(saved.type)) {
-        saveCount = static_cast<std::size_t>(saved.count);
-        if (saveCount > slotsLeft) return IO_ERROR;
-        slotsLeft -= saveCount;
-      }
-      const int index = desc_->IDtoIndex(static_cast<ParamID>(saved.id));
-      // A parameter whose definition changed type since is left at its default.
-      const ParamDef* found = index >= 0 ? &desc_->GetParamDefByIndex(index) : nullptr;
-      if (found && found->type == saved.type) {
-        const ParamDef& def = *found;
-        if (IsTabParamType(def.type)) values_.Table(static_cast<std::size_t>(index)).assign(saveCount, DefaultEntry(index));
-        const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
-        const std::size_t n = std::min(entries.size(), saved.Size());
-        for (std::size_t k = 0; k < n; ++k) {
-          PBEntry& e = entries[k];
-          const PBEntry& s = saved[k];
-          if (IsTextType(def.type)) e.SetText(s.Text());
-          else if (BaseParamType(def.type) == TYPE_BITMAP) e.CopyWideFrom(s);
-          else if (saved.haveNumbers) {
-            if (IsFloatType(def.type)) {
-              e.f = s.f;
-              e.i = TruncToInt(s.f);
-            } else {
-              e.f = static_cast<float>(s.i);
-              e.i = s.i;
-            }
-            e.p = s.p;
-            e.CopyWideFrom(s);
-          }
-        }
-      }
+      res = takeSaved();
+      if (res != IO_OK) return res;
     }
     res = iload->CloseChunk();
     if (res != IO_OK) return res;

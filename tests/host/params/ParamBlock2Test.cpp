@@ -5,9 +5,13 @@
 #include "ParamTestObject.h"
 #include "anim/KeyControl.h"
 #include "core/MaxException.h"
+#include "host/objects/ChunkRoundTrip.h"
+#include "io/ChunkWriter.h"
 #include "objects/BoxObject.h"
+#include "params/ParamBlock2.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -418,6 +422,92 @@ TEST_F(ParamBlock2Test, SavedFloatsBeyondIntsRangeReadAsTheNearestInt) {
   ASSERT_EQ(lpb->Count(kWeights), static_cast<int>(std::size(rows)));
   for (int i = 0; i < static_cast<int>(std::size(rows)); ++i)
     EXPECT_EQ(lpb->GetInt(kWeights, 0, i), rows[i].asInt) << "row " << i;
+}
+
+// A block reads its usual parameter chunks in one step where the stream
+// lends their bytes: whatever they hold, it makes of them what the read
+// chunk by chunk makes, and refuses what that refuses, saying the same.
+TEST_F(ParamBlock2Test, ParameterChunksReadInOneStepAsChunkByChunk) {
+  using Bytes = std::vector<BYTE>;
+  pb->SetValue(kSegs, 0, 9);
+  pb->SetValue(kLabel, 0, L"saved text");
+  pb->SetCount(kWeights, 3);
+  pb->SetValue(kWeights, 0, 0.5f, 2);
+  const Bytes saved = SaveChunks(*static_cast<ParamBlock2*>(pb));
+  // The block's header chunk names its class and block: 16 bytes.
+  const Bytes header(saved.begin(), saved.begin() + 6 + 16);
+  const auto numbers = [](std::initializer_list<int> values) {
+    Bytes b(values.size() * 4);
+    std::memcpy(b.data(), std::data(values), b.size());
+    return b;
+  };
+  // A parameter's chunk: its head (id, type, count, then what extra holds),
+  // then its numbers when there are any, then the chunks in after.
+  const auto param = [](Bytes head, const Bytes* values, std::initializer_list<Bytes> after = {}) {
+    ChunkWriter w;
+    w.BeginChunk(0x0002);
+    w.BeginChunk(0x0003);
+    w.Write(head.data(), head.size());
+    w.EndChunk();
+    if (values) {
+      w.BeginChunk(0x0004);
+      w.Write(values->data(), values->size());
+      w.EndChunk();
+    }
+    for (const Bytes& b : after) w.Write(b.data(), b.size());
+    w.EndChunk();
+    return w.Bytes();
+  };
+  const Bytes nine = numbers({9});
+  const Bytes twoInts = numbers({9, 10});
+  Bytes weights = numbers({0, 0, 0});
+  const float half = 0.5f;
+  std::memcpy(weights.data() + 4, &half, 4);
+  const Bytes segs = param(numbers({kSegs, TYPE_INT, 1}), &nine);
+  const Bytes text = [] {
+    ChunkWriter w;
+    w.BeginChunk(0x0005);
+    w.PutWString(L"other text");
+    w.EndChunk();
+    return w.Bytes();
+  }();
+
+  const struct {
+    const char* what;
+    std::initializer_list<Bytes> chunks;
+  } cases[] = {
+      {"the chunks a save writes", {saved}},
+      {"a value, a table", {header, segs, param(numbers({kWeights, TYPE_FLOAT_TAB, 3}), &weights)}},
+      {"parameters before the header", {segs, header, segs}},
+      {"more numbers than the count", {header, param(numbers({kSegs, TYPE_INT, 1}), &twoInts)}},
+      {"fewer numbers than the count", {header, param(numbers({kSegs, TYPE_INT, 2}), &nine)}},
+      {"a count below zero", {header, param(numbers({kSegs, TYPE_INT, -1}), &nine)}},
+      {"a count below zero, no numbers", {header, param(numbers({kSegs, TYPE_INT, -1}), nullptr)}},
+      {"a head one value short", {header, param(numbers({kSegs, TYPE_INT}), &nine)}},
+      {"a head one value long", {header, param(numbers({kSegs, TYPE_INT, 1, 5}), &nine)}},
+      {"a value of another type", {header, param(numbers({kSegs, TYPE_FLOAT, 1}), &nine)}},
+      {"a parameter of no definition", {header, param(numbers({99, TYPE_INT, 1}), &nine), segs}},
+      {"a chunk after the numbers", {header, param(numbers({kSegs, TYPE_INT, 1}), &nine, {OneChunk(0x0999, {1})})}},
+      {"a text", {header, param(numbers({kLabel, TYPE_STRING, 1}), nullptr, {text}), segs}},
+      {"more node slots than the file holds", {header, param(numbers({kNodes, TYPE_INODE_TAB, 1 << 30}), nullptr)}},
+      {"a parameter chunk past the end", {header, Bytes(segs.begin(), segs.end() - 1)}},
+  };
+  const auto make = [] { return new ParamBlock2(nullptr, nullptr); };
+  for (const auto& c : cases) {
+    Bytes bytes;
+    for (const Bytes& b : c.chunks) bytes.insert(bytes.end(), b.begin(), b.end());
+    const LoadOutcome oneStep = LoadOutcomeOf(make, bytes, true);
+    const LoadOutcome byChunk = LoadOutcomeOf(make, bytes, false);
+    EXPECT_EQ(oneStep.res, byChunk.res) << c.what;
+    EXPECT_EQ(oneStep.error, byChunk.error) << c.what;
+    EXPECT_EQ(oneStep.saved, byChunk.saved) << c.what;
+  }
+  // What the cases show: the values are taken, and a count the chunk
+  // cannot hold refused.
+  EXPECT_EQ(LoadOutcomeOf(make, saved, true).saved, saved);
+  Bytes bad = header;
+  for (const Bytes& b : {segs, param(numbers({kSegs, TYPE_INT, 2}), &nine)}) bad.insert(bad.end(), b.begin(), b.end());
+  EXPECT_EQ(LoadOutcomeOf(make, bad, true).res, IO_ERROR);
 }
 
 } // namespace
