@@ -5,12 +5,14 @@
 #include "RotationMath.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
+#include "io/LentChunks.h"
 #include "plugins/ClassDirectory.h"
 #include "scene/Interface.h"
 #include "undo/Hold.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 // Values are written as they lie in memory (floats only), which is the
 // file's little-endian layout on the hosts we build for.
@@ -215,10 +217,35 @@ IOResult KeyControl<Traits>::Save(ISave* isave) {
 }
 
 template <class Traits>
+void KeyControl<Traits>::LoadUsualChunks(ILoad* iload) {
+  // The constant and a count of no keys, where the stream lends their
+  // bytes; anything else is left to the open and read below.
+  LentChunks chunks(iload);
+  LentChunk chunk;
+  while (chunks.Next(chunk) && !chunk.holdsChunks) {
+    if (chunk.id == kConstantChunk && chunk.Length() >= sizeof(Value)) {
+      Value v = Traits::Neutral();
+      std::memcpy(&v, chunk.from, sizeof v);
+      constant_ = v;
+    } else if (chunk.id == kKeysChunk && chunk.Length() >= sizeof(int)) {
+      int count = 0;
+      std::memcpy(&count, chunk.from, sizeof count);
+      if (count != 0) return;
+      keys_.reset();
+    } else {
+      return;
+    }
+    chunks.Take(chunk);
+  }
+}
+
+template <class Traits>
 IOResult KeyControl<Traits>::Load(ILoad* iload) {
   IOResult res;
   ULONG nb = 0;
-  while ((res = iload->OpenChunk()) == IO_OK) {
+  for (;;) {
+    LoadUsualChunks(iload);
+    if ((res = iload->OpenChunk()) != IO_OK) break;
     if (iload->CurChunkID() == kConstantChunk) {
       Value v = Traits::Neutral();
       res = iload->Read(&v, sizeof v, &nb);

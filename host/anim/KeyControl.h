@@ -105,6 +105,9 @@ public:
   void PutState(const State& s);
 
 private:
+  // Reads the run of usual chunks at the read position in one step, when
+  // the stream lends their bytes (ILoad::ChunksAhead).
+  void LoadUsualChunks(ILoad* iload);
   // Records the state before a change and makes it, then tells.
   void Change(const State& next);
   // The keys, none while the controller has no list of them.

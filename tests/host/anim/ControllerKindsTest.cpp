@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 
 namespace {
@@ -234,6 +235,65 @@ TEST_F(ControllerKinds, ACountTheFileDoesNotFillIsRefused) {
       EXPECT_EQ(loaded.Reactions().front().driverValue, ok ? 0.0f : 5.0f);
     }
   }
+}
+
+// A key controller reads its usual chunks (its constant, a count of no keys)
+// in one step where the stream lends their bytes: whatever the chunks hold,
+// it makes of them what the read chunk by chunk makes, and refuses what that
+// refuses.
+TEST_F(ControllerKinds, UsualKeyChunksReadInOneStepAsChunkByChunk) {
+  using Bytes = std::vector<BYTE>;
+  const auto bytesOf = [](const auto& v) {
+    Bytes b(sizeof v);
+    std::memcpy(b.data(), &v, sizeof v);
+    return b;
+  };
+  const auto join = [](std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& b : parts) all.insert(all.end(), b.begin(), b.end());
+    return all;
+  };
+  const Point3 constant(1.0f, 2.0f, 3.0f);
+  const Bytes value = OneChunk(0x0100, bytesOf(constant));
+  const Bytes noKeys = OneChunk(0x0110, bytesOf(0));
+  Bytes longer = bytesOf(constant);
+  longer.push_back(7);
+  const Bytes twoKeys = [&] {
+    Point3KeyControl* c = NewLinearPoint3();
+    c->PutState({constant, {{0, Point3(1.0f, 0.0f, 0.0f)}, {160, Point3(2.0f, 0.0f, 0.0f)}}});
+    Bytes b = SaveChunks(*c);
+    c->DeleteThis();
+    return b;
+  }();
+  const struct {
+    const char* what;
+    Bytes bytes;
+  } cases[] = {
+      {"the chunks of no keys", join({value, noKeys})},
+      {"the chunks of two keys", twoKeys},
+      {"the count first, a chunk of another id between", join({noKeys, OneChunk(0x0999, {1}), value})},
+      {"a constant with a byte more", join({OneChunk(0x0100, longer), noKeys})},
+      {"a constant a byte short", join({OneChunk(0x0100, Bytes(11, 0)), noKeys})},
+      {"a count a byte short", join({value, OneChunk(0x0110, {0, 0, 0})})},
+      {"a count below zero", join({value, OneChunk(0x0110, bytesOf(-1))})},
+      {"a chunk past the end", Bytes(value.begin(), value.end() - 1)},
+  };
+  // A controller with keys already: no keys from the file leaves it none.
+  const auto make = [&] {
+    Point3KeyControl* c = NewLinearPoint3();
+    c->PutState({Point3(), {{80, Point3(5.0f, 0.0f, 0.0f)}}});
+    return c;
+  };
+  for (const auto& c : cases) {
+    const LoadOutcome oneStep = LoadOutcomeOf(make, c.bytes, true);
+    const LoadOutcome byChunk = LoadOutcomeOf(make, c.bytes, false);
+    EXPECT_EQ(oneStep.res, byChunk.res) << c.what;
+    EXPECT_EQ(oneStep.error, byChunk.error) << c.what;
+    EXPECT_EQ(oneStep.saved, byChunk.saved) << c.what;
+  }
+  // What the cases show: the values are taken, the keys dropped.
+  EXPECT_EQ(LoadOutcomeOf(make, cases[0].bytes, true).saved, cases[0].bytes);
+  EXPECT_EQ(LoadOutcomeOf(make, twoKeys, true).saved, twoKeys);
 }
 
 } // namespace
