@@ -459,12 +459,36 @@ IOResult ParamBlock2::Load(ILoad* iload) {
     }
     return IO_OK;
   };
+  // The first header names the block's description: the class that owns
+  // it and its id.
+  const auto takeHeader = [&](ULONG sclass, ULONG a, ULONG b, int blockId) {
+    if (desc_) return;
+    ClassDesc2* cd = GetClassDirectory().FindClass2(sclass, Class_ID(a, b));
+    ParamBlockDesc2* found = cd ? cd->GetParamBlockDescByID(static_cast<BlockID>(blockId)) : nullptr;
+    if (found) {
+      Describe(found);
+    } else {
+      GetHostLog().Warning(WStr(FormatWide(
+          L"Scene file \"%s\": parameter block %d of class (0x%08X, 0x%08X) 0x%08X has no description; its values "
+          L"are skipped",
+          iload->FileName(), blockId, a, b, sclass)));
+    }
+  };
   for (;;) {
-    if (desc_) {
-      // The usual parameter chunks, a few small chunks each, taken apart in
-      // one step where the stream lends its bytes.
+    {
+      // A header held whole, then the usual parameter chunks, a few small
+      // chunks each, taken apart in one step where the stream lends their
+      // bytes.
       LentChunks chunks(iload);
-      for (;;) {
+      LentChunk chunk;
+      if (chunks.Next(chunk) && chunk.id == kHeaderChunk && !chunk.holdsChunks &&
+          chunk.Length() >= 4 * sizeof(ULONG)) {
+        ULONG header[4];
+        std::memcpy(header, chunk.from, sizeof header);
+        takeHeader(header[0], header[1], header[2], static_cast<int>(header[3]));
+        chunks.Take(chunk);
+      }
+      while (desc_) {
         saved.Clear();
         if (!SavedParamAtOnce(chunks, saved)) break;
         res = takeSaved();
@@ -492,18 +516,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
         if (res == IO_OK) res = ReadValue(iload, blockId);
       }
       if (res != IO_OK) return res;
-      if (!desc_) {
-        ClassDesc2* cd = GetClassDirectory().FindClass2(sclass, Class_ID(a, b));
-        ParamBlockDesc2* found = cd ? cd->GetParamBlockDescByID(static_cast<BlockID>(blockId)) : nullptr;
-        if (found) {
-          Describe(found);
-        } else {
-          GetHostLog().Warning(WStr(FormatWide(
-              L"Scene file \"%s\": parameter block %d of class (0x%08X, 0x%08X) 0x%08X has no description; its values "
-              L"are skipped",
-              iload->FileName(), blockId, a, b, sclass)));
-        }
-      }
+      takeHeader(sclass, a, b, blockId);
     } else if (id == kParamChunk && desc_) {
       saved.Clear();
       res = ReadSavedParam(iload, saved);

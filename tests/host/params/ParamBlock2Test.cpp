@@ -463,6 +463,8 @@ TEST_F(ParamBlock2Test, ParameterChunksReadInOneStepAsChunkByChunk) {
   Bytes weights = numbers({0, 0, 0});
   const float half = 0.5f;
   std::memcpy(weights.data() + 4, &half, 4);
+  Bytes headerAndMore(header.begin() + 6, header.end());
+  headerAndMore.push_back(1);
   const Bytes segs = param(numbers({kSegs, TYPE_INT, 1}), &nine);
   const Bytes text = [] {
     ChunkWriter w;
@@ -479,6 +481,10 @@ TEST_F(ParamBlock2Test, ParameterChunksReadInOneStepAsChunkByChunk) {
       {"the chunks a save writes", {saved}},
       {"a value, a table", {header, segs, param(numbers({kWeights, TYPE_FLOAT_TAB, 3}), &weights)}},
       {"parameters before the header", {segs, header, segs}},
+      {"a header twice", {header, segs, header, segs}},
+      {"a header one value short", {OneChunk(0x0001, Bytes(header.begin() + 6, header.end() - 4)), segs}},
+      {"a header with a byte more", {OneChunk(0x0001, headerAndMore), segs}},
+      {"a header of no description", {OneChunk(0x0001, numbers({0x99, 1, 2, 0})), segs}},
       {"more numbers than the count", {header, param(numbers({kSegs, TYPE_INT, 1}), &twoInts)}},
       {"fewer numbers than the count", {header, param(numbers({kSegs, TYPE_INT, 2}), &nine)}},
       {"a count below zero", {header, param(numbers({kSegs, TYPE_INT, -1}), &nine)}},
