@@ -454,7 +454,7 @@ TEST_F(ParamBlock2Test, ParameterChunksReadInOneStepAsChunkByChunk) {
       w.Write(values->data(), values->size());
       w.EndChunk();
     }
-    for (const Bytes& b : after) w.Write(b.data(), b.size());
+    for (const Bytes& b : after) w.PutChunks(b.data(), b.size());
     w.EndChunk();
     return w.Bytes();
   };
