@@ -4,12 +4,14 @@
 #include "Modifier.h"
 #include "io/ChunkWriter.h"
 #include "io/ILoad.h"
+#include "io/LentChunks.h"
 #include "io/SceneLoad.h"
 #include "io/ISave.h"
 #include "plugins/ClassDirectory.h"
 #include "undo/Hold.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -306,6 +308,36 @@ IOResult DerivedObject::Save(ISave* isave) {
   return res;
 }
 
+void DerivedObject::LoadUsualChunks(ILoad* iload, ULONG& count) {
+  LentChunks chunks(iload);
+  LentChunk chunk;
+  while (chunks.Next(chunk)) {
+    if (chunk.id == kCountChunk && !chunk.holdsChunks && chunk.Length() >= sizeof count) {
+      std::memcpy(&count, chunk.from, sizeof count);
+    } else if (chunk.id == kContextChunk && chunk.holdsChunks) {
+      // A context of a transform and a box, each held whole; one with
+      // local data or anything else is read the long way.
+      LentChunk part;
+      for (const BYTE* at = chunk.from; at != chunk.to; at = part.to) {
+        if (!part.ReadAt(at, chunk.to) || part.holdsChunks) return;
+        if (!(part.id == kTransformChunk && part.Length() >= sizeof(Matrix3)) &&
+            !(part.id == kBoxChunk && part.Length() >= sizeof(Box3)))
+          return;
+      }
+      auto* mc = new ModContext();
+      stack_.PushBack(Entry{nullptr, mc});
+      for (const BYTE* at = chunk.from; at != chunk.to; at = part.to) {
+        part.ReadAt(at, chunk.to);
+        if (part.id == kTransformChunk) std::memcpy(static_cast<void*>(mc->UseOwnTM()), part.from, sizeof(Matrix3));
+        else std::memcpy(static_cast<void*>(mc->UseOwnBox()), part.from, sizeof(Box3));
+      }
+    } else {
+      return;
+    }
+    chunks.Take(chunk);
+  }
+}
+
 IOResult DerivedObject::Load(ILoad* iload) {
   IOResult res;
   ULONG count = 0;
@@ -317,7 +349,9 @@ IOResult DerivedObject::Load(ILoad* iload) {
     stack_.Truncate(first);
     pendingLocalData_.clear();
   };
-  while ((res = iload->OpenChunk()) == IO_OK) {
+  for (;;) {
+    LoadUsualChunks(iload, count);
+    if ((res = iload->OpenChunk()) != IO_OK) break;
     ULONG nb = 0;
     if (iload->CurChunkID() == kCountChunk) {
       res = iload->Read(&count, sizeof count, &nb);

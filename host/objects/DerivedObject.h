@@ -76,6 +76,10 @@ public:
 private:
   // Tells the dependents that the stack changed.
   void NotifyStackChanged();
+  // Reads the run of usual chunks at the read position (the count, and
+  // contexts of a transform and a box) in one step, when the stream lends
+  // their bytes (ILoad::ChunksAhead); the contexts go on the stack.
+  void LoadUsualChunks(ILoad* iload, ULONG& count);
   // After a file is read: each modifier reads the local data kept for it.
   void LoadPendingLocalData();
 

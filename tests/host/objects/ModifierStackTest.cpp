@@ -2,6 +2,7 @@
 // order of a stack (index 0 the top), what the node's dependents are told,
 // undo and redo of whole stacks, the modify-panel commands with their
 // notifications, world-space stacks, and stacks kept in a scene file.
+#include "ChunkRoundTrip.h"
 #include "ObjectSceneFixture.h"
 #include "host/support/TestAnimatables.h"
 #include "notify/Notify.h"
@@ -10,6 +11,10 @@
 #include "objects/DerivedObject.h"
 #include "objects/SkinModifier.h"
 #include "objects/TaperModifier.h"
+#include "io/ChunkWriter.h"
+
+#include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -322,6 +327,81 @@ TEST_F(ModifierStackTest, ACopiedStackKeepsItsPlacementAfterTheOriginalGoes) {
   EXPECT_EQ(mc->box->pmin, Point3(-1.0f, -2.0f, -3.0f));
   mc->tm = new Matrix3(1);
   copy->MaybeAutoDelete();
+}
+
+// A stack reads its usual chunks (the count, contexts of a transform and a
+// box) in one step where the stream lends their bytes: whatever the chunks
+// hold, it makes of them what the read chunk by chunk makes, and refuses
+// what that refuses.
+TEST_F(ModifierStackTest, UsualStackChunksReadInOneStepAsChunkByChunk) {
+  using Bytes = std::vector<BYTE>;
+  const auto count = [](ULONG n) {
+    Bytes b(sizeof n);
+    std::memcpy(b.data(), &n, sizeof n);
+    return OneChunk(0x0100, b);
+  };
+  Bytes tmBytes(sizeof(Matrix3));
+  Matrix3 tm(1);
+  tm.SetTrans(Point3(1.0f, 2.0f, 3.0f));
+  std::memcpy(tmBytes.data(), static_cast<const void*>(&tm), sizeof tm);
+  const Bytes transform = OneChunk(0x0111, tmBytes);
+  const Bytes box = OneChunk(0x0112, Bytes(sizeof(Box3), 0x3F));
+  // A context holding the given chunks.
+  const auto context = [](std::initializer_list<Bytes> parts) {
+    ChunkWriter w;
+    w.BeginChunk(0x0110);
+    for (const Bytes& b : parts) w.PutChunks(b.data(), b.size());
+    w.EndChunk();
+    return w.Bytes();
+  };
+  const Bytes localData = [] {
+    ChunkWriter w;
+    w.BeginChunk(0x0113);
+    w.BeginChunk(0x0001);
+    w.PutU32(5);
+    w.EndChunk();
+    w.EndChunk();
+    return w.Bytes();
+  }();
+  const struct {
+    const char* what;
+    std::initializer_list<Bytes> chunks;
+  } cases[] = {
+      {"a count and two contexts", {count(2), context({transform, box}), context({box})}},
+      {"the contexts before the count, one empty", {context({}), context({transform}), count(2)}},
+      {"a box a byte short", {count(1), context({transform, OneChunk(0x0112, Bytes(sizeof(Box3) - 1, 0))})}},
+      {"a transform with a byte more", {count(1), context({OneChunk(0x0111, [&] {
+                                                   Bytes b = tmBytes;
+                                                   b.push_back(1);
+                                                   return b;
+                                                 }())})}},
+      {"a context with local data", {count(1), context({transform, localData})}},
+      {"a context with a chunk of another id", {count(1), context({OneChunk(0x0999, {1}), box})}},
+      {"a context of raw bytes", {count(1), OneChunk(0x0110, {1, 2})}},
+      {"a count the contexts do not fill", {count(2), context({transform})}},
+      {"a count a byte short", {OneChunk(0x0100, {1, 0, 0}), context({})}},
+      {"a context past the end", {count(1), [&] {
+                                    Bytes b = context({box});
+                                    b.pop_back();
+                                    return b;
+                                  }()}},
+  };
+  const auto make = [] { return new DerivedObject(false); };
+  for (const auto& c : cases) {
+    Bytes bytes;
+    for (const Bytes& b : c.chunks) bytes.insert(bytes.end(), b.begin(), b.end());
+    const LoadOutcome oneStep = LoadOutcomeOf(make, bytes, true);
+    const LoadOutcome byChunk = LoadOutcomeOf(make, bytes, false);
+    EXPECT_EQ(oneStep.res, byChunk.res) << c.what;
+    EXPECT_EQ(oneStep.error, byChunk.error) << c.what;
+    EXPECT_EQ(oneStep.saved, byChunk.saved) << c.what;
+  }
+  // What the cases show: the contexts are taken, and a short box refused.
+  Bytes usual;
+  for (const Bytes& b : {count(1), context({transform, box})}) usual.insert(usual.end(), b.begin(), b.end());
+  const LoadOutcome taken = LoadOutcomeOf(make, usual, true);
+  EXPECT_EQ(taken.res, IO_OK);
+  EXPECT_EQ(taken.saved, usual);
 }
 
 } // namespace
