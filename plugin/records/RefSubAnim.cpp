@@ -9,16 +9,10 @@
 #include <iterator>
 #include <type_traits>
 
-namespace {
-
-constexpr Class_ID kCustAttribContainerClass(0x5DDB3626, 0x23B708DB);
-
-} // namespace
-
 static_assert(std::is_trivial_v<RefSubAnim>, "the tree's fills and copies of nodes are byte fills and copies");
 static_assert(sizeof(RefSubAnim) == 16, "a node is a pointer, a distance and a count with its flags");
 
-bool IsCustAttribContainer(Animatable* anim) { return anim && anim->ClassID() == kCustAttribContainerClass; }
+bool IsCustAttribContainer(Animatable* anim) { return anim && anim->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID; }
 
 RefSubAnim* RefSubAnim::GetChild(int i) const {
   if (i < 0 || i >= NumChildren()) throw MaxSDK::OutOfRangeException(L"No such child of a sub-animatable tree node");
@@ -58,31 +52,13 @@ int RefSubAnimTree::Reset(Animatable* anim) {
   return 0;
 }
 
-void RefSubAnimTree::ReserveChildren(int node, int count) {
-  if (count <= 0) return;
-  const int first = static_cast<int>(nodes_.size());
-  nodes_.resize(nodes_.size() + static_cast<std::size_t>(count));
-  RefSubAnim& parent = Node(node);
-  parent.firstChild_ = first - node;
-  if (!parent.keepsNames_) return;
+void RefSubAnimTree::AddNameList(int node, int count) {
   names_.push_back({node, {}});
   names_.back().names.reserve(static_cast<std::size_t>(count));
 }
 
 int RefSubAnimTree::AppendChild(int node, Animatable* anim) {
-  RefSubAnim& child = NextChildSlot(node);
-  child.anim_ = anim;
-  child.present_ = true;
-  child.keepsNames_ = IsCustAttribContainer(anim) || IsListController(anim);
-  return static_cast<int>(&child - nodes_.data());
-}
-
-int RefSubAnimTree::AppendChild(int node, const PathParent& level) {
-  RefSubAnim& child = NextChildSlot(node);
-  child.anim_ = level.anim;
-  child.present_ = true;
-  child.keepsNames_ = (level.anim && level.classId == kCustAttribContainerClass) || level.listController;
-  return static_cast<int>(&child - nodes_.data());
+  return AppendNode(node, anim, IsCustAttribContainer(anim) || IsListController(anim));
 }
 
 void RefSubAnimTree::AppendName(int node, const WStr& name) {

@@ -16,6 +16,8 @@
 #pragma once
 
 #include "core/WStr.h"
+#include "objects/ICustAttribContainer.h"
+#include "records/AnimPath.h"
 
 #include <cassert>
 #include <utility>
@@ -23,7 +25,6 @@
 
 class Animatable;
 class RefSubAnimTree;
-struct PathParent;
 
 class RefSubAnim {
 public:
@@ -77,14 +78,25 @@ public:
 
   // Room for count children of node (and for as many names when node keeps
   // names): every child and name appended to node goes into that room, which
-  // a node gets once.
-  void ReserveChildren(int node, int count);
+  // a node gets once. Inline, as the appends: the walks reserve and append
+  // for every level they meet, and the calls cost more than the work.
+  void ReserveChildren(int node, int count) {
+    if (count <= 0) return;
+    const std::size_t first = nodes_.size();
+    nodes_.resize(first + static_cast<std::size_t>(count));
+    RefSubAnim& parent = Node(node);
+    parent.firstChild_ = static_cast<int>(first) - node;
+    if (parent.keepsNames_) AddNameList(node, count);
+  }
   // Appends a node for anim (which may be null) as node's next child and
   // answers its index.
   int AppendChild(int node, Animatable* anim);
-  // The same for the animatable of level, whose class and kind the walk
-  // read already.
-  int AppendChild(int node, const PathParent& level);
+  // The same for the animatable of level, whose class the walk read already.
+  int AppendChild(int node, const PathParent& level) {
+    const bool keepsNames =
+        (level.anim && level.classId == CUSTATTRIB_CONTAINER_CLASS_ID) || level.listController;
+    return AppendNode(node, level.anim, keepsNames);
+  }
   // Appends an empty path child to node. Inline: most path children a walk
   // meets are empty.
   void AppendEmptyChild(int node) { NextChildSlot(node); }
@@ -121,6 +133,15 @@ private:
   friend class RefSubAnim;
 
   RefSubAnim& Node(int index) { return nodes_[static_cast<std::size_t>(index)]; }
+  int AppendNode(int node, Animatable* anim, bool keepsNames) {
+    RefSubAnim& child = NextChildSlot(node);
+    child.anim_ = anim;
+    child.present_ = true;
+    child.keepsNames_ = keepsNames;
+    return static_cast<int>(&child - nodes_.data());
+  }
+  // An empty list for the names of node's count children.
+  void AddNameList(int node, int count);
   // The next free child slot of node.
   RefSubAnim& NextChildSlot(int node) {
     RefSubAnim& parent = Node(node);
