@@ -53,10 +53,26 @@ public:
     origin_ = HandleOf(from);
     Relayed(origin_);
     Queue(origin_, hTarget, partID, from->dependents_);
-    while (state_->next < state_->relays.size() && RefMsgsEnabled()) Tell(state_->relays[state_->next++]);
+    RunQueued();
+  }
+
+  // The rest of a call whose sender, of handle origin, had one dependent:
+  // relay heard the message already (with part as its handler left it) and
+  // passes it on to its own dependents.
+  void RunFrom(AnimHandle origin, ReferenceTarget* relay, PartID part) {
+    origin_ = origin;
+    Relayed(origin_);
+    const AnimHandle handle = HandleOf(relay);
+    Relayed(handle);
+    Queue(handle, relay, part, relay->dependents_);
+    RunQueued();
   }
 
 private:
+  void RunQueued() {
+    while (state_->next < state_->relays.size() && RefMsgsEnabled()) Tell(state_->relays[state_->next++]);
+  }
+
   // A maker that passes the message on, with what its dependents are told
   // and who they were when it heard the message (handles[first, first +
   // count)): makers that join later never heard of the change.
@@ -163,8 +179,28 @@ RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID pa
                                             SClass_ID sclass, BOOL propagate, RefTargetHandle hTarget) {
   // Nothing to tell: nothing is set up.
   if (!RefMsgsEnabled() || dependents_.empty()) return REF_SUCCEED;
+  if (dependents_.size() > 1) {
+    RefBroadcast broadcast(changeInt, message, sclass, propagate);
+    broadcast.Run(this, hTarget ? hTarget : this, partID);
+    return REF_SUCCEED;
+  }
+  // Most targets have one dependent, and most dependents pass nothing on (a
+  // node, a record, a message without propagation): it is told here, and the
+  // queue and the set of a broadcast are taken only for what it passes on.
+  ReferenceMaker* maker = dependents_[0];
+  if (maker == this || maker->TestAFlag(A_IS_DELETED)) return REF_SUCCEED;
+  // Read before the handler, which may delete this target.
+  const AnimHandle self = propagate ? HandleOf(this) : 0;
+  const AnimHandle handle = HandleOf(maker);
+  RefResult result = REF_SUCCEED;
+  if (sclass == 0 || sclass == NOTIFY_ALL || maker->SuperClassID() == sclass)
+    result = maker->NotifyRefChanged(changeInt, hTarget ? hTarget : this, partID, message, propagate);
+  if (result == REF_STOP || !propagate || !RefMsgsEnabled()) return REF_SUCCEED;
+  maker = LiveMaker(handle);
+  ReferenceTarget* relay = maker && maker->IsRefTarget() ? maker->AsReferenceTarget() : nullptr;
+  if (!relay || relay->dependents_.empty()) return REF_SUCCEED;
   RefBroadcast broadcast(changeInt, message, sclass, propagate);
-  broadcast.Run(this, hTarget ? hTarget : this, partID);
+  broadcast.RunFrom(self, relay, partID);
   return REF_SUCCEED;
 }
 

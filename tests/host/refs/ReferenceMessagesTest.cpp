@@ -79,6 +79,64 @@ TEST_F(MessagesTest, GivenSenderReachesTheDirectDependents) {
   EXPECT_EQ(c->received.back().hTarget, b);
 }
 
+// x's only dependent y, told without a broadcast set up, passes the message
+// on as any dependent does: to z and w with y as the sender and the part y's
+// handler left, unless y stops it or turns messages off; filtered out, it
+// still passes it on, and what its handler deleted is not told.
+TEST_F(RefsTest, AnOnlyDependentPassesTheMessageOnAsAnyOther) {
+  struct Case {
+    const char* what;
+    RefResult yAnswers;
+    BOOL propagate;
+    SClass_ID sclass;
+    std::function<void(TestObj* x, TestObj* z)> yDoes;
+    std::vector<int> told; // indexes into {y, z, w}
+  };
+  const Case cases[] = {
+      {"passed on", REF_SUCCEED, TRUE, 0, nullptr, {0, 1, 2}},
+      {"y answers stop", REF_STOP, TRUE, 0, nullptr, {0}},
+      {"no propagation", REF_SUCCEED, FALSE, 0, nullptr, {0}},
+      {"y filtered out still passes it on", REF_SUCCEED, TRUE, OSM_CLASS_ID, nullptr, {1, 2}},
+      {"y deletes the sender", REF_SUCCEED, TRUE, 0, [](TestObj* x, TestObj*) { x->DeleteThis(); }, {0, 1, 2}},
+      {"y deletes z", REF_SUCCEED, TRUE, 0, [](TestObj*, TestObj* z) { z->DeleteThis(); }, {0, 2}},
+      {"y turns messages off", REF_SUCCEED, TRUE, 0, [](TestObj*, TestObj*) { DisableRefMsgs(); }, {0}},
+  };
+  for (const Case& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    TestObj* x = Make();
+    TestObj* y = Make(1);
+    TestObj* z = Make(1, OSM_CLASS_ID);
+    TestObj* w = Make(1, OSM_CLASS_ID);
+    y->ReplaceReference(0, x);
+    z->ReplaceReference(0, y);
+    w->ReplaceReference(0, y);
+    std::vector<TestObj*> order;
+    for (TestObj* o : {y, z, w}) {
+      o->received.clear();
+      o->onMessage = [&order, o](RefMessage m, RefTargetHandle, PartID&) {
+        if (m == REFMSG_CHANGE) order.push_back(o);
+      };
+    }
+    y->answer = cs.yAnswers;
+    y->onMessage = [&, x, y, z](RefMessage m, RefTargetHandle, PartID& part) {
+      if (m != REFMSG_CHANGE) return;
+      order.push_back(y);
+      part = 7;
+      if (cs.yDoes) cs.yDoes(x, z);
+    };
+    x->NotifyDependents(FOREVER, PART_TM, REFMSG_CHANGE, cs.sclass, cs.propagate);
+    while (!RefMsgsEnabled()) EnableRefMsgs();
+    std::vector<TestObj*> expected;
+    for (int i : cs.told) expected.push_back(std::vector<TestObj*>{y, z, w}[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(order, expected);
+    for (TestObj* o : {z, w}) {
+      if (std::find(order.begin(), order.end(), o) == order.end()) continue; // z may be gone
+      EXPECT_EQ(o->received.back().hTarget, y);
+      EXPECT_EQ(o->received.back().part, cs.sclass ? PART_TM : 7u);
+    }
+  }
+}
+
 TEST_F(RefsTest, SuperclassFilterChoosesWhoIsToldNotThePath) {
   TestObj* root = Make();
   TestObj* mid = Make(1, OSM_CLASS_ID);
