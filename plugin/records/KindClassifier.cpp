@@ -36,11 +36,6 @@ bool IsReferenceTarget(Animatable* anim) {
   return anim != nullptr && anim->IsRefMaker() && static_cast<ReferenceMaker*>(anim)->IsRefTarget();
 }
 
-bool IsReplaceable(Animatable* anim) {
-  auto* control = anim != nullptr ? static_cast<Control*>(anim->GetInterface(I_CONTROL)) : nullptr;
-  return control == nullptr || control->IsReplaceable();
-}
-
 // The number of path children of the animatable being classified, counted
 // when a rule first reads it, or the count a walk made before it asked.
 class PathSubCount {
@@ -270,7 +265,7 @@ RefAnimKind ClassifyPblock2(Animatable* context) {
     break;
   default: break;
   }
-  return IsListController(context) ? 0x23002A : Pblock2OwnerKind(context);
+  return IsListController(context) ? 0x23002A : Pblock2OwnerKind(sc, id);
 }
 
 RefAnimKind ClassifyObject(Animatable* anim, Animatable* context, SClass_ID sc, const Class_ID& id,
@@ -342,8 +337,9 @@ RefAnimKind GetRefAnimKind(const PathParent& met, int pathSubs) {
   const Class_ID& id = met.classId;
   if (!anim->CanCopyAnim()) return ClassifyUncopyable(anim, context, sc, id);
   if (id == Class_ID(0xFFFFFFFF, 0)) return KindIgnore;
-  if (HasInterface4112(anim)) {
-    if (!IsReplaceable(anim)) return ClassifyFixedController(anim, context, sc, id);
+  // The controller interface (0x1010) is asked once for both of its rules.
+  if (auto* control = static_cast<Control*>(anim->GetInterface(I_CONTROL))) {
+    if (!control->IsReplaceable()) return ClassifyFixedController(anim, context, sc, id);
     return ClassifyReplaceableController(anim, context, sc, id, met.listController, subs);
   }
   return ClassifyObject(anim, context, sc, id, subs);
