@@ -6,7 +6,11 @@
 #include "io/SceneLoad.h"
 #include "io/SceneSave.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,11 +82,41 @@ LoadOutcome LoadOutcomeOf(Make make, const std::vector<BYTE>& bytes, bool oneSte
   return out;
 }
 
+// A run of chunks for an object's Load, named for the failure message.
+struct ChunkRun {
+  const char* what;
+  std::initializer_list<std::vector<BYTE>> chunks;
+};
+
+// Expects an object's Load to answer, report and keep the same for each run
+// through the one-step reads as chunk by chunk.
+template <class Make>
+void ExpectOneStepAsByChunk(Make make, std::span<const ChunkRun> runs) {
+  for (const ChunkRun& run : runs) {
+    std::vector<BYTE> bytes;
+    for (const std::vector<BYTE>& b : run.chunks) bytes.insert(bytes.end(), b.begin(), b.end());
+    const LoadOutcome oneStep = LoadOutcomeOf(make, bytes, true);
+    const LoadOutcome byChunk = LoadOutcomeOf(make, bytes, false);
+    EXPECT_EQ(oneStep.res, byChunk.res) << run.what;
+    EXPECT_EQ(oneStep.error, byChunk.error) << run.what;
+    EXPECT_EQ(oneStep.saved, byChunk.saved) << run.what;
+  }
+}
+
 // One chunk of id holding the given bytes, as a writer lays it out.
 inline std::vector<BYTE> OneChunk(USHORT id, const std::vector<BYTE>& content) {
   ChunkWriter writer;
   writer.BeginChunk(id);
   writer.Write(content.data(), content.size());
+  writer.EndChunk();
+  return writer.Bytes();
+}
+
+// One chunk of id holding a wide string, as a writer lays it out.
+inline std::vector<BYTE> OneWStringChunk(USHORT id, const wchar_t* text) {
+  ChunkWriter writer;
+  writer.BeginChunk(id);
+  writer.PutWString(text);
   writer.EndChunk();
   return writer.Bytes();
 }

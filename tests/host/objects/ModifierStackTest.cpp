@@ -363,10 +363,7 @@ TEST_F(ModifierStackTest, UsualStackChunksReadInOneStepAsChunkByChunk) {
     w.EndChunk();
     return w.Bytes();
   }();
-  const struct {
-    const char* what;
-    std::initializer_list<Bytes> chunks;
-  } cases[] = {
+  const ChunkRun cases[] = {
       {"a count and two contexts", {count(2), context({transform, box}), context({box})}},
       {"the contexts before the count, one empty", {context({}), context({transform}), count(2)}},
       {"a box a byte short", {count(1), context({transform, OneChunk(0x0112, Bytes(sizeof(Box3) - 1, 0))})}},
@@ -387,15 +384,7 @@ TEST_F(ModifierStackTest, UsualStackChunksReadInOneStepAsChunkByChunk) {
                                   }()}},
   };
   const auto make = [] { return new DerivedObject(false); };
-  for (const auto& c : cases) {
-    Bytes bytes;
-    for (const Bytes& b : c.chunks) bytes.insert(bytes.end(), b.begin(), b.end());
-    const LoadOutcome oneStep = LoadOutcomeOf(make, bytes, true);
-    const LoadOutcome byChunk = LoadOutcomeOf(make, bytes, false);
-    EXPECT_EQ(oneStep.res, byChunk.res) << c.what;
-    EXPECT_EQ(oneStep.error, byChunk.error) << c.what;
-    EXPECT_EQ(oneStep.saved, byChunk.saved) << c.what;
-  }
+  ExpectOneStepAsByChunk(make, cases);
   // What the cases show: the contexts are taken, and a short box refused.
   Bytes usual;
   for (const Bytes& b : {count(1), context({transform, box})}) usual.insert(usual.end(), b.begin(), b.end());

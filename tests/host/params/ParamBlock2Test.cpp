@@ -466,18 +466,9 @@ TEST_F(ParamBlock2Test, ParameterChunksReadInOneStepAsChunkByChunk) {
   Bytes headerAndMore(header.begin() + 6, header.end());
   headerAndMore.push_back(1);
   const Bytes segs = param(numbers({kSegs, TYPE_INT, 1}), &nine);
-  const Bytes text = [] {
-    ChunkWriter w;
-    w.BeginChunk(0x0005);
-    w.PutWString(L"other text");
-    w.EndChunk();
-    return w.Bytes();
-  }();
+  const Bytes text = OneWStringChunk(0x0005, L"other text");
 
-  const struct {
-    const char* what;
-    std::initializer_list<Bytes> chunks;
-  } cases[] = {
+  const ChunkRun cases[] = {
       {"the chunks a save writes", {saved}},
       {"a value, a table", {header, segs, param(numbers({kWeights, TYPE_FLOAT_TAB, 3}), &weights)}},
       {"parameters before the header", {segs, header, segs}},
@@ -499,15 +490,7 @@ TEST_F(ParamBlock2Test, ParameterChunksReadInOneStepAsChunkByChunk) {
       {"a parameter chunk past the end", {header, Bytes(segs.begin(), segs.end() - 1)}},
   };
   const auto make = [] { return new ParamBlock2(nullptr, nullptr); };
-  for (const auto& c : cases) {
-    Bytes bytes;
-    for (const Bytes& b : c.chunks) bytes.insert(bytes.end(), b.begin(), b.end());
-    const LoadOutcome oneStep = LoadOutcomeOf(make, bytes, true);
-    const LoadOutcome byChunk = LoadOutcomeOf(make, bytes, false);
-    EXPECT_EQ(oneStep.res, byChunk.res) << c.what;
-    EXPECT_EQ(oneStep.error, byChunk.error) << c.what;
-    EXPECT_EQ(oneStep.saved, byChunk.saved) << c.what;
-  }
+  ExpectOneStepAsByChunk(make, cases);
   // What the cases show: the values are taken, and a count the chunk
   // cannot hold refused.
   EXPECT_EQ(LoadOutcomeOf(make, saved, true).saved, saved);

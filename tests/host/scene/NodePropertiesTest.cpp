@@ -250,23 +250,11 @@ TEST_F(NodePropertiesTest, PropertyChunksReadInOneStepAsChunkByChunk) {
   using Bytes = std::vector<BYTE>;
   const auto chunk = [](USHORT id, Bytes content) { return OneChunk(id, content); };
   const auto u32 = [](ULONG v) { return Bytes{BYTE(v), BYTE(v >> 8), BYTE(v >> 16), BYTE(v >> 24)}; };
-  const Bytes name = [] {
-    ChunkWriter w;
-    w.BeginChunk(0x0100);
-    w.PutWString(L"Crate");
-    w.EndChunk();
-    return w.Bytes();
-  }();
+  const Bytes name = OneWStringChunk(0x0100, L"Crate");
   const Bytes wire = chunk(0x0110, u32(0x00336699));
   const Bytes hidden = chunk(0x0111, {1});
   const Bytes offsetPos = chunk(0x0160, Bytes(12, 0x3F));
-  const Bytes userProps = [] {
-    ChunkWriter w;
-    w.BeginChunk(0x0190);
-    w.PutWString(L"speed = 12");
-    w.EndChunk();
-    return w.Bytes();
-  }();
+  const Bytes userProps = OneWStringChunk(0x0190, L"speed = 12");
   const Bytes holdsChunks = [&] {
     ChunkWriter w;
     w.BeginChunk(0x0110);
@@ -278,10 +266,7 @@ TEST_F(NodePropertiesTest, PropertyChunksReadInOneStepAsChunkByChunk) {
   Bytes runsPast = chunk(0x0111, {1});
   runsPast[2] = 9; // says 9 bytes, holds 1
 
-  const struct {
-    const char* what;
-    std::initializer_list<Bytes> chunks;
-  } cases[] = {
+  const ChunkRun cases[] = {
       {"the chunks a save writes", {name, wire, hidden, offsetPos, userProps}},
       {"values before the name, one twice", {wire, hidden, name, chunk(0x0110, u32(7)), offsetPos}},
       {"a chunk of another id between values", {wire, chunk(0x0999, {1, 2}), hidden, offsetPos}},
@@ -295,15 +280,7 @@ TEST_F(NodePropertiesTest, PropertyChunksReadInOneStepAsChunkByChunk) {
   ClassDesc* cd = GetClassDirectory().FindClass(BASENODE_CLASS_ID, NODE_CLASS_ID);
   ASSERT_NE(cd, nullptr);
   const auto make = [cd] { return static_cast<INode*>(static_cast<ReferenceTarget*>(cd->Create(TRUE))); };
-  for (const auto& c : cases) {
-    Bytes bytes;
-    for (const Bytes& b : c.chunks) bytes.insert(bytes.end(), b.begin(), b.end());
-    const LoadOutcome oneStep = LoadOutcomeOf(make, bytes, true);
-    const LoadOutcome byChunk = LoadOutcomeOf(make, bytes, false);
-    EXPECT_EQ(oneStep.res, byChunk.res) << c.what;
-    EXPECT_EQ(oneStep.error, byChunk.error) << c.what;
-    EXPECT_EQ(oneStep.saved, byChunk.saved) << c.what;
-  }
+  ExpectOneStepAsByChunk(make, cases);
   // What the cases show: the values are taken, and a broken chunk refused.
   INode* loaded = make();
   ASSERT_EQ(LoadChunks(*loaded, [&] {
