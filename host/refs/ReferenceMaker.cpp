@@ -80,35 +80,11 @@ ReferenceMaker::~ReferenceMaker() {
   TargetLinks::Forget(targets_);
 }
 
-RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld) {
-  if (which < 0 || which >= NumRefs()) return REF_FAIL;
-  return ReplaceSlot(which, GetReference(which), newTarget, delOld, false);
-}
-
-RefResult ReferenceMaker::ReplaceSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, BOOL delOld,
-                                      bool lastSlotOfOld) {
-  if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
-  if (old == newTarget) return REF_SUCCEED;
-  // Only a target that references something, or this maker itself, can
-  // lead back here; the list is read before the virtual question.
-  if (newTarget &&
-      (static_cast<ReferenceMaker*>(newTarget) == this || (!newTarget->targets_.empty() && IsReferenced())) &&
-      newTarget->LeadsTo(this))
-    return REF_FAIL;
-  // A target being deleted cannot be brought back, so dropping it is not
-  // recorded (its deletion empties the slot anyway).
-  const bool oldDying = old && old->TestAFlag(A_IS_DELETED);
-  if (theHold.Holding() && !oldDying && !TestAFlag(A_IS_DELETED))
-    theHold.Put(new ReplaceRefRestore(this, which, old, newTarget));
-  return SwapSlot(which, old, newTarget, delOld, true, lastSlotOfOld);
-}
-
-RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell) {
-  return SwapSlot(which, GetReference(which), newTarget, delOld, tell, false);
-}
-
-RefResult ReferenceMaker::SwapSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, BOOL delOld, bool tell,
-                                   bool lastSlotOfOld) {
+// Nearly every reference a scene makes passes through ReplaceReference, so
+// its three steps run in one frame instead of one call each.
+[[gnu::always_inline]] inline RefResult ReferenceMaker::SwapSlot(int which, ReferenceTarget* old,
+                                                                 RefTargetHandle newTarget, BOOL delOld, bool tell,
+                                                                 bool lastSlotOfOld) {
   if (old == newTarget) return REF_SUCCEED;
   SetReference(which, newTarget);
   // What the maker really stored: a maker may refuse or adjust a target.
@@ -148,6 +124,34 @@ RefResult ReferenceMaker::SwapSlot(int which, ReferenceTarget* old, RefTargetHan
     if (target && delOld) target->MaybeAutoDelete();
   }
   return REF_SUCCEED;
+}
+
+[[gnu::always_inline]] inline RefResult ReferenceMaker::ReplaceSlot(int which, ReferenceTarget* old,
+                                                                    RefTargetHandle newTarget, BOOL delOld,
+                                                                    bool lastSlotOfOld) {
+  if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
+  if (old == newTarget) return REF_SUCCEED;
+  // Only a target that references something, or this maker itself, can
+  // lead back here; the list is read before the virtual question.
+  if (newTarget &&
+      (static_cast<ReferenceMaker*>(newTarget) == this || (!newTarget->targets_.empty() && IsReferenced())) &&
+      newTarget->LeadsTo(this))
+    return REF_FAIL;
+  // A target being deleted cannot be brought back, so dropping it is not
+  // recorded (its deletion empties the slot anyway).
+  const bool oldDying = old && old->TestAFlag(A_IS_DELETED);
+  if (theHold.Holding() && !oldDying && !TestAFlag(A_IS_DELETED))
+    theHold.Put(new ReplaceRefRestore(this, which, old, newTarget));
+  return SwapSlot(which, old, newTarget, delOld, true, lastSlotOfOld);
+}
+
+RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld) {
+  if (which < 0 || which >= NumRefs()) return REF_FAIL;
+  return ReplaceSlot(which, GetReference(which), newTarget, delOld, false);
+}
+
+RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell) {
+  return SwapSlot(which, GetReference(which), newTarget, delOld, tell, false);
 }
 
 RefResult ReferenceMaker::DeleteReference(int which) { return ReplaceReference(which, nullptr); }
