@@ -629,11 +629,18 @@ Control* ParamBlock2::GetController(ParamID id, int tabIndex) {
 }
 
 Control* ParamBlock2::GetControllerByIndex(int index, int tabIndex) {
-  // Read by the position itself: going through the id searched the
-  // parameters for it again.
-  index = LocateIndex(index, tabIndex);
-  if (index < 0 || !IsAnimatableParam(index)) return nullptr;
-  return AsControl(values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)].ref);
+  // Read by the position itself (going through the id searched the
+  // parameters for it again), with the definition and the entries looked up
+  // once: a record walk asks this of every parameter of every block it
+  // meets, and most hold no controller.
+  if (!desc_ || index < 0 || index >= desc_->Count()) return nullptr;
+  const ParamDef& def = desc_->GetParamDefByIndex(index);
+  if (!IsAnimatableDef(def)) return nullptr;
+  const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
+  // A single value has one entry, whatever table index the caller passes.
+  if (!IsTabParamType(def.type)) return AsControl(entries[0].ref);
+  if (tabIndex < 0 || static_cast<std::size_t>(tabIndex) >= entries.size()) return nullptr;
+  return AsControl(entries[static_cast<std::size_t>(tabIndex)].ref);
 }
 
 BOOL ParamBlock2::SetController(ParamID id, int tabIndex, Control* c, BOOL preserveValue) {

@@ -303,7 +303,9 @@ TEST_F(ParamBlock2Test, ControllersAreCheckedByTypeAndLeaveTheirValueWhenRemoved
   // By position, with the same checks of the entry.
   EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kHeight)), c);
   EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kWeights), 1), pb->GetController(kWeights, 1));
+  EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kHeight), 3), c) << "a single value, whatever the table index";
   EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kWeights), 2), nullptr) << "past the table's end";
+  EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kWeights), -1), nullptr) << "before the table's start";
   EXPECT_EQ(pb->GetControllerByIndex(pb->IDtoIndex(kSegs)), nullptr) << "segs is not animatable";
   EXPECT_EQ(pb->GetControllerByIndex(pb->NumParams()), nullptr);
   EXPECT_EQ(pb->GetControllerByIndex(-1), nullptr);
