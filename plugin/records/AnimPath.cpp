@@ -217,11 +217,15 @@ Animatable* ParameterChild(IParamBlock2* block, ParamID id, int e, const ParamDe
 // Parameter e of a block, named by its parameter. general is set when the
 // general rule decides (the parameter then names nothing). The definition
 // and the controller are read by the index the walk has: by the id, the
-// block searched its parameters for it once for each.
+// block searched its parameters for it once for each. The id is the
+// definition's own: asking the block for it was a second call into the
+// description for every parameter of every walk.
 Animatable* BlockParameter(IParamBlock2* block, int e, ChildName& name, bool& general) {
-  const ParamID id = block->IndextoID(e);
+  ParamBlockDesc2* desc = block->GetDesc();
+  if (desc == nullptr || e < 0 || e >= desc->Count()) return nullptr;
+  const ParamDef& def = desc->GetParamDefByIndex(e);
+  const ParamID id = def.ID;
   if (id < 0) return nullptr;
-  const ParamDef& def = block->GetDesc()->GetParamDefByIndex(e);
   Animatable* child = ParameterChild(block, id, e, def, general);
   if (general) return nullptr;
   return name.Give(child, [&]() -> const MSTR& {
