@@ -46,16 +46,12 @@ public:
 
   static bool Contains(const List& list, const T* item) { return Find(list, item) != kNone; }
 
-  // Appends item, which the caller knows is not in the list.
+  // Appends item, which the caller knows is not in the list. Every new
+  // reference appends on both sides, mostly to a short list: the index's
+  // side stays out of line, so that a short list's append needs no frame.
   static void Append(List& list, T* item) {
     list.push_back(item);
-    if (Index* index = IndexOf(list)) {
-      index->positions.Set(item, list.size() - 1);
-      ++index->count;
-      AddLive(*index, list.size() - 1, 1);
-    } else if (list.size() > kIndexFrom) {
-      Build(list);
-    }
+    if (list.size() > kIndexFrom) IndexLast(list);
   }
 
   // Removes item; answers whether it was there. A short list, the common
@@ -174,6 +170,18 @@ private:
     if (at == list.end()) return false;
     list.erase(at);
     return true;
+  }
+
+  // Append's side for a long list: the entry just appended joins its index,
+  // or the list, grown past kIndexFrom, gets one.
+  [[gnu::noinline]] static void IndexLast(List& list) {
+    if (Index* index = IndexOf(list)) {
+      index->positions.Set(list.back(), list.size() - 1);
+      ++index->count;
+      AddLive(*index, list.size() - 1, 1);
+    } else {
+      Build(list);
+    }
   }
 
   // Remove's side for a long list, kept apart so that the short lists'

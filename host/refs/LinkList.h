@@ -101,7 +101,8 @@ private:
   T** Data() { return Grown() ? heap_ : inline_; }
   T* const* Data() const { return Grown() ? heap_ : inline_; }
 
-  void Grow() {
+  // Out of line: most appends find room, and need no frame then.
+  [[gnu::noinline]] void Grow() {
     const std::uint32_t capacity = Grown() ? Capacity() * 2 : std::max(kFirstGrowth, Inline * 2);
     T** data = new T*[capacity];
     std::copy(begin(), end(), data);
