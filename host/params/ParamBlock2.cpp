@@ -146,16 +146,19 @@ int ParamBlock2::Locate(ParamID id, int& tabIndex) const {
   return desc_ ? LocateIndex(desc_->IDtoIndex(id), tabIndex) : -1;
 }
 
-int ParamBlock2::LocateIndex(int index, int& tabIndex) const {
-  if (!desc_ || index < 0 || index >= desc_->Count()) return -1;
-  if (!IsTabParamType(desc_->GetParamDefByIndex(index).type)) {
+int ParamBlock2::LocateIndex(int index, int& tabIndex) const { return LocateDef(index, tabIndex) ? index : -1; }
+
+const ParamDef* ParamBlock2::LocateDef(int index, int& tabIndex) const {
+  if (!desc_ || index < 0 || index >= desc_->Count()) return nullptr;
+  const ParamDef& def = desc_->GetParamDefByIndex(index);
+  if (!IsTabParamType(def.type)) {
     // A single value has one entry, whatever table index the caller passes.
     tabIndex = 0;
-    return index;
+    return &def;
   }
   const auto& entries = values_[static_cast<std::size_t>(index)];
-  if (tabIndex < 0 || tabIndex >= static_cast<int>(entries.size())) return -1;
-  return index;
+  if (tabIndex < 0 || tabIndex >= static_cast<int>(entries.size())) return nullptr;
+  return &def;
 }
 
 bool ParamBlock2::IsAnimatableParam(int index) const { return IsAnimatableDef(desc_->GetParamDefByIndex(index)); }
@@ -630,17 +633,11 @@ Control* ParamBlock2::GetController(ParamID id, int tabIndex) {
 
 Control* ParamBlock2::GetControllerByIndex(int index, int tabIndex) {
   // Read by the position itself (going through the id searched the
-  // parameters for it again), with the definition and the entries looked up
-  // once: a record walk asks this of every parameter of every block it
-  // meets, and most hold no controller.
-  if (!desc_ || index < 0 || index >= desc_->Count()) return nullptr;
-  const ParamDef& def = desc_->GetParamDefByIndex(index);
-  if (!IsAnimatableDef(def)) return nullptr;
-  const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
-  // A single value has one entry, whatever table index the caller passes.
-  if (!IsTabParamType(def.type)) return AsControl(entries[0].ref);
-  if (tabIndex < 0 || static_cast<std::size_t>(tabIndex) >= entries.size()) return nullptr;
-  return AsControl(entries[static_cast<std::size_t>(tabIndex)].ref);
+  // parameters for it again), with the definition looked up once: a record
+  // walk asks this of every parameter of every block it meets.
+  const ParamDef* def = LocateDef(index, tabIndex);
+  if (def == nullptr || !IsAnimatableDef(*def)) return nullptr;
+  return AsControl(values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)].ref);
 }
 
 BOOL ParamBlock2::SetController(ParamID id, int tabIndex, Control* c, BOOL preserveValue) {

@@ -111,6 +111,9 @@ private:
   int Locate(ParamID id, int& tabIndex) const;
   // The same for the parameter at index.
   int LocateIndex(int index, int& tabIndex) const;
+  // The definition of the parameter at index, checking the entry as
+  // LocateIndex does; null when either is bad.
+  const ParamDef* LocateDef(int index, int& tabIndex) const;
   bool HasSlot(int index) const;
   bool IsAnimatableParam(int index) const;
   bool IsSubAnimParam(int index) const;
