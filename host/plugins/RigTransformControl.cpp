@@ -28,7 +28,7 @@ public:
 // takes the root out replays the rig nodes' own records instead.
 void TakeRigAlong(void*, NotifyInfo* info) {
   auto* root = static_cast<INode*>(info->callParam);
-  if (!root || theHold.RestoreOrRedoing()) return;
+  if (!root || RigTransformControl::LiveCount() == 0 || theHold.RestoreOrRedoing()) return;
   // The rig controllers naming the root reference it, and their nodes
   // reference them: found through the dependents, without a scene walk (one
   // per deleted node would make deleting many nodes quadratic). They go in
@@ -67,8 +67,11 @@ void TakeRigAlong(void*, NotifyInfo* info) {
 } // namespace
 
 RigTransformControl::RigTransformControl(INode* root, const Matrix3& local) : MatrixControl(local) {
+  ++live_;
   if (root) ReplaceReference(0, root);
 }
+
+RigTransformControl::~RigTransformControl() { --live_; }
 
 void RigTransformControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Rig Transform"; }
 

@@ -16,12 +16,16 @@ class RigTransformControl : public MatrixControl {
 public:
   // root: the rig's root node (null for the root's own controller).
   explicit RigTransformControl(INode* root = nullptr, const Matrix3& local = Matrix3());
+  ~RigTransformControl() override;
 
   Class_ID ClassID() override { return RIG_TRANSFORM_CONTROL_CLASS_ID; }
   void GetClassName(MSTR& s, bool localized = true) override;
   BOOL IsReplaceable() override { return FALSE; }
 
   INode* GetRigRoot();
+  // Rig controllers in memory, the scene's or kept for undo: while there are
+  // none, a deleted node has no rig to take along.
+  static int LiveCount() { return live_; }
 
   // Reference 0: the rig's root node.
   int NumRefs() override { return 1; }
@@ -36,5 +40,6 @@ public:
   ReferenceTarget* Clone(RemapDir& remap) override;
 
 private:
+  static inline int live_ = 0;
   RefTargetHandle root_ = nullptr;
 };

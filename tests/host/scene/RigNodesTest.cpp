@@ -2,7 +2,8 @@
 // rig's root takes the rig's nodes along inside the same deletion (each told
 // as a deletion of its own, chains followed, undo bringing all back, redo
 // replaying each once), and
-// the rig survives files and cloning.
+// the rig survives files and cloning; a rig that comes back after every rig
+// controller was freed is taken along again.
 #include "SceneFixture.h"
 #include "host/support/TestFolder.h"
 #include "io/SceneFileFormat.h"
@@ -130,6 +131,54 @@ TEST_F(RigNodesTest, TheRigSurvivesAFileAndACopy) {
   INodeTab alone{ip->GetINodeByName(L"B")};
   ASSERT_TRUE(ip->CloneNodes(alone, Point3(0.0f, 0.0f, 0.0f), false, NODE_COPY, nullptr, &copies));
   EXPECT_EQ(Rig(copies[0])->GetRigRoot(), root2);
+}
+
+// While no rig controller lives a deletion looks for no rig: one that a file,
+// a copy or an undo brings back after all were freed is taken along again.
+TEST_F(RigNodesTest, ARigBroughtBackAfterAllWereFreedIsTakenAlong) {
+  const std::filesystem::path file = TestFolder() / "kv_rig_nodes_back.kvs";
+  ip->SaveToFile(file.wstring().c_str());
+  ip->DeleteNode(root);
+  ASSERT_EQ(RigTransformControl::LiveCount(), 0);
+
+  // From a file.
+  ip->LoadFromFile(file.wstring().c_str());
+  std::filesystem::remove(file);
+  deleted.clear();
+  ip->DeleteNode(ip->GetINodeByName(L"A"));
+  EXPECT_THAT(deleted, UnorderedElementsAre(L"A", L"C"));
+
+  // From a copy whose originals are freed since.
+  INodeTab chosen{ip->GetINodeByName(L"Root"), ip->GetINodeByName(L"B")};
+  INodeTab copies;
+  ASSERT_TRUE(ip->CloneNodes(chosen, Point3(0.0f, 0.0f, 0.0f), false, NODE_COPY, nullptr, &copies));
+  ASSERT_EQ(copies.Count(), 2);
+  copies[0]->SetName(L"RootCopy");
+  copies[1]->SetName(L"BCopy");
+  ip->DeleteNode(ip->GetINodeByName(L"Root"));
+  ASSERT_NE(ip->GetINodeByName(L"BCopy"), nullptr);
+  deleted.clear();
+  ip->DeleteNode(copies[0]);
+  EXPECT_THAT(deleted, UnorderedElementsAre(L"RootCopy", L"BCopy"));
+  ASSERT_EQ(RigTransformControl::LiveCount(), 0);
+
+  // From undo: a rig member made in a hold, its making undone and the undo
+  // buffer dropped, then made and deleted again and brought back by undo.
+  INode* top = MakeNode(L"Top");
+  theHold.Begin();
+  Member(L"Made", top, Offset(1, 0, 0));
+  theHold.Accept(L"Create");
+  ASSERT_TRUE(theHold.Undo());
+  theHold.ClearUndoBuffer();
+  ASSERT_EQ(RigTransformControl::LiveCount(), 0);
+  Member(L"Kept", top, Offset(1, 0, 0));
+  theHold.Begin();
+  ip->DeleteNode(ip->GetINodeByName(L"Kept"));
+  theHold.Accept(L"Delete");
+  ASSERT_TRUE(theHold.Undo());
+  deleted.clear();
+  ip->DeleteNode(top);
+  EXPECT_THAT(deleted, UnorderedElementsAre(L"Top", L"Kept"));
 }
 
 } // namespace
