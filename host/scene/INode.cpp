@@ -6,7 +6,6 @@
 #include "NodeInterfaces.h"
 #include "NodeRestore.h"
 #include "anim/Control.h"
-#include "core/FlatTable.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "notify/Notify.h"
@@ -15,6 +14,9 @@
 #include "undo/Hold.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -25,9 +27,42 @@ ULONG NextNodeHandle() {
   return next++;
 }
 
+// Live nodes by handle. Handles only grow, so the table is indexed by
+// handle: slot handle % kPageSize of page handle / kPageSize, a page freed
+// once its last node is gone. Nodes made together (a merge) have
+// neighbouring handles and sit side by side: a merge or a deletion of many
+// nodes steps through a few pages where a hashed table, which scatters
+// neighbouring keys over its whole array, misses the cache at every node
+// once the scene outgrows it.
+struct NodesByHandle {
+  static constexpr ULONG kPageSize = 512;
+  struct Page {
+    std::array<INode*, kPageSize> slots{};
+    std::size_t live = 0;
+  };
+  std::vector<std::unique_ptr<Page>> pages;
+
+  void Add(ULONG handle, INode* node) {
+    const std::size_t at = handle / kPageSize;
+    if (at >= pages.size()) pages.resize(at + 1);
+    if (!pages[at]) pages[at] = std::make_unique<Page>();
+    pages[at]->slots[handle % kPageSize] = node;
+    ++pages[at]->live;
+  }
+  void Remove(ULONG handle) {
+    std::unique_ptr<Page>& page = pages[handle / kPageSize];
+    page->slots[handle % kPageSize] = nullptr;
+    if (--page->live == 0) page.reset();
+  }
+  INode* Find(ULONG handle) const {
+    const std::size_t at = handle / kPageSize;
+    return at < pages.size() && pages[at] ? pages[at]->slots[handle % kPageSize] : nullptr;
+  }
+};
+
 // Never destroyed: nodes owned by other statics may go after it would.
-FlatTable<ULONG, INode*>& NodesByHandle() {
-  static auto* nodes = new FlatTable<ULONG, INode*>();
+NodesByHandle& Nodes() {
+  static auto* nodes = new NodesByHandle();
   return *nodes;
 }
 
@@ -75,14 +110,11 @@ INode::INode(bool isRoot)
 
 INode::~INode() { NodeHandles::Remove(this); }
 
-void NodeHandles::Add(INode* node) { NodesByHandle().Set(node->GetHandle(), node); }
+void NodeHandles::Add(INode* node) { Nodes().Add(node->GetHandle(), node); }
 
-void NodeHandles::Remove(INode* node) { NodesByHandle().Erase(node->GetHandle()); }
+void NodeHandles::Remove(INode* node) { Nodes().Remove(node->GetHandle()); }
 
-INode* NodeHandles::Find(ULONG handle) {
-  INode* const* node = NodesByHandle().Find(handle);
-  return node ? *node : nullptr;
-}
+INode* NodeHandles::Find(ULONG handle) { return Nodes().Find(handle); }
 
 void INode::GetClassName(MSTR& s, bool /*localized*/) { s = L"Node"; }
 

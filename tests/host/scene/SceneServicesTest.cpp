@@ -73,6 +73,30 @@ TEST_F(SceneTest, LookUpsAndTheWalkGoDepthFirst) {
   EXPECT_EQ(a->GetChildNode(-1), nullptr);
 }
 
+// Nodes are found by handle from a table that frees its storage as whole
+// runs of neighbouring handles go: a run emptied but for one node, nodes
+// made after, and handles never given out.
+TEST_F(SceneTest, HandlesFindLiveNodesOnlyAcrossRunsThatEmpty) {
+  std::vector<INode*> made;
+  for (int i = 0; i < 1500; ++i) made.push_back(MakeNode(L"N"));
+  std::vector<ULONG> gone;
+  for (std::size_t i = 0; i + 1 < made.size(); ++i) {
+    if (i == 700) continue;
+    gone.push_back(made[i]->GetHandle());
+    ip->DeleteNode(made[i]);
+  }
+  INode* later = MakeNode(L"Later");
+  for (ULONG handle : gone) ASSERT_EQ(ip->GetINodeByHandle(handle), nullptr) << handle;
+  EXPECT_EQ(ip->GetINodeByHandle(made[700]->GetHandle()), made[700]);
+  EXPECT_EQ(ip->GetINodeByHandle(made.back()->GetHandle()), made.back());
+  EXPECT_EQ(ip->GetINodeByHandle(later->GetHandle()), later);
+  EXPECT_EQ(ip->GetINodeByHandle(0), nullptr);
+  EXPECT_EQ(ip->GetINodeByHandle(later->GetHandle() + 1), nullptr);
+  EXPECT_EQ(ip->GetINodeByHandle(later->GetHandle() + 5000000), nullptr);
+  ip->DeleteNode(made[700]);
+  EXPECT_EQ(ip->GetINodeByHandle(later->GetHandle()), later);
+}
+
 TEST_F(SceneTest, AUniqueNameTakesTheFirstFreeNumberAfterItsStem) {
   // Each case has a stem of its own, so the cases share one scene.
   struct Case {
