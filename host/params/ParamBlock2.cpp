@@ -767,18 +767,27 @@ void ParamBlock2::SetReference(int i, RefTargetHandle rtarg) {
   values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)].ref = rtarg;
 }
 
+bool ParamBlock2::Owns(ReferenceMaker* maker, ClassDesc2* cd) {
+  if (maker->ClassID() != cd->ClassID() || maker->SuperClassID() != cd->SuperClassID()) return false;
+  for (int s = 0; s < maker->NumRefs(); ++s)
+    if (maker->GetReference(s) == this) return true;
+  return false;
+}
+
 void ParamBlock2::AdoptOwner() {
   ClassDesc2* cd = desc_ ? desc_->cd : nullptr;
   if (!cd) return;
-  // Walked in place: every block a file restores asks this once.
+  // Every block a file restores asks this once, when its first dependent,
+  // nearly always its owner, references it: that one is asked in place.
+  if (ReferenceMaker* sole = SoleDependent()) {
+    if (!sole->TestAFlag(A_IS_DELETED) && Owns(sole, cd)) owner_ = sole;
+    return;
+  }
   DependentIterator dependents(this);
   while (ReferenceMaker* maker = dependents.Next()) {
-    if (maker->ClassID() != cd->ClassID() || maker->SuperClassID() != cd->SuperClassID()) continue;
-    for (int s = 0; s < maker->NumRefs(); ++s) {
-      if (maker->GetReference(s) == this) {
-        owner_ = maker;
-        return;
-      }
+    if (Owns(maker, cd)) {
+      owner_ = maker;
+      return;
     }
   }
 }

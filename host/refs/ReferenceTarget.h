@@ -99,6 +99,11 @@ public:
   // has nothing left.
   bool LeadsTo(const ReferenceMaker* maker) const;
 
+protected:
+  // The dependent of a target that has exactly one, else null: asked in
+  // place, where a walk would set up for a list of one.
+  ReferenceMaker* SoleDependent() const { return dependents_.size() == 1 ? dependents_[0] : nullptr; }
+
 private:
   friend class ReferenceMaker;
   friend class DependentIterator;
