@@ -39,6 +39,26 @@ public:
     slots_[at] = Slot{key, std::move(value)};
   }
 
+  // Stores value for key unless key is there already; answers whether it
+  // was added: one search where Find and Set would make two.
+  bool Insert(Key key, Value value) {
+    std::size_t at = 0;
+    if (!slots_.empty()) {
+      at = Home(key);
+      while (slots_[at].key != key && slots_[at].key != Key{}) at = Next(at);
+      if (slots_[at].key == key) return false;
+    }
+    // A table that must grow is searched again for the free slot.
+    if ((used_ + 1) * 2 > slots_.size()) {
+      Rehash(slots_.empty() ? kFirstSize : slots_.size() * 2);
+      at = Home(key);
+      while (slots_[at].key != Key{}) at = Next(at);
+    }
+    ++used_;
+    slots_[at] = Slot{key, std::move(value)};
+    return true;
+  }
+
   // Takes key out; answers whether it was there. The entries after it in its
   // run move back, so no slot is left marked as erased and a lookup stops at
   // the first free slot however many entries came and went.

@@ -22,9 +22,7 @@ public:
 
   // Appends key, unless every reader already has it ahead of it.
   void Add(NodeEventNamespace::NodeKey key) {
-    if (recent_.Find(key)) return;
-    recent_.Set(key, true);
-    keys_.push_back(key);
+    if (recent_.Insert(key, true)) keys_.push_back(key);
   }
 
   // A reader starts reading at the end: later keys may not be skipped on its

@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(FlatTableTest, AnswersAsAMapThroughAnySequenceOfSetsErasesAndTakes) {
+TEST(FlatTableTest, AnswersAsAMapThroughAnySequenceOfSetsInsertsErasesAndTakes) {
   // Few keys keep the table small and crowded; many let it grow and wrap.
   for (unsigned keys : {8u, 40u, 700u}) {
     SCOPED_TRACE(std::to_string(keys) + " keys");
@@ -30,6 +30,9 @@ TEST(FlatTableTest, AnswersAsAMapThroughAnySequenceOfSetsErasesAndTakes) {
           ASSERT_EQ(taken, it != expected.end() ? it->second : -1) << "step " << step;
         }
         if (it != expected.end()) expected.erase(it);
+      } else if (step % 3 == 0) {
+        // Insert keeps what a key has and stores only for a new one.
+        ASSERT_EQ(table.Insert(key, step), expected.emplace(key, step).second) << "step " << step;
       } else {
         table.Set(key, step);
         expected[key] = step;
