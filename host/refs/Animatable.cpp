@@ -1,6 +1,7 @@
 #include "Animatable.h"
 
-#include <array>
+#include "core/HandlePage.h"
+
 #include <memory>
 #include <vector>
 
@@ -19,11 +20,8 @@ namespace {
 // freed while the process exits (the undo buffer releases what it kept),
 // after function statics are gone.
 struct AnimRegistry {
-  static constexpr AnimHandle kPageSize = 512;
-  struct Page {
-    std::array<Animatable*, kPageSize> slots{};
-    std::size_t live = 0;
-  };
+  using Page = HandlePage<Animatable>;
+  static constexpr AnimHandle kPageSize = Page::kSize;
   std::vector<std::unique_ptr<Page>> pages;
   // pages[i]->slots.data(), or null for a freed page.
   std::vector<Animatable* const*> slots;
@@ -34,8 +32,7 @@ struct AnimRegistry {
   bool AddInPlace(AnimHandle handle, Animatable* anim) {
     const std::size_t at = handle / kPageSize;
     if (at >= pages.size() || !pages[at]) [[unlikely]] return false;
-    pages[at]->slots[handle % kPageSize] = anim;
-    ++pages[at]->live;
+    pages[at]->Put(handle, anim);
     return true;
   }
   // Makes the page first, and the page list when it is too short.
@@ -50,7 +47,7 @@ struct AnimRegistry {
         at = (at / kPageSize + 1) * kPageSize;
         continue;
       }
-      if (Animatable* anim = page->slots[at % kPageSize]) return anim;
+      if (Animatable* anim = page->At(at)) return anim;
       ++at;
     }
     return nullptr;
@@ -84,15 +81,13 @@ void AnimRegistry::AddInNewPage(AnimHandle handle, Animatable* anim) {
     pages[at] = std::make_unique<Page>();
     slots[at] = pages[at]->slots.data();
   }
-  pages[at]->slots[handle % kPageSize] = anim;
-  ++pages[at]->live;
+  pages[at]->Put(handle, anim);
 }
 
 void AnimRegistry::Forget(AnimHandle handle) {
   const std::size_t at = handle / kPageSize;
   std::unique_ptr<Page>& page = pages[at];
-  page->slots[handle % kPageSize] = nullptr;
-  if (--page->live > 0) return;
+  if (!page->Take(handle)) return;
   page.reset();
   slots[at] = nullptr;
 }

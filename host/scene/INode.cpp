@@ -6,6 +6,7 @@
 #include "NodeInterfaces.h"
 #include "NodeRestore.h"
 #include "anim/Control.h"
+#include "core/HandlePage.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "notify/Notify.h"
@@ -14,7 +15,6 @@
 #include "undo/Hold.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -35,28 +35,22 @@ ULONG NextNodeHandle() {
 // neighbouring keys over its whole array, misses the cache at every node
 // once the scene outgrows it.
 struct NodesByHandle {
-  static constexpr ULONG kPageSize = 512;
-  struct Page {
-    std::array<INode*, kPageSize> slots{};
-    std::size_t live = 0;
-  };
+  using Page = HandlePage<INode>;
   std::vector<std::unique_ptr<Page>> pages;
 
   void Add(ULONG handle, INode* node) {
-    const std::size_t at = handle / kPageSize;
+    const std::size_t at = handle / Page::kSize;
     if (at >= pages.size()) pages.resize(at + 1);
     if (!pages[at]) pages[at] = std::make_unique<Page>();
-    pages[at]->slots[handle % kPageSize] = node;
-    ++pages[at]->live;
+    pages[at]->Put(handle, node);
   }
   void Remove(ULONG handle) {
-    std::unique_ptr<Page>& page = pages[handle / kPageSize];
-    page->slots[handle % kPageSize] = nullptr;
-    if (--page->live == 0) page.reset();
+    std::unique_ptr<Page>& page = pages[handle / Page::kSize];
+    if (page->Take(handle)) page.reset();
   }
   INode* Find(ULONG handle) const {
-    const std::size_t at = handle / kPageSize;
-    return at < pages.size() && pages[at] ? pages[at]->slots[handle % kPageSize] : nullptr;
+    const std::size_t at = handle / Page::kSize;
+    return at < pages.size() && pages[at] ? pages[at]->At(handle) : nullptr;
   }
 };
 
