@@ -33,8 +33,7 @@ public:
   // Stores value for key, replacing what key had.
   void Set(Key key, Value value) {
     if ((used_ + 1) * 2 > slots_.size()) Rehash(slots_.empty() ? kFirstSize : slots_.size() * 2);
-    std::size_t at = Home(key);
-    while (slots_[at].key != key && slots_[at].key != Key{}) at = Next(at);
+    const std::size_t at = Probe(key);
     if (slots_[at].key == Key{}) ++used_;
     slots_[at] = Slot{key, std::move(value)};
   }
@@ -44,15 +43,13 @@ public:
   bool Insert(Key key, Value value) {
     std::size_t at = 0;
     if (!slots_.empty()) {
-      at = Home(key);
-      while (slots_[at].key != key && slots_[at].key != Key{}) at = Next(at);
+      at = Probe(key);
       if (slots_[at].key == key) return false;
     }
     // A table that must grow is searched again for the free slot.
     if ((used_ + 1) * 2 > slots_.size()) {
       Rehash(slots_.empty() ? kFirstSize : slots_.size() * 2);
-      at = Home(key);
-      while (slots_[at].key != Key{}) at = Next(at);
+      at = Probe(key);
     }
     ++used_;
     slots_[at] = Slot{key, std::move(value)};
@@ -105,13 +102,19 @@ private:
     Value value{};
   };
 
+  // The slot holding key, or the free slot that ends its run. The table
+  // must have slots.
+  std::size_t Probe(Key key) const {
+    std::size_t at = Home(key);
+    while (slots_[at].key != key && slots_[at].key != Key{}) at = Next(at);
+    return at;
+  }
+
   // The slot holding key, or kAbsent.
   std::size_t SlotOf(Key key) const {
     if (used_ == 0) return kAbsent;
-    for (std::size_t at = Home(key);; at = Next(at)) {
-      if (slots_[at].key == key) return at;
-      if (slots_[at].key == Key{}) return kAbsent;
-    }
+    const std::size_t at = Probe(key);
+    return slots_[at].key == key ? at : kAbsent;
   }
 
   // Empties the slot at hole.

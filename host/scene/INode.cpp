@@ -28,7 +28,7 @@ ULONG NextNodeHandle() {
 }
 
 // Live nodes by handle. Handles only grow, so the table is indexed by
-// handle: slot handle % kPageSize of page handle / kPageSize, a page freed
+// handle, in pages of neighbouring handles (HandlePage), a page freed
 // once its last node is gone. Nodes made together (a merge) have
 // neighbouring handles and sit side by side: a merge or a deletion of many
 // nodes steps through a few pages where a hashed table, which scatters
