@@ -59,15 +59,20 @@ FileContents ReadFileBytes(const std::wstring& path) {
 }
 
 bool FileHoldsBytes(const std::wstring& path, std::span<const BYTE> bytes) {
+  // Quarter-megabyte pieces: few calls into the system for a scene file of
+  // tens of megabytes, while a piece and the bytes it is compared with still
+  // fit the core's own cache together. A smaller file takes one piece of its
+  // size and a byte more, which tells a longer file too.
+  const std::size_t piece = std::min(std::size_t(1) << 18, bytes.size() + 1);
+  const std::unique_ptr<BYTE[]> buf(new BYTE[piece]);
   const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   // A regular file of another length differs without a read.
   struct stat st {};
   bool same = !(::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) != bytes.size());
-  BYTE buf[1 << 16];
   std::size_t at = 0;
   while (same) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = ::read(fd, buf.get(), piece);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       // The end, or an error: the same only at the end of bytes.
@@ -75,7 +80,7 @@ bool FileHoldsBytes(const std::wstring& path, std::span<const BYTE> bytes) {
       break;
     }
     const auto got = static_cast<std::size_t>(n);
-    same = bytes.size() - at >= got && std::memcmp(buf, bytes.data() + at, got) == 0;
+    same = bytes.size() - at >= got && std::memcmp(buf.get(), bytes.data() + at, got) == 0;
     at += got;
   }
   ::close(fd);

@@ -2,6 +2,7 @@
 // it beside another, through real files in a temporary folder.
 #include "SceneFileFixture.h"
 #include "anim/MatrixControl.h"
+#include "io/FileBytes.h"
 #include "io/SceneFileImage.h"
 #include "objects/BoxObject.h"
 
@@ -419,4 +420,29 @@ TEST_F(SceneFile, AMergeAfterTheCheckReadsTheFileAsItIsThen) {
       EXPECT_EQ(TopLevelNames(), c.names);
     }
   }
+}
+
+// What the check read is compared with the file piece by piece as the file
+// is read again: a byte changed anywhere tells, at the start or end of a
+// piece as well as inside one, and so does a file of another length.
+TEST_F(SceneFile, AFileHoldsTheBytesReadOnlyWhileEveryByteIsTheSame) {
+  std::vector<BYTE> bytes(1'000'003);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<BYTE>(i * 7 + i / 251);
+  const std::wstring path = Path("pieces.bin");
+  WriteBytes(path, bytes);
+  EXPECT_TRUE(FileHoldsBytes(path, bytes));
+  for (const std::size_t at : {0u, 65'535u, 65'536u, 262'143u, 262'144u, 524'288u, 786'431u, 1'000'002u}) {
+    std::vector<BYTE> changed = bytes;
+    changed[at] ^= 0x40;
+    WriteBytes(path, changed);
+    EXPECT_FALSE(FileHoldsBytes(path, bytes)) << "byte " << at << " changed";
+  }
+  std::vector<BYTE> shorter(bytes.begin(), bytes.end() - 1), longer = bytes;
+  longer.push_back(0);
+  for (const std::vector<BYTE>* other : {&shorter, &longer}) {
+    WriteBytes(path, *other);
+    EXPECT_FALSE(FileHoldsBytes(path, bytes)) << "a file of " << other->size() << " bytes";
+  }
+  std::filesystem::remove(std::filesystem::path(path));
+  EXPECT_FALSE(FileHoldsBytes(path, bytes)) << "the file is gone";
 }
