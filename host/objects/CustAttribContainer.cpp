@@ -57,6 +57,9 @@ public:
 
 // Animatable's container members live with the container class.
 ICustAttribContainer* Animatable::GetCustAttribContainer() {
+  // Every path walk asks each animatable it meets, and most carry no
+  // properties at all: those answer without the search.
+  if (aprops_.empty()) return nullptr;
   auto* prop = static_cast<ContainerProperty*>(GetAProp(CUSTATTRIB_CONTAINER_PROPERTY_ID));
   return prop ? prop->cc : nullptr;
 }
