@@ -24,6 +24,7 @@
 #include "plugins/ClassDesc.h"
 #include "records/RecordPath.h"
 #include "records/RefAnimOwner.h"
+#include "records/RefAnimTable.h"
 #include "records/RefBaseInterface.h"
 #include "records/RefSubAnim.h"
 #include "refs/AnimProperty.h"
@@ -150,7 +151,7 @@ public:
   // Appends an entry and points it at record (null leaves a null entry),
   // with reference messages off.
   void AddRefAnim(RefAnim* record);
-  Tab<RefAnim*> GetRefAnims() { return refAnims_; }
+  Tab<RefAnim*> GetRefAnims() { return refAnims_.ToTab(); }
   // Removes null entries and records without override bits from the table.
   void DropUnchangedRefAnims();
   // Among the records that track anim, the first owned by record at exactly
@@ -280,7 +281,7 @@ private:
 
   KelvaronsHelper* owner_ = nullptr;
   ReferenceTarget* target_ = nullptr;
-  Tab<RefAnim*> refAnims_;
+  RefAnimTable refAnims_;
   RefSubAnimTree subAnimTree_;
   // Flags as bytes: the record's derived kinds lay their members out right
   // after them.

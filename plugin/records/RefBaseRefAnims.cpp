@@ -13,9 +13,6 @@ namespace {
 
 ReferenceTarget* AsTarget(Animatable* anim) { return anim ? anim->AsReferenceTarget() : nullptr; }
 
-// The RefAnims most records end up with: a node's walk makes about eight.
-constexpr int kUsualRefAnims = 8;
-
 // Whether path begins with prefix (whole entries compared).
 template <typename T> bool BeginsWith(const Tab<T>& path, const Tab<T>& prefix) {
   if (path.Count() < prefix.Count()) return false;
@@ -56,9 +53,6 @@ int FindSlotOf(ReferenceMaker* maker, RefAnim* record) {
 } // namespace
 
 void RefBase::AddRefAnim(RefAnim* record) {
-  // Room for the usual table at the first entry: grown from one entry by
-  // doubling, it cost a block for every few records.
-  if (refAnims_.empty()) refAnims_.Resize(kUsualRefAnims);
   refAnims_.Append(nullptr);
   if (record) ReplaceReferenceQuiet(this, refAnims_.Count(), record);
 }

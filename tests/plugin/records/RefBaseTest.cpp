@@ -178,6 +178,30 @@ TEST_F(RefBaseTest, PruningDropsEmptyAndUnchangedEntries) {
   EXPECT_FALSE(Alive(h)) << "a dropped record nothing else holds is freed";
 }
 
+// More entries than the room a record keeps for the usual table: the table
+// moves to the heap with every entry, slot and owner in place, and drops
+// entries from the middle of it as from a short one.
+TEST_F(RefBaseTest, KeepsATableLongerThanTheUsualOne) {
+  auto* record = KeepRecord(new RefBase);
+  std::vector<RefAnim*> added;
+  for (int i = 0; i < 19; ++i)
+    added.push_back(AddAt(record, Names({L"Level"}), Numbers({i}), i % 3 == 0 ? RefAnim::Modified : 0));
+  ASSERT_EQ(record->NumRefAnims(), 19);
+  ASSERT_EQ(record->NumRefs(), 20);
+  for (int i = 0; i < 19; ++i) {
+    EXPECT_EQ(record->GetReference(i + 1), added[i]) << i;
+    EXPECT_EQ(added[i]->GetOwner(), record) << i;
+  }
+  EXPECT_EQ(record->GetRefAnims().Count(), 19);
+
+  record->PruneRefAnims(FALSE);
+  ASSERT_EQ(record->NumRefAnims(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(record->GetRefAnim(i), added[i * 3]) << i;
+  EXPECT_EQ(record->GetRefAnim(7), nullptr);
+  RefAnim* late = AddAt(record, Names({L"Late"}), Numbers({19}));
+  EXPECT_EQ(record->GetReference(8), late);
+}
+
 TEST_F(RefBaseTest, DeletesTheRecordsUnderAPath) {
   auto* record = KeepRecord(new RefBase);
   RefAnim* tm = AddAt(record, Names({L"TM"}), Numbers({3}));
