@@ -82,7 +82,7 @@ public:
     if (Index* index = IndexOf(list)) {
       const std::size_t* at = index->positions.Find(item);
       if (!at) return -1;
-      const std::size_t slot = *at;
+      const std::size_t slot = *at - index->base;
       CountLive(list, *index);
       return static_cast<int>(LiveBefore(*index, slot));
     }
@@ -152,6 +152,9 @@ private:
     std::size_t count = 0;
     // Only holes lie before it.
     std::size_t front = 0;
+    // The slots dropped from the list's front since the entries were last
+    // numbered: an entry's slot is its position less base.
+    std::size_t base = 0;
     // The live entries over the slots as a binary indexed tree (element i
     // counts the slots (i + 1 - lowbit(i + 1), i]); empty until a position is
     // asked, and again after the slots are renumbered. It may cover slots
@@ -176,7 +179,7 @@ private:
   // or the list, grown past kIndexFrom, gets one.
   [[gnu::noinline]] static void IndexLast(List& list) {
     if (Index* index = IndexOf(list)) {
-      index->positions.Set(list.back(), list.size() - 1);
+      index->positions.Set(list.back(), list.size() - 1 + index->base);
       ++index->count;
       AddLive(*index, list.size() - 1, 1);
     } else {
@@ -191,6 +194,7 @@ private:
     if (!index) return RemoveFound(list, std::find(list.begin(), list.end(), item));
     std::size_t at = 0;
     if (!index->positions.Take(item, at)) return false;
+    at -= index->base;
     list[at] = nullptr;
     AddLive(*index, at, -1);
     if (at == index->front)
@@ -212,7 +216,7 @@ private:
     if (!item) return kNone;
     if (const Index* index = IndexOf(list)) {
       const std::size_t* at = index->positions.Find(item);
-      return at ? *at : kNone;
+      return at ? *at - index->base : kNone;
     }
     auto it = list.find(item);
     return it == list.end() ? kNone : static_cast<std::size_t>(it - list.begin());
@@ -220,9 +224,20 @@ private:
 
   // Closes the holes. An index the list keeps learns the new positions in
   // place: a long list squeezed again and again (a helper dropping records
-  // one by one) never has its index built anew.
+  // one by one) never has its index built anew. Where most holes lie before
+  // the first entry (entries mostly leave in the order they came), only
+  // those are dropped, by moving the entries down and counting the slots
+  // dropped, so that no entry's position needs to be learnt again; the few
+  // holes between entries stay for a later squeeze.
   static void Squeeze(List& list) {
     Index* kept = Indexes().Find(&list);
+    if (kept && kept->front > 0 && kept->count > kIndexFrom && list.size() - kept->front - kept->count <= kept->count) {
+      list.EraseFront(kept->front);
+      kept->base += kept->front;
+      kept->front = 0;
+      kept->live.clear();
+      return;
+    }
     list.EraseNulls();
     if (list.size() <= kIndexFrom) {
       if (kept) Indexes().Erase(&list);
@@ -237,6 +252,7 @@ private:
   // The positions of the entries after they moved; the live counts are made
   // again when next asked.
   static void Renumber(const List& list, Index& index) {
+    index.base = 0;
     for (std::size_t i = 0; i < list.size(); ++i)
       if (list[i]) index.positions.Set(list[i], i);
     index.live.clear();
@@ -293,7 +309,7 @@ private:
   // Puts item into the hole at slot.
   static void Fill(List& list, Index& index, T* item, std::size_t slot) {
     list[slot] = item;
-    index.positions.Set(item, slot);
+    index.positions.Set(item, slot + index.base);
     ++index.count;
     AddLive(index, slot, 1);
     index.front = std::min(index.front, slot);
@@ -328,7 +344,7 @@ private:
 
   static void Move(List& list, Index& index, std::size_t from, std::size_t to) {
     list[to] = list[from];
-    index.positions.Set(list[to], to);
+    index.positions.Set(list[to], to + index.base);
   }
 
   // Lays the list out anew with item before the entry at slot, behind a run

@@ -86,6 +86,11 @@ public:
   // Takes every entry that is item out, the others keeping their order.
   void EraseAll(const T* item) { size_ = static_cast<std::uint32_t>(std::remove(begin(), end(), item) - begin()); }
   void EraseNulls() { EraseAll(nullptr); }
+  // Takes the first count entries out.
+  void EraseFront(std::size_t count) {
+    std::copy(begin() + count, end(), begin());
+    size_ -= static_cast<std::uint32_t>(count);
+  }
 
 private:
   // Lists that outgrow their inline entries mostly stay within this many.

@@ -359,4 +359,70 @@ TEST_F(RefsTest, ManyDependentsPutBackByUndoLandWhereTheyWere) {
   ExpectLinksConsistent();
 }
 
+// Nodes deleted in the order they were made leave their layer's list holes
+// at its front, which are dropped without the entries learning new places.
+// Dropping past half of the list, outside a hold and in one, with a maker
+// joining in between, must keep membership, order, who a broadcast tells and
+// where undo puts an entry back, through undo and redo of every step.
+TEST_F(RefsTest, ManyDependentsDroppedInTheOrderTheyCameKeepTheirPlaces) {
+  constexpr int kLots = 300;
+  TestObj* t = Make();
+  t->SetAFlag(A_LOCK_TARGET);
+  std::vector<TestObj*> m;
+  for (int i = 0; i < kLots; ++i) {
+    m.push_back(Make(1));
+    m.back()->ReplaceReference(0, t);
+  }
+  const auto makers = [&] {
+    std::vector<ReferenceMaker*> out;
+    for (ReferenceMaker* dep : t->Dependents())
+      if (std::find(m.begin(), m.end(), dep) != m.end()) out.push_back(dep);
+    return out;
+  };
+  const auto expectState = [&](const std::vector<ReferenceMaker*>& state, const std::string& when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(makers(), state);
+    for (TestObj* maker : m)
+      EXPECT_EQ(t->IsDependent(maker), std::find(state.begin(), state.end(), maker) != state.end());
+    std::vector<ReferenceMaker*> told;
+    for (TestObj* maker : m)
+      maker->onMessage = [&told, maker](RefMessage message, RefTargetHandle, PartID&) {
+        if (message == REFMSG_CHANGE) told.push_back(maker);
+      };
+    t->NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
+    for (TestObj* maker : m) maker->onMessage = nullptr;
+    EXPECT_EQ(told, state);
+  };
+
+  for (int i = 0; i < 180; ++i) m[static_cast<std::size_t>(i)]->DeleteReference(0);
+  std::vector<std::vector<ReferenceMaker*>> states{makers()};
+  expectState(states.back(), "after the drops outside a hold");
+  theHold.Begin();
+  m[3]->ReplaceReference(0, t);
+  theHold.Accept(L"Again");
+  states.push_back(makers());
+  theHold.Begin();
+  for (int i = 180; i < 260; ++i) m[static_cast<std::size_t>(i)]->DeleteReference(0);
+  m[280]->DeleteReference(0);
+  theHold.Accept(L"Drops");
+  states.push_back(makers());
+  ASSERT_EQ(states.back().size(), 40u);
+  expectState(states.back(), "after the drops in a hold");
+
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t undone = 1; undone < states.size(); ++undone) {
+      ASSERT_TRUE(theHold.Undo());
+      expectState(states[states.size() - 1 - undone], std::to_string(undone) + " undone, round " + std::to_string(round));
+    }
+    for (std::size_t redone = 1; redone < states.size(); ++redone) {
+      ASSERT_TRUE(theHold.Redo());
+      expectState(states[redone], std::to_string(redone) + " redone, round " + std::to_string(round));
+    }
+  }
+  theHold.ClearUndoBuffer();
+  for (int i = 260; i < kLots; ++i) m[static_cast<std::size_t>(i)]->DeleteReference(0);
+  expectState({m[3]}, "all but one dropped");
+  ExpectLinksConsistent();
+}
+
 } // namespace
