@@ -178,7 +178,7 @@ void RefNode::SetNodeSlot(int i, RefTargetHandle rtarg) {
 BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
   if (IsPersistReference() || !IsStrippingOperation()) return TRUE;
   if (!target) return TRUE;
-  if (target == GetTarget()) return FALSE;
+  if (target == BaseSlotTarget()) return FALSE;
   if (target == material_ || target == parent_) return TRUE;
   const SClass_ID sc = target->SuperClassID();
   if (sc == BASENODE_CLASS_ID) return TRUE;
@@ -205,7 +205,7 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
 // Small accessors.
 
 INode* RefNode::GetNode() {
-  ReferenceTarget* target = GetTarget();
+  ReferenceTarget* target = BaseSlotTarget();
   return target && target->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(target) : nullptr;
 }
 

@@ -47,7 +47,7 @@ RefResult RefNode::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, Pa
 
 void RefNode::LearnMessage(RefTargetHandle hTarget, PartID partID, RefMessage message) {
   if (!loaded_ || !hTarget) return;
-  const bool fromNode = hTarget == GetTarget();
+  const bool fromNode = hTarget == BaseSlotTarget();
   switch (GetOperationState()) {
   case Idle:
     if (IsHoldRestoring()) {
