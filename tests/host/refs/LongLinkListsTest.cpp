@@ -7,14 +7,23 @@ namespace {
 
 constexpr int kMany = 40;
 
-// kMany makers from make, each referencing target in its one slot, in order.
-std::vector<TestObj*> MakersOf(TestObj* target, const std::function<TestObj*()>& make) {
+// count makers from make, each referencing target in its one slot, in order.
+std::vector<TestObj*> MakersOf(TestObj* target, const std::function<TestObj*()>& make, int count = kMany) {
   std::vector<TestObj*> makers;
-  for (int i = 0; i < kMany; ++i) {
+  for (int i = 0; i < count; ++i) {
     makers.push_back(make());
     makers.back()->ReplaceReference(0, target);
   }
   return makers;
+}
+
+// The makers among target's dependents, in order (the undo buffer's own
+// keepers left out).
+std::vector<ReferenceMaker*> MakersAmong(const TestObj* target, const std::vector<TestObj*>& makers) {
+  std::vector<ReferenceMaker*> out;
+  for (ReferenceMaker* dep : target->Dependents())
+    if (std::find(makers.begin(), makers.end(), dep) != makers.end()) out.push_back(dep);
+  return out;
 }
 
 std::vector<ReferenceMaker*> Without(const std::vector<TestObj*>& makers, std::initializer_list<int> gone) {
@@ -65,11 +74,7 @@ TEST_F(RefsTest, ManyDependentsDroppedInAnyOrderAreToldExactlyWhileTheyDepend) {
   const auto scrambled = [](int step) { return static_cast<std::size_t>((step * 113) % kLots); };
   TestObj* t = Make();
   t->SetAFlag(A_LOCK_TARGET); // lives on while no maker holds it
-  std::vector<TestObj*> m;
-  for (int i = 0; i < kLots; ++i) {
-    m.push_back(Make(1));
-    m.back()->ReplaceReference(0, t);
-  }
+  const std::vector<TestObj*> m = MakersOf(t, [&] { return Make(1); }, kLots);
   std::vector<bool> dropped(kLots, false);
   const auto expectTold = [&](const char* when) {
     for (TestObj* maker : m) maker->received.clear();
@@ -291,18 +296,8 @@ TEST_F(RefsTest, ManyDependentsPutBackByUndoLandWhereTheyWere) {
   constexpr int kLots = 400;
   TestObj* t = Make();
   t->SetAFlag(A_LOCK_TARGET);
-  std::vector<TestObj*> m;
-  for (int i = 0; i < kLots; ++i) {
-    m.push_back(Make(1));
-    m.back()->ReplaceReference(0, t);
-  }
-  // The makers among the dependents, in order (the undo keepers left out).
-  const auto makers = [&] {
-    std::vector<ReferenceMaker*> out;
-    for (ReferenceMaker* dep : t->Dependents())
-      if (std::find(m.begin(), m.end(), dep) != m.end()) out.push_back(dep);
-    return out;
-  };
+  const std::vector<TestObj*> m = MakersOf(t, [&] { return Make(1); }, kLots);
+  const auto makers = [&] { return MakersAmong(t, m); };
   const auto drop = [&](const wchar_t* name, const std::vector<int>& which) {
     theHold.Begin();
     for (int i : which) m[static_cast<std::size_t>(i)]->DeleteReference(0);
@@ -368,17 +363,8 @@ TEST_F(RefsTest, ManyDependentsDroppedInTheOrderTheyCameKeepTheirPlaces) {
   constexpr int kLots = 300;
   TestObj* t = Make();
   t->SetAFlag(A_LOCK_TARGET);
-  std::vector<TestObj*> m;
-  for (int i = 0; i < kLots; ++i) {
-    m.push_back(Make(1));
-    m.back()->ReplaceReference(0, t);
-  }
-  const auto makers = [&] {
-    std::vector<ReferenceMaker*> out;
-    for (ReferenceMaker* dep : t->Dependents())
-      if (std::find(m.begin(), m.end(), dep) != m.end()) out.push_back(dep);
-    return out;
-  };
+  const std::vector<TestObj*> m = MakersOf(t, [&] { return Make(1); }, kLots);
+  const auto makers = [&] { return MakersAmong(t, m); };
   const auto expectState = [&](const std::vector<ReferenceMaker*>& state, const std::string& when) {
     SCOPED_TRACE(when);
     EXPECT_EQ(makers(), state);
