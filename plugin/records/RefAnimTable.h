@@ -26,7 +26,6 @@ public:
   }
 
   int Count() const { return count_; }
-  bool empty() const { return count_ == 0; }
 
   RefAnim*& operator[](int i) {
     CheckIndex(i);
@@ -39,8 +38,6 @@ public:
 
   RefAnim** begin() { return data_; }
   RefAnim** end() { return data_ + count_; }
-  RefAnim* const* begin() const { return data_; }
-  RefAnim* const* end() const { return data_ + count_; }
 
   void Append(RefAnim* record) {
     if (count_ == capacity_) Reserve(count_ * 2);
