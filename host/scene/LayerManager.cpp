@@ -225,15 +225,11 @@ ILayerManager::ILayerManager() {
 
 void ILayerManager::GetClassName(MSTR& s, bool /*localized*/) { s = L"LayerManager"; }
 
-int ILayerManager::GetLayerCount() {
-  return static_cast<int>(std::count_if(layers_.begin(), layers_.end(), [](ReferenceTarget* l) { return l; }));
-}
+int ILayerManager::GetLayerCount() { return static_cast<int>(live_.size()); }
 
 ILayer* ILayerManager::GetLayer(int i) {
-  if (i < 0) return nullptr;
-  for (ReferenceTarget* l : layers_)
-    if (l && i-- == 0) return static_cast<ILayer*>(l);
-  return nullptr;
+  if (i < 0 || i >= GetLayerCount()) return nullptr;
+  return static_cast<ILayer*>(layers_[static_cast<std::size_t>(live_[static_cast<std::size_t>(i)])]);
 }
 
 ILayer* ILayerManager::GetLayer(const MCHAR* name) {
@@ -307,6 +303,7 @@ void ILayerManager::Reset() {
   for (std::size_t i = 0; i < layers_.size(); ++i)
     if (layers_[i] && layers_[i] != keep) ReplaceReference(static_cast<int>(i), nullptr);
   layers_.assign(1, keep);
+  live_.assign(1, 0);
   keep->DeleteReference(ILayer::PARENT_REF);
   current_ = Animatable::GetHandleByAnim(keep);
   theHold.Resume();
@@ -332,7 +329,14 @@ RefTargetHandle ILayerManager::GetReference(int i) {
 }
 
 void ILayerManager::SetReference(int i, RefTargetHandle rtarg) {
-  if (i >= 0 && i < static_cast<int>(layers_.size())) layers_[static_cast<std::size_t>(i)] = rtarg;
+  if (i < 0 || i >= static_cast<int>(layers_.size())) return;
+  ReferenceTarget*& slot = layers_[static_cast<std::size_t>(i)];
+  if (!slot != !rtarg) {
+    const auto at = std::lower_bound(live_.begin(), live_.end(), i);
+    if (rtarg) live_.insert(at, i);
+    else live_.erase(at);
+  }
+  slot = rtarg;
 }
 
 RefResult ILayerManager::NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) {

@@ -178,6 +178,9 @@ private:
   // One slot per layer ever held; a layer that left leaves an empty slot (so
   // that the undo of a deletion finds its slot again).
   std::vector<ReferenceTarget*> layers_;
+  // The slots that hold a layer, ascending: the layers by index without a
+  // walk over the empty slots (loads walk every layer by index).
+  std::vector<int> live_;
   // The current layer by handle; the default layer whenever that one is not
   // in the scene.
   AnimHandle current_ = 0;

@@ -182,6 +182,34 @@ TEST_F(LayerManagerTest, DeletionRefusesWhatMustStayAndTellsTheLayerWhileItLives
   keeper.DeleteAllRefsFromMe();
 }
 
+// Deleted layers leave empty slots behind; the layers by index pass over
+// them, in creation order, through undo and redo of the deletions.
+TEST_F(LayerManagerTest, LayersByIndexPassOverTheSlotsDeletedLayersLeft) {
+  auto namesByIndex = [&] {
+    std::vector<std::wstring> names;
+    for (int i = 0; i < manager->GetLayerCount(); ++i) names.push_back(manager->GetLayer(i)->GetName().str());
+    return names;
+  };
+  for (const wchar_t* name : {L"A", L"B", L"C", L"D", L"E"}) manager->CreateLayer(name);
+  theHold.Begin();
+  ASSERT_TRUE(manager->DeleteLayer(L"B"));
+  ASSERT_TRUE(manager->DeleteLayer(L"E"));
+  theHold.Accept(L"Delete");
+  EXPECT_EQ(namesByIndex(), (std::vector<std::wstring>{L"0", L"A", L"C", L"D"}));
+  EXPECT_EQ(manager->GetLayer(4), nullptr);
+  EXPECT_EQ(manager->GetLayer(-1), nullptr);
+
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(namesByIndex(), (std::vector<std::wstring>{L"0", L"A", L"B", L"C", L"D", L"E"}));
+  ASSERT_TRUE(theHold.Redo());
+  manager->CreateLayer(L"F");
+  EXPECT_EQ(namesByIndex(), (std::vector<std::wstring>{L"0", L"A", L"C", L"D", L"F"}));
+  manager->Reset();
+  EXPECT_EQ(namesByIndex(), (std::vector<std::wstring>{L"0"}));
+  manager->CreateLayer(L"G");
+  EXPECT_EQ(namesByIndex(), (std::vector<std::wstring>{L"0", L"G"}));
+}
+
 TEST_F(LayerManagerTest, LayersComeBackFromSceneFilesAndMergeIntoLayersOfTheSameName) {
   ILayer* walls = manager->CreateLayer(L"Walls");
   ILayer* doors = manager->CreateLayer(L"Doors");
