@@ -31,6 +31,14 @@ public:
   ~HoldSuspended() { theHold.Resume(); }
 };
 
+// Asks for the lines of target that the check for makers reads (its class,
+// its flags, its dependents) without reading them: target may have been
+// freed meanwhile, and a prefetch of freed memory is harmless.
+void Prefetch(const ReferenceTarget* target) {
+  __builtin_prefetch(target);
+  __builtin_prefetch(reinterpret_cast<const char*>(target) + 64);
+}
+
 } // namespace
 
 SceneReader::SceneReader(std::span<const BYTE> bytes, std::wstring fileName, Content content)
@@ -217,8 +225,14 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   for (auto& callback : callbacks) callback();
   if (content_ == Content::WholeScene) RestoreSceneData(handleOf);
 
-  // What only a skipped object referenced has no maker left: free it.
-  for (const auto& [handle, target] : made) {
+  // What only a skipped object referenced has no maker left: free it. A
+  // large file's objects are out of the caches again by now: each is asked
+  // for some way ahead of its turn, so that the misses overlap instead of
+  // coming one after another.
+  constexpr std::size_t kAhead = 32;
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    if (k + kAhead < made.size()) Prefetch(made[k + kAhead].second);
+    const auto& [handle, target] = made[k];
     // Handles are never reused: the object is still there or was freed.
     if (Animatable::GetAnimByHandle(handle) != target) continue;
     // A custom-attribute container belongs to its owner alone: one whose
