@@ -30,10 +30,12 @@ void RefNode::UpdateLocalDependents() {
   }
   INode* node = GetNode();
   bool local = false;
-  auto* parentNode = dynamic_cast<INode*>(GetRecordedParent());
   // A node grouped locally under a parent outside the reference stays with
-  // that group.
-  if (TestOverrideFlag(OverrideParent) && parentNode && parentNode->IsGroupMember()) local = true;
+  // that group. The parent is looked at only when it was set locally: the
+  // unload asks this of every record twice, and a recorded parent record is
+  // another record to meet cold and cast.
+  auto* parentNode = TestOverrideFlag(OverrideParent) ? dynamic_cast<INode*>(GetRecordedParent()) : nullptr;
+  if (parentNode && parentNode->IsGroupMember()) local = true;
   else local = node && HasOutsideDependents(this, node);
   SetOverrideFlag(RefNodeOverride::HasLocalDependents, local ? TRUE : FALSE, FALSE);
 }
