@@ -54,13 +54,13 @@ void CopyModContext(RefModifier* entry, const ModContext* source) {
   if (entry) AssignModContext(source, entry->modContext);
 }
 
-Tab<RefModifier*> CopyRefModifiers(const Tab<RefModifier*>& list) {
-  Tab<RefModifier*> copy;
+RefModifierList CopyRefModifiers(const RefModifierList& list) {
+  RefModifierList copy;
   for (RefModifier* entry : list) copy.Append(entry ? new RefModifier(*entry) : nullptr);
   return copy;
 }
 
-void FreeRefModifiers(Tab<RefModifier*>& list) {
+void FreeRefModifiers(RefModifierList& list) {
   for (RefModifier* entry : list) delete entry;
   list.ZeroCount();
 }

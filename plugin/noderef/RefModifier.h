@@ -14,6 +14,7 @@
 #include "core/HostTypes.h"
 #include "core/Tab.h"
 #include "core/WStr.h"
+#include "noderef/RefModifierList.h"
 
 class Modifier;
 class ModContext;
@@ -105,8 +106,8 @@ RefModifier* CreateSeparatorRefModifier();
 void CopyModContext(RefModifier* entry, const ModContext* source);
 
 // Deep copies (a null entry stays null) and freeing of the tables.
-Tab<RefModifier*> CopyRefModifiers(const Tab<RefModifier*>& list);
-void FreeRefModifiers(Tab<RefModifier*>& list);
+RefModifierList CopyRefModifiers(const RefModifierList& list);
+void FreeRefModifiers(RefModifierList& list);
 template <typename Record> Tab<Record*> CopyModRecords(const Tab<Record*>& list) {
   Tab<Record*> copy;
   for (Record* record : list) copy.Append(record ? new Record(*record) : nullptr);

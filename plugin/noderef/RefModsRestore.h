@@ -20,8 +20,8 @@ class RefNode;
 
 // One side of the record: the lists and the counts.
 struct RefModsRestoreLists {
-  Tab<RefModifier*> ws;
-  Tab<RefModifier*> os;
+  RefModifierList ws;
+  RefModifierList os;
   Tab<ModDeleted*> deleted;
   int wsCount = 0;
   int osCount = 0;

@@ -125,7 +125,7 @@ RefTargetHandle RefNode::GetReference(int i) {
   i -= children_.Count();
   if (i == 0) return layer_;
   i -= 1;
-  for (const Tab<RefModifier*>* mods : {&wsRefMods_, &osRefMods_}) {
+  for (const RefModifierList* mods : {&wsRefMods_, &osRefMods_}) {
     if (i < mods->Count()) {
       RefModifier* entry = (*mods)[i];
       return entry ? entry->mod : nullptr;
@@ -190,7 +190,7 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
   // A modifier the reference brought may go with the reference; one added
   // locally (or the recorded whole local stack) stays.
   if (sc == WSM_CLASS_ID || sc == OSM_CLASS_ID) {
-    const Tab<RefModifier*>& list = sc == WSM_CLASS_ID ? wsRefMods_ : osRefMods_;
+    const RefModifierList& list = sc == WSM_CLASS_ID ? wsRefMods_ : osRefMods_;
     for (RefModifier* entry : list)
       if (entry && entry->mod == target)
         return entry->state == ModStateLocal || entry->state == ModStateFullStack ? TRUE : FALSE;

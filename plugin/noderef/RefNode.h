@@ -271,8 +271,8 @@ public:
   // One undo snapshot of the lists per hold (RefModsRestore).
   void HoldModRecords();
 
-  const Tab<RefModifier*>& GetWSRefMods() const { return wsRefMods_; }
-  const Tab<RefModifier*>& GetOSRefMods() const { return osRefMods_; }
+  const RefModifierList& GetWSRefMods() const { return wsRefMods_; }
+  const RefModifierList& GetOSRefMods() const { return osRefMods_; }
   const Tab<ModDeleted*>& GetDeletedMods() const { return RareLists().deletedMods; }
   const Tab<ModChangedName*>& GetRenamedMods() const { return RareLists().renamedMods; }
   const Tab<ModChangedToggles*>& GetToggledMods() const { return RareLists().toggledMods; }
@@ -533,7 +533,7 @@ private:
   void LearnModifierMessage(RefTargetHandle hTarget, RefMessage message);
 
   // Modifier records (RefNodeMods*.cpp).
-  Tab<RefModifier*>& ModList(bool worldSpace) { return worldSpace ? wsRefMods_ : osRefMods_; }
+  RefModifierList& ModList(bool worldSpace) { return worldSpace ? wsRefMods_ : osRefMods_; }
   int ModSlot(bool worldSpace, int pos) { return (worldSpace ? FirstWSModRef() : FirstOSModRef()) + pos; }
   // References target through an entry's slot. The hold does not record
   // it: slots move as entries come and go, so the snapshot of the lists
@@ -629,8 +629,8 @@ private:
   ReferenceTarget* objLocDepObject_ = nullptr;
   Tab<int> selectionSets_;
   INode* setAsideNode_ = nullptr;
-  Tab<RefModifier*> osRefMods_;
-  Tab<RefModifier*> wsRefMods_;
+  RefModifierList osRefMods_;
+  RefModifierList wsRefMods_;
   int wsModCount_ = 0;
   int osModCount_ = 0;
   BOOL notOverridingMods_ = TRUE;

@@ -97,7 +97,7 @@ ReferenceTarget* RefNode::Clone(RemapDir& remap) {
         twin = new RefModifier(*entry);
         twin->mod = nullptr;
       }
-      Tab<RefModifier*>& list = copy->ModList(worldSpace);
+      RefModifierList& list = copy->ModList(worldSpace);
       const int pos = list.Count();
       list.Append(twin);
       if (twin && entry->state == ModStateLocal && entry->mod)

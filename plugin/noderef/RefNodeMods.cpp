@@ -21,7 +21,7 @@ void RefNode::SetModSlot(bool worldSpace, int pos, ReferenceTarget* target) {
 
 void RefNode::InsertRefModifier(bool worldSpace, int pos, ReferenceTarget* mod, int index, BYTE state,
                                 const MCHAR* name) {
-  Tab<RefModifier*>& list = ModList(worldSpace);
+  RefModifierList& list = ModList(worldSpace);
   if (pos < 0) pos = 0;
   if (pos > list.Count()) pos = list.Count();
   RefModifier* entry = CreateRefModifier(mod, index, state, name);
@@ -54,7 +54,7 @@ void RefNode::InsertSeparator(int pos) {
 
 void RefNode::ReplaceRefModifier(bool worldSpace, int pos, ReferenceTarget* mod, int index, BYTE state,
                                  const MCHAR* name) {
-  Tab<RefModifier*>& list = ModList(worldSpace);
+  RefModifierList& list = ModList(worldSpace);
   if (pos < 0 || pos >= list.Count()) {
     InsertRefModifier(worldSpace, pos, mod, index, state, name);
     return;
@@ -84,7 +84,7 @@ void RefNode::SetOSModifierReference(int pos, ReferenceTarget* target) {
 }
 
 void RefNode::RemoveRefModifier(bool worldSpace, int pos) {
-  Tab<RefModifier*>& list = ModList(worldSpace);
+  RefModifierList& list = ModList(worldSpace);
   RefModifier* entry = list[pos];
   if (entry && entry->mod) SetModSlot(worldSpace, pos, nullptr);
   list.Delete(pos, 1);
@@ -92,7 +92,7 @@ void RefNode::RemoveRefModifier(bool worldSpace, int pos) {
 }
 
 void RefNode::ClearRefModifiers(bool worldSpace) {
-  Tab<RefModifier*>& list = ModList(worldSpace);
+  RefModifierList& list = ModList(worldSpace);
   for (int i = list.Count() - 1; i >= 0; --i) RemoveRefModifier(worldSpace, i);
 }
 
@@ -128,7 +128,7 @@ bool RefNode::GetModifierAndContext(RefModifier* entry, Modifier*& mod, ModConte
 
 int RefNode::GetModifierState(Modifier* mod) {
   if (!mod) return 0;
-  const Tab<RefModifier*>& list = mod->SuperClassID() == WSM_CLASS_ID ? wsRefMods_ : osRefMods_;
+  const RefModifierList& list = mod->SuperClassID() == WSM_CLASS_ID ? wsRefMods_ : osRefMods_;
   for (RefModifier* entry : list)
     if (entry && entry->mod == mod) return entry->state;
   return 0;
@@ -144,7 +144,7 @@ void RefNode::PutModRecords(const RefModsRestoreLists& lists) {
   // The modifiers the current entries hold must survive until the new
   // entries hold them again: a carrier only this record holds would go.
   std::vector<AnimHandle> locked;
-  for (const Tab<RefModifier*>* list : {&wsRefMods_, &osRefMods_})
+  for (const RefModifierList* list : {&wsRefMods_, &osRefMods_})
     for (RefModifier* entry : *list)
       if (entry && entry->mod && !entry->mod->TestAFlag(A_LOCK_TARGET)) {
         entry->mod->SetAFlag(A_LOCK_TARGET);
@@ -161,7 +161,7 @@ void RefNode::PutModRecords(const RefModsRestoreLists& lists) {
   // The copies carry the pointers, not the references: reference each
   // modifier that still exists, and leave the others empty.
   auto relink = [this](bool worldSpace, const Tab<AnimHandle>& handles) {
-    Tab<RefModifier*>& list = ModList(worldSpace);
+    RefModifierList& list = ModList(worldSpace);
     for (int i = 0; i < list.Count(); ++i) {
       if (!list[i]) continue;
       ReferenceTarget* mod = list[i]->mod;

@@ -117,7 +117,7 @@ IOResult RefNode::SaveModChunks(ISave* isave) {
     const int counts[2] = {wsModCount_, osModCount_};
     res = WriteBytes(isave, kModCountsChunk, counts, sizeof counts);
   }
-  auto saveList = [&](const Tab<RefModifier*>& list, USHORT listId, USHORT entryId, USHORT nullId) {
+  auto saveList = [&](const RefModifierList& list, USHORT listId, USHORT entryId, USHORT nullId) {
     if (res != IO_OK || list.Count() == 0) return;
     const int count = list.Count();
     res = WriteBytes(isave, listId, &count, sizeof count);

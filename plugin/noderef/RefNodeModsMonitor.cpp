@@ -570,7 +570,7 @@ void RefNode::CollectModifiers() {
 
 void RefNode::FixModifierReferences() {
   auto fix = [this](bool worldSpace) {
-    Tab<RefModifier*>& list = ModList(worldSpace);
+    RefModifierList& list = ModList(worldSpace);
     for (int j = 0; j < list.Count(); ++j) {
       IDerivedObject* carrier = list[j] ? AsDerivedObject(list[j]->mod) : nullptr;
       if (carrier && carrier->NumModifiers() >= 1) SetModSlot(worldSpace, j, carrier->GetModifier(0));

@@ -210,7 +210,7 @@ void MergeRecords(Tab<Record*>& own, const Tab<Record*>& theirs, int shared, Ado
 }
 
 // The position just behind the count-th separator of list, or -1.
-int BehindSeparator(const Tab<RefModifier*>& list, int count) {
+int BehindSeparator(const RefModifierList& list, int count) {
   int seen = 0;
   for (int p = 0; p < list.Count(); ++p)
     if (list[p] && list[p]->IsSeparator() && ++seen == count) return p + 1;

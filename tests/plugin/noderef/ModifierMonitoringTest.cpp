@@ -21,7 +21,7 @@ struct EntryView {
   bool operator==(const EntryView&) const = default;
 };
 
-std::vector<EntryView> View(const Tab<RefModifier*>& list) {
+std::vector<EntryView> View(const RefModifierList& list) {
   std::vector<EntryView> view;
   for (RefModifier* e : list) view.push_back(e ? EntryView{e->name.data(), e->index, e->state} : EntryView{L"null", 0, 0});
   return view;

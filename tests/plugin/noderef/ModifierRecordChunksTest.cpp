@@ -78,7 +78,7 @@ TEST_F(ModifierRecordChunksTest, TheRecordsSitBetweenTheLocksAndTheLightCountAnd
 
   RefNode loaded;
   ASSERT_EQ(LoadChunks(loaded, SavedChunks(*record)), IO_OK);
-  const Tab<RefModifier*>& os = loaded.GetOSRefMods();
+  const RefModifierList& os = loaded.GetOSRefMods();
   ASSERT_EQ(os.Count(), 2);
   ASSERT_NE(os[0], nullptr);
   EXPECT_EQ(os[0]->name, MSTR(L"Local"));

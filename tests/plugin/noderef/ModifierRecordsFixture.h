@@ -63,7 +63,7 @@ inline std::wstring StackText(INode* node) {
 // The record's object-space entries as text in the same form: the
 // modifiers the entries stand for, "|" for a separator, "?" for an entry
 // without modifier.
-inline std::wstring EntriesText(const Tab<RefModifier*>& list) {
+inline std::wstring EntriesText(const RefModifierList& list) {
   std::wstring text;
   bool comma = false;
   for (RefModifier* entry : list) {

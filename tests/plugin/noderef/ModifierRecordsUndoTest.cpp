@@ -17,7 +17,7 @@ IDerivedObject* Level(INode* node) { return dynamic_cast<IDerivedObject*>(node->
 // Every entry's modifier knows the record as a dependent: the references
 // came back with the lists.
 void ExpectLinked(RefNode* record) {
-  for (const Tab<RefModifier*>* list : {&record->GetWSRefMods(), &record->GetOSRefMods()})
+  for (const RefModifierList* list : {&record->GetWSRefMods(), &record->GetOSRefMods()})
     for (RefModifier* entry : *list) {
       if (!entry || !entry->mod) continue;
       const std::vector<ReferenceMaker*> deps = entry->mod->Dependents();
@@ -151,7 +151,7 @@ TEST_F(ModifierRecordsUndoTest, ASavedSceneKeepsOnlyTheLocalEntriesOfAReferenceT
     return true;
   });
   ASSERT_NE(loaded, nullptr);
-  const Tab<RefModifier*>& os = loaded->GetOSRefMods();
+  const RefModifierList& os = loaded->GetOSRefMods();
   ASSERT_EQ(os.Count(), 2) << "the file's entry keeps its place";
   ASSERT_NE(os[0], nullptr);
   EXPECT_EQ(os[0]->state, ModStateLocal);

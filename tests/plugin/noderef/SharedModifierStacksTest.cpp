@@ -124,7 +124,7 @@ TEST_F(SharedModifierStacksTest, ALevelOfItsOwnAboveTheSharedOneKeepsItsOwnNames
   ReloadBoth(crateRecord_, twinRecord_);
   EXPECT_EQ(StackText(twin_), L"/Own|-Shared");
   EXPECT_EQ(RecordText(twinRecord_), L"/Own|-Shared");
-  const Tab<RefModifier*>& os = twinRecord_->GetOSRefMods();
+  const RefModifierList& os = twinRecord_->GetOSRefMods();
   ASSERT_EQ(os.Count(), 3);
   EXPECT_EQ(os[0]->name, MSTR(L"Own"));
   EXPECT_EQ(os[0]->index, 1) << "counted over the shared modifier below it";
