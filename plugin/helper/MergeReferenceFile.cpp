@@ -93,13 +93,14 @@ public:
 
   // Empties the scene material library and holds it, so that the merge finds
   // no scene materials and merged materials keep their names. The entries
-  // that nodes use are remembered by position (by handle: a node deleted
-  // meanwhile may take its material with it).
+  // that nodes use are remembered in their order, each with its handle: a
+  // node deleted meanwhile may take its material with it, and a material
+  // is read again only while its handle still finds it.
   void SetLibraryAside() {
     MtlBaseLib* lib = GetCOREInterface()->GetSceneMtls();
     for (int i = 0; i < lib->Count(); ++i) {
       MtlBase* mtl = (*lib)[i];
-      remembered_.push_back(mtl && IsUsedByNode(mtl) ? Animatable::GetHandleByAnim(mtl) : 0);
+      if (mtl && IsUsedByNode(mtl)) remembered_.push_back({Animatable::GetHandleByAnim(mtl), mtl});
     }
     lib->SetCount(0);
     helper_->ReplaceReference(KelvaronsHelper::SCENE_MTL_REF, lib);
@@ -112,10 +113,11 @@ public:
   }
   void PutMaterialsBack() {
     MtlBaseLib* lib = GetCOREInterface()->GetSceneMtls();
-    for (AnimHandle handle : remembered_) {
-      if (!handle) continue;
-      if (auto* mtl = dynamic_cast<MtlBase*>(Animatable::GetAnimByHandle(handle))) lib->Add(mtl);
-    }
+    // Handles are never reused, so the one that still finds its object finds
+    // the material: a cast to make sure would cost a search of the class
+    // hierarchy for every entry of every other reference.
+    for (const Remembered& entry : remembered_)
+      if (Animatable::GetAnimByHandle(entry.handle) == entry.mtl) lib->Add(entry.mtl);
     remembered_.clear();
   }
 
@@ -152,7 +154,11 @@ private:
     return props[static_cast<std::size_t>(level)];
   }
   MergeProp& prop_ = PropOfLevel(MergeStack().Count());
-  std::vector<AnimHandle> remembered_;
+  struct Remembered {
+    AnimHandle handle;
+    MtlBase* mtl;
+  };
+  std::vector<Remembered> remembered_;
   bool pushed_ = false;
   bool outermost_ = false;
   bool layerOptionOff_ = false;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -368,6 +369,37 @@ TEST_F(LoadReferenceTest, MergeFailingHalfWayRestoresLibraryAndLayerOption) {
   EXPECT_EQ(helper->GetReference(KelvaronsHelper::SCENE_MTL_REF), nullptr);
   EXPECT_EQ(GetOperationState(), Idle);
   for (INode* node : {shed, Node(L"House_Ref")}) EXPECT_EQ(node->GetAProp(0x9663DFA5), nullptr) << "no mark stays";
+}
+
+// The library is set aside for the merge with the entries nodes use; one
+// whose last node is deleted while the merge runs goes with it, and only the
+// others come back.
+TEST_F(LoadReferenceTest, MaterialFreedWhileMergingIsNotPutBack) {
+  const std::wstring source = SaveSource();
+  StdMtl* slate = Material(L"Slate");
+  INode* shed = Box(L"Shed");
+  shed->SetMtl(slate);
+  StdMtl* stone = Material(L"Stone");
+  Box(L"Barn")->SetMtl(stone);
+  for (StdMtl* mtl : {slate, stone}) GetCOREInterface()->GetSceneMtls()->Add(mtl);
+  const AnimHandle slateHandle = Animatable::GetHandleByAnim(slate);
+  KelvaronsHelper* helper = NewHelper(source);
+
+  struct Deleter {
+    static void OnAdded(void* param, NotifyInfo*) {
+      INode* doomed = std::exchange(*static_cast<INode**>(param), nullptr);
+      if (doomed) GetCOREInterface()->DeleteNode(doomed);
+    }
+  };
+  INode* doomed = shed;
+  RegisterNotification(Deleter::OnAdded, &doomed, NOTIFY_SCENE_ADDED_NODE);
+  const BOOL loaded = LoadReference(helper);
+  UnRegisterNotification(Deleter::OnAdded, &doomed, NOTIFY_SCENE_ADDED_NODE);
+
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(doomed, nullptr) << "the node went while the merge ran";
+  EXPECT_EQ(Animatable::GetAnimByHandle(slateHandle), nullptr) << "its material went with it";
+  EXPECT_EQ(LibraryNames(), (Names{L"Stone", L"Tiles", L"Brick"}));
 }
 
 // A reference file's nested references merge while the outer merge runs. The
