@@ -599,12 +599,20 @@ private:
   BOOL loadedRemembered_ = FALSE;
   BOOL adopted_ = FALSE;
   DWORD overrideFlags_ = 0;
-  MSTR overriddenName_;
+  // What the slots past the RefBase part read, together after the flags:
+  // the host searches every slot of a record each time it releases one of
+  // its targets, and the unload's deletion of the nodes meets each record
+  // cold, in a scene far larger than the cache.
   Mtl* material_ = nullptr;
   ReferenceTarget* parent_ = nullptr;
   Tab<INode*> children_;
-  CyclicLinks cyclicLinks_;
   ILayer* layer_ = nullptr;
+  std::unique_ptr<RefNodeRareLists> rareLists_;
+  ReferenceTarget* objLocDepObject_ = nullptr;
+  RefModifierList osRefMods_;
+  RefModifierList wsRefMods_;
+  MSTR overriddenName_;
+  CyclicLinks cyclicLinks_;
   Point3 objectOffsetPos_{0.0f, 0.0f, 0.0f};
   Quat objectOffsetRot_;
   ScaleValue objectOffsetScale_{Point3(0.0f, 0.0f, 0.0f)};
@@ -625,12 +633,8 @@ private:
   BYTE boneValues_[2] = {0, 0};
   USHORT tmLocks_ = 0;
   int category_ = 0;
-  std::unique_ptr<RefNodeRareLists> rareLists_;
-  ReferenceTarget* objLocDepObject_ = nullptr;
   Tab<int> selectionSets_;
   INode* setAsideNode_ = nullptr;
-  RefModifierList osRefMods_;
-  RefModifierList wsRefMods_;
   int wsModCount_ = 0;
   int osModCount_ = 0;
   BOOL notOverridingMods_ = TRUE;
