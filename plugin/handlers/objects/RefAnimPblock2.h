@@ -109,13 +109,16 @@ private:
   // First: it fits in the room the plain record's members leave before the
   // next pointer.
   BYTE TabResizeOverride;
+  // Next to the plain record's members: every collect reads the first, and
+  // the host reads the owner slot whenever it searches the record's slots,
+  // as the unload's deletion of the nodes does with each record cold.
+  int HasOwnersRefParams = 0;
+  int HoldOnOverride = 0;
+  ReferenceTarget* owner_ = nullptr;
   ParamList OverriddenParams;
   ParamList OverriddenTabs;
   Tab<int> TabCounts;
   std::vector<std::unique_ptr<RefTab>> RefSnapshot;
-  int HasOwnersRefParams = 0;
-  int HoldOnOverride = 0;
-  ReferenceTarget* owner_ = nullptr;
 };
 
 ClassDesc2* GetRefAnimPblock2Desc();
