@@ -32,21 +32,21 @@ public:
   int Count() const { return count_; }
   T*& operator[](int i) {
     CheckIndex(i);
-    return Data()[i];
+    return data_[i];
   }
   T* operator[](int i) const {
     CheckIndex(i);
-    return Data()[i];
+    return data_[i];
   }
-  T** begin() { return Data(); }
-  T** end() { return Data() + count_; }
-  T* const* begin() const { return Data(); }
-  T* const* end() const { return Data() + count_; }
+  T** begin() { return data_; }
+  T** end() { return data_ + count_; }
+  T* const* begin() const { return data_; }
+  T* const* end() const { return data_ + count_; }
 
   // Answers the entry's position.
   int Append(T* entry) {
     if (count_ == capacity_) Grow(count_ + 1);
-    Data()[count_] = entry;
+    data_[count_] = entry;
     return count_++;
   }
   // Puts num entries read from entries before position at (at most Count()).
@@ -54,9 +54,8 @@ public:
     if (at < 0 || at > count_) throw MaxSDK::OutOfRangeException(TabTexts::kBadIndex);
     if (num <= 0) return;
     if (count_ + num > capacity_) Grow(count_ + num);
-    T** data = Data();
-    std::move_backward(data + at, data + count_, data + count_ + num);
-    std::copy(entries, entries + num, data + at);
+    std::move_backward(data_ + at, data_ + count_, data_ + count_ + num);
+    std::copy(entries, entries + num, data_ + at);
     count_ += num;
   }
   // Takes up to num entries out from position start, the later ones moving
@@ -64,16 +63,15 @@ public:
   void Delete(int start, int num) {
     if (num <= 0) return;
     CheckIndex(start);
-    T** data = Data();
     const int end = std::min(count_, start + num);
-    std::move(data + end, data + count_, data + start);
+    std::move(data_ + end, data_ + count_, data_ + start);
     count_ -= end - start;
   }
   // n entries (none below 0), the new ones null.
   void SetCount(int n) {
     n = std::max(n, 0);
     if (n > capacity_) Grow(n);
-    std::fill(Data() + std::min(n, count_), Data() + n, nullptr);
+    std::fill(data_ + std::min(n, count_), data_ + n, nullptr);
     count_ = n;
   }
   // Keeps the block of a table that had one.
@@ -82,14 +80,12 @@ public:
   // A copy as the host's table.
   Tab<T*> ToTab() const {
     Tab<T*> copy;
-    copy.Append(count_, Data());
+    copy.Append(count_, data_);
     return copy;
   }
 
 private:
   bool Grown() const { return data_ != room_; }
-  T** Data() { return data_; }
-  T* const* Data() const { return data_; }
   void CheckIndex(int i) const {
     if (i < 0 || i >= count_) throw MaxSDK::OutOfRangeException(TabTexts::kBadIndex);
   }
