@@ -4,6 +4,7 @@
 
 #include "helper/BatchBracket.h"
 #include "helper/CoreInterfaceOperations.h"
+#include "helper/HelperLists.h"
 #include "helper/KelvaronsHelper.h"
 #include "helper/LoadReference.h"
 
@@ -91,7 +92,7 @@ INode* KelvaronsInterface::AddKelvaron(const WStr& fileName, const WStr& proxyFi
   auto* helper = new KelvaronsHelper(FALSE);
   node->SetObjectRef(helper);
 
-  WStr name = MakeUniqueHelperName(GetFileBaseName(fileName));
+  WStr name = MakeUniqueHelperName(GetFileBaseName(fileName), GetLiveHelperNodes());
   node->SetName(name);
 
   ILayer* current = GetCOREInterface13()->GetLayerManager()->GetCurrentLayer();

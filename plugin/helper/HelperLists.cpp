@@ -3,6 +3,8 @@
 #include "helper/KelvaronsHelper.h"
 #include "notify/Notify.h"
 #include "notify/NotifyCodes.h"
+#include "refs/ReferenceTarget.h"
+#include "scene/INode.h"
 
 namespace {
 
@@ -27,9 +29,35 @@ void Remove(Tab<KelvaronsHelper*>& list, KelvaronsHelper* helper) {
     if (list[i] == helper) list.Delete(i, 1);
 }
 
+// Appends maker when it is a scene node whose object reference is helper. A
+// node in the tree of a scene's external file holds its object too, but is
+// not below the root, where the handle finds none.
+void AppendIfHelperNode(ReferenceMaker* maker, KelvaronsHelper* helper, INodeTab& nodes) {
+  if (maker->SuperClassID() != BASENODE_CLASS_ID) return;
+  auto* node = static_cast<INode*>(maker);
+  if (node->GetObjectRef() != helper) return;
+  if (GetCOREInterface()->GetINodeByHandle(node->GetHandle()) == node) nodes.Append(1, &node);
+}
+
 } // namespace
 
 const Tab<KelvaronsHelper*>& GetHelperList() { return Helpers(); }
+
+INodeTab GetLiveHelperNodes() {
+  INodeTab nodes;
+  for (KelvaronsHelper* helper : Helpers()) {
+    DependentIterator it(helper);
+    while (ReferenceMaker* maker = it.Next()) {
+      AppendIfHelperNode(maker, helper, nodes);
+      // A node bound to a space warp holds the helper below its world-space
+      // derived object.
+      if (maker->SuperClassID() != GEN_DERIVOB_CLASS_ID || !maker->IsRefTarget()) continue;
+      DependentIterator users(static_cast<ReferenceTarget*>(maker));
+      while (ReferenceMaker* user = users.Next()) AppendIfHelperNode(user, helper, nodes);
+    }
+  }
+  return nodes;
+}
 
 const Tab<KelvaronsHelper*>& GetLoadingHelperList() { return LoadingHelpers(); }
 

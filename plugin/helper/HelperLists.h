@@ -1,19 +1,25 @@
 // The process-wide lists of reference helpers (main thread only, no locks):
 // every live helper in construction order, the helpers made while a scene
-// file was being read (walked once the file is open), and the flag that the
-// scene notification handlers are registered. A helper joins the lists in
-// its constructor and leaves both in its destructor, so neither list ever
-// holds a freed helper.
+// file was being read (walked once the file is open), the scene nodes of the
+// live helpers, and the flag that the scene notification handlers are
+// registered. A helper joins the lists in its constructor and leaves both in
+// its destructor, so neither list ever holds a freed helper.
 #pragma once
 
 #include "core/HostTypes.h"
 #include "core/Tab.h"
+#include "scene/Interface.h"
 
 class KelvaronsHelper;
 struct NotifyInfo;
 
 // Every live helper, in construction order.
 const Tab<KelvaronsHelper*>& GetHelperList();
+// The scene nodes whose object reference (looked through a world-space
+// derived object only, as INode::GetObjectRef does) is a live helper: the
+// nodes of GetHelperNodes, found from the helpers' dependents, so the cost
+// follows the helpers and not the scene. Helper by helper in list order.
+INodeTab GetLiveHelperNodes();
 // Helpers constructed while a scene file was being loaded, not yet handed
 // to the post-open step.
 const Tab<KelvaronsHelper*>& GetLoadingHelperList();

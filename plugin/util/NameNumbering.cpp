@@ -1,7 +1,6 @@
 #include "util/NameNumbering.h"
 
 #include "scene/INode.h"
-#include "util/SceneQueries.h"
 
 #include <string>
 
@@ -52,8 +51,7 @@ void IncrementNameNumber(WStr& name) {
   name = WStr(text);
 }
 
-WStr MakeUniqueHelperName(const WStr& name) {
-  const INodeTab helpers = GetHelperNodes();
+WStr MakeUniqueHelperName(const WStr& name, const INodeTab& helpers) {
   WStr current = name;
   if (helpers.empty()) return current;
   for (long advances = 0; advances < kMaxAdvances && IsHelperName(helpers, current); ++advances)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/WStr.h"
+#include "scene/Interface.h"
 
 #include <string_view>
 
@@ -16,10 +17,10 @@ void IncrementNameNumber(WStr& name);
 // reaches from a name keeps that name's stem.
 std::wstring_view NameStem(std::wstring_view name);
 
-// name when no helper node of the scene carries it; otherwise the first name
+// name when none of the helper nodes carries it; otherwise the first name
 // that IncrementNameNumber reaches from it that none carries. Gives up after
 // 10,000,000 advances and answers the last name tried.
-WStr MakeUniqueHelperName(const WStr& name);
+WStr MakeUniqueHelperName(const WStr& name, const INodeTab& helpers);
 
 // Takes prefix and "_" off the front of name when name starts with them and
 // answers false. Answers true, leaving name alone, when name does not start

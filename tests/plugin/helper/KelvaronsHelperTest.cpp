@@ -4,6 +4,7 @@
 #include "HelperFixture.h"
 
 #include "assets/AssetUser.h"
+#include "assets/IAssetManager.h"
 #include "helper/HelperLists.h"
 #include "helper/KelvaronsHelperCreateCallBack.h"
 #include "helper/LoadReference.h"
@@ -12,14 +13,17 @@
 #include "io/ISave.h"
 #include "io/SceneLoad.h"
 #include "noderef/RefNode.h"
+#include "objects/IDerivedObject.h"
 #include "records/RefMaterial.h"
 #include "refs/ReferenceTarget.h"
 #include "scene/ViewExp.h"
 #include "script/ScriptError.h"
+#include "util/SceneQueries.h"
 #include "win/UIColors.h"
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -375,6 +379,51 @@ TEST_F(KelvaronsHelperTest, AHelperLeavesBothListsWhenItGoesSoThePostOpenStepNev
   // The post-open step then finds no freed helper (the sanitizer would say).
   BroadcastNotification(NOTIFY_FILE_POST_OPEN, nullptr);
   EXPECT_EQ(GetHelperList()[0], plain);
+}
+
+// Adding a reference names its node past the helper nodes it finds from the
+// helpers: they must be the nodes the walk of the scene finds.
+TEST_F(KelvaronsHelperTest, TheHelpersNodesAreTheHelperNodesTheSceneWalkFinds) {
+  Interface* ip = GetCOREInterface();
+  auto sameAsWalk = [] {
+    const INodeTab walked = GetHelperNodes();
+    const INodeTab found = GetLiveHelperNodes();
+    std::multiset<INode*> a(walked.begin(), walked.end());
+    std::multiset<INode*> b(found.begin(), found.end());
+    return a == b;
+  };
+  NewHelper(L"Top");
+  INode* linked = ip->CreateObjectNode(new KelvaronsHelper(FALSE));
+  Box(L"Parent")->AttachChild(linked);
+  // One helper on two nodes.
+  INode* shared = ip->CreateObjectNode(new KelvaronsHelper(FALSE));
+  ip->CreateObjectNode(shared->GetObjectRef());
+  // Bound to a space warp: the helper sits below the world-space derived object.
+  INode* warped = ip->CreateObjectNode(new KelvaronsHelper(FALSE));
+  warped->CreateWSMDerivedObject();
+  // Below an object-space derived object the node is no helper node.
+  ip->CreateObjectNode(CreateDerivedObject(new KelvaronsHelper(FALSE)));
+  EXPECT_EQ(GetLiveHelperNodes().Count(), 5);
+  EXPECT_TRUE(sameAsWalk());
+
+  // A node deleted and brought back by undo.
+  theHold.Begin();
+  ip->DeleteNode(linked);
+  theHold.Accept(L"Delete");
+  EXPECT_EQ(GetLiveHelperNodes().Count(), 4);
+  EXPECT_TRUE(sameAsWalk());
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(GetLiveHelperNodes().Count(), 5);
+  EXPECT_TRUE(sameAsWalk());
+
+  // A node in the tree of a scene's external file holds its helper, but is
+  // no node of the scene.
+  using namespace MaxSDK::AssetManagement;
+  INode* root = ip->GetRootNode();
+  ASSERT_TRUE(root->AddNewXRefFile(IAssetManager::GetInstance()->GetAsset(L"Park", kXRefAsset), FALSE, TRUE));
+  root->GetXRefTree(0)->AttachChild(linked);
+  EXPECT_EQ(GetLiveHelperNodes().Count(), 4);
+  EXPECT_TRUE(sameAsWalk());
 }
 
 TEST_F(KelvaronsHelperTest, ACloneTakesTheParametersAndWhileDuplicatingOnlyTheOverriddenRecords) {

@@ -4,8 +4,7 @@
 #include "util/PathUtils.h"
 #include "util/StringTabUtils.h"
 
-#include "entry/ClassIds.h"
-#include "objects/HelperObject.h"
+#include "scene/DummyObject.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "win/HostDirectories.h"
@@ -64,35 +63,29 @@ TEST(StripNamePrefix, TakesThePrefixAndUnderscoreOffOrSaysTheNameLacksIt) {
   }
 }
 
-// Stands for a reference helper: helper nodes are known by class.
-class HelperLike : public HelperObject {
-public:
-  Class_ID ClassID() override { return KELVARONS_HELPER_CLASS_ID; }
-  ObjectState Eval(TimeValue) override { return ObjectState(this); }
-  void InitNodeName(MSTR& s) override { s = L"Helper"; }
-  CreateMouseCallBack* GetCreateMouseCallBack() override { return nullptr; }
-  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override {
-    return REF_SUCCEED;
-  }
-};
-
 class UniqueHelperName : public ::testing::Test {
 protected:
   void SetUp() override { GetCOREInterface()->ResetScene(); }
   void TearDown() override { GetCOREInterface()->ResetScene(); }
-  static void Helper(const wchar_t* name) { GetCOREInterface()->CreateObjectNode(new HelperLike)->SetName(name); }
+  void Helper(const wchar_t* name) {
+    INode* node = GetCOREInterface()->CreateObjectNode(new DummyObject);
+    node->SetName(name);
+    helpers_.Append(1, &node);
+  }
+
+  INodeTab helpers_;
 };
 
 TEST_F(UniqueHelperName, NumbersPastEveryHelperThatCarriesTheName) {
-  EXPECT_EQ(MakeUniqueHelperName(L"scene"), WStr(L"scene")) << "no helpers at all";
+  EXPECT_EQ(MakeUniqueHelperName(L"scene", helpers_), WStr(L"scene")) << "no helpers at all";
   Helper(L"scene");
   Helper(L"scene002");
   Helper(L"scene001");
-  // A node that is no helper does not take a name.
-  GetCOREInterface()->CreateObjectNode(new HelperLike)->SetName(L"other");
-  EXPECT_EQ(MakeUniqueHelperName(L"scene"), WStr(L"scene003"));
-  EXPECT_EQ(MakeUniqueHelperName(L"shot99"), WStr(L"shot99")) << "a free name ending in digits stays";
-  EXPECT_EQ(MakeUniqueHelperName(L"scene002"), WStr(L"scene003"));
+  // A node that is not among the helpers does not take a name.
+  GetCOREInterface()->CreateObjectNode(new DummyObject)->SetName(L"scene003");
+  EXPECT_EQ(MakeUniqueHelperName(L"scene", helpers_), WStr(L"scene003"));
+  EXPECT_EQ(MakeUniqueHelperName(L"shot99", helpers_), WStr(L"shot99")) << "a free name ending in digits stays";
+  EXPECT_EQ(MakeUniqueHelperName(L"scene002", helpers_), WStr(L"scene003"));
 }
 
 TEST(Paths, BaseNamesAndFolders) {
