@@ -30,6 +30,7 @@
 #include "records/RecordPath.h"
 #include "records/RefAnimInterface.h"
 #include "records/PackedPath.h"
+#include "records/RecordHeap.h"
 #include "records/RefAnimOwner.h"
 #include "refs/ReferenceTarget.h"
 
@@ -82,13 +83,17 @@ public:
   static Kind* MakeWithPathRoom(std::size_t pathBytes, Args&&... args);
   // Every record is freed whole, whether it was made with room for its path
   // or by a plain new: the forms of new and delete that records use, with
-  // the one unsized delete for both.
-  static void* operator new(std::size_t bytes) { return ::operator new(bytes); }
+  // the one unsized delete for both, all in the records' heap.
+  static void* operator new(std::size_t bytes) { return RecordHeap::Allocate(bytes); }
   static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    return ::operator new(bytes, std::nothrow);
+    try {
+      return RecordHeap::Allocate(bytes);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
   }
-  static void operator delete(void* record) { ::operator delete(record); }
-  static void operator delete(void* record, const std::nothrow_t&) noexcept { ::operator delete(record); }
+  static void operator delete(void* record) { RecordHeap::Free(record); }
+  static void operator delete(void* record, const std::nothrow_t&) noexcept { RecordHeap::Free(record); }
 
   // The owning record, set by the owner whenever the record becomes or stops
   // being one of its references. Not a reference; not saved.
@@ -338,12 +343,12 @@ template <class Kind, class... Args>
 Kind* RefAnim::MakeWithPathRoom(std::size_t pathBytes, Args&&... args) {
   // The room starts at the record's end, which its alignment (at least a
   // pointer's) keeps aligned for the path's ints.
-  void* block = ::operator new(sizeof(Kind) + pathBytes);
+  void* block = RecordHeap::Allocate(sizeof(Kind) + pathBytes);
   Kind* record = nullptr;
   try {
     record = ::new (block) Kind(std::forward<Args>(args)...);
   } catch (...) {
-    ::operator delete(block);
+    RecordHeap::Free(block);
     throw;
   }
   record->path_.GiveRoom(static_cast<std::byte*>(block) + sizeof(Kind), pathBytes);

@@ -1,0 +1,133 @@
+#include "records/RecordHeap.h"
+
+#include <sanitizer/asan_interface.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
+// The largest stride a piece holds blocks of, in alignment units.
+constexpr std::size_t kLargestStride = 64;
+
+struct Piece;
+
+// Every block follows the piece it was cut from (null for a block of its
+// own), as the C library's blocks follow their size: the stride of a block
+// is the room for both, rounded up to the alignment.
+using Owner = Piece*;
+static_assert(sizeof(Owner) < kAlignment);
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct alignas(kAlignment) Piece {
+  // The distance from one block to the next, in alignment units.
+  std::size_t stride;
+  // Blocks in use.
+  std::size_t live;
+  FreeBlock* freed;
+  // Where the part never handed out yet begins.
+  std::byte* unused;
+  // The pieces of the stride that have room; a full piece that gets a block
+  // back goes first.
+  Piece* previous;
+  Piece* next;
+  bool listed;
+
+  std::byte* End() { return reinterpret_cast<std::byte*>(this) + kPieceBytes; }
+  std::size_t StrideBytes() const { return stride * kAlignment; }
+  bool HasRoom() { return freed != nullptr || static_cast<std::size_t>(End() - unused) >= StrideBytes(); }
+};
+
+// Per stride, the pieces with room.
+constinit Piece* withRoom[kLargestStride + 1] = {};
+
+Owner& OwnerOf(void* block) { return *reinterpret_cast<Owner*>(static_cast<std::byte*>(block) - sizeof(Owner)); }
+
+void* AllocateOrThrow(std::size_t bytes) {
+  void* memory = std::malloc(bytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+Piece* NewPiece(std::size_t stride) {
+  auto* piece = new (AllocateOrThrow(kPieceBytes)) Piece{stride, 0, nullptr, nullptr, nullptr, nullptr, false};
+  // The first owner slot sits just below an aligned address.
+  piece->unused = reinterpret_cast<std::byte*>(piece + 1) + kAlignment - sizeof(Owner);
+  return piece;
+}
+
+void List(Piece* piece) {
+  Piece*& head = withRoom[piece->stride];
+  piece->previous = nullptr;
+  piece->next = head;
+  if (head != nullptr) head->previous = piece;
+  head = piece;
+  piece->listed = true;
+}
+
+void Unlist(Piece* piece) {
+  if (piece->previous != nullptr) piece->previous->next = piece->next;
+  else withRoom[piece->stride] = piece->next;
+  if (piece->next != nullptr) piece->next->previous = piece->previous;
+  piece->listed = false;
+}
+
+} // namespace
+
+namespace RecordHeap {
+
+void* Allocate(std::size_t bytes) {
+  const std::size_t stride = (bytes + sizeof(Owner) + kAlignment - 1) / kAlignment;
+  if (stride > kLargestStride) {
+    void* block = static_cast<std::byte*>(AllocateOrThrow(bytes + kAlignment)) + kAlignment;
+    OwnerOf(block) = nullptr;
+    return block;
+  }
+  Piece* piece = withRoom[stride];
+  if (piece == nullptr) {
+    piece = NewPiece(stride);
+    List(piece);
+  }
+  void* block;
+  if (FreeBlock* freed = piece->freed) {
+    ASAN_UNPOISON_MEMORY_REGION(freed, piece->StrideBytes() - sizeof(Owner));
+    piece->freed = freed->next;
+    block = freed;
+  } else {
+    block = piece->unused + sizeof(Owner);
+    OwnerOf(block) = piece;
+    piece->unused += piece->StrideBytes();
+  }
+  ++piece->live;
+  if (!piece->HasRoom()) Unlist(piece);
+  return block;
+}
+
+void Free(void* block) noexcept {
+  if (block == nullptr) return;
+  Piece* piece = OwnerOf(block);
+  if (piece == nullptr) {
+    std::free(static_cast<std::byte*>(block) - kAlignment);
+    return;
+  }
+  // An empty piece goes back, unless it is the one piece of its stride with
+  // room, kept for the next record.
+  if (--piece->live == 0 && !(piece->listed && withRoom[piece->stride] == piece && piece->next == nullptr)) {
+    if (piece->listed) Unlist(piece);
+    std::free(piece);
+    return;
+  }
+  auto* freed = static_cast<FreeBlock*>(block);
+  freed->next = piece->freed;
+  piece->freed = freed;
+  ASAN_POISON_MEMORY_REGION(block, piece->StrideBytes() - sizeof(Owner));
+  if (!piece->listed) List(piece);
+}
+
+} // namespace RecordHeap

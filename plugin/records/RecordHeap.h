@@ -1,0 +1,27 @@
+// RecordHeap: the heap blocks of the RefAnim records (RefAnim's operator new
+// and delete, and the blocks MakeWithPathRoom makes with room for a path). A
+// merged node brings about eight records, made at every load and reload and
+// freed at every unload, and the C library's allocator spent more on each
+// block than the record's own making does. Here the blocks of one size are
+// cut from pieces of 64 KiB one after the other; a freed block goes back on
+// its piece's list and is handed out again first, and a piece whose blocks
+// are all free goes back to the C library (one per size is kept for the
+// next record). A block costs its records the room the C library's would
+// (a pointer before it, the size rounded up to the alignment). A block
+// larger than any size the pieces hold comes from the C library itself.
+//
+// Not thread-safe: records are made and freed on the host's main thread
+// only.
+#pragma once
+
+#include <cstddef>
+
+namespace RecordHeap {
+
+// A block of at least bytes, aligned as operator new aligns; throws
+// std::bad_alloc when no memory is left.
+void* Allocate(std::size_t bytes);
+// Gives back a block that Allocate answered (null does nothing).
+void Free(void* block) noexcept;
+
+} // namespace RecordHeap

@@ -1,0 +1,75 @@
+// The records' heap: blocks of each size aligned and apart, a block given
+// back handed out again before the heap grows, also from a piece that was
+// full, and blocks made again after whole pieces went back.
+#include "records/RecordHeap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Blocks of bytes, each filled with its own number's byte.
+std::vector<unsigned char*> FilledBlocks(std::size_t bytes, int count) {
+  std::vector<unsigned char*> blocks;
+  for (int i = 0; i < count; ++i) {
+    auto* block = static_cast<unsigned char*>(RecordHeap::Allocate(bytes));
+    std::memset(block, i & 0xFF, bytes);
+    blocks.push_back(block);
+  }
+  return blocks;
+}
+
+// Whether every block still holds its own fill: no two overlap.
+bool Intact(const std::vector<unsigned char*>& blocks, std::size_t bytes) {
+  for (std::size_t i = 0; i < blocks.size(); ++i)
+    for (std::size_t k = 0; k < bytes; ++k)
+      if (blocks[i] != nullptr && blocks[i][k] != (i & 0xFF)) return false;
+  return true;
+}
+
+void FreeAll(std::vector<unsigned char*>& blocks) {
+  for (unsigned char* block : blocks) RecordHeap::Free(block);
+  blocks.clear();
+}
+
+TEST(RecordHeap, BlocksOfEachSizeAreAlignedAndApart) {
+  // Within the first stride, across it, the largest size pieces hold, past
+  // it, and past a whole piece; more blocks than a piece holds of the small
+  // ones.
+  const std::size_t sizes[] = {0, 1, 8, 9, 200, 1016, 1017, 200000};
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t bytes : sizes) {
+      SCOPED_TRACE(bytes);
+      std::vector<unsigned char*> blocks = FilledBlocks(bytes, bytes > 1016 ? 3 : 5000);
+      for (unsigned char* block : blocks)
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % __STDCPP_DEFAULT_NEW_ALIGNMENT__, 0u);
+      EXPECT_TRUE(Intact(blocks, bytes));
+      // The second round makes them again after the pieces went back.
+      FreeAll(blocks);
+    }
+  }
+  RecordHeap::Free(nullptr);
+}
+
+TEST(RecordHeap, AFreedBlockIsHandedOutAgainFirst) {
+  constexpr std::size_t kBytes = 1000;
+  // Several pieces: the first ones full.
+  std::vector<unsigned char*> blocks = FilledBlocks(kBytes, 200);
+  unsigned char* fromFullPiece = blocks[10];
+  RecordHeap::Free(fromFullPiece);
+  blocks[10] = nullptr;
+  EXPECT_TRUE(Intact(blocks, kBytes));
+  EXPECT_EQ(RecordHeap::Allocate(kBytes), fromFullPiece);
+  unsigned char* last = blocks.back();
+  RecordHeap::Free(last);
+  blocks.back() = nullptr;
+  EXPECT_EQ(RecordHeap::Allocate(kBytes), last);
+  blocks[10] = fromFullPiece;
+  blocks.back() = last;
+  FreeAll(blocks);
+}
+
+} // namespace
