@@ -1,14 +1,15 @@
-// RecordHeap: the heap blocks of the RefAnim records (RefAnim's operator new
-// and delete, and the blocks MakeWithPathRoom makes with room for a path). A
-// merged node brings about eight records, made at every load and reload and
-// freed at every unload, and the C library's allocator spent more on each
-// block than the record's own making does. Here the blocks of one size are
-// cut from pieces of 64 KiB one after the other; a freed block goes back on
-// its piece's list and is handed out again first, and a piece whose blocks
-// are all free goes back to the C library (one per size is kept for the
-// next record). A block costs its records the room the C library's would
-// (a pointer before it, the size rounded up to the alignment). A block
-// larger than any size the pieces hold comes from the C library itself.
+// RecordHeap: the heap blocks of the records (the operators new and delete
+// of RefAnim and RefBase, and the blocks MakeWithPathRoom makes with room for
+// a path). A merged node brings a node record and about eight RefAnim
+// records, made at every load and reload and freed at every unload, and the
+// C library's allocator spent more on each block than the record's own
+// making does. Here the blocks of one size are cut from pieces of 64 KiB one
+// after the other; a freed block goes back on its piece's list and is handed
+// out again first, and a piece whose blocks are all free goes back to the C
+// library (one per size is kept for the next record). A block costs its
+// records the room the C library's would (a pointer before it, the size
+// rounded up to the alignment). A block larger than any size the pieces hold
+// comes from the C library itself.
 //
 // Not thread-safe: records are made and freed on the host's main thread
 // only.

@@ -22,6 +22,7 @@
 
 #include "entry/ClassIds.h"
 #include "plugins/ClassDesc.h"
+#include "records/RecordHeap.h"
 #include "records/RecordPath.h"
 #include "records/RefAnimOwner.h"
 #include "records/RefAnimTable.h"
@@ -29,6 +30,8 @@
 #include "records/RefSubAnim.h"
 #include "refs/AnimProperty.h"
 #include "refs/ReferenceTarget.h"
+
+#include <new>
 
 class ILoad;
 class ISave;
@@ -60,6 +63,19 @@ public:
   explicit RefBase(BOOL loading = FALSE);
   // Unregisters the deferred rebuild, drops every reference, frees the tree.
   ~RefBase() override;
+  // A record is made for every merged node at every load and reload and
+  // freed at every unload, as its RefAnim records are: its block comes from
+  // the records' heap as theirs do.
+  static void* operator new(std::size_t bytes) { return RecordHeap::Allocate(bytes); }
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+      return RecordHeap::Allocate(bytes);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  static void operator delete(void* record) { RecordHeap::Free(record); }
+  static void operator delete(void* record, const std::nothrow_t&) noexcept { RecordHeap::Free(record); }
 
   // The helper this record belongs to; set by the derived constructors and
   // by the helper when it puts the record into one of its slots. Not a
