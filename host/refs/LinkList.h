@@ -116,11 +116,14 @@ private:
     capacity_ = capacity;
   }
 
+  // 32 bits each: a list beside every object of the scene stays small. The
+  // counts come before the entries, so that a list of none or one entry,
+  // as most are, is read in one run, and a target's dependents lie nearer
+  // its handle and flags, which the walks over dependents read with them.
+  std::uint32_t size_ = 0;
+  std::uint32_t capacity_ = Inline;
   union {
     T* inline_[Inline] = {};
     T** heap_;
   };
-  // 32 bits each: a list beside every object of the scene stays small.
-  std::uint32_t size_ = 0;
-  std::uint32_t capacity_ = Inline;
 };
