@@ -10,6 +10,21 @@ namespace {
 
 constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_RECORD_HEAP_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_RECORD_HEAP_POISONS 1
+#endif
+#endif
+// Under AddressSanitizer every block keeps a poisoned tail of at least this
+// much, as the C library's blocks keep their redzones there, so that writing
+// past a record is caught before it reaches the next block's piece pointer.
+#ifdef KV_RECORD_HEAP_POISONS
+constexpr std::size_t kRedzone = kAlignment;
+#else
+constexpr std::size_t kRedzone = 0;
+#endif
 // The largest stride a piece holds blocks of, in alignment units.
 constexpr std::size_t kLargestStride = 64;
 
@@ -59,6 +74,8 @@ Piece* NewPiece(std::size_t stride) {
   auto* piece = new (AllocateOrThrow(kPieceBytes)) Piece{stride, 0, nullptr, nullptr, nullptr, nullptr, false};
   // The first owner slot sits just below an aligned address.
   piece->unused = reinterpret_cast<std::byte*>(piece + 1) + kAlignment - sizeof(Owner);
+  // Nothing past the head is a record's until handed out.
+  ASAN_POISON_MEMORY_REGION(piece->unused, static_cast<std::size_t>(piece->End() - piece->unused));
   return piece;
 }
 
@@ -83,7 +100,7 @@ void Unlist(Piece* piece) {
 namespace RecordHeap {
 
 void* Allocate(std::size_t bytes) {
-  const std::size_t stride = (bytes + sizeof(Owner) + kAlignment - 1) / kAlignment;
+  const std::size_t stride = (bytes + sizeof(Owner) + kRedzone + kAlignment - 1) / kAlignment;
   if (stride > kLargestStride) {
     void* block = static_cast<std::byte*>(AllocateOrThrow(bytes + kAlignment)) + kAlignment;
     OwnerOf(block) = nullptr;
@@ -96,14 +113,17 @@ void* Allocate(std::size_t bytes) {
   }
   void* block;
   if (FreeBlock* freed = piece->freed) {
-    ASAN_UNPOISON_MEMORY_REGION(freed, piece->StrideBytes() - sizeof(Owner));
+    ASAN_UNPOISON_MEMORY_REGION(freed, sizeof(FreeBlock));
     piece->freed = freed->next;
     block = freed;
   } else {
     block = piece->unused + sizeof(Owner);
+    ASAN_UNPOISON_MEMORY_REGION(piece->unused, sizeof(Owner));
     OwnerOf(block) = piece;
     piece->unused += piece->StrideBytes();
   }
+  ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+  ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, piece->StrideBytes() - sizeof(Owner) - bytes);
   ++piece->live;
   if (!piece->HasRoom()) Unlist(piece);
   return block;
@@ -123,6 +143,7 @@ void Free(void* block) noexcept {
     std::free(piece);
     return;
   }
+  ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));
   auto* freed = static_cast<FreeBlock*>(block);
   freed->next = piece->freed;
   piece->freed = freed;

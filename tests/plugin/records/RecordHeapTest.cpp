@@ -4,6 +4,7 @@
 #include "records/RecordHeap.h"
 
 #include <gtest/gtest.h>
+#include <sanitizer/asan_interface.h>
 
 #include <cstdint>
 #include <cstring>
@@ -71,5 +72,28 @@ TEST(RecordHeap, AFreedBlockIsHandedOutAgainFirst) {
   blocks.back() = last;
   FreeAll(blocks);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KV_TEST_ASAN 1
+#endif
+#endif
+
+#ifdef KV_TEST_ASAN
+// A record written past its end or read once freed is caught as a block of
+// the C library's would be.
+TEST(RecordHeap, PastTheEndAndFreedBytesArePoisoned) {
+  for (std::size_t bytes : {std::size_t{1}, std::size_t{24}, std::size_t{168}, std::size_t{784}}) {
+    SCOPED_TRACE(bytes);
+    auto* block = static_cast<unsigned char*>(RecordHeap::Allocate(bytes));
+    EXPECT_FALSE(__asan_address_is_poisoned(block + bytes - 1));
+    EXPECT_TRUE(__asan_address_is_poisoned(block + bytes));
+    RecordHeap::Free(block);
+    EXPECT_TRUE(__asan_address_is_poisoned(block));
+  }
+}
+#endif
 
 } // namespace
