@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 
 namespace RecordHeap {
 
@@ -24,5 +25,21 @@ namespace RecordHeap {
 void* Allocate(std::size_t bytes);
 // Gives back a block that Allocate answered (null does nothing).
 void Free(void* block) noexcept;
+
+// The class-specific forms of new and delete that take a record's block from
+// the heap: a record class derives from it. A record made with room for more
+// than its class (a path after it) is freed by the one unsized delete too.
+struct Blocks {
+  static void* operator new(std::size_t bytes) { return Allocate(bytes); }
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    try {
+      return Allocate(bytes);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+  }
+  static void operator delete(void* block) noexcept { Free(block); }
+  static void operator delete(void* block, const std::nothrow_t&) noexcept { Free(block); }
+};
 
 } // namespace RecordHeap

@@ -46,7 +46,7 @@ class LocDepCache;
 class ModContext;
 class RefNode;
 
-class RefAnim : public ReferenceTarget, public RefAnimInterface {
+class RefAnim : public ReferenceTarget, public RefAnimInterface, public RecordHeap::Blocks {
 public:
   // The override-state bits, as the info text names them.
   enum OverrideState : int {
@@ -81,20 +81,6 @@ public:
   template <class Kind, class... Args>
     requires std::derived_from<Kind, RefAnim>
   static Kind* MakeWithPathRoom(std::size_t pathBytes, Args&&... args);
-  // Every record is freed whole, whether it was made with room for its path
-  // or by a plain new: the forms of new and delete that records use, with
-  // the one unsized delete for both, all in the records' heap.
-  static void* operator new(std::size_t bytes) { return RecordHeap::Allocate(bytes); }
-  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    try {
-      return RecordHeap::Allocate(bytes);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-  }
-  static void operator delete(void* record) { RecordHeap::Free(record); }
-  static void operator delete(void* record, const std::nothrow_t&) noexcept { RecordHeap::Free(record); }
-
   // The owning record, set by the owner whenever the record becomes or stops
   // being one of its references. Not a reference; not saved.
   void SetOwner(ReferenceMaker* owner) {

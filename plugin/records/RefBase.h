@@ -49,7 +49,11 @@ constexpr int NOTIFY_KV_DEFERRED_REBUILD = 0xDFA7;
 // object to its dependents with the event code as part id.
 constexpr RefMessage REFMSG_KV_HOST_EVENT = 0x8663DF24;
 
-class RefBase : public ReferenceTarget, public AnimProperty, public RefBaseInterface, public RefAnimOwner {
+class RefBase : public ReferenceTarget,
+                public AnimProperty,
+                public RefBaseInterface,
+                public RefAnimOwner,
+                public RecordHeap::Blocks {
 public:
   // Scene-file chunks.
   static constexpr USHORT kVersionChunk = 0;
@@ -63,20 +67,6 @@ public:
   explicit RefBase(BOOL loading = FALSE);
   // Unregisters the deferred rebuild, drops every reference, frees the tree.
   ~RefBase() override;
-  // A record is made for every merged node at every load and reload and
-  // freed at every unload, as its RefAnim records are: its block comes from
-  // the records' heap as theirs do.
-  static void* operator new(std::size_t bytes) { return RecordHeap::Allocate(bytes); }
-  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-    try {
-      return RecordHeap::Allocate(bytes);
-    } catch (const std::bad_alloc&) {
-      return nullptr;
-    }
-  }
-  static void operator delete(void* record) { RecordHeap::Free(record); }
-  static void operator delete(void* record, const std::nothrow_t&) noexcept { RecordHeap::Free(record); }
-
   // The helper this record belongs to; set by the derived constructors and
   // by the helper when it puts the record into one of its slots. Not a
   // reference, not saved.
