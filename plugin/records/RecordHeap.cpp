@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace {
@@ -25,6 +26,9 @@ constexpr std::size_t kRedzone = kAlignment;
 #else
 constexpr std::size_t kRedzone = 0;
 #endif
+// More than any allocator can answer: a request past it fails before the
+// room added for the piece pointer and the alignment can wrap its size.
+constexpr std::size_t kMostBytes = std::numeric_limits<std::size_t>::max() / 2;
 // The largest stride a piece holds blocks of, in alignment units.
 constexpr std::size_t kLargestStride = 64;
 
@@ -100,6 +104,8 @@ void Unlist(Piece* piece) {
 namespace RecordHeap {
 
 void* Allocate(std::size_t bytes) {
+  // No block that large can be made, and the room added below must not wrap.
+  if (bytes > kMostBytes) throw std::bad_alloc();
   const std::size_t stride = (bytes + sizeof(Owner) + kRedzone + kAlignment - 1) / kAlignment;
   if (stride > kLargestStride) {
     void* block = static_cast<std::byte*>(AllocateOrThrow(bytes + kAlignment)) + kAlignment;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -53,6 +54,9 @@ TEST(RecordHeap, BlocksOfEachSizeAreAlignedAndApart) {
     }
   }
   RecordHeap::Free(nullptr);
+  // A size whose room would wrap is refused, not answered with a small block.
+  EXPECT_THROW(RecordHeap::Allocate(SIZE_MAX), std::bad_alloc);
+  EXPECT_THROW(RecordHeap::Allocate(SIZE_MAX - 8), std::bad_alloc);
 }
 
 TEST(RecordHeap, AFreedBlockIsHandedOutAgainFirst) {
