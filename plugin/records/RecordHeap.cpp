@@ -2,7 +2,6 @@
 
 #include <sanitizer/asan_interface.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -11,17 +10,10 @@ namespace {
 
 constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 constexpr std::size_t kPieceBytes = std::size_t{64} * 1024;
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_RECORD_HEAP_POISONS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_RECORD_HEAP_POISONS 1
-#endif
-#endif
 // Under AddressSanitizer every block keeps a poisoned tail of at least this
 // much, as the C library's blocks keep their redzones there, so that writing
 // past a record is caught before it reaches the next block's piece pointer.
-#ifdef KV_RECORD_HEAP_POISONS
+#ifdef KV_SANITIZE
 constexpr std::size_t kRedzone = kAlignment;
 #else
 constexpr std::size_t kRedzone = 0;

@@ -31,8 +31,6 @@
 #include "refs/AnimProperty.h"
 #include "refs/ReferenceTarget.h"
 
-#include <new>
-
 class ILoad;
 class ISave;
 class KelvaronsHelper;
@@ -67,6 +65,7 @@ public:
   explicit RefBase(BOOL loading = FALSE);
   // Unregisters the deferred rebuild, drops every reference, frees the tree.
   ~RefBase() override;
+
   // The helper this record belongs to; set by the derived constructors and
   // by the helper when it puts the record into one of its slots. Not a
   // reference, not saved.

@@ -77,15 +77,7 @@ TEST(RecordHeap, AFreedBlockIsHandedOutAgainFirst) {
   FreeAll(blocks);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define KV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KV_TEST_ASAN 1
-#endif
-#endif
-
-#ifdef KV_TEST_ASAN
+#ifdef KV_SANITIZE
 // A record written past its end or read once freed is caught as a block of
 // the C library's would be.
 TEST(RecordHeap, PastTheEndAndFreedBytesArePoisoned) {
