@@ -122,7 +122,16 @@ BOOL MtlBaseLib::SetEntry(int i, MtlBase* mtl) {
 void MtlBaseLib::SetCount(int n) {
   n = std::max(n, 0);
   if (n >= Count()) return;
-  {
+  if (n == 0 && !theHold.Holding()) {
+    // Emptied whole with nothing to record (a merge sets the library aside
+    // so): the materials are let go in one pass instead of a reference
+    // release per entry. The counts are taken out entry by entry: their
+    // array is as large as the library ever was (every reference's
+    // materials), and clearing it whole would cost more than the entries.
+    for (MtlBase* entry : entries_) Track(entry, nullptr);
+    entries_.clear();
+    ReleaseAllTargets();
+  } else {
     LibChange change(this);
     for (int i = Count() - 1; i >= n; --i) {
       ReplaceReference(i, nullptr);

@@ -219,6 +219,16 @@ void ReferenceMaker::LeaveAllTargets(HeldHandles& left) {
   SharedSlots::ForgetMaker(this);
 }
 
+void ReferenceMaker::ReleaseAllTargets() {
+  HeldHandles left;
+  LeaveAllTargets(left);
+  for (std::size_t i = left.size(); i-- > 0;) {
+    const AnimHandle handle = left[i];
+    if (ReferenceTarget* target = LiveTarget(handle)) target->TellSelf(REFMSG_REF_DELETED);
+    if (ReferenceTarget* target = LiveTarget(handle)) target->MaybeAutoDelete();
+  }
+}
+
 void ReferenceMaker::FinishRelease(const HeldHandles& left) {
   for (std::size_t i = 0; i < left.size(); ++i) {
     const AnimHandle handle = left[i];

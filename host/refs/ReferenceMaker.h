@@ -106,6 +106,15 @@ public:
   // (the scene loader too) goes through ReplaceReference.
   virtual void SetReference(int /*i*/, RefTargetHandle /*rtarg*/) {}
 
+protected:
+  // For a maker that has emptied all its slots itself, in one step of its
+  // own (a library emptied whole, while the hold is off): stops depending on
+  // every target in one pass, then, the last linked first, tells each
+  // REFMSG_REF_DELETED and deletes it when nothing real references it any
+  // more (a target deleted meanwhile is skipped). No slot is read, stored or
+  // searched, and nothing is recorded for undo.
+  void ReleaseAllTargets();
+
 private:
   friend class ReferenceTarget;
   friend class ReplaceRefRestore;

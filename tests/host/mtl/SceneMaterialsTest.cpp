@@ -8,6 +8,9 @@
 #include "mtl/StdMtl.h"
 #include "notify/Notify.h"
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 // Empties the library whenever the library reports a change, as the
@@ -31,6 +34,26 @@ StdMtl* Named(const MCHAR* name) {
   mtl->SetName(name);
   return mtl;
 }
+
+// A material that notes its name in heard when a maker stops depending on
+// it, then runs onLeft (which may change the library or delete materials).
+class NotedMtl : public StdMtl {
+public:
+  NotedMtl(const MCHAR* name, std::vector<MSTR>& heard) : heard_(heard) { SetName(name); }
+  RefResult NotifyRefChanged(const Interval& iv, RefTargetHandle h, PartID& part, RefMessage message,
+                             BOOL propagate) override {
+    if (message == REFMSG_REF_DELETED) {
+      heard_.push_back(GetName());
+      if (onLeft) std::exchange(onLeft, nullptr)();
+    }
+    return StdMtl::NotifyRefChanged(iv, h, part, message, propagate);
+  }
+
+  std::function<void()> onLeft;
+
+private:
+  std::vector<MSTR>& heard_;
+};
 
 TEST_F(MtlTest, LibraryChangesAreToldOnceAndOnlyWhenSomethingChanged) {
   MessageLog log(lib);
@@ -193,6 +216,55 @@ TEST_F(MtlTest, DependentThatEmptiesTheLibraryOnEveryChangeKeepsItEmpty) {
   }
   EXPECT_FALSE(Alive(unusedHandle)) << "what only the library held went with it";
   EXPECT_EQ(lib->Add(used), 0) << "the library outlives its dependents";
+}
+
+// Emptied whole with the hold off, the library lets go of its materials in
+// one pass: each is told once (the last linked first) and goes unless
+// something else holds it, while handlers change the library and delete
+// materials not told yet.
+TEST_F(MtlTest, EmptyingTheLibraryWholeLetsGoOfEachMaterialOnce) {
+  // Outlives the test: the scene's reset after it still tells steel.
+  static std::vector<MSTR> heard;
+  auto* wood = new NotedMtl(L"Wood", heard);
+  auto* steel = new NotedMtl(L"Steel", heard);
+  auto* glass = new NotedMtl(L"Glass", heard);
+  auto* brick = new NotedMtl(L"Brick", heard);
+  auto* fresh = Named(L"Fresh");
+  const AnimHandle glassHandle = H(glass);
+  const AnimHandle brickHandle = H(brick);
+  MakeNode(L"Crate")->SetMtl(steel); // keeps steel alive once the library lets it go
+  MakeNode(L"Shelf")->SetMtl(brick);
+  lib->Add(wood);
+  lib->Add(steel);
+  lib->Add(brick);
+  lib->Add(glass);
+  lib->SetEntry(0, glass); // glass in two entries; wood goes
+  auto* lateWood = new NotedMtl(L"Wood", heard);
+  lib->Add(lateWood);
+  const AnimHandle lateWoodHandle = H(lateWood);
+  heard.clear();
+  // Told first, glass adds a material and deletes brick, which its node
+  // still held and which is not told yet.
+  glass->onLeft = [&] {
+    lib->Add(fresh);
+    brick->DeleteThis();
+  };
+  MessageLog log(lib);
+
+  lib->SetCount(0);
+  EXPECT_EQ(heard, (std::vector<MSTR>{L"Wood", L"Glass", L"Steel"})) << "each once, the last linked first";
+  EXPECT_FALSE(Alive(lateWoodHandle)) << "held by the library alone";
+  EXPECT_FALSE(Alive(glassHandle)) << "held twice by the library alone";
+  EXPECT_FALSE(Alive(brickHandle));
+  EXPECT_FALSE(steel->IsDependent(lib));
+  EXPECT_EQ(steel->Dependents().size(), 1u) << "the node keeps it";
+  ASSERT_EQ(lib->Count(), 1) << "what a handler added stays";
+  EXPECT_EQ((*lib)[0], fresh);
+  EXPECT_EQ(lib->FindMtl(steel), -1);
+  EXPECT_EQ(lib->Add(steel), 1) << "a material let go is no entry";
+  EXPECT_EQ(lib->Add(fresh), 0);
+  EXPECT_TRUE(fresh->IsDependent(lib) && steel->IsDependent(lib));
+  EXPECT_EQ(log.Count(REFMSG_SUBANIM_STRUCTURE_CHANGED), 3) << "the emptying once, each add once";
 }
 
 TEST_F(MtlTest, SavedAndMergedScenesKeepSharedMaterialInstances) {
