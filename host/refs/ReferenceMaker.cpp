@@ -157,6 +157,22 @@ RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BO
 RefResult ReferenceMaker::DeleteReference(int which) { return ReplaceReference(which, nullptr); }
 
 RefResult ReferenceMaker::DeleteAllRefsFromMe() {
+  // A maker being deleted (its destructor drops what it holds) is put back by
+  // nothing and hears nothing more, so nothing is recorded and no slot needs
+  // searching: its slots are emptied, then its links dropped, in one walk
+  // each, and only then are its targets told and the orphans deleted. No
+  // target is released before every slot is empty, so none is read freed.
+  if (TestAFlag(A_IS_DELETED)) {
+    for (int i = 0, slots = NumRefs(); i < slots; ++i) {
+      if (!GetReference(i)) continue;
+      SetReference(i, nullptr);
+      slots = NumRefs();
+    }
+    HeldHandles left;
+    LeaveAllTargets(left);
+    FinishRelease(left);
+    return REF_SUCCEED;
+  }
   const AnimHandle self = GetHandleByAnim(this);
   SlotCensus census(*this);
   // The slot count is asked again only after a slot changed (handlers and

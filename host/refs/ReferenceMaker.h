@@ -54,7 +54,7 @@ public:
   RefResult ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld = TRUE);
   // ReplaceReference(which, nullptr).
   RefResult DeleteReference(int which);
-  // Drops every reference this maker holds.
+  // Drops every reference; a maker being deleted empties every slot before a target is told.
   RefResult DeleteAllRefsFromMe();
   // Drops this maker's references to one target only.
   RefResult DeleteAllRefsToTarget(RefTargetHandle target);

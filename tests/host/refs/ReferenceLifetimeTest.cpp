@@ -454,4 +454,55 @@ TEST_F(RefsTest, ATargetStoredAgainWhileAllReferencesAreDroppedLeavesWithItsLast
   EXPECT_FALSE(Alive(c, hc));
 }
 
+// Drops its references from its own destructor, as the plug-in's records do.
+class SelfReleasing : public TestObj {
+public:
+  using TestObj::TestObj;
+  ~SelfReleasing() override { DeleteAllRefsFromMe(); }
+};
+
+// A maker deleted while it drops its references: every slot is empty before
+// any target hears of it, each target is told once however many slots held
+// it, one a handler deletes before its turn is never read, and one that
+// something else holds stays.
+TEST_F(RefsTest, AMakerDroppingItsReferencesAsItGoesEmptiesEverySlotBeforeATargetIsTold) {
+  auto* m = new SelfReleasing(5);
+  made_.push_back(H(m));
+  TestObj* a = Make();
+  TestObj* b = Make();
+  TestObj* c = Make();
+  TestObj* kept = Make();
+  TestObj* holder = Make(1);
+  holder->ReplaceReference(0, kept);
+  const std::vector<TestObj*> slots{a, b, a, c, kept};
+  for (std::size_t i = 0; i < slots.size(); ++i) m->ReplaceReference(static_cast<int>(i), slots[i]);
+  const AnimHandle ha = H(a), hb = H(b), hc = H(c), hm = H(m);
+  std::vector<std::string> heard;
+  std::vector<std::vector<RefTargetHandle>> slotsWhenATold;
+  auto note = [&heard](TestObj* target, const char* name) {
+    target->onMessage = [&heard, name](RefMessage message, RefTargetHandle, PartID&) {
+      if (message == REFMSG_REF_DELETED) heard.push_back(name);
+    };
+  };
+  note(b, "b");
+  note(c, "c");
+  note(kept, "kept");
+  a->onMessage = [&](RefMessage message, RefTargetHandle, PartID&) {
+    if (message != REFMSG_REF_DELETED) return;
+    heard.push_back("a");
+    slotsWhenATold.push_back(m->refs);
+    c->DeleteThis();
+  };
+
+  m->DeleteThis();
+
+  EXPECT_FALSE(Alive(m, hm));
+  EXPECT_EQ(heard, (std::vector<std::string>{"a", "b", "kept"})) << "in the order they were linked";
+  EXPECT_EQ(slotsWhenATold, (std::vector<std::vector<RefTargetHandle>>{std::vector<RefTargetHandle>(5, nullptr)}));
+  EXPECT_FALSE(Alive(a, ha));
+  EXPECT_FALSE(Alive(b, hb));
+  EXPECT_FALSE(Alive(c, hc));
+  EXPECT_EQ(kept->Dependents(), (std::vector<ReferenceMaker*>{holder}));
+}
+
 } // namespace
