@@ -109,6 +109,14 @@ Animatable::~Animatable() {
     if (!aprops_[i]->DontDelete()) delete aprops_[i];
 }
 
+void* Animatable::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  try {
+    return BlockHeap::Allocate(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 void Animatable::DeleteThis() {
   if (TestAFlag(A_IS_DELETED)) return;
   SetAFlag(A_IS_DELETED);

@@ -8,12 +8,15 @@
 #include "LinkList.h"
 #include "RefTypes.h"
 #include "core/BaseInterface.h"
+#include "core/BlockHeap.h"
 #include "core/ClassId.h"
 #include "core/Tab.h"
 #include "core/WStr.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <new>
 
 class IParamBlock2;
 class ICustAttribContainer;
@@ -25,6 +28,13 @@ public:
   Animatable(const Animatable&) = delete;
   Animatable& operator=(const Animatable&) = delete;
   virtual ~Animatable();
+
+  // Every scene object's block comes from the host's heap (core/BlockHeap.h),
+  // plug-ins' objects too: a scene makes and frees them by the thousand.
+  static void* operator new(std::size_t bytes) { return BlockHeap::Allocate(bytes); }
+  static void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept;
+  static void operator delete(void* block) noexcept { BlockHeap::Free(block); }
+  static void operator delete(void* block, const std::nothrow_t&) noexcept { BlockHeap::Free(block); }
 
   // Frees the object. A second call while the object is being deleted (from a
   // message handler during its own deletion) does nothing: deletion starts by

@@ -48,6 +48,10 @@ class RefNode;
 
 class RefAnim : public ReferenceTarget, public RefAnimInterface, public RecordHeap::Blocks {
 public:
+  // The record's block comes from the records' heap, not the host's.
+  using RecordHeap::Blocks::operator new;
+  using RecordHeap::Blocks::operator delete;
+
   // The override-state bits, as the info text names them.
   enum OverrideState : int {
     Replaced = 1, // the animatable was replaced locally

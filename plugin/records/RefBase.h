@@ -53,6 +53,10 @@ class RefBase : public ReferenceTarget,
                 public RefAnimOwner,
                 public RecordHeap::Blocks {
 public:
+  // The record's block comes from the records' heap, not the host's.
+  using RecordHeap::Blocks::operator new;
+  using RecordHeap::Blocks::operator delete;
+
   // Scene-file chunks.
   static constexpr USHORT kVersionChunk = 0;
   static constexpr USHORT kRefAnimCountChunk = 0x22;

@@ -1,0 +1,152 @@
+#include "BlockHeap.h"
+
+#include <sanitizer/asan_interface.h>
+
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+constexpr std::size_t kPieceBytes = std::size_t{16} * 1024;
+// Under AddressSanitizer every block keeps a poisoned tail of at least this
+// much, as the C library's blocks keep their redzones there, so that writing
+// past an object is caught before it reaches the next block's piece pointer.
+#ifdef KV_SANITIZE
+constexpr std::size_t kRedzone = kAlignment;
+#else
+constexpr std::size_t kRedzone = 0;
+#endif
+// More than any allocator can answer: a request past it fails before the
+// room added for the piece pointer and the alignment can wrap its size.
+constexpr std::size_t kMostBytes = std::numeric_limits<std::size_t>::max() / 2;
+// The largest stride a piece holds blocks of, in alignment units.
+constexpr std::size_t kLargestStride = 64;
+
+struct Piece;
+
+// Every block follows the piece it was cut from (null for a block of its
+// own), as the C library's blocks follow their size: the stride of a block
+// is the room for both, rounded up to the alignment.
+using Owner = Piece*;
+static_assert(sizeof(Owner) < kAlignment);
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+struct alignas(kAlignment) Piece {
+  // The distance from one block to the next, in alignment units.
+  std::size_t stride;
+  // Blocks in use.
+  std::size_t live;
+  FreeBlock* freed;
+  // Where the part never handed out yet begins.
+  std::byte* unused;
+  // The pieces of the stride that have room; a full piece that gets a block
+  // back goes first.
+  Piece* previous;
+  Piece* next;
+  bool listed;
+
+  std::byte* End() { return reinterpret_cast<std::byte*>(this) + kPieceBytes; }
+  std::size_t StrideBytes() const { return stride * kAlignment; }
+  bool HasRoom() { return freed != nullptr || static_cast<std::size_t>(End() - unused) >= StrideBytes(); }
+};
+
+// Per stride, the pieces with room.
+constinit Piece* withRoom[kLargestStride + 1] = {};
+
+Owner& OwnerOf(void* block) { return *reinterpret_cast<Owner*>(static_cast<std::byte*>(block) - sizeof(Owner)); }
+
+void* AllocateOrThrow(std::size_t bytes) {
+  void* memory = std::malloc(bytes);
+  if (memory == nullptr) throw std::bad_alloc();
+  return memory;
+}
+
+Piece* NewPiece(std::size_t stride) {
+  auto* piece = new (AllocateOrThrow(kPieceBytes)) Piece{stride, 0, nullptr, nullptr, nullptr, nullptr, false};
+  // The first owner slot sits just below an aligned address.
+  piece->unused = reinterpret_cast<std::byte*>(piece + 1) + kAlignment - sizeof(Owner);
+  // Nothing past the head is an object's until handed out.
+  ASAN_POISON_MEMORY_REGION(piece->unused, static_cast<std::size_t>(piece->End() - piece->unused));
+  return piece;
+}
+
+void List(Piece* piece) {
+  Piece*& head = withRoom[piece->stride];
+  piece->previous = nullptr;
+  piece->next = head;
+  if (head != nullptr) head->previous = piece;
+  head = piece;
+  piece->listed = true;
+}
+
+void Unlist(Piece* piece) {
+  if (piece->previous != nullptr) piece->previous->next = piece->next;
+  else withRoom[piece->stride] = piece->next;
+  if (piece->next != nullptr) piece->next->previous = piece->previous;
+  piece->listed = false;
+}
+
+} // namespace
+
+namespace BlockHeap {
+
+void* Allocate(std::size_t bytes) {
+  // No block that large can be made, and the room added below must not wrap.
+  if (bytes > kMostBytes) throw std::bad_alloc();
+  const std::size_t stride = (bytes + sizeof(Owner) + kRedzone + kAlignment - 1) / kAlignment;
+  if (stride > kLargestStride) {
+    void* block = static_cast<std::byte*>(AllocateOrThrow(bytes + kAlignment)) + kAlignment;
+    OwnerOf(block) = nullptr;
+    return block;
+  }
+  Piece* piece = withRoom[stride];
+  if (piece == nullptr) {
+    piece = NewPiece(stride);
+    List(piece);
+  }
+  void* block;
+  if (FreeBlock* freed = piece->freed) {
+    ASAN_UNPOISON_MEMORY_REGION(freed, sizeof(FreeBlock));
+    piece->freed = freed->next;
+    block = freed;
+  } else {
+    block = piece->unused + sizeof(Owner);
+    ASAN_UNPOISON_MEMORY_REGION(piece->unused, sizeof(Owner));
+    OwnerOf(block) = piece;
+    piece->unused += piece->StrideBytes();
+  }
+  ASAN_UNPOISON_MEMORY_REGION(block, bytes);
+  ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, piece->StrideBytes() - sizeof(Owner) - bytes);
+  ++piece->live;
+  if (!piece->HasRoom()) Unlist(piece);
+  return block;
+}
+
+void Free(void* block) noexcept {
+  if (block == nullptr) return;
+  Piece* piece = OwnerOf(block);
+  if (piece == nullptr) {
+    std::free(static_cast<std::byte*>(block) - kAlignment);
+    return;
+  }
+  // An empty piece goes back, unless it is the one piece of its stride with
+  // room, kept for the next object.
+  if (--piece->live == 0 && !(piece->listed && withRoom[piece->stride] == piece && piece->next == nullptr)) {
+    if (piece->listed) Unlist(piece);
+    std::free(piece);
+    return;
+  }
+  ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));
+  auto* freed = static_cast<FreeBlock*>(block);
+  freed->next = piece->freed;
+  piece->freed = freed;
+  ASAN_POISON_MEMORY_REGION(block, piece->StrideBytes() - sizeof(Owner));
+  if (!piece->listed) List(piece);
+}
+
+} // namespace BlockHeap

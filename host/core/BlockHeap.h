@@ -1,0 +1,32 @@
+// BlockHeap: the host's own heap for the blocks of its scene objects (every
+// Animatable's new and delete). A merged node is about ten objects (the
+// node, its object and derived object, the modifier, the transform
+// controller and its three parts, the parameter blocks), each made
+// at every merge and freed at every deletion, and the C library's allocator
+// spent more on a block than most of these objects spend being made: a
+// merge finds its lists of freed blocks empty, a deletion coalesces every
+// block it frees with its neighbours. Here the blocks of one size are cut
+// from pieces of 16 KiB one after the other; a freed block goes back on its
+// piece's list and is handed out again first, and a piece whose blocks are
+// all free goes back to the C library (one per size is kept for the next
+// object). Pieces are small because a piece goes back only with its last
+// block: larger ones held about 4 MB more at the peak of a 16,000-node
+// reload. A block costs as much room as the C library's would (a pointer
+// before it, the size rounded up to the alignment). A block larger than any
+// size the pieces hold comes from the C library itself.
+//
+// Not thread-safe: the scene's objects are made and freed on the main thread
+// only.
+#pragma once
+
+#include <cstddef>
+
+namespace BlockHeap {
+
+// A block of at least bytes, aligned as operator new aligns; throws
+// std::bad_alloc when no memory is left.
+void* Allocate(std::size_t bytes);
+// Gives back a block that Allocate answered (null does nothing).
+void Free(void* block) noexcept;
+
+} // namespace BlockHeap
