@@ -30,7 +30,6 @@
 #include "records/RecordPath.h"
 #include "records/RefAnimInterface.h"
 #include "records/PackedPath.h"
-#include "records/RecordHeap.h"
 #include "records/RefAnimOwner.h"
 #include "refs/ReferenceTarget.h"
 
@@ -46,12 +45,8 @@ class LocDepCache;
 class ModContext;
 class RefNode;
 
-class RefAnim : public ReferenceTarget, public RefAnimInterface, public RecordHeap::Blocks {
+class RefAnim : public ReferenceTarget, public RefAnimInterface {
 public:
-  // The record's block comes from the records' heap, not the host's.
-  using RecordHeap::Blocks::operator new;
-  using RecordHeap::Blocks::operator delete;
-
   // The override-state bits, as the info text names them.
   enum OverrideState : int {
     Replaced = 1, // the animatable was replaced locally
@@ -333,12 +328,12 @@ template <class Kind, class... Args>
 Kind* RefAnim::MakeWithPathRoom(std::size_t pathBytes, Args&&... args) {
   // The room starts at the record's end, which its alignment (at least a
   // pointer's) keeps aligned for the path's ints.
-  void* block = RecordHeap::Allocate(sizeof(Kind) + pathBytes);
+  void* block = Animatable::operator new(sizeof(Kind) + pathBytes);
   Kind* record = nullptr;
   try {
     record = ::new (block) Kind(std::forward<Args>(args)...);
   } catch (...) {
-    RecordHeap::Free(block);
+    Animatable::operator delete(block);
     throw;
   }
   record->path_.GiveRoom(static_cast<std::byte*>(block) + sizeof(Kind), pathBytes);

@@ -22,7 +22,6 @@
 
 #include "entry/ClassIds.h"
 #include "plugins/ClassDesc.h"
-#include "records/RecordHeap.h"
 #include "records/RecordPath.h"
 #include "records/RefAnimOwner.h"
 #include "records/RefAnimTable.h"
@@ -50,13 +49,8 @@ constexpr RefMessage REFMSG_KV_HOST_EVENT = 0x8663DF24;
 class RefBase : public ReferenceTarget,
                 public AnimProperty,
                 public RefBaseInterface,
-                public RefAnimOwner,
-                public RecordHeap::Blocks {
+                public RefAnimOwner {
 public:
-  // The record's block comes from the records' heap, not the host's.
-  using RecordHeap::Blocks::operator new;
-  using RecordHeap::Blocks::operator delete;
-
   // Scene-file chunks.
   static constexpr USHORT kVersionChunk = 0;
   static constexpr USHORT kRefAnimCountChunk = 0x22;
