@@ -327,7 +327,8 @@ template <class Kind, class... Args>
   requires std::derived_from<Kind, RefAnim>
 Kind* RefAnim::MakeWithPathRoom(std::size_t pathBytes, Args&&... args) {
   // The room starts at the record's end, which its alignment (at least a
-  // pointer's) keeps aligned for the path's ints.
+  // pointer's) keeps aligned for the path's ints. The record is freed whole
+  // by the scene objects' one unsized delete, as a record made by new is.
   void* block = Animatable::operator new(sizeof(Kind) + pathBytes);
   Kind* record = nullptr;
   try {

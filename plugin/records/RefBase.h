@@ -46,10 +46,7 @@ constexpr int NOTIFY_KV_DEFERRED_REBUILD = 0xDFA7;
 // object to its dependents with the event code as part id.
 constexpr RefMessage REFMSG_KV_HOST_EVENT = 0x8663DF24;
 
-class RefBase : public ReferenceTarget,
-                public AnimProperty,
-                public RefBaseInterface,
-                public RefAnimOwner {
+class RefBase : public ReferenceTarget, public AnimProperty, public RefBaseInterface, public RefAnimOwner {
 public:
   // Scene-file chunks.
   static constexpr USHORT kVersionChunk = 0;
