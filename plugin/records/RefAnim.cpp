@@ -40,6 +40,7 @@ constexpr int kMaxReservedPathLevels = 256;
 // its own destructor, mostly of slot 0 too.
 RefAnim::~RefAnim() {
   if (anim_) DeleteAllRefsFromMe();
+  if (hasRareValues_) DropRareValues();
 }
 
 // ---------------------------------------------------------------------------
@@ -92,7 +93,7 @@ IOResult RefAnim::Save(ISave* isave) {
     res = isave->Write(&overrideState_, sizeof(overrideState_), &nb);
     isave->EndChunk();
   }
-  if (res == IO_OK) res = WriteInt(isave, kForceApplyChunk, forceApply_);
+  if (res == IO_OK) res = WriteInt(isave, kForceApplyChunk, StoredForceApply());
   return res;
 }
 
@@ -157,7 +158,7 @@ IOResult RefAnim::LoadBaseChunk(ILoad* iload, USHORT id, PathNames& names, PathN
   }
   case kForceApplyChunk: {
     const IOResult res = ReadInt(iload, value);
-    if (res == IO_OK) forceApply_ = value;
+    if (res == IO_OK) StoreForceApply(value);
     return res;
   }
   default:
@@ -268,10 +269,6 @@ KelvaronsHelper* RefAnim::GetHelper() {
   return owner ? owner->GetOwningHelper() : nullptr;
 }
 
-BOOL RefAnim::GetForceApply() { return forceApply_; }
-
-void RefAnim::SetForceApply(BOOL on) { forceApply_ = on; }
-
 void RefAnim::PreOverrideHook(Tab<INode*>&) {}
 
 RefNode* RefAnim::HelperNotifyAnim(INode* node, const MCHAR* name) {
@@ -332,7 +329,7 @@ MSTR& RefAnim::GetInfo(MSTR& text) {
 
   // The info text is read while reports are built: resolving the path for it
   // must not change the record's last step.
-  const int step = lastStep_;
+  const std::int16_t step = lastStep_;
   try {
     Animatable* found = nullptr;
     Animatable* parent = nullptr;
@@ -374,10 +371,6 @@ MSTR& RefAnim::GetInfo(MSTR& text) {
 
 int RefAnim::GetLastOperation() { return lastStep_; }
 
-void RefAnim::SetTransientValue(int value) { transientValue_ = value; }
-
-int RefAnim::GetTransientValue() { return transientValue_; }
-
 MSTR& RefAnim::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM); }
 
 MSTR& RefAnim::LoadTypeName(MSTR& text, int id) {
@@ -402,10 +395,13 @@ void RefAnim::WriteNotifyError(const MAXException* inner) {
 
 RefAnimOwner* RefAnim::OwnerLink() {
   if (!ownerLinkKnown_) {
-    ownerLink_ = dynamic_cast<RefAnimOwner*>(owner_);
-    ownerLinkKnown_ = true;
+    RefAnimOwner* link = dynamic_cast<RefAnimOwner*>(owner_);
+    KeepOwnerLink(link);
+    return link;
   }
-  return ownerLink_;
+  if (ownerLinkOffset_ == kNoOwnerLink) return nullptr;
+  // The distance the cast found, from the same owner.
+  return std::launder(reinterpret_cast<RefAnimOwner*>(reinterpret_cast<std::byte*>(owner_) + ownerLinkOffset_));
 }
 
 RefAnimHelperLink* RefAnim::HelperLink() { return dynamic_cast<RefAnimHelperLink*>(GetHelper()); }

@@ -33,8 +33,10 @@
 #include "records/RefAnimOwner.h"
 #include "refs/ReferenceTarget.h"
 
+#include <climits>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -92,8 +94,7 @@ public:
     requires std::derived_from<Owner, ReferenceMaker> && std::derived_from<Owner, RefAnimOwner>
   void SetOwner(Owner* owner) {
     owner_ = owner;
-    ownerLink_ = owner;
-    ownerLinkKnown_ = true;
+    KeepOwnerLink(owner ? static_cast<RefAnimOwner*>(owner) : nullptr);
   }
 
   // Host operations.
@@ -262,7 +263,7 @@ public:
 protected:
   // text := string-table entry id (empty when missing); answers text.
   static MSTR& LoadTypeName(MSTR& text, int id);
-  void SetLastOperation(int step) { lastStep_ = step; }
+  void SetLastOperation(int step) { lastStep_ = static_cast<std::int16_t>(step); }
   // The base chunks inside the wrapping chunk 0x29, for kinds with chunks of
   // their own.
   IOResult SaveBaseChunksWrapped(ISave* isave);
@@ -289,6 +290,31 @@ private:
 
   // The owner as the record-owning interface, or null.
   RefAnimOwner* OwnerLink();
+  // Keeps link, the owner as the record-owning interface (null when it is
+  // none), for OwnerLink to answer without a cast. Inline: given with the
+  // owner's type, the distance is a constant.
+  void KeepOwnerLink(RefAnimOwner* link) {
+    if (!link) {
+      ownerLinkOffset_ = kNoOwnerLink;
+      ownerLinkKnown_ = true;
+      return;
+    }
+    const std::ptrdiff_t offset = reinterpret_cast<std::byte*>(link) - reinterpret_cast<std::byte*>(owner_);
+    ownerLinkKnown_ = offset > kNoOwnerLink && offset <= INT16_MAX;
+    if (ownerLinkKnown_) ownerLinkOffset_ = static_cast<std::int16_t>(offset);
+  }
+  // The values few records ever hold, the force-apply switch and the
+  // transient value (RefAnimRareValues.cpp): a record without them answers
+  // the defaults, FALSE and 0, and holds nothing for them until one is set.
+  struct RareValues;
+  struct RareTable;
+  RareValues* FindRareValues() const;
+  RareValues& MakeRareValues();
+  void DropRareValues() noexcept;
+  // The switch as set or loaded, which a kind's GetForceApply may overrule;
+  // it is what the record saves.
+  BOOL StoredForceApply() const;
+  void StoreForceApply(BOOL on);
   // The owning helper as the record-facing interface, or null.
   RefAnimHelperLink* HelperLink();
   // Reads one base chunk; the path's lists are read into names and numbers,
@@ -306,20 +332,28 @@ private:
   // than the cache, so each line they spread over costs it a miss.
   PackedPath path_;
   ReferenceMaker* owner_ = nullptr;
-  // owner_ as the record-owning interface: given with the owner when its type
-  // tells it, else found at the first question after the owner is set.
-  // Records ask their owner and helper on every collect, and the cross-cast
-  // costs more than the rest of such a question; records change owner far
-  // more often than they ask, so setting a plain maker finds nothing.
-  RefAnimOwner* ownerLink_ = nullptr;
   ReferenceTarget* anim_ = nullptr;
-  BOOL forceApply_ = FALSE;
-  int lastStep_ = -1;
-  // The operation stamp of the reset that last re-made this record; not saved.
-  int transientValue_ = 0;
-  // The byte-sized members last, together: records are made by the
-  // thousand, and padding between pointers would cost each of them.
+  // Records are made by the thousand for every merged object, each with its
+  // path in one block of the host's heap, whose room (with the block's own
+  // pointer) is rounded up to 16 bytes: the members below fit in the 8 bytes
+  // after the pointers, and a record takes 16 bytes less of every block
+  // than with a pointer-sized link and ints for its step and switches.
+  // owner_ as the record-owning interface is kept as its distance from
+  // owner_ (kNoOwnerLink when the owner is none): given with the owner when
+  // its type tells it, else found at the first question after the owner is
+  // set. Records ask their owner and helper on every collect, and the
+  // cross-cast costs more than the rest of such a question; records change
+  // owner far more often than they ask, so setting a plain maker finds
+  // nothing. A distance too long to keep leaves the link unknown, to be
+  // found by the cast at every question.
+  static constexpr std::int16_t kNoOwnerLink = INT16_MIN;
+  std::int16_t ownerLinkOffset_ = kNoOwnerLink;
+  // A string-table id (util/StepLabels.h), or -1.
+  std::int16_t lastStep_ = -1;
   bool ownerLinkKnown_ = true;
+  // Whether the record holds rare values (the force-apply switch, the
+  // transient value), kept out of line while the record lives.
+  bool hasRareValues_ = false;
   BYTE overrideState_ = 0;
 };
 

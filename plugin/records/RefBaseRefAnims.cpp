@@ -144,7 +144,8 @@ RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, PathNamesView names, c
   record->SetOwner(this);
   record->SetFlags(state, 0);
   record->SetPaths(names, numbers, pathBytes);
-  record->SetForceApply((code & KindFlagForceApply) ? TRUE : FALSE);
+  // A new record's switch is off: only a kind that asks for it is told.
+  if (code & KindFlagForceApply) record->SetForceApply(TRUE);
   try {
     record->SetAnim(target);
   } catch (const MAXException& e) {

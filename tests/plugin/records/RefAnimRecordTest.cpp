@@ -244,6 +244,30 @@ TEST_F(RefAnimRecord, CloneCopiesPathAndStateButNotTheSwitches) {
 // back, numbers of another count move the names within the room, and a
 // clone copies the path without the room (the sanitizer build sees any
 // write past the room, which ends the record's block).
+TEST_F(RefAnimRecord, TheSwitchesGoWithTheirRecord) {
+  // The force-apply switch and the transient value are kept outside the
+  // record: one set back keeps the other, and a record made in the block of
+  // a deleted one finds neither.
+  auto* first = new RefAnim;
+  first->SetForceApply(TRUE);
+  first->SetTransientValue(42);
+  first->SetForceApply(FALSE);
+  EXPECT_FALSE(first->GetForceApply());
+  EXPECT_EQ(first->GetTransientValue(), 42);
+  first->SetForceApply(TRUE);
+  const void* block = first;
+  first->DeleteThis();
+
+  auto* second = new RefAnim;
+  EXPECT_EQ(static_cast<const void*>(second), block) << "the heap hands a freed block out again first";
+  EXPECT_FALSE(second->GetForceApply());
+  EXPECT_EQ(second->GetTransientValue(), 0);
+  second->SetTransientValue(7);
+  EXPECT_FALSE(second->GetForceApply()) << "the deleted record's switch came back";
+  EXPECT_EQ(second->GetTransientValue(), 7);
+  second->DeleteThis();
+}
+
 TEST_F(RefAnimRecord, APathOutgrowingItsRoomAndComingBackStaysWhole) {
   const PathNames first = PathOf({L"TM", L"Position"});
   const PathNumbers firstNumbers = NumbersOf({3, 1});
