@@ -222,14 +222,16 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
     MSTR& name = path.NextName();
     Animatable* child = GetCountedPathSub(level, i, name, emptyName);
     if (keepsNames) subAnimTree_.AppendName(node, name);
-    if (i > 0 && record && !record->IsUnchanged(i - 1)) {
+    if (!child) {
+      // Most path children are empty (parameters without a controller,
+      // unused node slots): noted here, their walk costs no step and no call,
+      // and the record is not asked whether it changed a part that is not
+      // there (the tree-only walk notes such a part the same way).
+      if (path.Depth() < kMaxPathDepth) subAnimTree_.AppendEmptyChild(node);
+    } else if (i > 0 && record && !record->IsUnchanged(i - 1)) {
       // A changed part of the record's animatable: the record keeps it as a
       // whole, nothing below gets records of its own.
       subAnimTree_.AppendChild(node, child);
-    } else if (!child) {
-      // Most path children are empty (parameters without a controller,
-      // unused node slots): noted here, their walk costs no step and no call.
-      if (path.Depth() < kMaxPathDepth) subAnimTree_.AppendEmptyChild(node);
     } else {
       path.Push(i);
       BuildSubAnimLevel(child, anim, node, path, child == anim ? i - 1 : -1, walkEntries);
