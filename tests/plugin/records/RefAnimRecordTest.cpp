@@ -239,11 +239,6 @@ TEST_F(RefAnimRecord, CloneCopiesPathAndStateButNotTheSwitches) {
   EXPECT_EQ(real->GetAnim()->ClassID(), kAnimClass);
 }
 
-// A record made with room for its first path beside it keeps every later
-// path whole: one too long for the room moves out, a shorter one comes
-// back, numbers of another count move the names within the room, and a
-// clone copies the path without the room (the sanitizer build sees any
-// write past the room, which ends the record's block).
 TEST_F(RefAnimRecord, TheSwitchesGoWithTheirRecord) {
   // The force-apply switch and the transient value are kept outside the
   // record: one set back keeps the other, and a record made in the block of
@@ -268,6 +263,11 @@ TEST_F(RefAnimRecord, TheSwitchesGoWithTheirRecord) {
   second->DeleteThis();
 }
 
+// A record made with room for its first path beside it keeps every later
+// path whole: one too long for the room moves out, a shorter one comes
+// back, numbers of another count move the names within the room, and a
+// clone copies the path without the room (the sanitizer build sees any
+// write past the room, which ends the record's block).
 TEST_F(RefAnimRecord, APathOutgrowingItsRoomAndComingBackStaysWhole) {
   const PathNames first = PathOf({L"TM", L"Position"});
   const PathNumbers firstNumbers = NumbersOf({3, 1});
