@@ -33,7 +33,6 @@
 #include "records/RefAnimOwner.h"
 #include "refs/ReferenceTarget.h"
 
-#include <climits>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
