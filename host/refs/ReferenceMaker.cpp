@@ -245,6 +245,44 @@ void ReferenceMaker::ReleaseAllTargets() {
   }
 }
 
+void ReferenceMaker::ReleaseSlots() {
+  // The slots searched for each target (below) are few in a maker of few
+  // slots; one of more lets go of them slot by slot.
+  int slots = NumRefs();
+  if (slots > kAlwaysSearched) {
+    DeleteAllRefsFromMe();
+    return;
+  }
+  // The stores send nothing, so the targets are read in place until the
+  // first is told. A slot whose target is not linked (one deleted before
+  // its turn left it behind) is only emptied: the target is never read.
+  HeldHandles held;
+  for (int i = 0; i < slots; ++i) {
+    ReferenceTarget* target = GetReference(i);
+    if (!target) continue;
+    SetReference(i, nullptr);
+    if (TargetLinks::Contains(targets_, target)) held.Push(GetHandleByAnim(target));
+    slots = NumRefs();
+  }
+  // Each target is let go at the last slot that held it, and keeps its link
+  // until then: whatever the handlers do to it before its turn (delete it,
+  // let go of it elsewhere) happens as it would, slot by slot.
+  const AnimHandle self = GetHandleByAnim(this);
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const AnimHandle handle = held[i];
+    bool later = false;
+    for (std::size_t j = i + 1; j < held.size() && !later; ++j) later = held[j] == handle;
+    if (later) continue;
+    // A handler freed this maker: its destructor let go of the rest.
+    if (GetAnimByHandle(self) != this) return;
+    ReferenceTarget* target = LiveTarget(handle);
+    if (!target || !TargetLinks::Contains(targets_, target)) continue;
+    ReferenceTarget::Unlink(this, target);
+    target->TellSelf(REFMSG_REF_DELETED);
+    if ((target = LiveTarget(handle))) target->MaybeAutoDelete();
+  }
+}
+
 void ReferenceMaker::FinishRelease(const HeldHandles& left) {
   for (std::size_t i = 0; i < left.size(); ++i) {
     const AnimHandle handle = left[i];

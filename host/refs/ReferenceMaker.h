@@ -114,6 +114,13 @@ protected:
   // more (a target deleted meanwhile is skipped). No slot is read, stored or
   // searched, and nothing is recorded for undo.
   void ReleaseAllTargets();
+  // DeleteAllRefsFromMe for a maker about to go whose release nothing
+  // records (a node deleted with the hold off): every slot is emptied in one
+  // walk first, then each target, at the last slot that held it, is let go
+  // of, told REFMSG_REF_DELETED and deleted when nothing real references it
+  // any more, as dropping the slots one by one would; no slot is searched
+  // per target. A target deleted before its turn is skipped.
+  void ReleaseSlots();
 
 private:
   friend class ReferenceTarget;

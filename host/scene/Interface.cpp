@@ -161,7 +161,11 @@ void Interface::DeleteNode(INode* node, BOOL keepChildTM) {
   }
   node->TakeOutOfTree();
 
-  node->DeleteAllRefsFromMe();
+  // Freed below when nothing is recorded, the node never gets its
+  // references back: its slots are emptied in one walk, with no search of
+  // them per target.
+  if (holding) node->DeleteAllRefsFromMe();
+  else node->ReleaseSlots();
   node->NotifyDependents(FOREVER, PART_ALL, REFMSG_TARGET_DELETED, 0, FALSE);
   // A node nothing references has no slot to empty: no walk is set up.
   if (node->HasDependents()) {

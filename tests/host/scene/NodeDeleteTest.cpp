@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <string>
 
 namespace {
 
@@ -175,6 +176,84 @@ TEST_F(NodeDeleteTest, ANodeHoldingEverySlotLetsGoOfEachTargetOnceAndUndoBringsT
     }
   }
   EXPECT_TRUE(Alive(layer));
+}
+
+// A controller that notes each time its node (or another maker) lets go of
+// it, and may act then.
+class NoteDroppedControl : public TestControl {
+public:
+  NoteDroppedControl(std::vector<std::string>& heard, const char* name) : heard_(heard), name_(name) {}
+  RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage message, BOOL) override {
+    if (message != REFMSG_REF_DELETED) return REF_SUCCEED;
+    heard_.push_back(name_);
+    if (onDropped) onDropped();
+    return REF_SUCCEED;
+  }
+  std::function<void()> onDropped;
+
+private:
+  std::vector<std::string>& heard_;
+  const char* name_;
+};
+
+// A deleted node lets go of its targets in the order of its slots, not the
+// order it referenced them in, each in its turn, with the hold off as with it
+// on. Before its turn a target keeps the node as a dependent: one whose other
+// maker a handler deletes stays until then, and one a handler deletes is not
+// told again.
+TEST_F(NodeDeleteTest, ADeletedNodeLetsGoOfItsTargetsInSlotOrderEachInItsTurn) {
+  for (const bool holding : {false, true}) {
+    SCOPED_TRACE(holding ? "hold on" : "hold off");
+    INode* node = MakeNode(L"D");
+    std::vector<std::string> heard;
+    auto* mbo = new NoteDroppedControl(heard, "mbo");
+    auto* vis = new NoteDroppedControl(heard, "vis");
+    auto* imbm = new NoteDroppedControl(heard, "imbm");
+    auto* tm = new NoteDroppedControl(heard, "tm");
+    tm->SetSuperClass(CTRL_MATRIX3_CLASS_ID);
+    ASSERT_TRUE(node->SetMotBlurOnOffController(mbo));
+    ASSERT_TRUE(node->SetVisController(vis));
+    ASSERT_TRUE(node->SetImageBlurMultController(imbm));
+    ASSERT_TRUE(node->SetTMController(tm));
+    auto* keeper = new NodeWatcher(mbo);
+    const AnimHandle hNode = H(node), hKeeper = H(keeper), hMbo = H(mbo);
+    std::vector<AnimHandle> slots;
+    for (int i = 0; i < INode::NUM_REFS; ++i) slots.push_back(H(node->GetReference(i)));
+    tm->onDropped = [&] {
+      if (Alive(hKeeper)) keeper->DeleteThis();
+      EXPECT_TRUE(Alive(hMbo)) << "the node still depends on it";
+    };
+    if (!holding) vis->onDropped = [&] { imbm->DeleteThis(); };
+
+    if (holding) theHold.Begin();
+    ip->DeleteNode(node);
+    if (holding) theHold.Accept(L"Delete");
+
+    // The keeper's release tells mbo first; the node's own comes at mbo's slot.
+    const std::vector<std::string> expected =
+        holding ? std::vector<std::string>{"tm", "mbo", "vis", "imbm", "mbo"} : std::vector<std::string>{"tm", "mbo", "vis", "mbo"};
+    EXPECT_EQ(heard, expected);
+    if (!holding) {
+      EXPECT_FALSE(Alive(hNode));
+      for (AnimHandle slot : slots) {
+        if (slot != slots[INode::LAYER_REF]) {
+          EXPECT_FALSE(Alive(slot));
+        }
+      }
+      EXPECT_TRUE(Alive(slots[INode::LAYER_REF]));
+      continue;
+    }
+    for (int i = 0; i < INode::NUM_REFS; ++i) EXPECT_EQ(node->GetReference(i), nullptr) << "slot " << i;
+    ASSERT_TRUE(theHold.Undo());
+    for (int i = 0; i < INode::NUM_REFS; ++i) EXPECT_EQ(H(node->GetReference(i)), slots[i]) << "slot " << i;
+    EXPECT_TRUE(mbo->IsDependent(node));
+    ASSERT_TRUE(theHold.Redo());
+    for (int i = 0; i < INode::NUM_REFS; ++i) EXPECT_EQ(node->GetReference(i), nullptr) << "slot " << i;
+    EXPECT_FALSE(mbo->IsDependent(node));
+    theHold.ClearUndoBuffer();
+    EXPECT_FALSE(Alive(hNode));
+    EXPECT_FALSE(Alive(hMbo));
+  }
 }
 
 TEST_F(NodeDeleteTest, UndoneDeletionThenDeletedAgainFreesOnce) {
