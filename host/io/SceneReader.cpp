@@ -179,7 +179,8 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
       for (std::size_t s = 0; s < refs.size(); ++s) {
         ReferenceTarget* target = refs[s] < 0 ? nullptr : objects_[static_cast<std::size_t>(refs[s])];
         if (!target || cut_.count({i, s})) continue;
-        if (static_cast<int>(s) >= obj->NumRefs() || obj->ReplaceReference(static_cast<int>(s), target) != REF_SUCCEED) {
+        // A slot the object does not have is refused there too.
+        if (obj->ReplaceReference(static_cast<int>(s), target) != REF_SUCCEED) {
           GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls did not take reference %zu",
                                                fileName_.c_str(), i, ClassText(image_, image_.objects[i]).c_str(), s)));
         }

@@ -92,9 +92,12 @@ ReferenceMaker::~ReferenceMaker() {
 
   bool joinedNow = false;
   if (now && now != old) {
-    // The two lists mirror each other: the shorter one is searched.
-    joinedNow = targets_.size() < now->dependents_.size() ? !TargetLinks::Contains(targets_, now)
-                                                          : !DependentLinks::Contains(now->dependents_, this);
+    // The two lists mirror each other: the shorter one is searched, and none
+    // when either is empty (a scene being read links mostly new objects).
+    const std::size_t mine = targets_.size();
+    const std::size_t theirs = now->dependents_.size();
+    joinedNow = mine == 0 || theirs == 0 ||
+                (mine < theirs ? !TargetLinks::Contains(targets_, now) : !DependentLinks::Contains(now->dependents_, this));
     if (joinedNow) ReferenceTarget::Link(this, now);
     else SharedSlots::Count(this, now);
   }
@@ -107,16 +110,18 @@ ReferenceMaker::~ReferenceMaker() {
   // Nothing above called out (the slot store sends nothing), so the targets
   // are read in place until the first handler runs. From then on this maker,
   // the old and the new target may be deleted, so each is looked up again
-  // by handle.
+  // by handle. While messages are off (a record's quiet change; a handler
+  // may turn them off too) no target is told, so no handler runs: the test
+  // is made here rather than in a call that would return at once.
   const AnimHandle oldHandle = GetHandleByAnim(old);
   bool handlersRan = false;
-  if (joinedNow && tell && !now->TestAFlag(A_IS_DELETED)) {
+  if (joinedNow && tell && RefMsgsEnabled() && !now->TestAFlag(A_IS_DELETED)) {
     now->TellSelf(REFMSG_REF_ADDED);
     handlersRan = true;
   }
   if (leftOld) {
     ReferenceTarget* target = handlersRan ? LiveTarget(oldHandle) : old;
-    if (target && tell && !target->TestAFlag(A_IS_DELETED)) {
+    if (target && tell && RefMsgsEnabled() && !target->TestAFlag(A_IS_DELETED)) {
       target->TellSelf(REFMSG_REF_DELETED);
       handlersRan = true;
     }
