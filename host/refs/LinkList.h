@@ -6,14 +6,17 @@
 // no more than a pointer, its inline entries and two counts. A list that
 // grows takes room for kFirstGrowth entries at once: those that outgrow the
 // inline ones (a node's own references, a record's tracked animatables) end
-// mostly within it, so they allocate once. A list that grew keeps its
-// buffer. An object of a kind that always holds more than the inline entries
-// (a node's transform, object, material and layer) lends its list room of its
-// own for them instead, sized to all it can hold, so that it allocates
-// nothing either. An animatable's properties are held the same way (most have
-// none or one). Internal to host/refs (LinkIndex keeps the index of a long link
-// list).
+// mostly within it, so they allocate once, from the host's heap as the
+// objects do (core/BlockHeap.h): a merge grows thousands of lists and a
+// deletion frees them. A list that grew keeps its buffer. An object of a
+// kind that always holds more than the inline entries (a node's transform,
+// object, material and layer) lends its list room of its own for them
+// instead, sized to all it can hold, so that it allocates nothing either. An
+// animatable's properties are held the same way (most have none or one).
+// Internal to host/refs (LinkIndex keeps the index of a long link list).
 #pragma once
+
+#include "core/BlockHeap.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -30,7 +33,7 @@ public:
   LinkList(const LinkList&) = delete;
   LinkList& operator=(const LinkList&) = delete;
   ~LinkList() {
-    if (Owned()) delete[] heap_;
+    if (Owned()) BlockHeap::Free(heap_);
   }
 
   // Makes the empty list keep its entries in room (capacity entries, more
@@ -109,9 +112,9 @@ private:
   // Out of line: most appends find room, and need no frame then.
   [[gnu::noinline]] void Grow() {
     const std::uint32_t capacity = Grown() ? Capacity() * 2 : std::max(kFirstGrowth, Inline * 2);
-    T** data = new T*[capacity];
+    T** data = static_cast<T**>(BlockHeap::Allocate(capacity * sizeof(T*)));
     std::copy(begin(), end(), data);
-    if (Owned()) delete[] heap_;
+    if (Owned()) BlockHeap::Free(heap_);
     heap_ = data;
     capacity_ = capacity;
   }
