@@ -88,8 +88,9 @@ void SetName(MSTR& name, const MCHAR* text) { name = text; }
 void SetName(MSTR& name, const MSTR& text) { name = text; }
 
 // The name a rule gives its child. A caller that keeps no names of empty
-// children has them left empty: a rule finds its child first and makes the
-// name (a host string, a table text, a copy) only for a child that is there.
+// children has no name written for them: a rule finds its child first and
+// makes the name (a host string, a table text, a copy) only for a child that
+// is there.
 struct ChildName {
   MSTR& text;
   bool forEmpty;
@@ -312,7 +313,7 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
 }
 
 Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& text, EmptyChildName empty) {
-  text = L"";
+  if (empty == EmptyChildName::FromRule) text = L"";
   Animatable* anim = parent.anim;
   if (anim == nullptr || i < 0) return nullptr;
   Animatable* context = parent.context;

@@ -55,9 +55,10 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
 enum class EmptyChildName {
   // With its rule's name, as a present child.
   FromRule,
-  // With the empty name, which the rule then does not make: for the walks
-  // that keep the names of present children only.
-  Empty,
+  // Not at all: name is left as it was, for the walks that read the names
+  // of present children only (most path children are empty, and the rule
+  // then neither makes a name nor empties the one there).
+  Unwritten,
 };
 // GetPathSub for an i below the count NumPathSubs answered for the same
 // arguments while the children stay as they were: the walks count a level

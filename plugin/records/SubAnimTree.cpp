@@ -172,8 +172,9 @@ void RefBase::RebuildTreeAndRefAnims() {
   bool holdsAny = false;
   for (int i = 0; i < refAnims_.Count() && !holdsAny; ++i) holdsAny = refAnims_[i] != nullptr;
   int walkEntries = holdsAny ? -1 : refAnims_.Count();
+  MSTR* name = &path.NextName();
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(level, i, path.NextName(), EmptyChildName::Empty);
+    Animatable* child = GetCountedPathSub(level, i, *name, EmptyChildName::Unwritten);
     if (!child) {
       subAnimTree_.AppendEmptyChild(top);
       continue;
@@ -181,6 +182,7 @@ void RefBase::RebuildTreeAndRefAnims() {
     path.Push(i);
     BuildSubAnimLevel(child, root, top, path, -1, walkEntries);
     path.Pop();
+    name = &path.NextName();
   }
 }
 
@@ -217,17 +219,20 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   // of present children (a record below copies them), are read: an empty
   // child ends its walk there.
   const bool keepsNames = subAnimTree_.KeepsNames(node);
-  const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Empty;
+  const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Unwritten;
+  // The children share a depth and so a name block, found again only after
+  // a walk below, which may have moved the blocks.
+  const bool notesEmpty = path.Depth() < kMaxPathDepth;
+  MSTR* name = &path.NextName();
   for (int i = 0; i < count; ++i) {
-    MSTR& name = path.NextName();
-    Animatable* child = GetCountedPathSub(level, i, name, emptyName);
-    if (keepsNames) subAnimTree_.AppendName(node, name);
+    Animatable* child = GetCountedPathSub(level, i, *name, emptyName);
+    if (keepsNames) subAnimTree_.AppendName(node, *name);
     if (!child) {
       // Most path children are empty (parameters without a controller,
       // unused node slots): noted here, their walk costs no step and no call,
       // and the record is not asked whether it changed a part that is not
       // there (the tree-only walk notes such a part the same way).
-      if (path.Depth() < kMaxPathDepth) subAnimTree_.AppendEmptyChild(node);
+      if (notesEmpty) subAnimTree_.AppendEmptyChild(node);
     } else if (i > 0 && record && !record->IsUnchanged(i - 1)) {
       // A changed part of the record's animatable: the record keeps it as a
       // whole, nothing below gets records of its own.
@@ -236,6 +241,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
       path.Push(i);
       BuildSubAnimLevel(child, anim, node, path, child == anim ? i - 1 : -1, walkEntries);
       path.Pop();
+      name = &path.NextName();
     }
   }
 }
@@ -251,7 +257,7 @@ void RefBase::RebuildSubAnimTree() {
   subAnimTree_.ReserveChildren(top, count);
   MSTR name;
   for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(level, i, name, EmptyChildName::Empty);
+    Animatable* child = GetCountedPathSub(level, i, name, EmptyChildName::Unwritten);
     BuildSubAnimTreeLevel(child, root, top, -1, 1);
   }
 }
@@ -271,7 +277,7 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
   const int count = NumPathSubs(level);
   subAnimTree_.ReserveChildren(node, count);
   const bool keepsNames = subAnimTree_.KeepsNames(node);
-  const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Empty;
+  const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Unwritten;
   // One name block for the level's children (GetPathSub writes into it).
   MSTR name;
   for (int i = 0; i < count; ++i) {

@@ -89,16 +89,18 @@ protected:
 
   // Every child is also asked for as the record walks ask, naming only
   // present children: the same child, the same name when it is there, the
-  // empty name when it is not.
+  // name left as it was when it is not.
   static std::vector<Child> Children(Animatable* anim, Animatable* context, int tableIndex = -1) {
     std::vector<Child> out;
     const int n = NumPathSubs(anim, context, tableIndex);
     for (int i = 0; i < n; ++i) {
       MSTR name;
       Animatable* child = GetPathSub(anim, context, i, name, tableIndex);
-      MSTR presentName(L"left from before");
-      EXPECT_EQ(GetCountedPathSub(anim, context, i, presentName, tableIndex, EmptyChildName::Empty), child) << i;
-      EXPECT_EQ(presentName.str(), child ? name.str() : std::wstring()) << i;
+      const std::wstring before = L"left from before";
+      MSTR presentName(before.c_str());
+      EXPECT_EQ(GetCountedPathSub(anim, context, i, presentName, tableIndex, EmptyChildName::Unwritten), child)
+          << i;
+      EXPECT_EQ(presentName.str(), child ? name.str() : before) << i;
       out.push_back({child, name.str()});
     }
     return out;
