@@ -6,6 +6,7 @@
 #include "entry/ClassIds.h"
 #include "helper/KelvaronsHelper.h"
 #include "objects/ICustAttribContainer.h"
+#include "records/CollectingOwner.h"
 #include "records/LocDepCache.h"
 #include "records/PathByNumberRestore.h"
 #include "records/RefBase.h"
@@ -43,8 +44,10 @@ BOOL RefAnim::IsLocDep(Animatable* anim) {
   else target = AsRefTarget(anim);
   if (!target) return FALSE;
   // The helper's own type, not its records' interface: its answers are
-  // reached without a call.
-  if (KelvaronsHelper* helper = GetHelper()) return IsLocDepAt(target, helper->GetLocDepAnswers());
+  // reached without a call. During the owner's collect the owner named it.
+  KelvaronsHelper* helper = CollectingOwner::HelperOf(owner_);
+  if (!helper) helper = GetHelper();
+  if (helper) return IsLocDepAt(target, helper->GetLocDepAnswers());
   // Without a helper nothing is kept beyond the question; its walk still
   // needs answers of its own to end where dependents form a cycle.
   LocDepCache answers;

@@ -8,6 +8,7 @@
 #include "objects/BoxObject.h"
 #include "objects/ExtraDataAttrib.h"
 #include "objects/ICustAttribContainer.h"
+#include "records/CollectingOwner.h"
 #include "records/RefBase.h"
 #include "records/RefHolder.h"
 #include "scene/INode.h"
@@ -182,6 +183,28 @@ TEST_F(RefAnimDependents, AnswerIsCachedUntilTheHelperAdvancesItsStamp) {
   helper_->stamp++;
   EXPECT_TRUE(record->IsLocDep(merged)) << "walked again";
   EXPECT_TRUE(record->IsLocDep(merged)) << "the new answer is kept";
+}
+
+TEST_F(RefAnimDependents, ACollectingOwnerNamesItsHelperToItsOwnRecordsOnly) {
+  auto* otherHelper = new TestHelper;
+  auto* other = new TestOwner;
+  other->helper = otherHelper;
+  {
+    CollectingOwner outer(owner_, helper_);
+    EXPECT_EQ(CollectingOwner::HelperOf(owner_), helper_);
+    EXPECT_EQ(CollectingOwner::HelperOf(other), nullptr) << "another owner's records ask their owner";
+    {
+      // A record of the first owner has the other owner's records collect.
+      CollectingOwner inner(other, otherHelper);
+      EXPECT_EQ(CollectingOwner::HelperOf(other), otherHelper);
+      EXPECT_EQ(CollectingOwner::HelperOf(owner_), nullptr);
+    }
+    EXPECT_EQ(CollectingOwner::HelperOf(owner_), helper_) << "the outer collect goes on with its helper";
+  }
+  EXPECT_EQ(CollectingOwner::HelperOf(owner_), nullptr) << "nothing is named after the collect";
+  EXPECT_EQ(CollectingOwner::HelperOf(nullptr), nullptr);
+  other->DeleteThis();
+  otherHelper->DeleteThis();
 }
 
 TEST_F(RefAnimDependents, AnAnimatableMadeAfterADeletedOneIsWalkedAfresh) {
