@@ -162,17 +162,22 @@ void RememberOverrides(KelvaronsHelper* helper) {
   PersistRefHold persistRef(helper);
   for (int i = 0; i < helper->refMaterials.Count(); ++i)
     if (RefMaterial* record = helper->refMaterials[i]) record->Remember();
-  for (int i = 0; i < helper->refNodes.Count(); ++i)
-    if (RefNode* record = helper->refNodes[i]) record->Remember();
-  // A record may learn a local edit during its own collect (a skin compared
-  // with its snapshot, a morph target count), after the nodes that the kept
-  // modifier uses were judged free of local dependents: a bone deleted at the
-  // unload, or left out of the saved file, is lost to the kept skin. Those
-  // nodes are judged again once every record has collected; a collect only
-  // ever adds such dependents, so a node already holding the bit keeps it.
+  {
+    RefNode::JudgedAfterCollect judgedBelow;
+    for (int i = 0; i < helper->refNodes.Count(); ++i)
+      if (RefNode* record = helper->refNodes[i]) record->Remember();
+  }
+  // Whether local objects depend on a node is judged once every record has
+  // collected: a record may learn a local edit during its own collect (a
+  // skin compared with its snapshot, a morph target count) that makes a node
+  // of the kept modifier (a bone) depended on, and a node judged before that
+  // would be deleted at the unload, or left out of the saved file, and lost
+  // to the kept skin. A record that learned nothing now (unloaded) keeps a
+  // bit it holds.
   for (int i = 0; i < helper->refNodes.Count(); ++i) {
     RefNode* record = helper->refNodes[i];
-    if (record && !record->HasLocalDependents() && record->GetNode()) record->UpdateLocalDependents();
+    if (!record || !record->GetNode()) continue;
+    if (record->CollectedLoaded() || !record->HasLocalDependents()) record->UpdateLocalDependents();
   }
   // Layers the user renamed are named the same way by the next load.
   CollectRenamedLayers(helper);

@@ -29,10 +29,11 @@ constexpr int NOTIFY_KV_POST_UNLOAD = 0xDFA3;
 // 0 after a failure (reported, with the nested hold closed as on success).
 unsigned int UnloadReference(KelvaronsHelper* helper);
 
-// Every material record, then every node record, remembers its state; the
-// node records without local dependents are judged again once all have
-// collected; then the helper's local-dependency stamp moves on. The helper's
-// PersistRef is read once for all of them (PersistRefHold).
+// Every material record, then every node record, remembers its state; once
+// all have collected, the node records are judged for local dependents
+// (those the collect left unloaded only when they do not hold the bit); then
+// the helper's local-dependency stamp moves on. The helper's PersistRef is
+// read once for all of them (PersistRefHold).
 void RememberOverrides(KelvaronsHelper* helper);
 
 // Replaces a kept node's object by a placeholder (when CanLightenNode) and

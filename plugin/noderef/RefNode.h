@@ -216,8 +216,25 @@ public:
   void CaptureProperties() override;
   // Before an unload, a save or a duplicate: compares what no message reports
   // and leaves the record unloaded, except for the pre-save of a persistent
-  // reference. A failure is thrown as "Error Collecting RefNode".
+  // reference; then judges whether local objects depend on the node, unless
+  // a JudgedAfterCollect lives. A failure is thrown as "Error Collecting
+  // RefNode".
   void Collect() override;
+  // While one lives, Collect leaves the local-dependents judgement to its
+  // caller, which judges every record once all have collected
+  // (RememberOverrides): a judgement made earlier would be made again. Nests.
+  class JudgedAfterCollect {
+  public:
+    JudgedAfterCollect() : outer_(judgedAfter_) { judgedAfter_ = true; }
+    ~JudgedAfterCollect() { judgedAfter_ = outer_; }
+    JudgedAfterCollect(const JudgedAfterCollect&) = delete;
+    JudgedAfterCollect& operator=(const JudgedAfterCollect&) = delete;
+
+  private:
+    friend class RefNode;
+    bool outer_;
+    static inline bool judgedAfter_ = false;
+  };
   void Remember() override;
   // After a save or a duplicate: puts back what Collect and
   // CollectLocalDependentNode changed.
@@ -334,6 +351,9 @@ public:
   INode* GetNode();
   const MSTR& GetRecordName() const { return recordName_; }
   BOOL IsLoaded() const { return loaded_; }
+  // Whether the last collect found the record loaded and with its node: the
+  // records whose state it learned.
+  BOOL CollectedLoaded() { return loadedRemembered_ && GetNode(); }
   // The node was made here and joined the reference; the file does not hold
   // it, so no load brings it back: the record stays loaded through unloads
   // and saves, and the node keeps its object, transform and material.

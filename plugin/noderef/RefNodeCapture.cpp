@@ -275,7 +275,7 @@ void RefNode::Collect() {
     CollectObjLocDep();
     CaptureCategory(GetNode());
     RefBase::Collect();
-    UpdateLocalDependents();
+    if (!JudgedAfterCollect::judgedAfter_) UpdateLocalDependents();
   } catch (const MAXException& e) {
     ThrowRefNodeError(this, nullptr, MSTR(L"Error Collecting RefNode"), StepNone, &e);
   } catch (...) {

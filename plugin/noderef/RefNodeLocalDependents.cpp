@@ -32,7 +32,7 @@ void RefNode::UpdateLocalDependents() {
   bool local = false;
   // A node grouped locally under a parent outside the reference stays with
   // that group. The parent is looked at only when it was set locally: the
-  // unload asks this of every record twice, and a recorded parent record is
+  // unload asks this of every record, and a recorded parent record is
   // another record to meet cold and cast.
   auto* parentNode = TestOverrideFlag(OverrideParent) ? dynamic_cast<INode*>(GetRecordedParent()) : nullptr;
   if (parentNode && parentNode->IsGroupMember()) local = true;

@@ -147,6 +147,19 @@ TEST_F(RefNodeCollectTest, CollectLeavesTheRecordUnloadedAndTheRestoreBringsItBa
   EXPECT_EQ(scene_.record->GetSelectionSets().Count(), 0);
 }
 
+TEST_F(RefNodeCollectTest, ACollectLeavesTheLocalDependentsJudgementToItsCallerOnlyWhileOneAsksIt) {
+  // A local light's exclusion list uses the node.
+  MakeLight(L"Lamp")->GetExclList()->AddNode(scene_.node);
+  {
+    RefNode::JudgedAfterCollect judgedAfter;
+    { RefNode::JudgedAfterCollect inner; }
+    CollectAndRestore();
+    EXPECT_FALSE(scene_.record->HasLocalDependents()) << "the caller judges once every record collected";
+  }
+  CollectAndRestore();
+  EXPECT_TRUE(scene_.record->HasLocalDependents()) << "a collect on its own judges";
+}
+
 // The object category decides which Advanced Reset categories reach the
 // record; a bone counts as a bone whatever its object.
 TEST_F(RefNodeCollectTest, TheCategoryFollowsTheBaseObjectAndTheBoneSwitch) {
