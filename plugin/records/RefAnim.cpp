@@ -203,7 +203,9 @@ void RefAnim::BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& re
 // Record operations.
 
 void RefAnim::SetAnim(ReferenceTarget* anim) {
-  OverrideLocDep(anim);
+  // A record that tracks nothing yet (every record being made) has no local
+  // dependents to move over.
+  if (anim_) OverrideLocDep(anim);
   ReplaceReference(0, anim);
   lastStep_ = StepSetAnim;
 }

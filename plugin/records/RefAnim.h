@@ -130,7 +130,8 @@ public:
   void BaseClone(ReferenceTarget* from, ReferenceTarget* to, RemapDir& remap) override;
 
   // The record operations, in slot order.
-  // Binds the record: OverrideLocDep(anim), then reference 0 := anim.
+  // Binds the record: OverrideLocDep(anim) when one is tracked, then
+  // reference 0 := anim.
   virtual void SetAnim(ReferenceTarget* anim);
   virtual ReferenceTarget* GetAnim();
   virtual void SetPath(PathNames names);

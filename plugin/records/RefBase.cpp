@@ -76,7 +76,12 @@ void RefBase::SetReference(int i, RefTargetHandle rtarg) {
     return;
   }
   if (i < 1 || i > refAnims_.Count()) return;
-  SetRefAnimSlot(i - 1, AsRefAnim(rtarg));
+  // Every record added to or dropped from the table passes here: the entry
+  // is found once, the old record let go and the new one pointed at it.
+  RefAnim*& slot = refAnims_[i - 1];
+  if (slot) slot->SetOwner(nullptr);
+  slot = AsRefAnim(rtarg);
+  if (slot) slot->SetOwner(this);
 }
 
 void RefBase::RebuildTreeForNewTarget() {
@@ -92,12 +97,6 @@ void RefBase::RebuildTreeForNewTarget() {
     FreeSubAnimTree();
     WriteNotifyError(nullptr);
   }
-}
-
-void RefBase::SetRefAnimSlot(int index, RefAnim* record) {
-  if (RefAnim* old = refAnims_[index]) old->SetOwner(nullptr);
-  refAnims_[index] = record;
-  if (record) record->SetOwner(this);
 }
 
 BOOL RefBase::IsRealDependency(ReferenceTarget* target) {

@@ -276,8 +276,6 @@ private:
   void FreeSubAnimTree();
   // The rebuild that follows a new target in slot 0; never throws.
   void RebuildTreeForNewTarget();
-  // Slot i + 1 of the table: releases the old record and points at record.
-  void SetRefAnimSlot(int index, RefAnim* record);
 
   KelvaronsHelper* owner_ = nullptr;
   ReferenceTarget* target_ = nullptr;
