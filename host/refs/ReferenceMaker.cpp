@@ -251,8 +251,9 @@ void ReferenceMaker::ReleaseAllTargets() {
 }
 
 void ReferenceMaker::ReleaseSlots() {
-  // The slots searched for each target (below) are few in a maker of few
-  // slots; one of more lets go of them slot by slot.
+  // Each target's later slots are looked for among those emptied (below), a
+  // short search in a maker of few slots; one of more lets go of them slot
+  // by slot.
   int slots = NumRefs();
   if (slots > kAlwaysSearched) {
     DeleteAllRefsFromMe();
