@@ -458,13 +458,15 @@ public:
   void CaptureGroupFlags(INode* node);
   void CaptureCategory(INode* node);
   // The collect comparisons: each sets its bit (undoable) on a difference.
-  void CollectObjectOffset();
-  void CollectSkinPose();
-  void CollectPropsUser();
-  void CollectTMLocks();
+  // The collect reads its node once and hands it on: reading the slot asks
+  // the target its class each time.
+  void CollectObjectOffset(INode* node);
+  void CollectSkinPose(INode* node);
+  void CollectPropsUser(INode* node);
+  void CollectTMLocks(INode* node);
   void CollectExclLights();
   void CollectExclHolders();
-  void CollectObjLocDep();
+  void CollectObjLocDep(INode* node);
   void UpdateLocalDependents();
   void CollectLocalDependentNode(Tab<INode*>& nodes);
   // The message tables behind NotifyRefChanged's gate: messages from the
@@ -548,7 +550,7 @@ private:
   void HoldCyclicLinks();
   // Drops the kept children that are no longer the node's children or that
   // have records of their own (no message tells of either).
-  void CollectCyclicChildren();
+  void CollectCyclicChildren(INode* node);
   // The rows of the other-target table for modifiers of the entries.
   void LearnModifierMessage(RefTargetHandle hTarget, RefMessage message);
 

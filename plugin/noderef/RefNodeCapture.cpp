@@ -235,30 +235,31 @@ void RefNode::Collect() {
     // stay real changes. So does an adopted node, which no load brings back.
     // The state is asked first: the helper's parameter costs far more.
     if (!adopted_ && !(GetOperationState() == PreSave && IsPersistReference())) loaded_ = FALSE;
-    if (!GetNode()) return;
+    INode* node = GetNode();
+    if (!node) return;
     // An undo or redo gives the node back a value without telling the record
     // (it learns nothing while the hold restores): an overridden value is
     // taken again from the node, which shows the user's latest state.
-    if (TestOverrideFlag(OverrideName)) SetOverriddenName(GetNode()->GetName());
-    if (TestOverrideFlag(OverrideWireColor)) CaptureWireColor(GetNode());
-    if (TestOverrideFlag(OverrideHidden)) CaptureHidden(GetNode());
-    if (TestOverrideFlag(OverrideFrozen)) CaptureFrozen(GetNode());
-    if (TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay(GetNode());
-    if (TestOverrideFlag(OverridePropsRender)) CapturePropsRender(GetNode());
-    if (TestOverrideFlag(OverrideGrouping)) CaptureGroupFlags(GetNode());
-    if (TestOverrideFlag(OverrideMaterial) && GetNode()->GetMtl() != material_)
-      ReplaceReference(MaterialRef(), GetNode()->GetMtl());
-    if (TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset(GetNode());
-    else CollectObjectOffset();
-    if (TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose(GetNode());
-    else CollectSkinPose();
-    if (TestOverrideFlag(OverridePropsUser)) CapturePropsUser(GetNode());
-    else CollectPropsUser();
-    if (TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks(GetNode());
-    else CollectTMLocks();
+    if (TestOverrideFlag(OverrideName)) SetOverriddenName(node->GetName());
+    if (TestOverrideFlag(OverrideWireColor)) CaptureWireColor(node);
+    if (TestOverrideFlag(OverrideHidden)) CaptureHidden(node);
+    if (TestOverrideFlag(OverrideFrozen)) CaptureFrozen(node);
+    if (TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay(node);
+    if (TestOverrideFlag(OverridePropsRender)) CapturePropsRender(node);
+    if (TestOverrideFlag(OverrideGrouping)) CaptureGroupFlags(node);
+    if (TestOverrideFlag(OverrideMaterial) && node->GetMtl() != material_)
+      ReplaceReference(MaterialRef(), node->GetMtl());
+    if (TestOverrideFlag(OverrideObjectOffsetTM)) CaptureObjectOffset(node);
+    else CollectObjectOffset(node);
+    if (TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose(node);
+    else CollectSkinPose(node);
+    if (TestOverrideFlag(OverridePropsUser)) CapturePropsUser(node);
+    else CollectPropsUser(node);
+    if (TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks(node);
+    else CollectTMLocks(node);
     CollectExclLights();
     CollectExclHolders();
-    CollectCyclicChildren();
+    CollectCyclicChildren(node);
     if (TestOverrideFlag(ModsModified)) {
       // Switches and names of the file's modifiers, as an undo or redo may
       // have given them back.
@@ -272,8 +273,8 @@ void RefNode::Collect() {
       }
       CollectModifiers();
     }
-    CollectObjLocDep();
-    CaptureCategory(GetNode());
+    CollectObjLocDep(node);
+    CaptureCategory(node);
     RefBase::Collect();
     if (!JudgedAfterCollect::judgedAfter_) UpdateLocalDependents();
   } catch (const MAXException& e) {
@@ -283,37 +284,37 @@ void RefNode::Collect() {
   }
 }
 
-void RefNode::CollectObjectOffset() {
+void RefNode::CollectObjectOffset(INode* node) {
   const Point3 pos = objectOffsetPos_;
   const Quat rot = objectOffsetRot_;
   const ScaleValue scale = objectOffsetScale_;
-  CaptureObjectOffset(GetNode());
+  CaptureObjectOffset(node);
   const bool changed = !(objectOffsetPos_ == pos) || !objectOffsetRot_.Equals(rot, kRotationTolerance) ||
                        !(objectOffsetScale_.s == scale.s) ||
                        !objectOffsetScale_.q.Equals(scale.q, kRotationTolerance);
   if (changed) SetOverrideFlag(OverrideObjectOffsetTM, TRUE, TRUE);
 }
 
-void RefNode::CollectSkinPose() {
+void RefNode::CollectSkinPose(INode* node) {
   const Point3 pos = skinPosePos_;
   const Point3 angles = EulerAnglesOf(skinPoseRot_);
   const Point3 factors = skinPoseScale_.s;
-  CaptureSkinPose(GetNode());
+  CaptureSkinPose(node);
   // The scale orientation is left out on purpose: rigs rewrite it freely.
   const bool changed = !(skinPosePos_ == pos) || !(EulerAnglesOf(skinPoseRot_) == angles) ||
                        !(skinPoseScale_.s == factors);
   if (changed) SetOverrideFlag(OverrideSkinPose, TRUE, TRUE);
 }
 
-void RefNode::CollectPropsUser() {
+void RefNode::CollectPropsUser(INode* node) {
   const MSTR before = userProps_;
-  CapturePropsUser(GetNode());
+  CapturePropsUser(node);
   if (!(userProps_ == before)) SetOverrideFlag(OverridePropsUser, TRUE, TRUE);
 }
 
-void RefNode::CollectTMLocks() {
+void RefNode::CollectTMLocks(INode* node) {
   const USHORT before = tmLocks_;
-  CaptureTMLocks(GetNode());
+  CaptureTMLocks(node);
   if (tmLocks_ != before) SetOverrideFlag(OverrideTMLocksFlags, TRUE, TRUE);
 }
 

@@ -58,8 +58,7 @@ void RefNode::LearnChildAdded(INode* child) {
   ReplaceReference(slot, child);
 }
 
-void RefNode::CollectCyclicChildren() {
-  INode* node = GetNode();
+void RefNode::CollectCyclicChildren(INode* node) {
   std::vector<AnimHandle> kept;
   for (AnimHandle handle : cyclicLinks_.children) {
     auto* child = dynamic_cast<INode*>(TargetOf(handle));

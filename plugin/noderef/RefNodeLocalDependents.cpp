@@ -9,8 +9,7 @@
 #include "objects/IDerivedObject.h"
 #include "scene/INode.h"
 
-void RefNode::CollectObjLocDep() {
-  INode* node = GetNode();
+void RefNode::CollectObjLocDep(INode* node) {
   if (!node || TestOverrideFlag(ModsFullStack)) return;
   if (ChainHasOutsideDependents(this, node->GetObjectRef())) {
     SetOverrideFlag(OverrideObjLocDep, TRUE, FALSE);
