@@ -60,6 +60,20 @@ DWORD SwitchBits(Holder* holder) {
   return SwitchBits<kTable>(holder, std::make_index_sequence<std::size(kTable)>());
 }
 
+// The global-illumination switches as their bits, expanded as the tables
+// are: every merged node's capture reads all ten.
+template <std::size_t... I>
+DWORD GISwitchBits(INodeGIProperties* gi, std::index_sequence<I...>) {
+  return (DWORD{0} | ... | FlagIf(gi->GetGISwitch(static_cast<int>(I)) != 0, kRenderGIFirstBit << I));
+}
+
+// The nine transform locks as bits 3 * kind + axis, expanded likewise.
+template <std::size_t... I>
+USHORT TMLockBits(INode* node, std::index_sequence<I...>) {
+  return static_cast<USHORT>(
+      (0u | ... | (node->GetTransformLock(static_cast<int>(I / 3), static_cast<int>(I % 3)) ? 1u << I : 0u)));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -131,8 +145,7 @@ void RefNode::CapturePropsRender(INode* node) {
   renderFloats_[kRenderFloatVisibility] = node->GetVisibility(0);
   renderFloats_[kRenderFloatImageBlurMultiplier] = node->GetImageBlurMultiplier(0);
   if (INodeGIProperties* gi = GetGIProperties(node)) {
-    for (int i = 0; i < INodeGIProperties::kNumSwitches; ++i)
-      flags |= FlagIf(gi->GetGISwitch(i) != 0, kRenderGIFirstBit << i);
+    flags |= GISwitchBits(gi, std::make_index_sequence<INodeGIProperties::kNumSwitches>());
     renderInts_[kRenderIntGIRefineSteps] = gi->GetGINbRefineSteps();
     for (int i = 0; i < INodeGIProperties::kNumValues; ++i)
       renderFloats_[kRenderFloatFirstGIValue + i] = gi->GetGIValue(i);
@@ -157,11 +170,7 @@ void RefNode::CapturePropsUser(INode* node) {
 
 void RefNode::CaptureTMLocks(INode* node) {
   if (!node) return;
-  USHORT locks = 0;
-  for (int kind = INODE_LOCKPOS; kind <= INODE_LOCKSCL; ++kind)
-    for (int axis = INODE_LOCK_X; axis <= INODE_LOCK_Z; ++axis)
-      if (node->GetTransformLock(kind, axis)) locks = static_cast<USHORT>(locks | (1u << (3 * kind + axis)));
-  tmLocks_ = locks;
+  tmLocks_ = TMLockBits(node, std::make_index_sequence<3 * (INODE_LOCKSCL + 1)>());
 }
 
 void RefNode::CaptureWireColor(INode* node) {
