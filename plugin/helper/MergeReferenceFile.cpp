@@ -2,7 +2,6 @@
 
 #include "helper/KelvaronsHelper.h"
 #include "helper/MergeProp.h"
-#include "records/RefBase.h"
 #include "util/MaxScript.h"
 #include "util/ReferenceError.h"
 #include "util/SceneQueries.h"
@@ -131,7 +130,7 @@ public:
     if (!marked_) return;
     marked_ = false;
     GetCOREInterface()->EnumerateNodes([&](INode* node) {
-      RemoveAnimProperty(node, &prop_);
+      node->RemoveAProp(&prop_);
       return true;
     });
   }
@@ -212,9 +211,11 @@ void MarkSceneNodes(KelvaronsHelper* /*helper*/, AnimProperty* prop) {
 void CollectMergedNodes(KelvaronsHelper* /*helper*/, Tab<INode*>& mergedNodes, AnimProperty* prop) {
   // The walk meets each node once, so only the entries listed before it can
   // repeat one; a set of every merged node would cost an allocation each.
+  // The mark is taken off, never deleted (one instance serves every node):
+  // each node of the scene costs one search of its short property list.
   const std::unordered_set<INode*> listed(mergedNodes.begin(), mergedNodes.end());
   GetCOREInterface()->EnumerateNodes([&](INode* node) {
-    if (!RemoveAnimProperty(node, prop) && (listed.empty() || !listed.count(node))) mergedNodes.Append(1, &node);
+    if (!node->RemoveAProp(prop) && (listed.empty() || !listed.count(node))) mergedNodes.Append(1, &node);
     return true;
   });
 }
