@@ -175,7 +175,7 @@ void CollectMergedLayers(LoadTables& tables, std::unordered_map<ILayer*, MergedL
     auto* layer = held && held->SuperClassID() == LAYER_CLASS_ID && held->ClassID() == LAYER_OBJECT_CLASS_ID
                       ? static_cast<ILayer*>(held)
                       : nullptr;
-    if (!layer || layer->GetName() == MSTR(L"0")) continue;
+    if (!layer || layer->GetName() == L"0") continue;
     MergedLayer*& record = byLayer[layer];
     if (!record) {
       record = new MergedLayer(layer, tables.snapshot);
