@@ -38,7 +38,9 @@ public:
 RefBase::RefBase(BOOL) {}
 
 RefBase::~RefBase() {
-  UnRegisterNotification(DeferredRebuildProc, this, NOTIFY_KV_DEFERRED_REBUILD);
+  // Registered only while a rebuild is pending, which most records never
+  // are: a search of the handlers for each record freed would find nothing.
+  if (rebuildPending_) UnRegisterNotification(DeferredRebuildProc, this, NOTIFY_KV_DEFERRED_REBUILD);
   // A node record's destructor has let go of every slot already; the host's
   // walk over them all again would find nothing to do.
   bool holds = target_ != nullptr;
