@@ -219,9 +219,11 @@ protected:
   // records' slot accessors: the host asks those for every slot of a record
   // whenever it stores, drops or searches one. BaseSlot(i) for i below
   // BaseSlotCount() answers what RefBase::GetReference(i) does.
+  // BaseSlotRecord(i) is for 1 <= i < BaseSlotCount(), which the caller has
+  // checked already: the table's own check would test it again per slot.
   int BaseSlotCount() const { return 1 + refAnims_.Count(); }
   ReferenceTarget* BaseSlotTarget() const { return target_; }
-  RefAnim* BaseSlotRecord(int i) const { return refAnims_[i - 1]; }
+  RefAnim* BaseSlotRecord(int i) const { return refAnims_.begin()[i - 1]; }
 
   // Sets the record's busy flag for as long as it lives and puts the previous
   // value back, also when the work inside throws: a flag left set would
