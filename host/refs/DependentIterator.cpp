@@ -21,8 +21,12 @@ ReferenceMaker* DependentIterator::NextCopied() {
 }
 
 void DependentIterator::Reset() {
+  // A list read in place has not changed since the walk began, so its
+  // target is still there.
+  ReferenceTarget* target =
+      reading_ ? reading_ : static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_));
   if (reading_) Delist();
-  Start(static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_)));
+  Start(target);
 }
 
 void DependentIterator::CopyWalksOf(const ReferenceTarget* target) {
@@ -35,6 +39,7 @@ void DependentIterator::CopyWalksOf(const ReferenceTarget* target) {
 
 void DependentIterator::CopyRest() {
   const LinkList<ReferenceMaker>& makers = reading_->dependents_;
+  target_ = Animatable::GetHandleByAnim(reading_);
   Delist();
   reading_ = nullptr;
   std::size_t count = 0;

@@ -147,9 +147,7 @@ class DependentIterator {
 public:
   // Inline, as Next: most walks are short, and the records start one for
   // every animatable they ask about.
-  explicit DependentIterator(ReferenceTarget* target) : target_(Animatable::GetHandleByAnim(target)) {
-    Start(target);
-  }
+  explicit DependentIterator(ReferenceTarget* target) { Start(target); }
   ~DependentIterator() {
     if (reading_) Delist();
   }
@@ -193,7 +191,10 @@ private:
     reading_ = nullptr;
     pos_ = 0;
     count_ = target ? target->dependents_.size() : 0;
-    if (count_ == 0) return;
+    if (count_ == 0) {
+      target_ = Animatable::GetHandleByAnim(target);
+      return;
+    }
     reading_ = target;
     Enlist();
   }
@@ -213,7 +214,10 @@ private:
   }
   const AnimHandle* Copied() const { return spilled_ ? spill_.data() : inline_; }
 
-  AnimHandle target_;
+  // The target's handle, for a walk that no longer reads its list in place:
+  // one reading in place has its target alive and at hand (reading_), so
+  // most walks never look the handle up.
+  AnimHandle target_ = 0;
   // The target while its list is read in place; null once the rest is
   // copied, and for a target that had no dependents.
   ReferenceTarget* reading_ = nullptr;

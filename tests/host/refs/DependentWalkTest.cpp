@@ -127,6 +127,33 @@ TEST_F(WalkTest, IteratorOverADeletedTargetEnds) {
   EXPECT_EQ(it.Next(), nullptr);
 }
 
+// A reset starts over from the target's list as it is now: for a walk still
+// reading in place, for one that began with nothing to read and met a
+// newcomer since, and for one whose target has gone.
+TEST_F(RefsTest, IteratorResetStartsOverWhereverTheWalkStands) {
+  TestObj* t = Make();
+  TestObj* a = Make(1);
+  TestObj* b = Make(1);
+  DependentIterator empty(t);
+  EXPECT_EQ(empty.Next(), nullptr);
+  a->ReplaceReference(0, t);
+  b->ReplaceReference(0, t);
+  DependentIterator inPlace(t);
+  EXPECT_EQ(inPlace.Next(), a);
+  empty.Reset();
+  inPlace.Reset();
+  for (DependentIterator* walk : {&empty, &inPlace}) {
+    EXPECT_EQ(walk->Next(), a);
+    EXPECT_EQ(walk->Next(), b);
+    EXPECT_EQ(walk->Next(), nullptr);
+  }
+  TestObj* gone = Make();
+  DependentIterator orphan(gone);
+  gone->DeleteThis();
+  orphan.Reset();
+  EXPECT_EQ(orphan.Next(), nullptr);
+}
+
 // A maker being deleted is still linked while its weak dependents are told:
 // no link changed since the snapshot, yet the walk must not hand it out.
 TEST_F(RefsTest, IteratorSkipsAMakerBeingDeletedBeforeItLeavesItsTargets) {
