@@ -104,6 +104,9 @@ void UnloadNodeDeletedCallback(void* param, NotifyInfo* info) {
   auto* node = info ? static_cast<INode*>(info->callParam) : nullptr;
   if (!list || !node) return;
   ++list->deleted;
+  // Told of every node the unload deletes, and mostly none is kept: the
+  // map's lookup would hash each node for nothing.
+  if (list->indexOf.empty()) return;
   const auto found = list->indexOf.find(node);
   if (found == list->indexOf.end()) return;
   auto& [kept, world] = list->entries[found->second];
