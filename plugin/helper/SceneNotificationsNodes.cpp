@@ -74,17 +74,18 @@ void NodeBonePropsChangedCallback(void*, NotifyInfo* info) { TellEachNode(info, 
 
 // Undo and redo bring nodes and take them out as the user's step left them;
 // what these handlers did then is replayed by that step's own records.
+// Whether the node is a helper is asked first: nodes come and go by the
+// thousand at a merge or an unload, nearly none a helper, and the node's
+// object answers sooner than the hold.
 void NodeCreatedCallback(void*, NotifyInfo* info) {
-  if (IsHoldRestoring()) return;
   INode* node = CallNode(info);
-  if (HelperOf(node)) node->Freeze(TRUE);
+  if (HelperOf(node) && !IsHoldRestoring()) node->Freeze(TRUE);
 }
 
 void NodePreDeleteCallback(void*, NotifyInfo* info) {
-  if (IsHoldRestoring()) return;
   INode* node = CallNode(info);
   KelvaronsHelper* helper = HelperOf(node);
-  if (!helper) return;
+  if (!helper || IsHoldRestoring()) return;
   DismissHelper(helper);
   if (!IsRemovingReferences()) RegisterNotification(NodePostDeleteCallback, nullptr, NOTIFY_SCENE_POST_DELETED_NODE);
 }
