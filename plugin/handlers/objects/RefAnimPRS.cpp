@@ -51,6 +51,10 @@ BOOL RefAnimPRS::IsRealDependency(ReferenceTarget* target) {
 
 RefResult RefAnimPRS::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID& partID, RefMessage message,
                                        BOOL) {
+  // Only a change and a new set of sub-controllers tell the record anything.
+  // The others, a deletion above all (an unload deletes every controller),
+  // end here without asking the state.
+  if (message != REFMSG_CHANGE && message != REFMSG_SUBANIM_STRUCTURE_CHANGED) return REF_STOP;
   try {
     if (GetOperationState() != Idle) DetectWhileOperating(hTarget, message);
     else DetectWhileIdle(hTarget, partID, message);
