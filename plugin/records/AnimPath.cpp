@@ -14,6 +14,8 @@
 #include "util/NameUtils.h"
 #include "util/OperationState.h"
 
+#include <cassert>
+
 namespace {
 
 // Class_IDs that the path rules single out.
@@ -302,8 +304,7 @@ Animatable* GetPathSub(Animatable* anim, Animatable* context, int i, MSTR& name,
   if (anim == nullptr || i < 0) return nullptr;
   const PathParent parent(anim, context, tableIndex);
   // A table's elements are checked against the table's count by the rule.
-  const bool tableElement = tableIndex >= 0 && parent.superClass == PARAMETER_BLOCK2_CLASS_ID;
-  if (!tableElement && i >= NumPathSubs(parent)) return nullptr;
+  if (!parent.HoldsTableElements() && i >= NumPathSubs(parent)) return nullptr;
   return GetCountedPathSub(parent, i, name);
 }
 
@@ -312,7 +313,7 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
   return GetCountedPathSub(PathParent(anim, context, tableIndex), i, text, empty);
 }
 
-Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& text, EmptyChildName empty) {
+Animatable* GetCountedPathSubByRule(const PathParent& parent, int i, MSTR& text, EmptyChildName empty) {
   if (empty == EmptyChildName::FromRule) text = L"";
   Animatable* anim = parent.anim;
   if (anim == nullptr || i < 0) return nullptr;
@@ -321,12 +322,13 @@ Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& text, Empty
   ChildName name{text, empty == EmptyChildName::FromRule};
   const SClass_ID sc = parent.superClass;
   const Class_ID& id = parent.classId;
-  if (sc == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0) {
+  if (parent.HoldsTableElements()) {
     auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block == nullptr) return nullptr;
     return name.Give(TableElement(block, tableIndex, i), [] { return GetString(IDS_PATH_TAB_ITEM); });
   }
-  if (i == 0) return name.Give(anim->GetCustAttribContainer(), [] { return L"CAC"; });
+  // Child 0, the container, is answered inline (AnimPath.h).
+  assert(i > 0);
   const int e = i - 1;
 
   switch (sc) {

@@ -25,8 +25,8 @@
 #include "core/ClassId.h"
 #include "core/HostTypes.h"
 #include "core/WStr.h"
-
-class Animatable;
+#include "objects/ICustAttribContainer.h"
+#include "refs/RefTypes.h"
 
 // An animatable whose path children a walk reads one after another, with its
 // class read once: the rules ask for it when counting and for every child.
@@ -43,6 +43,9 @@ struct PathParent {
   // well: the rules, the classifier and the walks' trees ask it of every
   // level, and each time it was an interface query.
   bool listController = false;
+
+  // Whether the children are the elements of a table parameter of anim.
+  bool HoldsTableElements() const { return superClass == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0; }
 };
 
 // The number of path children of anim.
@@ -66,8 +69,20 @@ enum class EmptyChildName {
 // whatever the class's rule gives.
 Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR& name, int tableIndex,
                               EmptyChildName empty = EmptyChildName::FromRule);
-Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& name,
-                              EmptyChildName empty = EmptyChildName::FromRule);
+// The class rules of GetCountedPathSub: a table's elements, and the children
+// past child 0 of any other level.
+Animatable* GetCountedPathSubByRule(const PathParent& parent, int i, MSTR& name, EmptyChildName empty);
+// Inline for child 0, the custom-attribute container: a walk asks every
+// level it meets for it, most animatables carry none, and the call into the
+// class rules cost several times the question.
+inline Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& name,
+                                     EmptyChildName empty = EmptyChildName::FromRule) {
+  if (i != 0 || parent.anim == nullptr || parent.HoldsTableElements())
+    return GetCountedPathSubByRule(parent, i, name, empty);
+  ICustAttribContainer* container = parent.anim->GetCustAttribContainer();
+  if (container != nullptr || empty == EmptyChildName::FromRule) name = L"CAC";
+  return container;
+}
 // The index of the child named name (exact, case-sensitive), trying hint
 // first; -1 when none matches (child is then null). Past the count of a
 // table's elements no scan is made.
