@@ -65,7 +65,7 @@ Tab<KelvaronsHelper*> ResetChosenNodes(const INodeTab& nodes, DWORD flags) {
     KelvaronsHelper::AppendUniqueHelper(helpers, helper);
     record->Reset(static_cast<int>(flags));
     if (!(flags & kResetMaterialOverrides)) continue;
-    if (auto* material = dynamic_cast<RefMaterial*>(FindRefBase(node->GetMtl())))
+    if (RefMaterial* material = FindRefMaterial(node->GetMtl()))
       material->Reset(static_cast<int>(flags));
   }
   return helpers;

@@ -221,7 +221,7 @@ void MatchMaterials(KelvaronsHelper* helper, LoadTables& tables) {
       // A sub-material's record that its multi/sub material's record moved
       // onto the fresh sub-material is matched all the same: its local name
       // and edits are put back as for any other.
-      auto* moved = dynamic_cast<RefMaterial*>(found);
+      RefMaterial* moved = AsRefMaterial(found);
       if (moved && moved->GetOwner() == helper && bound.insert(moved).second) moved->Update(mtl);
       continue;
     }
@@ -237,7 +237,7 @@ void MatchMaterials(KelvaronsHelper* helper, LoadTables& tables) {
       bound.insert(match);
     } else {
       helper->AddRefMaterial(mtl);
-      if (auto* made = dynamic_cast<RefMaterial*>(FindRefBase(mtl))) bound.insert(made);
+      if (RefMaterial* made = FindRefMaterial(mtl)) bound.insert(made);
     }
   }
 }

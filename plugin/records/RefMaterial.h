@@ -119,3 +119,12 @@ private:
 };
 
 ClassDesc2* GetRefMaterialDesc();
+
+// record as a material record, or null. Told by its class id: a load asks
+// it of the material of every merged node, and a cast searched the record's
+// whole class graph.
+inline RefMaterial* AsRefMaterial(RefBase* record) {
+  return record && record->ClassID() == REFMATERIAL_CLASS_ID ? static_cast<RefMaterial*>(record) : nullptr;
+}
+// The material record whose property hangs on anim, or null.
+inline RefMaterial* FindRefMaterial(Animatable* anim) { return AsRefMaterial(FindRefBase(anim)); }
