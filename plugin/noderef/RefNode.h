@@ -65,6 +65,7 @@
 class IDerivedObject;
 class ILayer;
 class INode;
+class INodeDisplayControl;
 class ModContext;
 class Modifier;
 class Mtl;
@@ -446,9 +447,14 @@ public:
   void CaptureObjectOffset(INode* node);
   void CaptureSkinPose(INode* node);
   void CapturePropsDisplay(INode* node);
-  void CaptureDisplayInterfaceBit(INode* node);
   void CapturePropsRender(INode* node);
-  void CaptureRenderInterfaceBits(INode* node);
+  // The same with the node's display interface (null when it has none),
+  // read once by the baseline capture for both.
+  void CapturePropsDisplay(INode* node, INodeDisplayControl* control);
+  void CapturePropsRender(INode* node, INodeDisplayControl* control);
+  // The bits the display interface holds; nothing without the interface.
+  void CaptureDisplayInterfaceBit(INodeDisplayControl* control);
+  void CaptureRenderInterfaceBits(INodeDisplayControl* control);
   void CapturePropsUser(INode* node);
   void CaptureTMLocks(INode* node);
   void CaptureWireColor(INode* node);

@@ -88,8 +88,9 @@ void RefNode::CaptureProperties() {
   if (!TestOverrideFlag(OverrideWireColor)) CaptureWireColor(node);
   if (!TestOverrideFlag(OverrideHidden)) CaptureHidden(node);
   if (!TestOverrideFlag(OverrideFrozen)) CaptureFrozen(node);
-  if (!TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay(node);
-  if (!TestOverrideFlag(OverridePropsRender)) CapturePropsRender(node);
+  INodeDisplayControl* control = GetDisplayControl(node);
+  if (!TestOverrideFlag(OverridePropsDisplay)) CapturePropsDisplay(node, control);
+  if (!TestOverrideFlag(OverridePropsRender)) CapturePropsRender(node, control);
   if (!TestOverrideFlag(OverrideSkinPose)) CaptureSkinPose(node);
   if (!TestOverrideFlag(OverridePropsUser)) CapturePropsUser(node);
   if (!TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks(node);
@@ -116,6 +117,10 @@ void RefNode::CaptureSkinPose(INode* node) {
 }
 
 void RefNode::CapturePropsDisplay(INode* node) {
+  if (node) CapturePropsDisplay(node, GetDisplayControl(node));
+}
+
+void RefNode::CapturePropsDisplay(INode* node, INodeDisplayControl* control) {
   if (!node) return;
   DWORD flags = displayFlags_ & (kDisplayHidden | kDisplayFrozen);
   flags |= SwitchBits<kDisplaySwitches>(node);
@@ -124,18 +129,21 @@ void RefNode::CapturePropsDisplay(INode* node) {
   else
     flags |= displayFlags_ & kDisplayNeverDegradeBit;
   displayFlags_ = static_cast<USHORT>(flags | (displayFlags_ & kDisplayByLayerBit));
-  CaptureDisplayInterfaceBit(node);
+  CaptureDisplayInterfaceBit(control);
   for (int i = 0; i < 2; ++i) displayValues_[i] = static_cast<BYTE>((node->*kDisplayValues[i].get)());
 }
 
-void RefNode::CaptureDisplayInterfaceBit(INode* node) {
-  INodeDisplayControl* control = node ? GetDisplayControl(node) : nullptr;
+void RefNode::CaptureDisplayInterfaceBit(INodeDisplayControl* control) {
   if (!control) return;
   displayFlags_ = static_cast<USHORT>((displayFlags_ & ~kDisplayByLayerBit) |
                                       FlagIf(control->GetDisplayByLayer() != 0, kDisplayByLayerBit));
 }
 
 void RefNode::CapturePropsRender(INode* node) {
+  if (node) CapturePropsRender(node, GetDisplayControl(node));
+}
+
+void RefNode::CapturePropsRender(INode* node, INodeDisplayControl* control) {
   if (!node) return;
   DWORD flags = 0;
   flags |= SwitchBits<kRenderSwitches>(node);
@@ -155,11 +163,10 @@ void RefNode::CapturePropsRender(INode* node) {
   renderInts_[3] = renderInts_[4] = 0;
   renderFloats_[7] = renderFloats_[8] = 0.0f;
   renderFlags_ = flags | (renderFlags_ & kRenderDisplayControlBits);
-  CaptureRenderInterfaceBits(node);
+  CaptureRenderInterfaceBits(control);
 }
 
-void RefNode::CaptureRenderInterfaceBits(INode* node) {
-  INodeDisplayControl* control = node ? GetDisplayControl(node) : nullptr;
+void RefNode::CaptureRenderInterfaceBits(INodeDisplayControl* control) {
   if (!control) return;
   renderFlags_ = (renderFlags_ & ~kRenderDisplayControlBits) | SwitchBits<kRenderDisplayControlSwitches>(control);
 }

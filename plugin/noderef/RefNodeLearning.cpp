@@ -196,11 +196,13 @@ void RefNode::LearnStructureChange(PartID partID) {
   Refresh();
   // The display interface's switches can change without a message of their
   // own; a structure change of the node is when they are compared.
+  INode* node = GetNode();
+  INodeDisplayControl* control = node ? GetDisplayControl(node) : nullptr;
   const DWORD renderBefore = renderFlags_ & kRenderDisplayControlBits;
-  CaptureRenderInterfaceBits(GetNode());
+  CaptureRenderInterfaceBits(control);
   if ((renderFlags_ & kRenderDisplayControlBits) != renderBefore) SetOverrideOnce(OverridePropsRender, TRUE);
   const USHORT displayBefore = displayFlags_ & kDisplayByLayerBit;
-  CaptureDisplayInterfaceBit(GetNode());
+  CaptureDisplayInterfaceBit(control);
   if ((displayFlags_ & kDisplayByLayerBit) != displayBefore) SetOverrideOnce(OverridePropsDisplay, TRUE);
 }
 
