@@ -263,38 +263,52 @@ int NumPathSubs(const PathParent& parent) {
   if (anim == nullptr) return 0;
   Animatable* context = parent.context;
   const int tableIndex = parent.tableIndex;
-  const SClass_ID sc = parent.superClass;
   const Class_ID& id = parent.classId;
-  if (sc == BASENODE_CLASS_ID && context != nullptr) return 0;
-  if (sc == GEN_DERIVOB_CLASS_ID) return ModifierCount(anim) + 1 + (IsNode(context) ? 0 : 1);
-  if (sc == PARAMETER_BLOCK2_CLASS_ID) {
+  // One branch on the class family: every level of every walk is counted,
+  // and most fall through to the general rule.
+  switch (parent.superClass) {
+  case BASENODE_CLASS_ID:
+    if (context != nullptr) return 0;
+    break;
+  case GEN_DERIVOB_CLASS_ID: return ModifierCount(anim) + 1 + (IsNode(context) ? 0 : 1);
+  case PARAMETER_BLOCK2_CLASS_ID: {
+    // Counted by its parameters, never by its sub-animatables.
     auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block == nullptr) return 0;
     if (tableIndex < 0) return block->NumParams() + 1;
     const ParamID pid = block->IndextoID(tableIndex);
     return pid < 0 ? 0 : block->Count(pid);
   }
-  if (sc == REF_MAKER_CLASS_ID && id == CUSTATTRIB_CONTAINER_CLASS_ID) {
-    auto* container = dynamic_cast<ICustAttribContainer*>(anim);
-    return (container != nullptr ? container->GetNumCustAttribs() : 0) + 1;
-  }
-  // Counted only past the rules that never read the count: a parameter
-  // block 2 counts its sub-animatables by going over its parameters.
-  const int subs = anim->NumSubs();
-  if (sc == OSM_CLASS_ID && id == kMorpherClass) return 101;
-  if (sc == MATERIAL_CLASS_ID && id == kMultiMaterialClass) return subs + 1;
-  if (sc == CTRL_FLOAT_CLASS_ID && id == Class_ID(0x507514E5, 0x30B07FAD)) return subs + 1;
-  if (sc == CTRL_FLOAT_CLASS_ID && id == kScriptFloatClass) {
-    if (LastParamEntryEmpty(anim)) return subs > 0 ? 2 : 1;
-    return subs + 1;
-  }
-  if (sc == CTRL_MATRIX3_CLASS_ID) {
+  case REF_MAKER_CLASS_ID:
+    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) {
+      auto* container = dynamic_cast<ICustAttribContainer*>(anim);
+      return (container != nullptr ? container->GetNumCustAttribs() : 0) + 1;
+    }
+    break;
+  case OSM_CLASS_ID:
+    if (id == kMorpherClass) return 101;
+    break;
+  case MATERIAL_CLASS_ID:
+    if (id == kMultiMaterialClass) return anim->NumSubs() + 1;
+    break;
+  case CTRL_FLOAT_CLASS_ID:
+    if (id == Class_ID(0x507514E5, 0x30B07FAD)) return anim->NumSubs() + 1;
+    if (id == kScriptFloatClass) {
+      const int subs = anim->NumSubs();
+      if (LastParamEntryEmpty(anim)) return subs > 0 ? 2 : 1;
+      return subs + 1;
+    }
+    break;
+  case CTRL_MATRIX3_CLASS_ID:
     if (id == Class_ID(0x873FE764, 0xAABE8601)) return 2;
     if (IsOneOf(id, {{0x9156, 0}, {0x9154, 0}, {0x022D5030, 0x4344191C}, {0x4EDF6DDE, 0x3D77551C},
                      {0x68C00456, 0x455634FE}, {0x4F7C09D6, 0x6C8E29BF}, {0x71AF1A7D, 0x71C05DE1}}))
-      return subs + 1;
+      return anim->NumSubs() + 1;
+    break;
+  case PARAMETER_BLOCK_CLASS_ID: return anim->NumSubs() + 1;
+  default: break;
   }
-  if (sc == PARAMETER_BLOCK_CLASS_ID) return subs + 1;
+  const int subs = anim->NumSubs();
   if (parent.listController) return subs + 1;
   return subs + anim->NumParamBlocks() + 1;
 }
