@@ -54,6 +54,15 @@ public:
     if (list.size() > kIndexFrom) IndexLast(list);
   }
 
+  // Makes room for count more entries, about to be appended one by one (a
+  // target taking over another's dependents): the list grows once, and an
+  // index it has is sized for them at once rather than doubling its way
+  // there.
+  static void Reserve(List& list, std::size_t count) {
+    list.reserve(list.size() + count);
+    if (Index* index = IndexOf(list)) index->positions.Reserve(index->count + count);
+  }
+
   // Removes item; answers whether it was there. A short list, the common
   // case, is searched here; a long one goes to its index.
   static bool Remove(List& list, const T* item) {

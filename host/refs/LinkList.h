@@ -72,6 +72,10 @@ public:
     if (size_ == Capacity()) Grow();
     Data()[size_++] = item;
   }
+  // Room for capacity entries, in one buffer of the host's heap.
+  void reserve(std::size_t capacity) {
+    if (capacity > Capacity()) Grow(static_cast<std::uint32_t>(capacity));
+  }
   void pop_back() { --size_; }
   // Keeps the buffer.
   void clear() { size_ = 0; }
@@ -110,8 +114,8 @@ private:
   T* const* Data() const { return Grown() ? heap_ : inline_; }
 
   // Out of line: most appends find room, and need no frame then.
-  [[gnu::noinline]] void Grow() {
-    const std::uint32_t capacity = Grown() ? Capacity() * 2 : std::max(kFirstGrowth, Inline * 2);
+  [[gnu::noinline]] void Grow() { Grow(Grown() ? Capacity() * 2 : std::max(kFirstGrowth, Inline * 2)); }
+  void Grow(std::uint32_t capacity) {
     T** data = static_cast<T**>(BlockHeap::Allocate(capacity * sizeof(T*)));
     std::copy(begin(), end(), data);
     if (Owned()) BlockHeap::Free(heap_);

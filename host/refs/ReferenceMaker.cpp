@@ -155,6 +155,10 @@ RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget,
   return ReplaceSlot(which, GetReference(which), newTarget, delOld, false);
 }
 
+RefResult ReferenceMaker::MoveSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, bool lastSlotOfOld) {
+  return ReplaceSlot(which, old, newTarget, FALSE, lastSlotOfOld);
+}
+
 RefResult ReferenceMaker::SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell) {
   return SwapSlot(which, GetReference(which), newTarget, delOld, tell, false);
 }

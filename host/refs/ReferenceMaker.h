@@ -137,6 +137,9 @@ private:
   // is searched for it.
   RefResult ReplaceSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, BOOL delOld,
                         bool lastSlotOfOld);
+  // ReplaceSlot without delOld, out of line: TransferReferences moving a
+  // slot that holds old to newTarget.
+  RefResult MoveSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, bool lastSlotOfOld);
   // ReplaceReference without the undo record; tell sends the REF_ADDED and
   // REF_DELETED notices.
   RefResult SwapReference(int which, RefTargetHandle newTarget, BOOL delOld, bool tell);

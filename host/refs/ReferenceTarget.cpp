@@ -235,6 +235,9 @@ void ReferenceTarget::TransferReferences(RefTargetHandle from, BOOL delOld) {
   const AnimHandle fromHandle = HandleOf(from);
   HeldHandles dependents;
   HoldHandles(from->dependents_, dependents);
+  // The dependents join this target one by one: its list and index grow
+  // once for all of them.
+  DependentLinks::Reserve(dependents_, dependents.size());
   for (std::size_t d = 0; d < dependents.size(); ++d) {
     const AnimHandle handle = dependents[d];
     if (!LiveMaker(self) || !LiveMaker(fromHandle)) return;
@@ -242,11 +245,27 @@ void ReferenceTarget::TransferReferences(RefTargetHandle from, BOOL delOld) {
     // This target itself keeps its own references to from: it would
     // otherwise reference itself.
     if (!maker || maker == this || !from->IsDependent(maker)) continue;
-    for (int i = 0; i < maker->NumRefs(); ++i) {
+    // Most dependents hold from in one slot: counted here, before any
+    // handler runs, it spares the first move a search of the maker's slots
+    // for another one. Later moves come after handlers, which may have
+    // stored from anew, so they search.
+    int slots = maker->NumRefs();
+    int first = -1;
+    int held = 0;
+    for (int i = 0; i < slots; ++i) {
+      if (maker->GetReference(i) != from) continue;
+      if (first < 0) first = i;
+      ++held;
+    }
+    if (held == 0) continue;
+    bool counted = held == 1;
+    for (int i = first; i < slots; ++i) {
       if (maker->GetReference(i) != from || !maker->CanTransferReference(i)) continue;
-      maker->ReplaceReference(i, this, FALSE);
+      maker->MoveSlot(i, from, this, counted);
+      counted = false;
       // Only the change runs handlers, which may delete any of the three.
       if (!LiveMaker(handle) || !LiveMaker(self) || !LiveMaker(fromHandle)) break;
+      slots = maker->NumRefs();
     }
   }
   if (delOld) {
