@@ -146,3 +146,12 @@ PathNumbers PackedPath::Numbers() const {
   if (count > 0) numbers.Append(count, Ints() + 2);
   return numbers;
 }
+
+void PackedPath::CopyTo(PathNames& names, PathNumbers& numbers) const {
+  const int count = NumNames();
+  names.SetCount(count);
+  // Each name is stored with its terminator.
+  for (int i = 0; i < count; ++i) names[i] = Name(i).data();
+  numbers.SetCount(0);
+  if (NumNumbers() > 0) numbers.Append(NumNumbers(), Ints() + 2);
+}

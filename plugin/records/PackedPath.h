@@ -55,6 +55,10 @@ public:
   // The lists, as copies.
   PathNames Names() const;
   PathNumbers Numbers() const;
+  // The same copies written into lists the caller keeps: the names go into
+  // the strings there, which keep their blocks, so that a caller that copies
+  // paths again and again allocates only for a longer name than before.
+  void CopyTo(PathNames& names, PathNumbers& numbers) const;
 
 private:
   // The block: the two counts, the numbers, the end offset of each name in

@@ -6,12 +6,46 @@
 #include "records/AnimPath.h"
 #include "util/StepLabels.h"
 
+namespace {
+
+// The copy of a record's path that a resolve walks: a kind's FindAnimByPath
+// may change the record's own path meanwhile. The lists are kept from one
+// resolve to the next, so that a resolve allocates nothing for them; one
+// that starts inside another's walk copies into lists of its own. The kept
+// lists go back when the resolve ends, also by an exception.
+class ResolveCopy {
+public:
+  ResolveCopy() {
+    static Lists kept;
+    lists_ = kept.inUse ? &own_ : &kept;
+    lists_->inUse = true;
+  }
+  ~ResolveCopy() { lists_->inUse = false; }
+  ResolveCopy(const ResolveCopy&) = delete;
+  ResolveCopy& operator=(const ResolveCopy&) = delete;
+
+  PathNames& Names() { return lists_->names; }
+  PathNumbers& Numbers() { return lists_->numbers; }
+
+private:
+  struct Lists {
+    PathNames names;
+    PathNumbers numbers;
+    bool inUse = false;
+  };
+
+  Lists own_;
+  Lists* lists_ = nullptr;
+};
+
+} // namespace
+
 BOOL RefAnim::GetAnimByPath(Animatable* root, Animatable*& anim, Animatable*& parent, int& subIndex, int& tabIndex,
                             PathNumbers& numbersUsed) {
-  // Copies: a kind's FindAnimByPath may change the record's own lists.
-  const PathNames names = path_.Names();
-  const PathNumbers numbers = path_.Numbers();
-  const BOOL resolved = FindAnimByPath(root, names, numbers, anim, parent, subIndex, tabIndex, numbersUsed);
+  ResolveCopy copy;
+  path_.CopyTo(copy.Names(), copy.Numbers());
+  const BOOL resolved =
+      FindAnimByPath(root, copy.Names(), copy.Numbers(), anim, parent, subIndex, tabIndex, numbersUsed);
   SetLastOperation(StepGetAnimByPath);
   return resolved;
 }
