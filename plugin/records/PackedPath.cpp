@@ -2,6 +2,7 @@
 
 #include "core/MaxException.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -145,6 +146,11 @@ PathNumbers PackedPath::Numbers() const {
   const int count = NumNumbers();
   if (count > 0) numbers.Append(count, Ints() + 2);
   return numbers;
+}
+
+bool PackedPath::NumbersAre(const PathNumbers& numbers) const {
+  const int* own = NumNumbers() > 0 ? Ints() + 2 : nullptr;
+  return std::equal(own, own + NumNumbers(), numbers.begin(), numbers.end());
 }
 
 void PackedPath::CopyTo(PathNames& names, PathNumbers& numbers) const {

@@ -55,6 +55,8 @@ public:
   // The lists, as copies.
   PathNames Names() const;
   PathNumbers Numbers() const;
+  // Whether the numbers are these, read in place.
+  bool NumbersAre(const PathNumbers& numbers) const;
   // The same copies written into lists the caller keeps: the names go into
   // the strings there, which keep their blocks, so that a caller that copies
   // paths again and again allocates only for a longer name than before.

@@ -139,6 +139,8 @@ public:
   // With hold, the old numbers go on the host's hold first (undoable).
   virtual void SetPathByNumber(PathNumbers numbers, BOOL hold);
   virtual PathNumbers GetPathByNumber();
+  // Whether the record's numbers are these: the comparison without a copy.
+  bool PathByNumberIs(const PathNumbers& numbers) const { return path_.NumbersAre(numbers); }
   // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record;
   // bytes is PackedPath::BytesFor(names, numbers), which its maker counted.
   void SetPaths(PathNamesView names, const PathNumbers& numbers, std::size_t bytes);

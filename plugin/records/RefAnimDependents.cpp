@@ -115,7 +115,7 @@ BOOL RefAnim::IsDuplicatePath(Animatable* anim, const PathNumbers& numbers) {
   Tab<RefAnim*> records;
   FindRefAnimsOf(anim, records);
   for (RefAnim* record : records)
-    if (record != this && record->GetOwner() == GetOwner() && record->GetPathByNumber() == numbers) return TRUE;
+    if (record != this && record->GetOwner() == GetOwner() && record->PathByNumberIs(numbers)) return TRUE;
   return FALSE;
 }
 

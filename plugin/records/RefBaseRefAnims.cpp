@@ -88,7 +88,7 @@ RefAnim* RefBase::FindRefAnimOfOwner(RefBase* record, Animatable* anim, const Pa
     if (maker->SuperClassID() != REFANIM_SUPER_CLASS_ID) continue;
     RefAnim* candidate = AsRefAnim(maker);
     if (candidate && candidate->GetAnim() == target && candidate->GetOwner() == record &&
-        candidate->GetPathByNumber() == numbers)
+        candidate->PathByNumberIs(numbers))
       return candidate;
   }
   return nullptr;
