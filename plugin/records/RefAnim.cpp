@@ -216,7 +216,7 @@ void RefAnim::SetPath(PathNames names) { path_.Assign(names, path_.Numbers()); }
 
 PathNames RefAnim::GetPath() { return path_.Names(); }
 
-void RefAnim::SetPathByNumber(PathNumbers numbers, BOOL hold) {
+void RefAnim::SetPathByNumber(const PathNumbers& numbers, BOOL hold) {
   if (hold) HoldPathByNumber();
   path_.SetNumbers(numbers);
 }

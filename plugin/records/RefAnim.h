@@ -137,7 +137,7 @@ public:
   virtual void SetPath(PathNames names);
   virtual PathNames GetPath();
   // With hold, the old numbers go on the host's hold first (undoable).
-  virtual void SetPathByNumber(PathNumbers numbers, BOOL hold);
+  virtual void SetPathByNumber(const PathNumbers& numbers, BOOL hold);
   virtual PathNumbers GetPathByNumber();
   // Whether the record's numbers are these: the comparison without a copy.
   bool PathByNumberIs(const PathNumbers& numbers) const { return path_.NumbersAre(numbers); }
