@@ -367,6 +367,54 @@ TEST_F(RefAnimRecord, InfoNamesTheParentThePathLeadsTo) {
   EXPECT_NE(text.str().find(L"\nGetAnimByPath failed.\nPath: "), std::wstring::npos) << text.ToUTF8();
 }
 
+// A record whose path walk first resolves another record's path, and keeps
+// the names it was handed.
+class NestingRecord : public RefAnim {
+public:
+  RefAnim* inner = nullptr;
+  PathNames handed;
+  BOOL FindAnimByPath(Animatable* root, const PathNames& names, const PathNumbers& numbers, Animatable*& anim,
+                      Animatable*& parent, int& subIndex, int& tabIndex, PathNumbers& numbersUsed) override {
+    Animatable* innerAnim = nullptr;
+    Animatable* innerParent = nullptr;
+    int innerSub = -1;
+    int innerTab = -1;
+    PathNumbers innerUsed;
+    inner->GetAnimByPath(root, innerAnim, innerParent, innerSub, innerTab, innerUsed);
+    handed = names;
+    return RefAnim::FindAnimByPath(root, names, numbers, anim, parent, subIndex, tabIndex, numbersUsed);
+  }
+};
+
+TEST_F(RefAnimRecord, APathResolveWalksItsOwnPathPastANestedResolveAndAFailedOne) {
+  auto* root = new TestAnim(REF_TARGET_CLASS_ID, Class_ID(0x7E570013, 0), {L"Slot"});
+  root->ReplaceReference(0, anim_);
+  owner_->SetTarget(root);
+  record_->SetPath(PathOf({L"Slot"}));
+  record_->SetPathByNumber(NumbersOf({1}), FALSE);
+  auto* nesting = static_cast<NestingRecord*>(owner_->Add(new NestingRecord));
+  nesting->inner = record_;
+  const PathNames own = PathOf({L"A name longer than a string holds inline", L"Second"});
+  nesting->SetPath(own);
+  nesting->SetPathByNumber(NumbersOf({5, 6}), FALSE);
+
+  Animatable* found = nullptr;
+  Animatable* parent = nullptr;
+  int subIndex = -1;
+  int tabIndex = -1;
+  PathNumbers used;
+  EXPECT_FALSE(nesting->GetAnimByPath(root, found, parent, subIndex, tabIndex, used));
+  EXPECT_TRUE(nesting->handed == own) << "the nested resolve wrote into the outer one's path";
+
+  RefAnim* broken = owner_->Add(new UnresolvableRecord);
+  broken->SetPath(PathOf({L"Other"}));
+  broken->SetPathByNumber(NumbersOf({2}), FALSE);
+  EXPECT_THROW(broken->GetAnimByPath(root, found, parent, subIndex, tabIndex, used), MAXException);
+  ASSERT_TRUE(record_->GetAnimByPath(root, found, parent, subIndex, tabIndex, used));
+  EXPECT_EQ(found, anim_);
+  EXPECT_TRUE(used == NumbersOf({1}));
+}
+
 // A record whose change filter fails inside the monitor.
 class ThrowingRecord : public RefAnim {
 public:
