@@ -57,7 +57,8 @@ int KelvaronsHelper::Reload() {
   if (pblock && RefuseUnreadableReload(this)) return 0;
   const BOOL ownBracket = !BatchBracket::IsOpen();
   if (ownBracket) BatchBracket::PreProcess();
-  UnloadReference(this);
+  // An inactive reference is not loaded again, so it keeps its records.
+  UnloadReference(this, GetParamInt(PB_ACTIVE) != 0);
   const BOOL result = LoadReference(this);
   if (result == TRUE) GetCOREInterface()->DisplayTempPrompt(L"Reload Successful", 2000);
   if (ownBracket && BatchBracket::IsOpen()) BatchBracket::PostProcess();

@@ -2,6 +2,7 @@
 
 #include "helper/BatchBracket.h"
 #include "helper/KelvaronsHelper.h"
+#include "helper/LoadReference.h"
 #include "helper/NamePrefixChanges.h"
 #include "helper/PersistRefHold.h"
 #include "helper/SceneSave.h"
@@ -220,7 +221,7 @@ void LightenNode(INode* node, const Matrix3& transform) {
   if (node->HasXRayMtl()) node->XRayMtl(FALSE);
 }
 
-unsigned int UnloadReference(KelvaronsHelper* helper) {
+unsigned int UnloadReference(KelvaronsHelper* helper, bool forReload) {
   BroadcastNotification(NOTIFY_KV_PRE_UNLOAD, helper);
   SetCursor(LoadCursorW(nullptr, IDC_WAIT));
   MaxSDK::PerformanceTools::Timer totalTimer;
@@ -293,6 +294,13 @@ unsigned int UnloadReference(KelvaronsHelper* helper) {
     for (auto& [node, tm] : placeholders) ReplaceByPlaceholderNode(node, tm);
     step = StepUnloadLighting2;
 
+    // The load after a reload's unload drops first the records that carry
+    // no override. Dropped now, before their nodes go, the nodes' objects
+    // are deleted with no record's link left to release one at a time.
+    if (forReload) {
+      PruneRefNodes(helper);
+      PruneRefMaterials(helper);
+    }
     if (GetPrintTimes()) phaseTimer.StartTimer();
     {
       DeletionWatch watch(lighten);

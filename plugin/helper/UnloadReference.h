@@ -27,7 +27,9 @@ constexpr int NOTIFY_KV_POST_UNLOAD = 0xDFA3;
 
 // Unloads helper's reference; answers the number of nodes the host deleted,
 // 0 after a failure (reported, with the nested hold closed as on success).
-unsigned int UnloadReference(KelvaronsHelper* helper);
+// forReload: a load follows at once, so the records without overrides,
+// which it would drop first, are dropped once the overrides are remembered.
+unsigned int UnloadReference(KelvaronsHelper* helper, bool forReload = false);
 
 // Every material record, then every node record, remembers its state; once
 // all have collected, the node records are judged for local dependents

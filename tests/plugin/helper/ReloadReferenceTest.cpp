@@ -538,6 +538,33 @@ TEST_F(ReloadReferenceTest, UnreadableFileRefusesTheReloadAndKeepsTheContent) {
   }
 }
 
+// A reload drops the records without overrides before its unload deletes
+// their nodes, for the load that follows: an inactive reference is not
+// loaded again, so its reload unloads it and every record stays, as after
+// an unload.
+TEST_F(ReloadReferenceTest, AnInactiveReferenceKeepsEveryRecordThroughAReload) {
+  const std::wstring source = SaveSource();
+  KelvaronsHelper* helper = NewHelper(source);
+  ASSERT_TRUE(LoadReference(helper));
+  Node(L"Wall")->SetWireColor(kRed);
+  const int records = helper->refNodes.Count();
+  helper->accessorEnabled = 0;
+  helper->pblock->SetValue(PB_ACTIVE, 0, FALSE);
+  helper->accessorEnabled = 1;
+
+  helper->Reload();
+  EXPECT_EQ(helper->loaded, 0);
+  EXPECT_EQ(Node(L"Wall"), nullptr);
+  EXPECT_EQ(helper->refNodes.Count(), records);
+
+  helper->accessorEnabled = 0;
+  helper->pblock->SetValue(PB_ACTIVE, 0, TRUE);
+  helper->accessorEnabled = 1;
+  ASSERT_TRUE(helper->Reload());
+  EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
+  EXPECT_EQ(helper->refNodes.Count(), records);
+}
+
 // An unload that fails inside the user's hold closes its nested hold as a
 // success does, and never cancels it: the records already remembered the
 // nodes a cancel would bring back.
