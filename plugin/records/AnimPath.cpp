@@ -14,6 +14,7 @@
 #include "util/NameUtils.h"
 #include "util/OperationState.h"
 
+#include <array>
 #include <cassert>
 
 namespace {
@@ -104,6 +105,25 @@ struct ChildName {
   }
 };
 
+// The name of a pseudo-level (IDS_PATH_TAB_ITEM to IDS_PATH_MBO), kept as the
+// string table first gives it: a walk names three or four of them for every
+// node it meets, and each had been looked up in the table and copied into its
+// buffer before it was copied into the walk's name. The texts are fixed for
+// the life of the module; one the table does not give (no module yet) is asked
+// for again the next time.
+const MSTR& PseudoLevelName(int id) {
+  static std::array<MSTR, IDS_PATH_MBO - IDS_PATH_TAB_ITEM + 1> names;
+  MSTR& name = names[static_cast<std::size_t>(id - IDS_PATH_TAB_ITEM)];
+  if (name.isNull())
+    if (const MCHAR* text = GetString(id)) name = text;
+  return name;
+}
+
+// The text maker of ChildName::Give for a pseudo-level.
+auto PseudoLevel(int id) {
+  return [id]() -> const MSTR& { return PseudoLevelName(id); };
+}
+
 // A container's attributes are its path children, named by their own names.
 Animatable* CustAttribOf(Animatable* anim, int e, MSTR& name) {
   auto* container = dynamic_cast<ICustAttribContainer*>(anim);
@@ -160,15 +180,15 @@ Animatable* GeneralChild(const PathParent& parent, int e, ChildName& name) {
 
 Animatable* NodeChild(INode* node, int e, ChildName& name) {
   switch (e) {
-  case 0: return name.Give(node->GetVisController(), [] { return GetString(IDS_PATH_VIS); });
+  case 0: return name.Give(node->GetVisController(), PseudoLevel(IDS_PATH_VIS));
   case 1: {
     Object* top = node->GetObjOrWSMRef();
-    return name.Give(IsDerivedObject(top) ? top : nullptr, [] { return GetString(IDS_PATH_MODS); });
+    return name.Give(IsDerivedObject(top) ? top : nullptr, PseudoLevel(IDS_PATH_MODS));
   }
-  case 2: return name.Give(node->GetTMController(), [] { return GetString(IDS_PATH_TM); });
-  case 3: return name.Give(BaseObjectBelow(node->GetObjOrWSMRef()), [] { return GetString(IDS_PATH_BO); });
-  case 5: return name.Give(node->GetImageBlurMultController(), [] { return GetString(IDS_PATH_IMBM); });
-  case 6: return name.Give(node->GetMotBlurOnOffController(), [] { return GetString(IDS_PATH_MBO); });
+  case 2: return name.Give(node->GetTMController(), PseudoLevel(IDS_PATH_TM));
+  case 3: return name.Give(BaseObjectBelow(node->GetObjOrWSMRef()), PseudoLevel(IDS_PATH_BO));
+  case 5: return name.Give(node->GetImageBlurMultController(), PseudoLevel(IDS_PATH_IMBM));
+  case 6: return name.Give(node->GetMotBlurOnOffController(), PseudoLevel(IDS_PATH_MBO));
   default: return nullptr;
   }
 }
@@ -176,7 +196,7 @@ Animatable* NodeChild(INode* node, int e, ChildName& name) {
 Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, ChildName& name) {
   int k = i - 1;
   if (!IsNode(context)) {
-    if (i == 1) return name.Give(BaseObjectBelow(dobj), [] { return GetString(IDS_PATH_BO); });
+    if (i == 1) return name.Give(BaseObjectBelow(dobj), PseudoLevel(IDS_PATH_BO));
     k = i - 2;
   }
   Modifier* mod = ModifierFromBottom(dobj, k);
@@ -339,7 +359,7 @@ Animatable* GetCountedPathSubByRule(const PathParent& parent, int i, MSTR& text,
   if (parent.HoldsTableElements()) {
     auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block == nullptr) return nullptr;
-    return name.Give(TableElement(block, tableIndex, i), [] { return GetString(IDS_PATH_TAB_ITEM); });
+    return name.Give(TableElement(block, tableIndex, i), PseudoLevel(IDS_PATH_TAB_ITEM));
   }
   // Child 0, the container, is answered inline (AnimPath.h).
   assert(i > 0);
