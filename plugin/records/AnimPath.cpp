@@ -271,7 +271,19 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
   if (anim == nullptr) return;
   superClass = anim->SuperClassID();
   classId = anim->ClassID();
-  listController = IsListController(anim) != FALSE;
+  // A list controller is a controller: the families of most levels a walk
+  // meets (nodes, derived objects, objects, modifiers, parameter blocks) are
+  // not asked for the interface, a call for every level.
+  switch (superClass) {
+  case BASENODE_CLASS_ID:
+  case GEN_DERIVOB_CLASS_ID:
+  case GEOMOBJECT_CLASS_ID:
+  case OSM_CLASS_ID:
+  case WSM_CLASS_ID:
+  case PARAMETER_BLOCK_CLASS_ID:
+  case PARAMETER_BLOCK2_CLASS_ID: break;
+  default: listController = IsListController(anim) != FALSE;
+  }
 }
 
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {

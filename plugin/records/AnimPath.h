@@ -41,7 +41,8 @@ struct PathParent {
   Class_ID classId;
   // Whether anim is a list controller (IsListController), asked once as
   // well: the rules, the classifier and the walks' trees ask it of every
-  // level, and each time it was an interface query.
+  // level, and each time it was an interface query. Only the families a
+  // controller can belong to are asked.
   bool listController = false;
 
   // Whether the children are the elements of a table parameter of anim.
