@@ -156,13 +156,15 @@ Animatable* GeneralChild(const PathParent& parent, int e, ChildName& name) {
   if (parent.listController) return name.Give(SubAnimAt(anim, e), [&] { return GetSubAnimName(anim, e); });
   if (e < subs) {
     Animatable* sub = anim->SubAnim(e);
-    if (sub != nullptr && sub->SuperClassID() == PARAMETER_BLOCK2_CLASS_ID) {
+    // The sub-animatable's family is read once for the rules below.
+    const SClass_ID subClass = sub != nullptr ? sub->SuperClassID() : 0;
+    if (sub != nullptr && subClass == PARAMETER_BLOCK2_CLASS_ID) {
       // The animatable's own blocks are reached through the block children.
       if (IsOwnParamBlock(anim, sub)) return nullptr;
       SetBlockName(name.text, dynamic_cast<IParamBlock2*>(sub));
       return sub;
     }
-    if (sub != nullptr && (sub->SuperClassID() == MATERIAL_CLASS_ID || sub->SuperClassID() == TEXMAP_CLASS_ID) &&
+    if (sub != nullptr && (subClass == MATERIAL_CLASS_ID || subClass == TEXMAP_CLASS_ID) &&
         parent.superClass != REFRECORD_SUPER_CLASS_ID && parent.classId != kMultiMaterialClass)
       return nullptr;
     return name.Give(sub, [&] {
