@@ -47,10 +47,12 @@ void RefNode::MonitorModifiers() {
   if (!node) return;
   try {
     Object* top = node->GetObjectRef();
-    const int total = CountWorldSpaceModifiers(node) + CountStackModifiers(top);
+    // The world-space level is asked for once, for the count and the list.
+    IDerivedObject* ws = node->GetWSMDerivedObject();
+    const int total = (ws ? ws->NumModifiers() : 0) + CountStackModifiers(top);
     int k = 0;
     wsModCount_ = 0;
-    if (IDerivedObject* ws = node->GetWSMDerivedObject()) {
+    if (ws) {
       wsModCount_ = ws->NumModifiers();
       for (int j = 0; j < wsModCount_; ++j, ++k) AddWSRefModifier(ws->GetModifier(j), total - 1 - k, ModStateSource, nullptr);
     }
