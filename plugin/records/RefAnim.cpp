@@ -210,8 +210,6 @@ void RefAnim::SetAnim(ReferenceTarget* anim) {
   lastStep_ = StepSetAnim;
 }
 
-ReferenceTarget* RefAnim::GetAnim() { return anim_; }
-
 void RefAnim::SetPath(PathNames names) { path_.Assign(names, path_.Numbers()); }
 
 PathNames RefAnim::GetPath() { return path_.Names(); }

@@ -133,7 +133,10 @@ public:
   // Binds the record: OverrideLocDep(anim) when one is tracked, then
   // reference 0 := anim.
   virtual void SetAnim(ReferenceTarget* anim);
-  virtual ReferenceTarget* GetAnim();
+  // Final and inline: the deletion of a node asks each of its records
+  // whether it holds the dying animatable as a real dependency, and the
+  // call through the table cost more than the field it reads.
+  virtual ReferenceTarget* GetAnim() final { return anim_; }
   virtual void SetPath(PathNames names);
   virtual PathNames GetPath();
   // With hold, the old numbers go on the host's hold first (undoable).
