@@ -228,13 +228,9 @@ void RefAnim::SetPaths(PathNamesView names, const PathNumbers& numbers, std::siz
 
 void RefAnim::SetFlags(int state, int) { overrideState_ = static_cast<BYTE>(state); }
 
-int RefAnim::GetFlags() { return overrideState_; }
-
 void RefAnim::SetFlag(int mask, BOOL on, BOOL undoable) {
   SetFlagBits8(this, &overrideState_, static_cast<DWORD>(mask), on, undoable);
 }
-
-int RefAnim::TestFlag(int mask) { return TestFlagBits8(&overrideState_, static_cast<DWORD>(mask)); }
 
 void RefAnim::Collect(Animatable*) {
   if (anim_ && !IsModified() && !TestFlag(Replaced)) SetFlag(LocDep, IsLocDep(anim_), FALSE);
@@ -251,8 +247,6 @@ IOResult RefAnim::LoadChunk(ILoad*) { return IO_OK; }
 int RefAnim::KindCode() { return static_cast<int>(ClassID().PartA()); }
 
 ReferenceTarget* RefAnim::GetOwnerTarget() { return owner_ ? owner_->GetReference(0) : nullptr; }
-
-ReferenceMaker* RefAnim::GetOwner() { return owner_; }
 
 RefNode* RefAnim::GetRefNode() {
   if (!owner_ || owner_->ClassID() != REFNODE_CLASS_ID) return nullptr;

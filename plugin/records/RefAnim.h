@@ -27,6 +27,7 @@
 
 #include "entry/ClassIds.h"
 #include "plugins/ClassDesc.h"
+#include "records/FlagBits.h"
 #include "records/RecordPath.h"
 #include "records/RefAnimInterface.h"
 #include "records/PackedPath.h"
@@ -149,11 +150,14 @@ public:
   void SetPaths(PathNamesView names, const PathNumbers& numbers, std::size_t bytes);
   // Overwrites the override byte without undo; flag is not used.
   virtual void SetFlags(int state, int flag);
-  virtual int GetFlags();
+  // The override byte and the owner are read as the animatable is (GetAnim):
+  // final and inline, as every record's collect and every release of a
+  // merged object ask them.
+  virtual int GetFlags() final { return overrideState_; }
   // Sets or clears the mask bits; undoable while the host's hold records.
   virtual void SetFlag(int mask, BOOL on, BOOL undoable);
   // mask AND the override byte.
-  virtual int TestFlag(int mask);
+  virtual int TestFlag(int mask) final { return TestFlagBits8(&overrideState_, static_cast<DWORD>(mask)); }
   // Before an unload: an unchanged record learns whether local objects
   // depend on its animatable (LocDep, without undo).
   virtual void Collect(Animatable* root);
@@ -189,7 +193,7 @@ public:
   virtual int KindCode();
   // The owner's reference 0 (its node, object or material), or null.
   virtual ReferenceTarget* GetOwnerTarget();
-  virtual ReferenceMaker* GetOwner();
+  virtual ReferenceMaker* GetOwner() final { return owner_; }
   // The owner when it is a RefNode, else null.
   virtual RefNode* GetRefNode();
   virtual INode* GetNode();
