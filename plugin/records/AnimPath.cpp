@@ -93,13 +93,14 @@ void SetName(MSTR& name, const MSTR& text) { name = text; }
 // The name a rule gives its child. A caller that keeps no names of empty
 // children has no name written for them: a rule finds its child first and
 // makes the name (a host string, a table text, a copy) only for a child that
-// is there.
+// is there. Handed on by value, in two registers, so that the dispatch to a
+// rule is a jump.
 struct ChildName {
   MSTR& text;
   bool forEmpty;
 
   // child, named by what makeText answers when the name is wanted.
-  template <class MakeText> Animatable* Give(Animatable* child, MakeText&& makeText) {
+  template <class MakeText> Animatable* Give(Animatable* child, MakeText&& makeText) const {
     if (child != nullptr || forEmpty) SetName(text, makeText());
     return child;
   }
@@ -124,8 +125,13 @@ auto PseudoLevel(int id) {
   return [id]() -> const MSTR& { return PseudoLevelName(id); };
 }
 
+// The rules below are functions of their own, which the dispatch
+// (ChildByRule) jumps to: a walk asks for a score of children a node, and
+// with the rules inlined every question paid for saving and restoring the
+// registers the largest of them needs.
+
 // A container's attributes are its path children, named by their own names.
-Animatable* CustAttribOf(Animatable* anim, int e, MSTR& name) {
+[[gnu::noinline]] Animatable* CustAttribOf(Animatable* anim, int e, MSTR& name) {
   auto* container = dynamic_cast<ICustAttribContainer*>(anim);
   CustAttrib* attribute = container != nullptr ? container->GetCustAttrib(e) : nullptr;
   if (attribute != nullptr) {
@@ -150,7 +156,7 @@ Animatable* ReferenceAt(Animatable* anim, int i) {
 Animatable* SubAnimAt(Animatable* anim, int e) { return e >= 0 && e < anim->NumSubs() ? anim->SubAnim(e) : nullptr; }
 
 // The general rule: sub-animatables first, then the parameter blocks.
-Animatable* GeneralChild(const PathParent& parent, int e, ChildName& name) {
+[[gnu::noinline]] Animatable* GeneralChild(const PathParent& parent, int e, ChildName name) {
   Animatable* anim = parent.anim;
   const int subs = anim->NumSubs();
   if (parent.listController) return name.Give(SubAnimAt(anim, e), [&] { return GetSubAnimName(anim, e); });
@@ -180,7 +186,7 @@ Animatable* GeneralChild(const PathParent& parent, int e, ChildName& name) {
   return block;
 }
 
-Animatable* NodeChild(INode* node, int e, ChildName& name) {
+[[gnu::noinline]] Animatable* NodeChild(INode* node, int e, ChildName name) {
   switch (e) {
   case 0: return name.Give(node->GetVisController(), PseudoLevel(IDS_PATH_VIS));
   case 1: {
@@ -195,7 +201,7 @@ Animatable* NodeChild(INode* node, int e, ChildName& name) {
   }
 }
 
-Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, ChildName& name) {
+[[gnu::noinline]] Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, ChildName name) {
   int k = i - 1;
   if (!IsNode(context)) {
     if (i == 1) return name.Give(BaseObjectBelow(dobj), PseudoLevel(IDS_PATH_BO));
@@ -245,7 +251,7 @@ Animatable* ParameterChild(IParamBlock2* block, ParamID id, int e, const ParamDe
 // block searched its parameters for it once for each. The id is the
 // definition's own: asking the block for it was a second call into the
 // description for every parameter of every walk.
-Animatable* BlockParameter(IParamBlock2* block, int e, ChildName& name, bool& general) {
+Animatable* BlockParameter(IParamBlock2* block, int e, ChildName name, bool& general) {
   ParamBlockDesc2* desc = block->GetDesc();
   if (desc == nullptr || e < 0 || e >= desc->Count()) return nullptr;
   const ParamDef& def = desc->GetParamDefByIndex(e);
@@ -257,6 +263,121 @@ Animatable* BlockParameter(IParamBlock2* block, int e, ChildName& name, bool& ge
     static const MSTR unnamed(L"unnamed");
     return def.int_name.isNull() ? unnamed : def.int_name;
   });
+}
+
+// Element i of a table parameter, the parent's table.
+[[gnu::noinline]] Animatable* TableChild(const PathParent& parent, int i, ChildName name) {
+  auto* block = static_cast<IParamBlock2*>(parent.anim->GetInterface(I_PARAMBLOCK2));
+  if (block == nullptr) return nullptr;
+  return name.Give(TableElement(block, parent.tableIndex, i), PseudoLevel(IDS_PATH_TAB_ITEM));
+}
+
+[[gnu::noinline]] Animatable* ParamBlockChild(Animatable* anim, Animatable* context, int e, ChildName name) {
+  auto* block = dynamic_cast<IParamBlock*>(anim);
+  const int param = block != nullptr ? block->AnimNumToParamNum(e) : -1;
+  return name.Give(param >= 0 ? block->GetController(param) : nullptr, [&] {
+    return context != nullptr && context->ClassID() == kMorpherClass ? MSTR(L"MT") : GetSubAnimName(anim, e);
+  });
+}
+
+[[gnu::noinline]] Animatable* Block2Child(const PathParent& parent, int e, ChildName name) {
+  auto* block = static_cast<IParamBlock2*>(parent.anim->GetInterface(I_PARAMBLOCK2));
+  if (block == nullptr) return nullptr;
+  bool general = false;
+  Animatable* child = BlockParameter(block, e, name, general);
+  return general ? GeneralChild(parent, e, name) : child;
+}
+
+[[gnu::noinline]] Animatable* PFSourceChild(const PathParent& parent, int e, ChildName name) {
+  const int subs = parent.anim->NumSubs();
+  if (e < subs || e - subs == 3 || e - subs == 4) return nullptr;
+  return GeneralChild(parent, e, name);
+}
+
+[[gnu::noinline]] Animatable* ActionListChild(const PathParent& parent, int e, ChildName name) {
+  if (e <= parent.anim->NumSubs()) return nullptr;
+  return GeneralChild(parent, e, name);
+}
+
+[[gnu::noinline]] Animatable* MorpherChild(Animatable* anim, int e, ChildName name) {
+  return name.Give(ReferenceAt(anim, e), [&] { return GetSubAnimName(anim, e); });
+}
+
+[[gnu::noinline]] Animatable* ClothChild(Animatable* anim, int e, ChildName name) {
+  if (e >= anim->NumSubs()) return nullptr;
+  return name.Give(anim->SubAnim(e), [&] { return GetSubAnimName(anim, e); });
+}
+
+[[gnu::noinline]] Animatable* CustAttribChild(Animatable* anim, int e, MSTR& text) {
+  Animatable* sub = SubAnimAt(anim, e);
+  if (sub != nullptr) SetName(text, GetSubAnimName(anim, e));
+  return sub;
+}
+
+[[gnu::noinline]] Animatable* AnimLayerChild(const PathParent& parent, int e, ChildName name) {
+  Animatable* anim = parent.anim;
+  Animatable* sub = SubAnimAt(anim, e);
+  if (sub == nullptr && IsHoldRestoring()) return name.Give(nullptr, [] { return L"Animation Layer"; });
+  if (e < anim->NumSubs()) return name.Give(sub, [&] { return GetSubAnimName(anim, e); });
+  return GeneralChild(parent, e, name);
+}
+
+// The controllers whose children are their references, each named "L".
+[[gnu::noinline]] Animatable* ReferenceNamedL(Animatable* anim, int e, ChildName name) {
+  return name.Give(ReferenceAt(anim, e), [] { return L"L"; });
+}
+
+// The dispatch: picks the rule by the parent's class, read already, and
+// jumps to it (it saves no registers and keeps no frame of its own).
+[[gnu::always_inline]] inline Animatable* ChildByRule(const PathParent& parent, int i, ChildName name) {
+  Animatable* anim = parent.anim;
+  if (anim == nullptr || i < 0) return nullptr;
+  if (parent.HoldsTableElements()) return TableChild(parent, i, name);
+  // Child 0, the container, is answered inline (AnimPath.h).
+  assert(i > 0);
+  const int e = i - 1;
+  const Class_ID& id = parent.classId;
+  switch (parent.superClass) {
+  case BASENODE_CLASS_ID: return NodeChild(static_cast<INode*>(anim), e, name);
+  case GEN_DERIVOB_CLASS_ID: return DerivedObjectChild(anim, parent.context, i, name);
+  case PARAMETER_BLOCK_CLASS_ID: return ParamBlockChild(anim, parent.context, e, name);
+  case PARAMETER_BLOCK2_CLASS_ID: return Block2Child(parent, e, name);
+  case GEOMOBJECT_CLASS_ID:
+    if (id == kPFSourceClass) return PFSourceChild(parent, e, name);
+    break;
+  case HELPER_CLASS_ID:
+    if (id == kPFActionListClass) return ActionListChild(parent, e, name);
+    if (id == kHelperFirstHiddenClass && i == 1) return nullptr;
+    break;
+  case REF_MAKER_CLASS_ID:
+    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) return CustAttribOf(anim, e, name.text);
+    break;
+  case OSM_CLASS_ID:
+    if (id == kMorpherClass) return MorpherChild(anim, e, name);
+    if (id == kClothClassA || id == kClothClassB) return ClothChild(anim, e, name);
+    break;
+  case TEXMAP_CLASS_ID:
+    if (id == kTexmapSeventhHiddenClass && i == 7) return nullptr;
+    break;
+  case CUST_ATTRIB_CLASS_ID: return CustAttribChild(anim, e, name.text);
+  case CTRL_FLOAT_CLASS_ID:
+    if (id == kAnimLayerControlClass) return AnimLayerChild(parent, e, name);
+    if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D))
+      return ReferenceNamedL(anim, e, name);
+    break;
+  case CTRL_MATRIX3_CLASS_ID:
+    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) return ReferenceNamedL(anim, e, name);
+    break;
+  default: break;
+  }
+  return GeneralChild(parent, e, name);
+}
+
+// The same for a caller that has empty children named: the name is emptied
+// first, a call the walks (which leave it as it was) do without.
+[[gnu::noinline]] Animatable* NamedChildByRule(const PathParent& parent, int i, MSTR& text) {
+  text = L"";
+  return ChildByRule(parent, i, ChildName{text, true});
 }
 
 } // namespace
@@ -362,85 +483,8 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
 }
 
 Animatable* GetCountedPathSubByRule(const PathParent& parent, int i, MSTR& text, EmptyChildName empty) {
-  if (empty == EmptyChildName::FromRule) text = L"";
-  Animatable* anim = parent.anim;
-  if (anim == nullptr || i < 0) return nullptr;
-  Animatable* context = parent.context;
-  const int tableIndex = parent.tableIndex;
-  ChildName name{text, empty == EmptyChildName::FromRule};
-  const SClass_ID sc = parent.superClass;
-  const Class_ID& id = parent.classId;
-  if (parent.HoldsTableElements()) {
-    auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
-    if (block == nullptr) return nullptr;
-    return name.Give(TableElement(block, tableIndex, i), PseudoLevel(IDS_PATH_TAB_ITEM));
-  }
-  // Child 0, the container, is answered inline (AnimPath.h).
-  assert(i > 0);
-  const int e = i - 1;
-
-  switch (sc) {
-  case BASENODE_CLASS_ID:
-    return NodeChild(static_cast<INode*>(anim), e, name);
-  case GEN_DERIVOB_CLASS_ID: return DerivedObjectChild(anim, context, i, name);
-  case PARAMETER_BLOCK_CLASS_ID: {
-    auto* block = dynamic_cast<IParamBlock*>(anim);
-    const int param = block != nullptr ? block->AnimNumToParamNum(e) : -1;
-    return name.Give(param >= 0 ? block->GetController(param) : nullptr, [&] {
-      return context != nullptr && context->ClassID() == kMorpherClass ? MSTR(L"MT") : GetSubAnimName(anim, e);
-    });
-  }
-  case PARAMETER_BLOCK2_CLASS_ID: {
-    auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
-    if (block == nullptr) return nullptr;
-    bool general = false;
-    Animatable* child = BlockParameter(block, e, name, general);
-    return general ? GeneralChild(parent, e, name) : child;
-  }
-  case GEOMOBJECT_CLASS_ID:
-    if (id == kPFSourceClass) {
-      const int subs = anim->NumSubs();
-      if (e < subs || e - subs == 3 || e - subs == 4) return nullptr;
-    }
-    break;
-  case HELPER_CLASS_ID:
-    if (id == kPFActionListClass && e <= anim->NumSubs()) return nullptr;
-    if (id == kHelperFirstHiddenClass && i == 1) return nullptr;
-    break;
-  case REF_MAKER_CLASS_ID:
-    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) return CustAttribOf(anim, e, text);
-    break;
-  case OSM_CLASS_ID:
-    if (id == kMorpherClass) return name.Give(ReferenceAt(anim, e), [&] { return GetSubAnimName(anim, e); });
-    if (id == kClothClassA || id == kClothClassB) {
-      if (e >= anim->NumSubs()) return nullptr;
-      return name.Give(anim->SubAnim(e), [&] { return GetSubAnimName(anim, e); });
-    }
-    break;
-  case TEXMAP_CLASS_ID:
-    if (id == kTexmapSeventhHiddenClass && i == 7) return nullptr;
-    break;
-  case CUST_ATTRIB_CLASS_ID: {
-    Animatable* sub = SubAnimAt(anim, e);
-    if (sub != nullptr) SetName(text, GetSubAnimName(anim, e));
-    return sub;
-  }
-  case CTRL_FLOAT_CLASS_ID:
-    if (id == kAnimLayerControlClass) {
-      Animatable* sub = SubAnimAt(anim, e);
-      if (sub == nullptr && IsHoldRestoring()) return name.Give(nullptr, [] { return L"Animation Layer"; });
-      if (e < anim->NumSubs()) return name.Give(sub, [&] { return GetSubAnimName(anim, e); });
-      break;
-    }
-    if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D))
-      return name.Give(ReferenceAt(anim, e), [] { return L"L"; });
-    break;
-  case CTRL_MATRIX3_CLASS_ID:
-    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) return name.Give(ReferenceAt(anim, e), [] { return L"L"; });
-    break;
-  default: break;
-  }
-  return GeneralChild(parent, e, name);
+  if (empty == EmptyChildName::FromRule) return NamedChildByRule(parent, i, text);
+  return ChildByRule(parent, i, ChildName{text, false});
 }
 
 int FindPathSub(Animatable*& child, Animatable* anim, Animatable* context, int hint, const MSTR& name,
