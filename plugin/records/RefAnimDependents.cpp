@@ -43,11 +43,11 @@ BOOL RefAnim::IsLocDep(Animatable* anim) {
   if (anim && anim == anim_) target = anim_->IsRefMaker() && anim_->IsRefTarget() ? anim_ : nullptr;
   else target = AsRefTarget(anim);
   if (!target) return FALSE;
+  // During the owner's collect the owner readied its helper's answers.
+  if (LocDepCache* answers = CollectingOwner::AnswersOf(owner_)) return IsLocDepAt(target, *answers);
   // The helper's own type, not its records' interface: its answers are
-  // reached without a call. During the owner's collect the owner named it.
-  KelvaronsHelper* helper = CollectingOwner::HelperOf(owner_);
-  if (!helper) helper = GetHelper();
-  if (helper) return IsLocDepAt(target, helper->GetLocDepAnswers());
+  // reached without a call.
+  if (KelvaronsHelper* helper = GetHelper()) return IsLocDepAt(target, helper->GetLocDepAnswers());
   // Without a helper nothing is kept beyond the question; its walk still
   // needs answers of its own to end where dependents form a cycle.
   LocDepCache answers;

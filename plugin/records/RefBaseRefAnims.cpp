@@ -3,6 +3,7 @@
 // failures named after the record that failed.
 #include "records/RefBase.h"
 
+#include "helper/KelvaronsHelper.h"
 #include "records/CollectingOwner.h"
 #include "records/KindClassifier.h"
 #include "records/RecordFactory.h"
@@ -95,7 +96,8 @@ RefAnim* RefBase::FindRefAnimOfOwner(RefBase* record, Animatable* anim, const Pa
 }
 
 void RefBase::CollectRefAnims() {
-  CollectingOwner collecting(this, GetOwner());
+  KelvaronsHelper* helper = GetOwner();
+  CollectingOwner collecting(this, helper ? &helper->GetLocDepAnswers() : nullptr);
   // Records may add entries while they collect: the count is read each time.
   for (int i = 0; i < refAnims_.Count(); ++i) {
     RefAnim* record = refAnims_[i];

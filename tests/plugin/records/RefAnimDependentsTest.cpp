@@ -185,24 +185,26 @@ TEST_F(RefAnimDependents, AnswerIsCachedUntilTheHelperAdvancesItsStamp) {
   EXPECT_TRUE(record->IsLocDep(merged)) << "the new answer is kept";
 }
 
-TEST_F(RefAnimDependents, ACollectingOwnerNamesItsHelperToItsOwnRecordsOnly) {
+TEST_F(RefAnimDependents, ACollectingOwnerNamesItsHelpersAnswersToItsOwnRecordsOnly) {
   auto* otherHelper = new TestHelper;
   auto* other = new TestOwner;
   other->helper = otherHelper;
+  LocDepCache* answers = &helper_->GetLocDepAnswers();
+  LocDepCache* otherAnswers = &otherHelper->GetLocDepAnswers();
   {
-    CollectingOwner outer(owner_, helper_);
-    EXPECT_EQ(CollectingOwner::HelperOf(owner_), helper_);
-    EXPECT_EQ(CollectingOwner::HelperOf(other), nullptr) << "another owner's records ask their owner";
+    CollectingOwner outer(owner_, answers);
+    EXPECT_EQ(CollectingOwner::AnswersOf(owner_), answers);
+    EXPECT_EQ(CollectingOwner::AnswersOf(other), nullptr) << "another owner's records ask their owner";
     {
       // A record of the first owner has the other owner's records collect.
-      CollectingOwner inner(other, otherHelper);
-      EXPECT_EQ(CollectingOwner::HelperOf(other), otherHelper);
-      EXPECT_EQ(CollectingOwner::HelperOf(owner_), nullptr);
+      CollectingOwner inner(other, otherAnswers);
+      EXPECT_EQ(CollectingOwner::AnswersOf(other), otherAnswers);
+      EXPECT_EQ(CollectingOwner::AnswersOf(owner_), nullptr);
     }
-    EXPECT_EQ(CollectingOwner::HelperOf(owner_), helper_) << "the outer collect goes on with its helper";
+    EXPECT_EQ(CollectingOwner::AnswersOf(owner_), answers) << "the outer collect goes on with its helper's answers";
   }
-  EXPECT_EQ(CollectingOwner::HelperOf(owner_), nullptr) << "nothing is named after the collect";
-  EXPECT_EQ(CollectingOwner::HelperOf(nullptr), nullptr);
+  EXPECT_EQ(CollectingOwner::AnswersOf(owner_), nullptr) << "nothing is named after the collect";
+  EXPECT_EQ(CollectingOwner::AnswersOf(nullptr), nullptr);
   other->DeleteThis();
   otherHelper->DeleteThis();
 }
