@@ -53,16 +53,10 @@ BaseInterface* RefAnim::GetInterface(Interface_ID id) {
 
 void RefAnim::GetClassName(MSTR& s, bool) { GetTypeName(s); }
 
-RefTargetHandle RefAnim::GetReference(int i) { return i == 0 ? anim_ : nullptr; }
-
-void RefAnim::SetReference(int, RefTargetHandle rtarg) { anim_ = rtarg; }
-
 BOOL RefAnim::CanTransferReference(int i) {
   if (i != 0) return TRUE;
   return GetOperationState() == Loading && !(transferInProgress && IsModified());
 }
-
-BOOL RefAnim::IsRealDependency(ReferenceTarget*) { return IsModified() || TestFlag(Replaced | LocDep); }
 
 RefResult RefAnim::NotifyRefChanged(const Interval&, RefTargetHandle, PartID& partID, RefMessage message, BOOL) {
   try {

@@ -105,14 +105,17 @@ public:
   // The type name (GetTypeName), so that descriptions name the kind.
   void GetClassName(MSTR& s, bool localized = true) override;
   int NumRefs() override { return 1; }
-  RefTargetHandle GetReference(int i) override;
-  void SetReference(int i, RefTargetHandle rtarg) override;
+  // Inline, as IsRealDependency below: the kinds answer slot 0 and the
+  // tracked animatable through these, for every slot the host reads, stores
+  // or releases.
+  RefTargetHandle GetReference(int i) override { return i == 0 ? anim_ : nullptr; }
+  void SetReference(int, RefTargetHandle rtarg) override { anim_ = rtarg; }
   // Reference 0 moves with a transfer only while loading, and not while this
   // record's own transfer of a Modified record runs; other indexes always.
   BOOL CanTransferReference(int i) override;
   // Real only while Modified, Replaced or LocDep: otherwise the animatable
   // may be deleted, and is not saved, for the record's sake.
-  BOOL IsRealDependency(ReferenceTarget* target) override;
+  BOOL IsRealDependency(ReferenceTarget*) override { return IsModified() || TestFlag(Replaced | LocDep); }
   // The change monitor: a REFMSG_CHANGE while Idle (no undo or redo running)
   // marks the record Modified, undoably. Answers REF_STOP for every message.
   // Nothing escapes: a failure is written to the listener as a line
