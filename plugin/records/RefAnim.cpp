@@ -220,8 +220,6 @@ void RefAnim::SetPaths(PathNamesView names, const PathNumbers& numbers, std::siz
   path_.Assign(names, numbers, bytes);
 }
 
-void RefAnim::SetFlags(int state, int) { overrideState_ = static_cast<BYTE>(state); }
-
 void RefAnim::SetFlag(int mask, BOOL on, BOOL undoable) {
   SetFlagBits8(this, &overrideState_, static_cast<DWORD>(mask), on, undoable);
 }

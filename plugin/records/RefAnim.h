@@ -33,6 +33,7 @@
 #include "records/PackedPath.h"
 #include "records/RefAnimOwner.h"
 #include "refs/ReferenceTarget.h"
+#include "undo/Hold.h"
 
 #include <concepts>
 #include <cstddef>
@@ -151,8 +152,9 @@ public:
   // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record;
   // bytes is PackedPath::BytesFor(names, numbers), which its maker counted.
   void SetPaths(PathNamesView names, const PathNumbers& numbers, std::size_t bytes);
-  // Overwrites the override byte without undo; flag is not used.
-  virtual void SetFlags(int state, int flag);
+  // Overwrites the override byte without undo; the second argument is not
+  // used. Final and inline: every new record is given its state through it.
+  virtual void SetFlags(int state, int) final { overrideState_ = static_cast<BYTE>(state); }
   // The override byte and the owner are read as the animatable is (GetAnim):
   // final and inline, as every record's collect and every release of a
   // merged object ask them.
@@ -243,7 +245,12 @@ public:
   // own are removed), then ReplaceAnim(from, to). Both must have
   // custom-attribute containers; otherwise nothing happens.
   virtual void CopyCustAttribs(Animatable* from, Animatable* to);
-  virtual void HoldPathByNumber();
+  // The record's numbers go on the host's hold when it records. Final and
+  // inline: every new record's path passes through it, nearly always while
+  // the hold records nothing.
+  virtual void HoldPathByNumber() final {
+    if (theHold.Holding()) PutPathByNumber();
+  }
   virtual BOOL IsPersistReference();
   // Whether candidate (under parent) would be a plain record of the tracked
   // controller's family.
@@ -300,6 +307,8 @@ private:
   // The carrier of MakeModifierCarrier around the tracked modifier.
   IDerivedObject* MakeCarrier(ModContext* modContext);
 
+  // HoldPathByNumber's restore record, put on the recording hold.
+  void PutPathByNumber();
   // The owner as the record-owning interface, or null.
   RefAnimOwner* OwnerLink();
   // Keeps link, the owner as the record-owning interface (null when it is

@@ -127,6 +127,4 @@ int RefAnim::ComputeState() {
   return GetAnim() && IsLocDep(GetAnim()) ? 2 : 1;
 }
 
-void RefAnim::HoldPathByNumber() {
-  if (theHold.Holding()) theHold.Put(new PathByNumberRestore(this, GetPathByNumber()));
-}
+void RefAnim::PutPathByNumber() { theHold.Put(new PathByNumberRestore(this, GetPathByNumber())); }
