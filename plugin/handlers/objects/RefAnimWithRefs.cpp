@@ -64,18 +64,6 @@ int SelectTargets(ReferenceTarget* anim, ReferenceMaker* self, std::span<Referen
 
 MSTR& RefAnimWithRefs::GetTypeName(MSTR& text) { return LoadTypeName(text, IDS_CLASS_REFANIM_WITH_REFS); }
 
-int RefAnimWithRefs::NumRefs() { return extraRefs.Count() + 1; }
-
-RefTargetHandle RefAnimWithRefs::GetReference(int i) {
-  if (i < 1) return RefAnim::GetReference(0);
-  return i - 1 < extraRefs.Count() ? extraRefs[i - 1] : nullptr;
-}
-
-void RefAnimWithRefs::SetReference(int i, RefTargetHandle rtarg) {
-  if (i <= 0) RefAnim::SetReference(0, rtarg);
-  else if (i - 1 < extraRefs.Count()) extraRefs[i - 1] = rtarg;
-}
-
 BOOL RefAnimWithRefs::IsRealDependency(ReferenceTarget* target) {
   if (target && target == GetAnim()) return RefAnim::IsRealDependency(target);
   return FALSE;

@@ -32,11 +32,19 @@ public:
   Class_ID ClassID() override { return kClassID; }
   MSTR& GetTypeName(MSTR& text) override;
 
-  // n + 1: the tracked object, then the mirrored targets.
-  int NumRefs() override;
-  RefTargetHandle GetReference(int i) override;
+  // n + 1: the tracked object, then the mirrored targets. The slots are
+  // read inline: the modifier kind answers its own slots through these, for
+  // every slot the host reads or stores.
+  int NumRefs() override { return extraRefs.Count() + 1; }
+  RefTargetHandle GetReference(int i) override {
+    if (i < 1) return RefAnim::GetReference(0);
+    return i - 1 < extraRefs.Count() ? extraRefs[i - 1] : nullptr;
+  }
   // Beyond the mirrored table nothing is stored.
-  void SetReference(int i, RefTargetHandle rtarg) override;
+  void SetReference(int i, RefTargetHandle rtarg) override {
+    if (i <= 0) RefAnim::SetReference(0, rtarg);
+    else if (i - 1 < extraRefs.Count()) extraRefs[i - 1] = rtarg;
+  }
   // The tracked object by the base rule; a mirrored target never.
   BOOL IsRealDependency(ReferenceTarget* target) override;
   // Answers REF_STOP for every message; nothing escapes.
