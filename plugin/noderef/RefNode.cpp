@@ -204,11 +204,6 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
 // ---------------------------------------------------------------------------
 // Small accessors.
 
-INode* RefNode::GetNode() {
-  ReferenceTarget* target = BaseSlotTarget();
-  return target && target->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(target) : nullptr;
-}
-
 void RefNode::SetOverrideFlag(DWORD mask, BOOL on, BOOL undoable) {
   SetFlagBits32(this, &overrideFlags_, mask, on, undoable);
 }

@@ -58,6 +58,7 @@
 #include "noderef/RefNodeOverride.h"
 #include "noderef/CyclicLinksRestore.h"
 #include "records/RefBase.h"
+#include "scene/INode.h"
 
 #include <memory>
 #include <vector>
@@ -348,8 +349,12 @@ public:
   // record has a node and an owner and the name is not overridden.
   void SetName(const MSTR& name) override;
 
-  // The node (reference 0), or null.
-  INode* GetNode();
+  // The node (reference 0), or null. Inline: every pass over the records
+  // asks each for its node, often more than once.
+  INode* GetNode() {
+    ReferenceTarget* target = BaseSlotTarget();
+    return target && target->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(target) : nullptr;
+  }
   const MSTR& GetRecordName() const { return recordName_; }
   BOOL IsLoaded() const { return loaded_; }
   // Whether the last collect found the record loaded and with its node: the
