@@ -170,10 +170,6 @@ MSTR RefBase::GetNamePrefix() {
   return helper ? helper->GetNamePrefix() : MSTR();
 }
 
-ReferenceTarget* RefBase::GetTarget() { return target_; }
-
-KelvaronsHelper* RefBase::GetOwner() { return owner_; }
-
 BOOL RefBase::IsOverridden() {
   for (RefAnim* record : refAnims_)
     if (record && record->GetFlags() != 0) return TRUE;

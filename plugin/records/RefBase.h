@@ -120,8 +120,10 @@ public:
   virtual void Reset(int flags);
   virtual void ApplyNamePrefix(const MCHAR* prefix);
   virtual MSTR GetNamePrefix();
-  virtual ReferenceTarget* GetTarget();
-  virtual KelvaronsHelper* GetOwner();
+  // The target and the owner keep their slots but no record overrides them:
+  // final and inline, they are read in place wherever a record is asked.
+  virtual ReferenceTarget* GetTarget() final { return target_; }
+  virtual KelvaronsHelper* GetOwner() final { return owner_; }
   virtual BOOL IsOverridden();
   virtual BOOL IsNested();
   Animatable* GetRootAnim() override;
@@ -137,8 +139,9 @@ public:
 
   // The seam RefAnim records reach their owner through.
   KelvaronsHelper* GetOwningHelper() override { return GetOwner(); }
-  // The owning helper's PersistRef parameter; FALSE without helper.
-  BOOL IsPersistReference() override;
+  // The owning helper's PersistRef parameter; FALSE without helper. Final:
+  // the release of every merged object asks it of the object's record.
+  BOOL IsPersistReference() final;
   // From the last entry to the first, every record other than except whose
   // path numbers begin with numbers and whose path names begin with names
   // (with no names only the numbers count) is dropped; its entry becomes
