@@ -177,25 +177,47 @@ RefAnimKind ClassifyReplaceableController(Animatable* anim, Animatable* context,
   return HasAnyReference(anim) ? 0x30009 : KindGeneric;
 }
 
+// The geometry rows that decide by class alone, or -1: a switch on the
+// class's first part, which the compiler searches by halves, where a chain of
+// compares made every object of a class none of them names pay for all.
+RefAnimKind GeomObjectKindByClass(const Class_ID& id) {
+  const auto when = [&id](ULONG partB, RefAnimKind kind) { return id.PartB() == partB ? kind : -1; };
+  switch (id.PartA()) {
+  case 0x1BF8338D: return when(0x192F6098, 0x90010);
+  case 0xE44F10B3: return when(0, 0x90010);
+  case 0x1030: return when(0, 0x90010);
+  case 0x76A11646: return when(0x12A822FB, 0x90010);
+  case 0x87D987F4: return when(0xBE7C7E52, 0x90010);
+  case 0x28BF6E8D: return when(0x2ECCA840, 0x3000C);
+  case 0x2A730CDB: return when(0x746B394F, 0x3000C);
+  case 0x2A723864: return when(0x7F603F64, 0x3000C);
+  case 0x7DEE4CF0: return when(0x50E728B9, 0x3000C);
+  case 0xA4E83C21: return when(0x5F7B092D, 0x3000C);
+  case 0x3F2A6C11: return when(0x1B7E40D5, 0x3000C);
+  case 0x9125: return when(0, 0);
+  case 0x2E6A0C09: return when(0x43D5C9C0, 0);
+  case 0x73DC4833: return when(0x65C93CAA, 0);
+  case 0x7BC209AF: return when(0x01BBAC5F, 0x3002D);
+  case 0x5C2417BD: return when(0x44050964, 0x30006);
+  case 0x42567B96: return when(0x4E9C1AED, 0x30006);
+  case 0x6A877C03: return when(0x67947186, 0x30006);
+  case 0x31CEA620: return when(0x2257F993, 0x30006);
+  case 0x1D121A84: return when(0x64994009, 0x30006);
+  case 0x10B0: return when(0, 0x30006);
+  case 0x367E33EF: return when(0x07C0670C, 0x30006);
+  case 0x51DB4F2F: return when(0x1C596B1A, 0x30006);
+  case 0x1AB13757: return when(0x12365B98, 0x30006);
+  case 0x6C3600A5: return when(0x11634EB8, 0x3002E);
+  case 0x74F93B02: return when(0x1EB34300, KindIgnore);
+  case 0x79FE41C2: return when(0x1D7B4FB1, 0x3003A);
+  case 0x39712DEF: return when(0x10A72959, 0x30038);
+  default: return -1;
+  }
+}
+
 RefAnimKind ClassifyGeomObject(Animatable* anim, const Class_ID& id) {
-  if (IsOneOf(id, {{0x1BF8338D, 0x192F6098}, {0xE44F10B3, 0}, {0x1030, 0}, {0x76A11646, 0x12A822FB}})) return 0x90010;
-  if (id == Class_ID(0x28BF6E8D, 0x2ECCA840)) return 0x3000C;
-  if (id == Class_ID(0x9125, 0)) return 0;
-  if (id == Class_ID(0x7BC209AF, 0x01BBAC5F)) return 0x3002D;
-  if (IsOneOf(id, {{0x5C2417BD, 0x44050964}, {0x42567B96, 0x4E9C1AED}, {0x6A877C03, 0x67947186},
-                   {0x31CEA620, 0x2257F993}, {0x1D121A84, 0x64994009}, {0x10B0, 0}, {0x367E33EF, 0x07C0670C},
-                   {0x51DB4F2F, 0x1C596B1A}}))
-    return 0x30006;
-  if (id == Class_ID(0x6C3600A5, 0x11634EB8)) return 0x3002E;
-  if (id == Class_ID(0x1AB13757, 0x12365B98)) return 0x30006;
-  if (id == Class_ID(0x74F93B02, 0x1EB34300)) return KindIgnore;
-  if (id == Class_ID(0x2A730CDB, 0x746B394F)) return 0x3000C;
-  if (id == Class_ID(0x79FE41C2, 0x1D7B4FB1)) return 0x3003A;
-  if (id == Class_ID(0x39712DEF, 0x10A72959)) return 0x30038;
-  if (IsOneOf(id, {{0x2E6A0C09, 0x43D5C9C0}, {0x73DC4833, 0x65C93CAA}})) return 0;
-  if (id == Class_ID(0x2A723864, 0x7F603F64)) return 0x3000C;
-  if (id == Class_ID(0x87D987F4, 0xBE7C7E52)) return 0x90010;
-  if (IsOneOf(id, {{0x7DEE4CF0, 0x50E728B9}, {0xA4E83C21, 0x5F7B092D}, {0x3F2A6C11, 0x1B7E40D5}})) return 0x3000C;
+  const RefAnimKind byClass = GeomObjectKindByClass(id);
+  if (byClass >= 0) return byClass;
   if (anim->GetInterface(kRealWorldMapSizeInterface) != nullptr) return 0x30028;
   return IsReferenceTarget(anim) ? 0x30009 : 0;
 }
