@@ -222,21 +222,42 @@ RefAnimKind ClassifyGeomObject(Animatable* anim, const Class_ID& id) {
   return IsReferenceTarget(anim) ? 0x30009 : 0;
 }
 
+// The object-space modifier rows that decide by class alone, or -1; a
+// switch as for the geometry rows.
+RefAnimKind ObjectModifierKindByClass(const Class_ID& id) {
+  const auto when = [&id](ULONG partB, RefAnimKind kind) { return id.PartB() == partB ? kind : -1; };
+  switch (id.PartA()) {
+  case 0x79AA6E1D: return when(0x71A075B7, 0x10012);
+  case 0x4DBE3132: return when(0x614357B9, 0x10012);
+  case 0x60: return when(0, 0x10012);
+  case 0x02DF2E3A: return when(0x72BA4E1F, 0x10012);
+  case 0x7CE5206B: return when(0x31181505, 0x10012);
+  case 0x19592732: return when(0x03407A7A, 0x10012);
+  case 0x73D8FF93: return when(0, 0x10012);
+  case 0x53446: return when(0x7145, 0x10012);
+  case 0x98F37A63: return when(0x3FFE9BCA, 0x10012);
+  case 0x8AB36CC5: return when(0x82D7FE74, 0x10012);
+  case 0x21325596:
+    return id.PartB() == 0x2CD10BD8 || id.PartB() == 0x2CD10BD9 || id.PartB() == 0x2CD10BD0 ? 0x10012 : -1;
+  case 0x70: return when(0, 0x10012);
+  case 0x4AA52AE3: return when(0x35CA1CDE, 0x10012);
+  case 0x50: return when(0, 0x10012);
+  case 0x0095C723: return when(0x15666, 0x30018);
+  case 0x17BB6854: return when(0xA5CBA2A3, 0x30019);
+  case 0xC4D33: return when(0, 0x3001D);
+  case 0x67C1CD47: return when(0x7782F878, 0x3001E);
+  case 0x0EE23DE9: return when(0xFA432946, 0x3001E);
+  case 0x7A4202D0: return when(0x11961722, 0x30025);
+  case 0x270F1FE3: return when(0x03B14999, 0x3000C);
+  case 0xE11: return when(0, 0xB0035);
+  case 0x100: return when(0, 0x30015);
+  default: return -1;
+  }
+}
+
 RefAnimKind ClassifyObjectModifier(Animatable* anim, const Class_ID& id) {
-  if (IsOneOf(id, {{0x79AA6E1D, 0x71A075B7}, {0x4DBE3132, 0x614357B9}, {0x60, 0}, {0x02DF2E3A, 0x72BA4E1F},
-                   {0x7CE5206B, 0x31181505}, {0x19592732, 0x03407A7A}, {0x73D8FF93, 0}, {0x53446, 0x7145},
-                   {0x98F37A63, 0x3FFE9BCA}, {0x8AB36CC5, 0x82D7FE74}, {0x21325596, 0x2CD10BD8},
-                   {0x21325596, 0x2CD10BD9}, {0x21325596, 0x2CD10BD0}, {0x70, 0}, {0x4AA52AE3, 0x35CA1CDE},
-                   {0x50, 0}}))
-    return 0x10012;
-  if (id == Class_ID(0x0095C723, 0x15666)) return 0x30018;
-  if (id == Class_ID(0x17BB6854, 0xA5CBA2A3)) return 0x30019;
-  if (id == Class_ID(0xC4D33, 0)) return 0x3001D;
-  if (IsOneOf(id, {{0x67C1CD47, 0x7782F878}, {0x0EE23DE9, 0xFA432946}})) return 0x3001E;
-  if (id == Class_ID(0x7A4202D0, 0x11961722)) return 0x30025;
-  if (id == Class_ID(0x270F1FE3, 0x03B14999)) return 0x3000C;
-  if (id == Class_ID(0xE11, 0)) return 0xB0035;
-  if (id == Class_ID(0x100, 0)) return 0x30015;
+  const RefAnimKind byClass = ObjectModifierKindByClass(id);
+  if (byClass >= 0) return byClass;
   if (IsLeafAnim(anim)) return HasAnyReference(anim) ? 0x30015 : 0x30014;
   return anim->GetInterface(kRealWorldMapSizeInterface) != nullptr ? 0x30028 : 0x30015;
 }
