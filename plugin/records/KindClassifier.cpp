@@ -22,6 +22,9 @@ constexpr Interface_ID kRealWorldMapSizeInterface(0x09FF44EF, 0x6C050704);
 constexpr Interface_ID kPFTestInterface(0x74F93D02, 0x1EB34500);
 
 bool IsOneOf(const Class_ID& id, IDs ids) {
+  // Unrolled, the compares are against constants: a loop copied the list to
+  // the stack first.
+#pragma GCC unroll 16
   for (const Class_ID& c : ids)
     if (c == id) return true;
   return false;
