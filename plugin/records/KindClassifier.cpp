@@ -30,6 +30,12 @@ bool IsOneOf(const Class_ID& id, IDs ids) {
   return false;
 }
 
+// kind when id's second part is partB, else -1: the rows that decide by
+// class alone switch on the first part (the compiler searches a switch by
+// halves, where a chain of compares made every class none of them names pay
+// for all) and check the second in each case.
+RefAnimKind WhenPartB(const Class_ID& id, ULONG partB, RefAnimKind kind) { return id.PartB() == partB ? kind : -1; }
+
 bool IsNode(Animatable* anim) { return anim != nullptr && anim->SuperClassID() == BASENODE_CLASS_ID; }
 
 bool HasClass(Animatable* anim, const Class_ID& id) { return anim != nullptr && anim->ClassID() == id; }
@@ -105,23 +111,78 @@ RefAnimKind ClassifyFixedController(Animatable* anim, Animatable* context, SClas
   return KindDescendOnly;
 }
 
+// The rows of the replaceable controller families that decide by class
+// alone, or -1.
+RefAnimKind FloatControllerKindByClass(const Class_ID& id) {
+  switch (id.PartA()) {
+  case 0xFF5826DB: return WhenPartB(id, 0, 0x30009);
+  case 0x717D7D1F: return WhenPartB(id, 0x124C173B, 0x30024);
+  case 0x87A6DF24: return WhenPartB(id, 0, 0x30006);
+  case 0x17127E3E: return WhenPartB(id, 0, 0x3000C);
+  case 0x742D30AC: return WhenPartB(id, 0x37984F09, KindDescendOnly);
+  case 0x43BF76AC: return WhenPartB(id, 0x60AB5707, KindDescendOnly);
+  case 0x4CEB45BD: return WhenPartB(id, 0x0B9C062E, KindDescendOnly);
+  case 0x507514E5: return WhenPartB(id, 0x30B07FAD, KindDescendOnly);
+  case 0x0EC62904: return WhenPartB(id, 0x185A28DC, KindDescendOnly);
+  case 0x453F7278: return WhenPartB(id, 0x4B8E1DFD, KindDescendOnly);
+  case 0x74B50FD8: return WhenPartB(id, 0x07AD665E, KindDescendOnly);
+  case 0x04A420B7: return WhenPartB(id, 0x7A142AEE, KindDescendOnly);
+  case 0x0B5E496B: return WhenPartB(id, 0x15363635, KindDescendOnly);
+  case 0x46606ABF: return WhenPartB(id, 0x002D3676, KindDescendOnly);
+  case 0x40534BDC: return WhenPartB(id, 0x3AE34B58, KindDescendOnly);
+  case 0x265E07A8: return WhenPartB(id, 0x0D281541, KindDescendOnly);
+  case 0x2A234435: return WhenPartB(id, 0x750465F5, KindDescendOnly);
+  case 0x63785366: return WhenPartB(id, 0x6D970288, KindDescendOnly);
+  case 0x18E02664: return WhenPartB(id, 0x21D309C3, KindDescendOnly);
+  case 0x094E2D9C: return WhenPartB(id, 0x02C702B5, KindDescendOnly);
+  case 0x7FA7544B: return WhenPartB(id, 0x711A51EA, KindIgnore);
+  case 0x7C125BF5: return WhenPartB(id, 0x3A880ECE, KindIgnore);
+  default: return -1;
+  }
+}
+
+RefAnimKind PositionControllerKindByClass(const Class_ID& id) {
+  switch (id.PartA()) {
+  case 0x118F7E02: return WhenPartB(id, 0xFFEE238A, 0x3000C);
+  case 0x2019: return WhenPartB(id, 0, 0x3001F);
+  case 0x2011: return WhenPartB(id, 0, 0x3001F);
+  case 0x7AC5CAE4: return WhenPartB(id, 0x904A56B3, 0x30024);
+  case 0x87A6DF25: return WhenPartB(id, 0, 0x30006);
+  case 0xE8334011: return WhenPartB(id, 0xAEB330C8, 0x30009);
+  case 0xFF8826DE: return WhenPartB(id, 0, 0x30009);
+  case 0x79697D2A: return WhenPartB(id, 0xF2B8A1C8, 0x30009);
+  default: return -1;
+  }
+}
+
+RefAnimKind RotationControllerKindByClass(const Class_ID& id) {
+  switch (id.PartA()) {
+  case 0x2012: return WhenPartB(id, 0, 0x30026);
+  case 0x2020: return WhenPartB(id, 0, 0x3001F);
+  case 0x2021: return WhenPartB(id, 0, 0x3001F);
+  case 0x2A8734EB: return WhenPartB(id, 0x57F47DA6, 0x30024);
+  case 0x87A6DF27: return WhenPartB(id, 0, 0x30006);
+  case 0x67A81CF9: return WhenPartB(id, 0x79C62151, KindIgnore);
+  case 0x1D1A667C: return WhenPartB(id, 0x206521F1, KindIgnore);
+  case 0xFF7826DF: return WhenPartB(id, 0, 0x30009);
+  default: return -1;
+  }
+}
+
+RefAnimKind ScaleControllerKindByClass(const Class_ID& id) {
+  switch (id.PartA()) {
+  case 0x118F7C01: return WhenPartB(id, 0xFEEE238B, 0x3000C);
+  case 0x13C4451C: return WhenPartB(id, 0x2CCB3388, 0x30024);
+  case 0x87A6DF28: return WhenPartB(id, 0, 0x30006);
+  case 0xFF6826DA: return WhenPartB(id, 0, 0x30009);
+  default: return -1;
+  }
+}
+
 // The rows of a replaceable controller's superclass; -1 when none decides.
 RefAnimKind ClassifyControllerClass(Animatable* anim, Animatable* context, SClass_ID sc, const Class_ID& id) {
   switch (sc) {
-  case CTRL_FLOAT_CLASS_ID:
-    if (id == Class_ID(0xFF5826DB, 0)) return 0x30009;
-    if (id == Class_ID(0x717D7D1F, 0x124C173B)) return 0x30024;
-    if (id == Class_ID(0x87A6DF24, 0)) return 0x30006;
-    if (id == Class_ID(0x17127E3E, 0)) return 0x3000C;
-    if (IsOneOf(id, {{0x742D30AC, 0x37984F09}, {0x43BF76AC, 0x60AB5707}, {0x4CEB45BD, 0x0B9C062E},
-                     {0x507514E5, 0x30B07FAD}, {0x0EC62904, 0x185A28DC}, {0x453F7278, 0x4B8E1DFD},
-                     {0x74B50FD8, 0x07AD665E}, {0x04A420B7, 0x7A142AEE}, {0x0B5E496B, 0x15363635},
-                     {0x46606ABF, 0x002D3676}, {0x40534BDC, 0x3AE34B58}, {0x265E07A8, 0x0D281541},
-                     {0x2A234435, 0x750465F5}, {0x63785366, 0x6D970288}, {0x18E02664, 0x21D309C3}}))
-      return KindDescendOnly;
-    if (IsOneOf(id, {{0x7FA7544B, 0x711A51EA}, {0x7C125BF5, 0x3A880ECE}})) return KindIgnore;
-    if (id == Class_ID(0x094E2D9C, 0x02C702B5)) return KindDescendOnly;
-    return -1;
+  case CTRL_FLOAT_CLASS_ID: return FloatControllerKindByClass(id);
   case 0x9005:
     if (id == Class_ID(0x118F7E02, 0xFEEE238B) && anim->NumSubs() > 2) {
       Animatable* sub = anim->SubAnim(2);
@@ -145,27 +206,9 @@ RefAnimKind ClassifyControllerClass(Animatable* anim, Animatable* context, SClas
     if (id == Class_ID(0x6E341CBA, 0x6F9C52CA)) return 0x3000C;
     if (id == Class_ID(0x615B56E4, 0x5F0E6032) && IsNode(context)) return 0x3003B;
     return -1;
-  case CTRL_POSITION_CLASS_ID:
-    if (id == Class_ID(0x118F7E02, 0xFFEE238A)) return 0x3000C;
-    if (IsOneOf(id, {{0x2019, 0}, {0x2011, 0}})) return 0x3001F;
-    if (id == Class_ID(0x7AC5CAE4, 0x904A56B3)) return 0x30024;
-    if (id == Class_ID(0x87A6DF25, 0)) return 0x30006;
-    if (IsOneOf(id, {{0xE8334011, 0xAEB330C8}, {0xFF8826DE, 0}, {0x79697D2A, 0xF2B8A1C8}})) return 0x30009;
-    return -1;
-  case CTRL_ROTATION_CLASS_ID:
-    if (id == Class_ID(0x2012, 0)) return 0x30026;
-    if (IsOneOf(id, {{0x2020, 0}, {0x2021, 0}})) return 0x3001F;
-    if (id == Class_ID(0x2A8734EB, 0x57F47DA6)) return 0x30024;
-    if (id == Class_ID(0x87A6DF27, 0)) return 0x30006;
-    if (IsOneOf(id, {{0x67A81CF9, 0x79C62151}, {0x1D1A667C, 0x206521F1}})) return KindIgnore;
-    if (id == Class_ID(0xFF7826DF, 0)) return 0x30009;
-    return -1;
-  case CTRL_SCALE_CLASS_ID:
-    if (id == Class_ID(0x118F7C01, 0xFEEE238B)) return 0x3000C;
-    if (id == Class_ID(0x13C4451C, 0x2CCB3388)) return 0x30024;
-    if (id == Class_ID(0x87A6DF28, 0)) return 0x30006;
-    if (id == Class_ID(0xFF6826DA, 0)) return 0x30009;
-    return -1;
+  case CTRL_POSITION_CLASS_ID: return PositionControllerKindByClass(id);
+  case CTRL_ROTATION_CLASS_ID: return RotationControllerKindByClass(id);
+  case CTRL_SCALE_CLASS_ID: return ScaleControllerKindByClass(id);
   default: return -1;
   }
 }
@@ -180,40 +223,37 @@ RefAnimKind ClassifyReplaceableController(Animatable* anim, Animatable* context,
   return HasAnyReference(anim) ? 0x30009 : KindGeneric;
 }
 
-// The geometry rows that decide by class alone, or -1: a switch on the
-// class's first part, which the compiler searches by halves, where a chain of
-// compares made every object of a class none of them names pay for all.
+// The geometry rows that decide by class alone, or -1.
 RefAnimKind GeomObjectKindByClass(const Class_ID& id) {
-  const auto when = [&id](ULONG partB, RefAnimKind kind) { return id.PartB() == partB ? kind : -1; };
   switch (id.PartA()) {
-  case 0x1BF8338D: return when(0x192F6098, 0x90010);
-  case 0xE44F10B3: return when(0, 0x90010);
-  case 0x1030: return when(0, 0x90010);
-  case 0x76A11646: return when(0x12A822FB, 0x90010);
-  case 0x87D987F4: return when(0xBE7C7E52, 0x90010);
-  case 0x28BF6E8D: return when(0x2ECCA840, 0x3000C);
-  case 0x2A730CDB: return when(0x746B394F, 0x3000C);
-  case 0x2A723864: return when(0x7F603F64, 0x3000C);
-  case 0x7DEE4CF0: return when(0x50E728B9, 0x3000C);
-  case 0xA4E83C21: return when(0x5F7B092D, 0x3000C);
-  case 0x3F2A6C11: return when(0x1B7E40D5, 0x3000C);
-  case 0x9125: return when(0, 0);
-  case 0x2E6A0C09: return when(0x43D5C9C0, 0);
-  case 0x73DC4833: return when(0x65C93CAA, 0);
-  case 0x7BC209AF: return when(0x01BBAC5F, 0x3002D);
-  case 0x5C2417BD: return when(0x44050964, 0x30006);
-  case 0x42567B96: return when(0x4E9C1AED, 0x30006);
-  case 0x6A877C03: return when(0x67947186, 0x30006);
-  case 0x31CEA620: return when(0x2257F993, 0x30006);
-  case 0x1D121A84: return when(0x64994009, 0x30006);
-  case 0x10B0: return when(0, 0x30006);
-  case 0x367E33EF: return when(0x07C0670C, 0x30006);
-  case 0x51DB4F2F: return when(0x1C596B1A, 0x30006);
-  case 0x1AB13757: return when(0x12365B98, 0x30006);
-  case 0x6C3600A5: return when(0x11634EB8, 0x3002E);
-  case 0x74F93B02: return when(0x1EB34300, KindIgnore);
-  case 0x79FE41C2: return when(0x1D7B4FB1, 0x3003A);
-  case 0x39712DEF: return when(0x10A72959, 0x30038);
+  case 0x1BF8338D: return WhenPartB(id, 0x192F6098, 0x90010);
+  case 0xE44F10B3: return WhenPartB(id, 0, 0x90010);
+  case 0x1030: return WhenPartB(id, 0, 0x90010);
+  case 0x76A11646: return WhenPartB(id, 0x12A822FB, 0x90010);
+  case 0x87D987F4: return WhenPartB(id, 0xBE7C7E52, 0x90010);
+  case 0x28BF6E8D: return WhenPartB(id, 0x2ECCA840, 0x3000C);
+  case 0x2A730CDB: return WhenPartB(id, 0x746B394F, 0x3000C);
+  case 0x2A723864: return WhenPartB(id, 0x7F603F64, 0x3000C);
+  case 0x7DEE4CF0: return WhenPartB(id, 0x50E728B9, 0x3000C);
+  case 0xA4E83C21: return WhenPartB(id, 0x5F7B092D, 0x3000C);
+  case 0x3F2A6C11: return WhenPartB(id, 0x1B7E40D5, 0x3000C);
+  case 0x9125: return WhenPartB(id, 0, 0);
+  case 0x2E6A0C09: return WhenPartB(id, 0x43D5C9C0, 0);
+  case 0x73DC4833: return WhenPartB(id, 0x65C93CAA, 0);
+  case 0x7BC209AF: return WhenPartB(id, 0x01BBAC5F, 0x3002D);
+  case 0x5C2417BD: return WhenPartB(id, 0x44050964, 0x30006);
+  case 0x42567B96: return WhenPartB(id, 0x4E9C1AED, 0x30006);
+  case 0x6A877C03: return WhenPartB(id, 0x67947186, 0x30006);
+  case 0x31CEA620: return WhenPartB(id, 0x2257F993, 0x30006);
+  case 0x1D121A84: return WhenPartB(id, 0x64994009, 0x30006);
+  case 0x10B0: return WhenPartB(id, 0, 0x30006);
+  case 0x367E33EF: return WhenPartB(id, 0x07C0670C, 0x30006);
+  case 0x51DB4F2F: return WhenPartB(id, 0x1C596B1A, 0x30006);
+  case 0x1AB13757: return WhenPartB(id, 0x12365B98, 0x30006);
+  case 0x6C3600A5: return WhenPartB(id, 0x11634EB8, 0x3002E);
+  case 0x74F93B02: return WhenPartB(id, 0x1EB34300, KindIgnore);
+  case 0x79FE41C2: return WhenPartB(id, 0x1D7B4FB1, 0x3003A);
+  case 0x39712DEF: return WhenPartB(id, 0x10A72959, 0x30038);
   default: return -1;
   }
 }
@@ -225,35 +265,33 @@ RefAnimKind ClassifyGeomObject(Animatable* anim, const Class_ID& id) {
   return IsReferenceTarget(anim) ? 0x30009 : 0;
 }
 
-// The object-space modifier rows that decide by class alone, or -1; a
-// switch as for the geometry rows.
+// The object-space modifier rows that decide by class alone, or -1.
 RefAnimKind ObjectModifierKindByClass(const Class_ID& id) {
-  const auto when = [&id](ULONG partB, RefAnimKind kind) { return id.PartB() == partB ? kind : -1; };
   switch (id.PartA()) {
-  case 0x79AA6E1D: return when(0x71A075B7, 0x10012);
-  case 0x4DBE3132: return when(0x614357B9, 0x10012);
-  case 0x60: return when(0, 0x10012);
-  case 0x02DF2E3A: return when(0x72BA4E1F, 0x10012);
-  case 0x7CE5206B: return when(0x31181505, 0x10012);
-  case 0x19592732: return when(0x03407A7A, 0x10012);
-  case 0x73D8FF93: return when(0, 0x10012);
-  case 0x53446: return when(0x7145, 0x10012);
-  case 0x98F37A63: return when(0x3FFE9BCA, 0x10012);
-  case 0x8AB36CC5: return when(0x82D7FE74, 0x10012);
+  case 0x79AA6E1D: return WhenPartB(id, 0x71A075B7, 0x10012);
+  case 0x4DBE3132: return WhenPartB(id, 0x614357B9, 0x10012);
+  case 0x60: return WhenPartB(id, 0, 0x10012);
+  case 0x02DF2E3A: return WhenPartB(id, 0x72BA4E1F, 0x10012);
+  case 0x7CE5206B: return WhenPartB(id, 0x31181505, 0x10012);
+  case 0x19592732: return WhenPartB(id, 0x03407A7A, 0x10012);
+  case 0x73D8FF93: return WhenPartB(id, 0, 0x10012);
+  case 0x53446: return WhenPartB(id, 0x7145, 0x10012);
+  case 0x98F37A63: return WhenPartB(id, 0x3FFE9BCA, 0x10012);
+  case 0x8AB36CC5: return WhenPartB(id, 0x82D7FE74, 0x10012);
   case 0x21325596:
     return id.PartB() == 0x2CD10BD8 || id.PartB() == 0x2CD10BD9 || id.PartB() == 0x2CD10BD0 ? 0x10012 : -1;
-  case 0x70: return when(0, 0x10012);
-  case 0x4AA52AE3: return when(0x35CA1CDE, 0x10012);
-  case 0x50: return when(0, 0x10012);
-  case 0x0095C723: return when(0x15666, 0x30018);
-  case 0x17BB6854: return when(0xA5CBA2A3, 0x30019);
-  case 0xC4D33: return when(0, 0x3001D);
-  case 0x67C1CD47: return when(0x7782F878, 0x3001E);
-  case 0x0EE23DE9: return when(0xFA432946, 0x3001E);
-  case 0x7A4202D0: return when(0x11961722, 0x30025);
-  case 0x270F1FE3: return when(0x03B14999, 0x3000C);
-  case 0xE11: return when(0, 0xB0035);
-  case 0x100: return when(0, 0x30015);
+  case 0x70: return WhenPartB(id, 0, 0x10012);
+  case 0x4AA52AE3: return WhenPartB(id, 0x35CA1CDE, 0x10012);
+  case 0x50: return WhenPartB(id, 0, 0x10012);
+  case 0x0095C723: return WhenPartB(id, 0x15666, 0x30018);
+  case 0x17BB6854: return WhenPartB(id, 0xA5CBA2A3, 0x30019);
+  case 0xC4D33: return WhenPartB(id, 0, 0x3001D);
+  case 0x67C1CD47: return WhenPartB(id, 0x7782F878, 0x3001E);
+  case 0x0EE23DE9: return WhenPartB(id, 0xFA432946, 0x3001E);
+  case 0x7A4202D0: return WhenPartB(id, 0x11961722, 0x30025);
+  case 0x270F1FE3: return WhenPartB(id, 0x03B14999, 0x3000C);
+  case 0xE11: return WhenPartB(id, 0, 0xB0035);
+  case 0x100: return WhenPartB(id, 0, 0x30015);
   default: return -1;
   }
 }
