@@ -213,12 +213,14 @@ RefAnimKind ClassifyControllerClass(Animatable* anim, Animatable* context, SClas
   }
 }
 
-// listController: whether anim is a list controller.
+// listController: whether anim is a list controller. pathSubs as for
+// GetRefAnimKind.
 RefAnimKind ClassifyReplaceableController(Animatable* anim, Animatable* context, SClass_ID sc, const Class_ID& id,
-                                          bool listController, PathSubCount& subs) {
+                                          bool listController, int pathSubs) {
   const RefAnimKind byClass = ClassifyControllerClass(anim, context, sc, id);
   if (byClass >= 0) return byClass;
   if (listController) return 0x30008;
+  PathSubCount subs(anim, context, pathSubs);
   if (subs() > 1) return IsReferenceTarget(anim) ? 0x30009 : 0;
   return HasAnyReference(anim) ? 0x30009 : KindGeneric;
 }
@@ -352,8 +354,10 @@ RefAnimKind ClassifyPblock2(Animatable* context) {
   return IsListController(context) ? 0x23002A : Pblock2OwnerKind(sc, id);
 }
 
-RefAnimKind ClassifyObject(Animatable* anim, Animatable* context, SClass_ID sc, const Class_ID& id,
-                           PathSubCount& subs) {
+// pathSubs as for GetRefAnimKind: the count is made only by the rows that
+// read it, and GetRefAnimKind's other answers carry no counter.
+RefAnimKind ClassifyObject(Animatable* anim, Animatable* context, SClass_ID sc, const Class_ID& id, int pathSubs) {
+  PathSubCount subs(anim, context, pathSubs);
   switch (sc) {
   case BASENODE_CLASS_ID: return 0x44000B;
   case GEN_DERIVOB_CLASS_ID: return IsNode(context) ? KindDescendNoCreate : 0xB002F;
@@ -416,7 +420,6 @@ RefAnimKind GetRefAnimKind(const PathParent& met, int pathSubs) {
   Animatable* anim = met.anim;
   if (anim == nullptr) return 0;
   Animatable* context = met.context;
-  PathSubCount subs(anim, context, pathSubs);
   const SClass_ID sc = met.superClass;
   const Class_ID& id = met.classId;
   if (!anim->CanCopyAnim()) return ClassifyUncopyable(anim, context, sc, id);
@@ -424,9 +427,9 @@ RefAnimKind GetRefAnimKind(const PathParent& met, int pathSubs) {
   // The controller interface (0x1010) is asked once for both of its rules.
   if (auto* control = static_cast<Control*>(anim->GetInterface(I_CONTROL))) {
     if (!control->IsReplaceable()) return ClassifyFixedController(anim, context, sc, id);
-    return ClassifyReplaceableController(anim, context, sc, id, met.listController, subs);
+    return ClassifyReplaceableController(anim, context, sc, id, met.listController, pathSubs);
   }
-  return ClassifyObject(anim, context, sc, id, subs);
+  return ClassifyObject(anim, context, sc, id, pathSubs);
 }
 
 BOOL HasAnyReference(Animatable* anim) {
