@@ -45,27 +45,18 @@ bool IsReferenceTarget(Animatable* anim) {
   return anim != nullptr && anim->IsRefMaker() && static_cast<ReferenceMaker*>(anim)->IsRefTarget();
 }
 
-// The number of path children of the animatable being classified, counted
-// when a rule first reads it, or the count a walk made before it asked.
-class PathSubCount {
-public:
-  PathSubCount(Animatable* anim, Animatable* context, int known) : anim_(anim), context_(context), count_(known) {}
-  int operator()() {
-    if (count_ < 0) count_ = NumPathSubs(anim_, context_, -1);
-    return count_;
-  }
-
-private:
-  Animatable* anim_;
-  Animatable* context_;
-  int count_;
-};
+// The number of path children of the animatable being classified: the count
+// a walk made before it asked (known, when not negative), else counted now.
+// A row reads it at most once, so nothing keeps it.
+int PathSubsOf(Animatable* anim, Animatable* context, int known) {
+  return known >= 0 ? known : NumPathSubs(anim, context, -1);
+}
 
 // The last rule of several rows: a record of its own for an animatable with
 // children of interest, otherwise one that keeps its references or a generic
 // one.
-RefAnimKind FinalRule(Animatable* anim, PathSubCount& subs) {
-  if (subs() > 1) return 0;
+RefAnimKind FinalRule(Animatable* anim, Animatable* context, int pathSubs) {
+  if (PathSubsOf(anim, context, pathSubs) > 1) return 0;
   return HasAnyReference(anim) ? 0x30009 : KindGeneric;
 }
 
@@ -220,8 +211,7 @@ RefAnimKind ClassifyReplaceableController(Animatable* anim, Animatable* context,
   const RefAnimKind byClass = ClassifyControllerClass(anim, context, sc, id);
   if (byClass >= 0) return byClass;
   if (listController) return 0x30008;
-  PathSubCount subs(anim, context, pathSubs);
-  if (subs() > 1) return IsReferenceTarget(anim) ? 0x30009 : 0;
+  if (PathSubsOf(anim, context, pathSubs) > 1) return IsReferenceTarget(anim) ? 0x30009 : 0;
   return HasAnyReference(anim) ? 0x30009 : KindGeneric;
 }
 
@@ -354,10 +344,8 @@ RefAnimKind ClassifyPblock2(Animatable* context) {
   return IsListController(context) ? 0x23002A : Pblock2OwnerKind(sc, id);
 }
 
-// pathSubs as for GetRefAnimKind: the count is made only by the rows that
-// read it, and GetRefAnimKind's other answers carry no counter.
+// pathSubs as for GetRefAnimKind: only the rows that read the count make it.
 RefAnimKind ClassifyObject(Animatable* anim, Animatable* context, SClass_ID sc, const Class_ID& id, int pathSubs) {
-  PathSubCount subs(anim, context, pathSubs);
   switch (sc) {
   case BASENODE_CLASS_ID: return 0x44000B;
   case GEN_DERIVOB_CLASS_ID: return IsNode(context) ? KindDescendNoCreate : 0xB002F;
@@ -375,15 +363,16 @@ RefAnimKind ClassifyObject(Animatable* anim, Animatable* context, SClass_ID sc, 
     if (IsOneOf(id, {{0x2013, 0}, {0x876234, 0}})) return 0x3000C;
     if (id == Class_ID(0x6E34B493, 0xE3C48E41)) return 0x90032;
     return IsReferenceTarget(anim) ? 0x30009 : 0;
-  case SYSTEM_CLASS_ID: return id == Class_ID(0x92AAB38C, 0) ? 0x30031 : FinalRule(anim, subs);
+  case SYSTEM_CLASS_ID: return id == Class_ID(0x92AAB38C, 0) ? 0x30031 : FinalRule(anim, context, pathSubs);
   case PARAMETER_BLOCK2_CLASS_ID: return ClassifyPblock2(context);
   case REF_MAKER_CLASS_ID:
     if (IsOneOf(id, {{0x4096218C, 0x1BB8133C}, {0x4DDC1551, 0x118452EB}})) return 0x110013;
     if (id == Class_ID(0x5DDB3626, 0x23B708DB)) return KindDescendOnly;
     if (id == Class_ID(0x5F2D3A0A, 0x4BE75269)) return 0x30009;
     if (id == Class_ID(0x14585773, 0x483A7DCF)) return KindIgnore;
-    return FinalRule(anim, subs);
-  case REF_TARGET_CLASS_ID: return id == Class_ID(0x46D56AA8, 0x1A0703D4) ? KindGeneric : FinalRule(anim, subs);
+    return FinalRule(anim, context, pathSubs);
+  case REF_TARGET_CLASS_ID:
+    return id == Class_ID(0x46D56AA8, 0x1A0703D4) ? KindGeneric : FinalRule(anim, context, pathSubs);
   case OSM_CLASS_ID: return ClassifyObjectModifier(anim, id);
   case WSM_CLASS_ID:
     if (id == Class_ID(0x370F1FE3, 0x03B14999)) return 0x3000C;
@@ -396,17 +385,17 @@ RefAnimKind ClassifyObject(Animatable* anim, Animatable* context, SClass_ID sc, 
     if (id == Class_ID(0x200, 0)) return 0x30020;
     if (id == Class_ID(0x4B9937E0, 0x3A1C3DA4)) return 0x30009;
     if (id == Class_ID(0x272C0D4B, 0x432A414B)) return 0x30031;
-    if (subs() > 1) return 0x3001A;
+    if (PathSubsOf(anim, context, pathSubs) > 1) return 0x3001A;
     return HasAnyReference(anim) ? 0x30009 : KindGeneric;
   case TEXMAP_CLASS_ID:
     if (id == Class_ID(0x4C693CD7, 0x05FC76AC)) return KindGeneric;
     if (id == Class_ID(0x6EC3730C, 0)) return 0x30009;
-    if (subs() > 1) return 0x3001B;
+    if (PathSubsOf(anim, context, pathSubs) > 1) return 0x3001B;
     return HasAnyReference(anim) ? 0x30009 : KindGeneric;
   default:
     if (id == Class_ID(0x1200, 0)) return KindIgnore;
     if (id == Class_ID(0x100, 0)) return 0x30009;
-    return FinalRule(anim, subs);
+    return FinalRule(anim, context, pathSubs);
   }
 }
 
