@@ -408,17 +408,17 @@ RefAnimKind GetRefAnimKind(Animatable* anim, Animatable* context, int pathSubs) 
 RefAnimKind GetRefAnimKind(const PathParent& met, int pathSubs) {
   Animatable* anim = met.anim;
   if (anim == nullptr) return 0;
-  Animatable* context = met.context;
-  const SClass_ID sc = met.superClass;
-  const Class_ID& id = met.classId;
-  if (!anim->CanCopyAnim()) return ClassifyUncopyable(anim, context, sc, id);
-  if (id == Class_ID(0xFFFFFFFF, 0)) return KindIgnore;
+  // met's other members are read where a row needs them, after the calls
+  // before it: held from the start, they cost every answer register saves.
+  if (!anim->CanCopyAnim()) return ClassifyUncopyable(anim, met.context, met.superClass, met.classId);
+  if (met.classId == Class_ID(0xFFFFFFFF, 0)) return KindIgnore;
   // The controller interface (0x1010) is asked once for both of its rules.
   if (auto* control = static_cast<Control*>(anim->GetInterface(I_CONTROL))) {
-    if (!control->IsReplaceable()) return ClassifyFixedController(anim, context, sc, id);
-    return ClassifyReplaceableController(anim, context, sc, id, met.listController, pathSubs);
+    if (!control->IsReplaceable()) return ClassifyFixedController(anim, met.context, met.superClass, met.classId);
+    return ClassifyReplaceableController(anim, met.context, met.superClass, met.classId, met.listController,
+                                         pathSubs);
   }
-  return ClassifyObject(anim, context, sc, id, pathSubs);
+  return ClassifyObject(anim, met.context, met.superClass, met.classId, pathSubs);
 }
 
 BOOL HasAnyReference(Animatable* anim) {
