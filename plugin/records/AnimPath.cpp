@@ -394,19 +394,7 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
   if (anim == nullptr) return;
   superClass = anim->SuperClassID();
   classId = anim->ClassID();
-  // A list controller is a controller: the families of most levels a walk
-  // meets (nodes, derived objects, objects, modifiers, parameter blocks) are
-  // not asked for the interface, a call for every level.
-  switch (superClass) {
-  case BASENODE_CLASS_ID:
-  case GEN_DERIVOB_CLASS_ID:
-  case GEOMOBJECT_CLASS_ID:
-  case OSM_CLASS_ID:
-  case WSM_CLASS_ID:
-  case PARAMETER_BLOCK_CLASS_ID:
-  case PARAMETER_BLOCK2_CLASS_ID: break;
-  default: listController = IsListController(anim) != FALSE;
-  }
+  if (MayBeListController(superClass)) listController = IsListController(anim) != FALSE;
 }
 
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {

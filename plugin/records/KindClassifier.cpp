@@ -341,7 +341,7 @@ RefAnimKind ClassifyPblock2(Animatable* context) {
     break;
   default: break;
   }
-  return IsListController(context) ? 0x23002A : Pblock2OwnerKind(sc, id);
+  return MayBeListController(sc) && IsListController(context) ? 0x23002A : Pblock2OwnerKind(sc, id);
 }
 
 // pathSubs as for GetRefAnimKind: only the rows that read the count make it.

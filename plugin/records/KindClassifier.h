@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/HostTypes.h"
+#include "refs/RefTypes.h"
 
 class Animatable;
 struct PathParent;
@@ -62,6 +63,22 @@ BOOL HasInterface4240(Animatable* anim);
 BOOL IsPblock2OfClass(Animatable* context);
 // TRUE when anim answers the list-controller interface.
 BOOL IsListController(Animatable* anim);
+// Whether an animatable of superClass may be a list controller at all: a
+// list controller is a controller, so the families of most animatables the
+// walks meet (nodes, derived objects, objects, modifiers, parameter blocks)
+// need no interface query.
+inline bool MayBeListController(SClass_ID superClass) {
+  switch (superClass) {
+  case BASENODE_CLASS_ID:
+  case GEN_DERIVOB_CLASS_ID:
+  case GEOMOBJECT_CLASS_ID:
+  case OSM_CLASS_ID:
+  case WSM_CLASS_ID:
+  case PARAMETER_BLOCK_CLASS_ID:
+  case PARAMETER_BLOCK2_CLASS_ID: return false;
+  default: return true;
+  }
+}
 // TRUE for the single-value parameter types 0, 1, 4, 5, 6, 7, 11, 12, 13, 19.
 BOOL IsScalarParamType(int type);
 // TRUE for the light classes the light kind follows.
