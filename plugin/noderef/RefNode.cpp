@@ -179,21 +179,24 @@ BOOL RefNode::IsRealDependency(ReferenceTarget* target) {
   if (IsPersistReference() || !IsStrippingOperation()) return TRUE;
   if (!target) return TRUE;
   if (target == BaseSlotTarget()) return FALSE;
-  if (target == material_ || target == parent_) return TRUE;
   const SClass_ID sc = target->SuperClassID();
-  if (sc == BASENODE_CLASS_ID) return TRUE;
-  if (target == layer_) return TRUE;
-  if (sc == REFANIM_SUPER_CLASS_ID) {
-    RefAnim* record = AsRefAnim(target);
-    return record && record->GetFlags() != 0 ? TRUE : FALSE;
-  }
   // A modifier the reference brought may go with the reference; one added
-  // locally (or the recorded whole local stack) stays.
+  // locally (or the recorded whole local stack) stays. A modifier is never
+  // the material, the parent or the layer, so those slots are compared only
+  // after the list: the deletion of every merged modifier asks this of its
+  // node's record, met cold, and they lie a cache line away from the list.
   if (sc == WSM_CLASS_ID || sc == OSM_CLASS_ID) {
     const RefModifierList& list = sc == WSM_CLASS_ID ? wsRefMods_ : osRefMods_;
     for (RefModifier* entry : list)
       if (entry && entry->mod == target)
         return entry->state == ModStateLocal || entry->state == ModStateFullStack ? TRUE : FALSE;
+  }
+  if (target == material_ || target == parent_) return TRUE;
+  if (sc == BASENODE_CLASS_ID) return TRUE;
+  if (target == layer_) return TRUE;
+  if (sc == REFANIM_SUPER_CLASS_ID) {
+    RefAnim* record = AsRefAnim(target);
+    return record && record->GetFlags() != 0 ? TRUE : FALSE;
   }
   if (sc == LIGHT_CLASS_ID) return FALSE;
   if (target == objLocDepObject_) return TRUE;

@@ -99,6 +99,32 @@ TEST_F(ModifierMonitoringTest, AModifierAddedInTheMiddleMovesTheRecordsAboveIt) 
   EXPECT_EQ(RecordText(record), L"Wind/FileTop,FileBottom");
 }
 
+TEST_F(ModifierMonitoringTest, AnUnloadKeepsTheModifiersAddedLocallyAndLetsTheFilesGo) {
+  INode* crate = WriteStackFile("source.kvs", [](INode* node) { Add(node, Named(new BendModifier, L"File")); });
+  RefNode* record = KeepRecord(crate);
+  Add(crate, Named(new TaperModifier, L"Local"));
+  Add(crate, Named(new TestWSModifier, L"Wind"));
+  ASSERT_EQ(StackText(crate), L"Wind/Local,File");
+  auto* stranger = new BendModifier;
+  struct Case {
+    const char* what;
+    ReferenceTarget* target;
+    BOOL real;
+  };
+  const Case cases[] = {
+      {"the file's modifier", Level(crate)->GetModifier(1), FALSE},
+      {"a modifier added locally", Level(crate)->GetModifier(0), TRUE},
+      {"a world-space modifier added locally", crate->GetWSMDerivedObject()->GetModifier(0), TRUE},
+      {"a modifier no entry holds", stranger, TRUE},
+      {"the record's own node", crate, FALSE},
+  };
+  SetOperationState(Unloading);
+  for (const Case& c : cases) EXPECT_EQ(record->IsRealDependency(c.target), c.real) << c.what;
+  SetOperationState(Idle);
+  EXPECT_TRUE(record->IsRealDependency(Level(crate)->GetModifier(1))) << "outside an unload every target is real";
+  stranger->MaybeAutoDelete();
+}
+
 TEST_F(ModifierMonitoringTest, ANewLevelBelowWithModifiersSwitchesToTheWholeStack) {
   INode* crate = WriteStackFile("source.kvs", [](INode* node) { Add(node, Named(new BendModifier, L"File")); });
   RefNode* record = KeepRecord(crate);
