@@ -154,9 +154,13 @@ bool Animatable::DeleteAProp(DWORD id) {
 
 bool Animatable::RemoveAProp(AnimProperty* prop) {
   if (!prop) return false;
-  const std::size_t before = aprops_.size();
-  aprops_.EraseAll(prop);
-  return aprops_.size() != before;
+  // A merge takes its mark off every node of the scene: mostly the mark is
+  // there once, pushed last, and the search alone finds it so.
+  const auto first = aprops_.find(prop);
+  if (first == aprops_.end()) return false;
+  if (first + 1 == aprops_.end()) aprops_.pop_back();
+  else aprops_.EraseAll(prop);
+  return true;
 }
 
 void Animatable::EnumerateAll(const std::function<bool(Animatable*)>& visit) {

@@ -140,6 +140,45 @@ TEST_F(RefsTest, PropertiesAreOwnedByTheirAnimatable) {
   EXPECT_EQ(deleted, 2);
 }
 
+TEST_F(RefsTest, RemoveAPropTakesEveryEntryOffWithoutDeletingIt) {
+  // Lists as letters: 'm' the property taken off, 'x' and 'y' others.
+  struct Case {
+    const char* before;
+    bool found;
+    const char* after;
+  } const cases[] = {
+      {"", false, ""},       {"x", false, "x"},    {"m", true, ""},       {"xm", true, "x"},
+      {"mx", true, "x"},     {"xmy", true, "xy"},  {"mxm", true, "x"},    {"xmym", true, "xy"},
+  };
+  int deleted = 0;
+  int others = 0;
+  CountedProp mark(9, &deleted);
+  for (const Case& c : cases) {
+    TestObj* a = Make();
+    std::vector<AnimProperty*> props;
+    std::vector<DWORD> kept;
+    for (const char* at = c.before; *at; ++at) {
+      if (*at == 'm') {
+        a->AddAProp(&mark);
+        continue;
+      }
+      props.push_back(new CountedProp(static_cast<DWORD>(*at), &deleted));
+      a->AddAProp(props.back());
+    }
+    for (const char* at = c.after; *at; ++at) kept.push_back(static_cast<DWORD>(*at));
+    EXPECT_EQ(a->RemoveAProp(&mark), c.found) << c.before;
+    std::vector<DWORD> left;
+    for (AnimProperty* prop : props)
+      if (a->GetAProp(prop->ID()) == prop) left.push_back(prop->ID());
+    EXPECT_EQ(a->NumAProps(), static_cast<int>(kept.size())) << c.before;
+    EXPECT_EQ(left, kept) << c.before;
+    EXPECT_EQ(a->GetAProp(9), nullptr) << c.before;
+    a->DeleteThis();
+    others += static_cast<int>(props.size());
+  }
+  EXPECT_EQ(deleted, others) << "the property taken off is never deleted";
+}
+
 TEST_F(RefsTest, BaseAnswers) {
   TestObj* a = Make();
   EXPECT_EQ(a->GetInterface(ULONG(7)), nullptr);
