@@ -36,6 +36,7 @@
 #include "win/Timer.h"
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -350,9 +351,16 @@ void ApplyNamePrefixes(KelvaronsHelper* helper) {
 // entries sharing a stem with a new material are read: the library holds
 // every other reference's materials, which a load must not copy each time.
 void AddMaterialsToLibrary(const Tab<Mtl*>& materials) {
+  // Every entry's stem is looked up, most of them other references': a
+  // plain multiplicative hash over the characters costs a few steps each,
+  // the standard library's byte hash several times that.
   struct ViewHash {
     using is_transparent = void;
-    std::size_t operator()(std::wstring_view s) const { return std::hash<std::wstring_view>{}(s); }
+    std::size_t operator()(std::wstring_view s) const {
+      std::uint64_t hash = 0xcbf29ce484222325ull;
+      for (const wchar_t c : s) hash = (hash ^ static_cast<std::uint64_t>(c)) * 0x100000001b3ull;
+      return static_cast<std::size_t>(hash);
+    }
   };
   const auto nameOf = [](MtlBase* mtl) {
     const MSTR& name = mtl->GetName();
