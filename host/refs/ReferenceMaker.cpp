@@ -70,6 +70,22 @@ private:
 
 } // namespace
 
+// The link of a maker to a target is let go of, and the notices of a change
+// are sent, from here alone: defined beside ReplaceReference, they run in its
+// frame.
+void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
+  DependentIterator::Changing(target);
+  DependentLinks::Remove(target->dependents_, maker);
+  TargetLinks::Remove(maker->targets_, target);
+  SharedSlots::Forget(maker, target);
+}
+
+void ReferenceTarget::TellSelf(RefMessage message) {
+  if (!RefMsgsEnabled() || TestAFlag(A_IS_DELETED)) return;
+  PartID part = PART_ALL;
+  NotifyRefChanged(FOREVER, this, part, message, FALSE);
+}
+
 ReferenceMaker::~ReferenceMaker() {
   SetAFlag(A_IS_DELETED);
   // A target's own destructor left its targets already.

@@ -321,13 +321,6 @@ void ReferenceTarget::Link(ReferenceMaker* maker, ReferenceTarget* target) {
   TargetLinks::Append(maker->targets_, target);
 }
 
-void ReferenceTarget::Unlink(ReferenceMaker* maker, ReferenceTarget* target) {
-  DependentIterator::Changing(target);
-  DependentLinks::Remove(target->dependents_, maker);
-  TargetLinks::Remove(maker->targets_, target);
-  SharedSlots::Forget(maker, target);
-}
-
 bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
   if (!maker) return false;
   if (static_cast<const ReferenceMaker*>(this) == maker) return true;
@@ -439,10 +432,4 @@ void ReferenceTarget::ReleaseDependents() {
     TargetLinks::Remove(maker->targets_, this);
     SharedSlots::Forget(maker, this);
   }
-}
-
-void ReferenceTarget::TellSelf(RefMessage message) {
-  if (!RefMsgsEnabled() || TestAFlag(A_IS_DELETED)) return;
-  PartID part = PART_ALL;
-  NotifyRefChanged(FOREVER, this, part, message, FALSE);
 }
