@@ -114,8 +114,16 @@ ReferenceMaker::~ReferenceMaker() {
     const std::size_t theirs = now->dependents_.size();
     joinedNow = mine == 0 || theirs == 0 ||
                 (mine < theirs ? !TargetLinks::Contains(targets_, now) : !DependentLinks::Contains(now->dependents_, this));
-    if (joinedNow) ReferenceTarget::Link(this, now);
-    else SharedSlots::Count(this, now);
+    if (joinedNow) {
+      // The lists mirror each other: this maker, not among the target's
+      // dependents, does not list the target either, so neither list is
+      // searched again.
+      DependentIterator::Changing(now);
+      DependentLinks::Append(now->dependents_, this);
+      TargetLinks::Append(targets_, now);
+    } else {
+      SharedSlots::Count(this, now);
+    }
   }
   bool leftOld = false;
   if (old && old != now && (lastSlotOfOld || !HoldsInSomeSlot(old))) {

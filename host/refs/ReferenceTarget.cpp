@@ -313,14 +313,6 @@ bool ReferenceTarget::HasRealDependents() {
   return false;
 }
 
-void ReferenceTarget::Link(ReferenceMaker* maker, ReferenceTarget* target) {
-  // The lists mirror each other: a maker not among the target's dependents
-  // does not list the target either, so neither list is searched again.
-  DependentIterator::Changing(target);
-  DependentLinks::Append(target->dependents_, maker);
-  TargetLinks::Append(maker->targets_, target);
-}
-
 bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
   if (!maker) return false;
   if (static_cast<const ReferenceMaker*>(this) == maker) return true;

@@ -109,9 +109,8 @@ private:
   friend class DependentIterator;
   friend class ReplaceRefRestore;
   friend class RefBroadcast;
-  // The link between a maker and a target, kept on both sides. Link: maker
-  // must not be a dependent of target yet.
-  static void Link(ReferenceMaker* maker, ReferenceTarget* target);
+  // Drops the link between a maker and a target, kept on both sides (a
+  // maker's ReplaceReference makes it).
   static void Unlink(ReferenceMaker* maker, ReferenceTarget* target);
   // Position of maker among the dependents, or -1.
   int DependentIndex(ReferenceMaker* maker) const;
