@@ -15,6 +15,7 @@
 #include "win/Interface7.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -94,12 +95,19 @@ void SceneReader::Build() {
   if (!parsed_) Parse();
   HoldSuspended suspended;
   try {
-    objects_.assign(image_.objects.size(), nullptr);
+    const std::size_t count = image_.objects.size();
+    // Each object's entry is added in its turn: a skipped one's stays null.
+    objects_.reserve(count);
+    // Which made objects are nodes, asked while each is new and at hand: the
+    // node tree and its check below then touch no object but the nodes.
+    std::vector<char> madeNode(count, 0);
+    std::size_t madeNodes = 0;
     const std::vector<char> sceneOnly =
         content_ == Content::Nodes ? SceneOnlyObjects() : std::vector<char>(image_.objects.size(), 0);
     const ClassDirectory& classes = GetClassDirectory();
-    for (std::size_t i = 0; i < image_.objects.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       const SceneFileObject& entry = image_.objects[i];
+      objects_.push_back(nullptr);
       if (sceneOnly[i]) continue; // the scene's own, which only an open takes
       ClassDesc* desc = classes.FindClass(entry.superClassId, entry.classId);
       if (!desc) {
@@ -120,6 +128,10 @@ void SceneReader::Build() {
         Throw(FormatWide(L"object %zu of class %ls is not a reference target", i, ClassText(image_, entry).c_str()));
       }
       objects_[i] = target;
+      if (target->SuperClassID() == BASENODE_CLASS_ID) {
+        madeNode[i] = 1;
+        ++madeNodes;
+      }
 
       SceneLoad& iload = load_;
       iload.Restart(bytes_.subspan(entry.dataOffset, entry.dataLength), entry.dataOffset);
@@ -137,28 +149,34 @@ void SceneReader::Build() {
 
     // The tree: a node whose object was skipped is left out, and its children
     // go to its nearest kept ancestor.
-    std::vector<bool> inTree(objects_.size(), false);
     // Per node of the file: where its children go, the node itself or, for
-    // a left-out one, its nearest kept ancestor (null: the scene root).
-    std::vector<INode*> childrenGoTo(objects_.size(), nullptr);
+    // a left-out one, its nearest kept ancestor (null: the scene root). Only
+    // the tree's own entries are ever read: the parse lets a node name as
+    // its parent only a node listed before it.
+    const auto childrenGoTo = std::make_unique_for_overwrite<INode*[]>(count);
     for (const SceneFileNode& entry : image_.nodes) {
-      INode* parent = entry.parent < 0 ? nullptr : childrenGoTo[entry.parent];
-      inTree[entry.object] = true;
-      ReferenceTarget* obj = objects_[entry.object];
+      INode* parent = entry.parent < 0 ? nullptr : childrenGoTo[static_cast<std::size_t>(entry.parent)];
+      ReferenceTarget* obj = objects_[static_cast<std::size_t>(entry.object)];
       if (!obj) {
-        childrenGoTo[entry.object] = parent;
+        childrenGoTo[static_cast<std::size_t>(entry.object)] = parent;
         continue;
       }
-      auto* node = obj->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(obj) : nullptr;
-      if (!node) Throw(FormatWide(L"object %d in the node tree is of class %ls, not a node", entry.object,
-                                  ClassText(image_, image_.objects[entry.object]).c_str()));
-      childrenGoTo[entry.object] = node;
+      if (!madeNode[static_cast<std::size_t>(entry.object)])
+        Throw(FormatWide(L"object %d in the node tree is of class %ls, not a node", entry.object,
+                         ClassText(image_, image_.objects[entry.object]).c_str()));
+      auto* node = static_cast<INode*>(obj);
+      childrenGoTo[static_cast<std::size_t>(entry.object)] = node;
       nodes_.push_back(node);
       parents_.push_back(parent);
     }
-    for (std::size_t i = 0; i < objects_.size(); ++i) {
-      if (!inTree[i] && objects_[i] && objects_[i]->SuperClassID() == BASENODE_CLASS_ID)
-        Throw(FormatWide(L"node object %zu is missing from the node tree", i));
+    // The tree names each object once, so it holds every made node when it
+    // holds as many as were made; which one it lacks is looked for only then.
+    if (nodes_.size() != madeNodes) {
+      std::vector<char> inTree(count, 0);
+      for (const SceneFileNode& entry : image_.nodes) inTree[static_cast<std::size_t>(entry.object)] = 1;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (madeNode[i] && !inTree[i]) Throw(FormatWide(L"node object %zu is missing from the node tree", i));
+      }
     }
   } catch (...) {
     Discard();

@@ -255,6 +255,14 @@ TEST_F(SceneFileErrors, BrokenFilesSayWhatAndWhere) {
          CraftNodeTree(w, {});
        }),
        {"node object 0 is missing from the node tree"}, true},
+      {"node missing between nodes of the tree",
+       Craft([](ChunkWriter& w) {
+         w.BeginChunk(kObjectTable);
+         for (int i = 0; i < 3; ++i) CraftObject(w, NODE_CLASS_ID, BASENODE_CLASS_ID, {});
+         w.EndChunk();
+         CraftNodeTree(w, {{0, -1}, {2, 0}});
+       }),
+       {"node object 1 is missing from the node tree"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
