@@ -384,12 +384,23 @@ IOResult ReadSavedParam(ILoad* iload, SavedParam& saved) {
   return res == IO_END ? IO_OK : res;
 }
 
-// The next parameter chunk into saved, as ReadSavedParam reads it, when it
-// is the usual one: a head, and the numbers when there are any, each read
-// whole. Anything else answers false with the chunk and saved left for the
-// open and read, which say what is wrong.
-bool SavedParamAtOnce(LentChunks& chunks, SavedParam& saved) {
-  LentChunk param, head, numbers;
+// A parameter chunk as the writer makes it: a head, and the numbers when
+// there are any, each whole, the numbers as many as the head counts.
+struct UsualParam {
+  LentChunk chunk;
+  int id = -1;
+  int type = -1;
+  int count = 0;
+  const BYTE* numbers = nullptr; // null when the chunk holds none
+  const BYTE* numbersEnd = nullptr;
+};
+
+// The next parameter chunk into usual when it is the usual one. Anything
+// else answers false with the chunk left for the open and read, which say
+// what is wrong.
+bool NextUsualParam(const LentChunks& chunks, UsualParam& usual) {
+  LentChunk& param = usual.chunk;
+  LentChunk head, numbers;
   if (!chunks.Next(param) || param.id != kParamChunk || !param.holdsChunks) return false;
   if (!head.ReadAt(param.from, param.to) || head.id != kParamHeadChunk || head.holdsChunks ||
       head.Length() < sizeof(int[3]))
@@ -401,18 +412,28 @@ bool SavedParamAtOnce(LentChunks& chunks, SavedParam& saved) {
     if (!numbers.ReadAt(head.to, param.to) || numbers.id != kNumbersChunk || numbers.holdsChunks ||
         numbers.to != param.to)
       return false;
-    const std::size_t count = static_cast<std::size_t>(values[2]);
-    if (count > numbers.Length() / NumberBytes(values[1])) return false;
+    if (static_cast<std::size_t>(values[2]) > numbers.Length() / NumberBytes(values[1])) return false;
+    usual.numbers = numbers.from;
+    usual.numbersEnd = numbers.to;
+  }
+  usual.id = values[0];
+  usual.type = values[1];
+  usual.count = values[2];
+  return true;
+}
+
+// A usual parameter into saved, as ReadSavedParam reads it.
+void SaveUsualParam(const UsualParam& usual, SavedParam& saved) {
+  if (usual.numbers) {
+    const std::size_t count = static_cast<std::size_t>(usual.count);
     saved.haveNumbers = true;
     saved.Grow(count);
-    ReadAhead in{numbers.from, numbers.to};
-    for (std::size_t k = 0; k < count; ++k) PackedEntry(&in, Unpacker(), values[1], saved[k]);
+    ReadAhead in{usual.numbers, usual.numbersEnd};
+    for (std::size_t k = 0; k < count; ++k) PackedEntry(&in, Unpacker(), usual.type, saved[k]);
   }
-  saved.id = values[0];
-  saved.type = values[1];
-  saved.count = values[2];
-  chunks.Take(param);
-  return true;
+  saved.id = usual.id;
+  saved.type = usual.type;
+  saved.count = usual.count;
 }
 
 } // namespace
@@ -459,6 +480,33 @@ IOResult ParamBlock2::Load(ILoad* iload) {
     }
     return IO_OK;
   };
+  // Most parameters are one number of a type that is no table: such a one
+  // goes straight into the block's own entry, set as takeSaved sets it from
+  // a fresh entry that holds the number alone. Answers false for any other
+  // parameter, which it leaves untouched.
+  const auto takeNumber = [&](const UsualParam& usual) {
+    const ParamType2 type = usual.type;
+    if (usual.count != 1 || !usual.numbers || IsTabParamType(type) || !(IsFloatType(type) || IsIntType(type)))
+      return false;
+    const int index = desc_->IDtoIndex(static_cast<ParamID>(usual.id));
+    // A parameter whose definition changed type since is left at its default.
+    if (index < 0 || desc_->GetParamDefByIndex(index).type != type) return true;
+    PBEntry& e = values_[static_cast<std::size_t>(index)][0];
+    if (IsFloatType(type)) {
+      float f;
+      std::memcpy(&f, usual.numbers, sizeof f);
+      e.f = f;
+      e.i = TruncToInt(f);
+    } else {
+      int i;
+      std::memcpy(&i, usual.numbers, sizeof i);
+      e.f = static_cast<float>(i);
+      e.i = i;
+    }
+    e.p = Point3();
+    e.CopyWideFrom(PBEntry());
+    return true;
+  };
   // The first header names the block's description: the class that owns
   // it and its id.
   const auto takeHeader = [&](ULONG sclass, ULONG a, ULONG b, int blockId) {
@@ -489,8 +537,12 @@ IOResult ParamBlock2::Load(ILoad* iload) {
         chunks.Take(chunk);
       }
       while (desc_) {
+        UsualParam usual;
+        if (!NextUsualParam(chunks, usual)) break;
+        chunks.Take(usual.chunk);
+        if (takeNumber(usual)) continue;
         saved.Clear();
-        if (!SavedParamAtOnce(chunks, saved)) break;
+        SaveUsualParam(usual, saved);
         res = takeSaved();
         if (res != IO_OK) return res;
       }

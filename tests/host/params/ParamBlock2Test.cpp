@@ -426,6 +426,26 @@ TEST_F(ParamBlock2Test, SavedFloatsBeyondIntsRangeReadAsTheNearestInt) {
     EXPECT_EQ(lpb->GetInt(kWeights, 0, i), rows[i].asInt) << "row " << i;
 }
 
+// Single numbers come back from a file readable as either kind, as they
+// were before the save.
+TEST_F(ParamBlock2Test, SingleNumbersComeBackFromASceneFileAsEitherKind) {
+  pb->SetValue(kHeight, 0, 75.5f);
+  pb->SetValue(kSegs, 0, 9);
+  pb->SetValue(kOn, 0, FALSE);
+  const int heightAsInt = pb->GetInt(kHeight);
+  const float segsAsFloat = pb->GetFloat(kSegs);
+  const std::wstring file = File(L"single-numbers.kvs");
+  ip->SaveToFile(file.c_str());
+  ip->LoadFromFile(file.c_str());
+
+  IParamBlock2* lpb = dynamic_cast<ParamTestObject*>(ip->GetINodeByName(L"Thing")->GetObjectRef())->pblock();
+  EXPECT_FLOAT_EQ(lpb->GetFloat(kHeight), 75.5f);
+  EXPECT_EQ(lpb->GetInt(kHeight), heightAsInt);
+  EXPECT_EQ(lpb->GetInt(kSegs), 9);
+  EXPECT_FLOAT_EQ(lpb->GetFloat(kSegs), segsAsFloat);
+  EXPECT_EQ(lpb->GetInt(kOn), FALSE);
+}
+
 // A block reads its usual parameter chunks in one step where the stream
 // lends their bytes: whatever they hold, it makes of them what the read
 // chunk by chunk makes, and refuses what that refuses, saying the same.
