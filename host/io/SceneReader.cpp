@@ -272,19 +272,23 @@ std::vector<char> SceneReader::SceneOnlyObjects() const {
   // Files without a scene chunk hold nothing but what the nodes reach.
   if (!image_.scene.present) return std::vector<char>(image_.objects.size(), 0);
   // Every object is the scene's own until a node reaches it.
-  std::vector<char> sceneOnly(image_.objects.size(), 1);
-  std::vector<int> todo;
-  auto reach = [&](int i) {
+  const std::size_t count = image_.objects.size();
+  std::vector<char> sceneOnly(count, 1);
+  // Each object is reached once at most: those still to visit fit in an
+  // array of the count.
+  const auto todo = std::make_unique_for_overwrite<std::size_t[]>(count);
+  std::size_t pending = 0;
+  const auto reach = [&](int i) {
     if (i >= 0 && sceneOnly[static_cast<std::size_t>(i)]) {
       sceneOnly[static_cast<std::size_t>(i)] = 0;
-      todo.push_back(i);
+      todo[pending++] = static_cast<std::size_t>(i);
     }
   };
   for (const SceneFileNode& node : image_.nodes) reach(node.object);
-  while (!todo.empty()) {
-    const SceneFileObject& obj = image_.objects[static_cast<std::size_t>(todo.back())];
-    todo.pop_back();
-    for (int ref : image_.Refs(obj)) reach(ref);
+  const int* const slots = image_.refSlots.data();
+  while (pending) {
+    const SceneFileObject& obj = image_.objects[todo[--pending]];
+    for (const int* ref = slots + obj.firstRef; ref != slots + obj.firstRef + obj.refCount; ++ref) reach(*ref);
     reach(obj.custAttribs);
   }
   return sceneOnly;
