@@ -15,7 +15,6 @@
 #include "util/OperationState.h"
 
 #include <array>
-#include <cassert>
 
 namespace {
 
@@ -327,57 +326,106 @@ Animatable* BlockParameter(IParamBlock2* block, int e, ChildName name, bool& gen
   return name.Give(ReferenceAt(anim, e), [] { return L"L"; });
 }
 
-// The dispatch: picks the rule by the parent's class, read already, and
-// jumps to it (it saves no registers and keeps no frame of its own).
-[[gnu::always_inline]] inline Animatable* ChildByRule(const PathParent& parent, int i, ChildName name) {
-  Animatable* anim = parent.anim;
-  if (anim == nullptr || i < 0) return nullptr;
-  if (parent.HoldsTableElements()) return TableChild(parent, i, name);
-  // Child 0, the container, is answered inline (AnimPath.h).
-  assert(i > 0);
-  const int e = i - 1;
+// The rules in the form a level keeps (PathParent::rule): each is picked
+// once for its level and jumps to its rule with the child's index as the
+// rule counts it.
+Animatable* NoChild(const PathParent&, int, MSTR&, bool) { return nullptr; }
+Animatable* TableRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return TableChild(parent, i, ChildName{text, nameEmpty});
+}
+Animatable* NodeRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return NodeChild(static_cast<INode*>(parent.anim), i - 1, ChildName{text, nameEmpty});
+}
+Animatable* DerivedObjectRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return DerivedObjectChild(parent.anim, parent.context, i, ChildName{text, nameEmpty});
+}
+Animatable* ParamBlockRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return ParamBlockChild(parent.anim, parent.context, i - 1, ChildName{text, nameEmpty});
+}
+Animatable* Block2Rule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return Block2Child(parent, i - 1, ChildName{text, nameEmpty});
+}
+Animatable* PFSourceRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return PFSourceChild(parent, i - 1, ChildName{text, nameEmpty});
+}
+Animatable* ActionListRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return ActionListChild(parent, i - 1, ChildName{text, nameEmpty});
+}
+Animatable* GeneralRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return GeneralChild(parent, i - 1, ChildName{text, nameEmpty});
+}
+// The helper class that hides its first child, and the texture map class
+// that hides its seventh.
+Animatable* FirstHiddenRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return i == 1 ? nullptr : GeneralRule(parent, i, text, nameEmpty);
+}
+Animatable* SeventhHiddenRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return i == 7 ? nullptr : GeneralRule(parent, i, text, nameEmpty);
+}
+Animatable* CustAttribOfRule(const PathParent& parent, int i, MSTR& text, bool) {
+  return CustAttribOf(parent.anim, i - 1, text);
+}
+Animatable* MorpherRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return MorpherChild(parent.anim, i - 1, ChildName{text, nameEmpty});
+}
+Animatable* ClothRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return ClothChild(parent.anim, i - 1, ChildName{text, nameEmpty});
+}
+Animatable* CustAttribRule(const PathParent& parent, int i, MSTR& text, bool) {
+  return CustAttribChild(parent.anim, i - 1, text);
+}
+Animatable* AnimLayerRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return AnimLayerChild(parent, i - 1, ChildName{text, nameEmpty});
+}
+Animatable* ReferenceNamedLRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
+  return ReferenceNamedL(parent.anim, i - 1, ChildName{text, nameEmpty});
+}
+
+// The rule of a level, by its class.
+PathParent::ChildRule RuleFor(const PathParent& parent) {
+  if (parent.anim == nullptr) return NoChild;
+  if (parent.HoldsTableElements()) return TableRule;
   const Class_ID& id = parent.classId;
   switch (parent.superClass) {
-  case BASENODE_CLASS_ID: return NodeChild(static_cast<INode*>(anim), e, name);
-  case GEN_DERIVOB_CLASS_ID: return DerivedObjectChild(anim, parent.context, i, name);
-  case PARAMETER_BLOCK_CLASS_ID: return ParamBlockChild(anim, parent.context, e, name);
-  case PARAMETER_BLOCK2_CLASS_ID: return Block2Child(parent, e, name);
+  case BASENODE_CLASS_ID: return NodeRule;
+  case GEN_DERIVOB_CLASS_ID: return DerivedObjectRule;
+  case PARAMETER_BLOCK_CLASS_ID: return ParamBlockRule;
+  case PARAMETER_BLOCK2_CLASS_ID: return Block2Rule;
   case GEOMOBJECT_CLASS_ID:
-    if (id == kPFSourceClass) return PFSourceChild(parent, e, name);
+    if (id == kPFSourceClass) return PFSourceRule;
     break;
   case HELPER_CLASS_ID:
-    if (id == kPFActionListClass) return ActionListChild(parent, e, name);
-    if (id == kHelperFirstHiddenClass && i == 1) return nullptr;
+    if (id == kPFActionListClass) return ActionListRule;
+    if (id == kHelperFirstHiddenClass) return FirstHiddenRule;
     break;
   case REF_MAKER_CLASS_ID:
-    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) return CustAttribOf(anim, e, name.text);
+    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) return CustAttribOfRule;
     break;
   case OSM_CLASS_ID:
-    if (id == kMorpherClass) return MorpherChild(anim, e, name);
-    if (id == kClothClassA || id == kClothClassB) return ClothChild(anim, e, name);
+    if (id == kMorpherClass) return MorpherRule;
+    if (id == kClothClassA || id == kClothClassB) return ClothRule;
     break;
   case TEXMAP_CLASS_ID:
-    if (id == kTexmapSeventhHiddenClass && i == 7) return nullptr;
+    if (id == kTexmapSeventhHiddenClass) return SeventhHiddenRule;
     break;
-  case CUST_ATTRIB_CLASS_ID: return CustAttribChild(anim, e, name.text);
+  case CUST_ATTRIB_CLASS_ID: return CustAttribRule;
   case CTRL_FLOAT_CLASS_ID:
-    if (id == kAnimLayerControlClass) return AnimLayerChild(parent, e, name);
-    if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D))
-      return ReferenceNamedL(anim, e, name);
+    if (id == kAnimLayerControlClass) return AnimLayerRule;
+    if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D)) return ReferenceNamedLRule;
     break;
   case CTRL_MATRIX3_CLASS_ID:
-    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) return ReferenceNamedL(anim, e, name);
+    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) return ReferenceNamedLRule;
     break;
   default: break;
   }
-  return GeneralChild(parent, e, name);
+  return GeneralRule;
 }
 
 // The same for a caller that has empty children named: the name is emptied
 // first, a call the walks (which leave it as it was) do without.
 [[gnu::noinline]] Animatable* NamedChildByRule(const PathParent& parent, int i, MSTR& text) {
   text = L"";
-  return ChildByRule(parent, i, ChildName{text, true});
+  return i < 0 ? nullptr : parent.rule(parent, i, text, true);
 }
 
 } // namespace
@@ -390,11 +438,12 @@ bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
 }
 
 PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
-    : anim(anim), context(context), tableIndex(tableIndex) {
+    : anim(anim), context(context), tableIndex(tableIndex), rule(NoChild) {
   if (anim == nullptr) return;
   superClass = anim->SuperClassID();
   classId = anim->ClassID();
   if (MayBeListController(superClass)) listController = IsListController(anim) != FALSE;
+  rule = RuleFor(*this);
 }
 
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
@@ -472,7 +521,7 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
 
 Animatable* GetCountedPathSubByRule(const PathParent& parent, int i, MSTR& text, EmptyChildName empty) {
   if (empty == EmptyChildName::FromRule) return NamedChildByRule(parent, i, text);
-  return ChildByRule(parent, i, ChildName{text, false});
+  return i < 0 ? nullptr : parent.rule(parent, i, text, false);
 }
 
 int FindPathSub(Animatable*& child, Animatable* anim, Animatable* context, int hint, const MSTR& name,

@@ -44,6 +44,12 @@ struct PathParent {
   // level, and each time it was an interface query. Only the families a
   // controller can belong to are asked.
   bool listController = false;
+  // The class rule that answers path child i > 0 (any i of a table's
+  // elements), named when nameEmpty or present. Picked with the class: a
+  // walk asks a level for each of its children, and picking the rule by the
+  // class for every child cost more than most rules.
+  using ChildRule = Animatable* (*)(const PathParent& parent, int i, MSTR& name, bool nameEmpty);
+  ChildRule rule;
 
   // Whether the children are the elements of a table parameter of anim.
   bool HoldsTableElements() const { return superClass == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0; }
