@@ -36,7 +36,8 @@ void PackedPath::FreeBlock() {
 }
 
 std::byte* PackedPath::Place(std::size_t bytes) {
-  FreeBlock();
+  // A new record's path has no block yet.
+  if (block_) FreeBlock();
   // Plain bytes begin the lifetimes of the ints and characters stored in
   // them; the ints come first, so the characters stay aligned.
   block_ = bytes <= roomBytes_ ? Room() : new std::byte[bytes];
@@ -53,14 +54,18 @@ void PackedPath::Assign(PathNamesView names, const PathNumbers& numbers, std::si
   auto* out = reinterpret_cast<int*>(Place(bytes));
   out[0] = nameCount;
   out[1] = numberCount;
-  for (int i = 0; i < numberCount; ++i) out[2 + i] = numbers[i];
+  // Read in place: the count bounds the reads, and every record made copies
+  // its path through here.
+  const int* number = numbers.begin();
+  for (int i = 0; i < numberCount; ++i) out[2 + i] = number[i];
   auto* text = reinterpret_cast<wchar_t*>(out + IntsBefore(nameCount, numberCount));
   int end = 0;
   for (int i = 0; i < nameCount; ++i) {
+    // A name's text is always terminated: it is copied with its terminator.
     const WStr& name = names[static_cast<std::size_t>(i)];
-    std::memcpy(text + end, name.data(), static_cast<std::size_t>(name.Length()) * sizeof(wchar_t));
-    end += name.Length();
-    text[end++] = L'\0';
+    const int length = name.Length();
+    std::memcpy(text + end, name.data(), static_cast<std::size_t>(length + 1) * sizeof(wchar_t));
+    end += length + 1;
     out[2 + numberCount + i] = end;
   }
 }
