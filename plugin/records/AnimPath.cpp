@@ -381,16 +381,14 @@ Animatable* ReferenceNamedLRule(const PathParent& parent, int i, MSTR& text, boo
   return ReferenceNamedL(parent.anim, i - 1, ChildName{text, nameEmpty});
 }
 
-// The rule of a level, by its class.
+// The rule of a level with an animatable, by its class.
 PathParent::ChildRule RuleFor(const PathParent& parent) {
-  if (parent.anim == nullptr) return NoChild;
-  if (parent.HoldsTableElements()) return TableRule;
   const Class_ID& id = parent.classId;
   switch (parent.superClass) {
   case BASENODE_CLASS_ID: return NodeRule;
   case GEN_DERIVOB_CLASS_ID: return DerivedObjectRule;
   case PARAMETER_BLOCK_CLASS_ID: return ParamBlockRule;
-  case PARAMETER_BLOCK2_CLASS_ID: return Block2Rule;
+  case PARAMETER_BLOCK2_CLASS_ID: return parent.HoldsTableElements() ? TableRule : Block2Rule;
   case GEOMOBJECT_CLASS_ID:
     if (id == kPFSourceClass) return PFSourceRule;
     break;
