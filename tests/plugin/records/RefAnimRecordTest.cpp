@@ -314,6 +314,29 @@ TEST_F(RefAnimRecord, APathOutgrowingItsRoomAndComingBackStaysWhole) {
   EXPECT_EQ(record->GetPath(), PathOf({L"Mods", L"Bend"}));
 }
 
+// A path's names are packed with the text each string holds, whatever form
+// the string keeps it in: in place (short, full, empty), on a borrowed
+// literal, or in a heap block of its own, also one cut shorter in place.
+TEST_F(RefAnimRecord, NamesOfEveryStringFormPackWhole) {
+  WStr cut(L"A heap name that is cut shorter");
+  cut = L"Shorter than before";
+  PathNames names;
+  names.Append(WStr(L"TM"));
+  names.Append(WStr(L"Seven_7"));
+  names.Append(WStr());
+  names.Append(WStr::Static(L"A borrowed literal name"));
+  names.Append(WStr(L"A heap name of its own"));
+  names.Append(cut);
+  const PathNumbers numbers = NumbersOf({3, 0, 1, 2, 4, 5});
+  const std::size_t bytes = PackedPath::BytesFor(ViewOf(names), numbers);
+  RefAnim* record = owner_->Add(CreateRefAnim(0x10001, bytes));
+  ASSERT_NE(record, nullptr);
+  record->SetPaths(ViewOf(names), numbers, bytes);
+  EXPECT_EQ(record->GetPath(), PathOf({L"TM", L"Seven_7", L"", L"A borrowed literal name", L"A heap name of its own",
+                                       L"Shorter than before"}));
+  EXPECT_EQ(record->GetPathByNumber(), numbers);
+}
+
 TEST_F(RefAnimRecord, InfoOfABareRecordShowsEverySection) {
   auto* bare = new RefAnim;
   MSTR text;
