@@ -3,8 +3,8 @@
 #include <algorithm>
 
 DependentIterator::DependentIterator(const DependentIterator& other)
-    : target_(other.target_), reading_(other.reading_), count_(other.count_), pos_(other.pos_),
-      spill_(other.spill_), spilled_(other.spilled_) {
+    : target_(other.target_), reading_(other.reading_), at_(other.at_), end_(other.end_), count_(other.count_),
+      pos_(other.pos_), spill_(other.spill_), spilled_(other.spilled_) {
   if (reading_) Enlist();
   else if (!spilled_) std::copy(other.inline_, other.inline_ + count_, inline_);
 }
@@ -38,24 +38,26 @@ void DependentIterator::CopyWalksOf(const ReferenceTarget* target) {
 }
 
 void DependentIterator::CopyRest() {
-  const LinkList<ReferenceMaker>& makers = reading_->dependents_;
+  // Called before the list changes: the entries left are still where the
+  // walk found them.
   target_ = Animatable::GetHandleByAnim(reading_);
   Delist();
   reading_ = nullptr;
   std::size_t count = 0;
-  for (std::size_t i = pos_; i < count_; ++i) count += makers[i] != nullptr;
+  for (ReferenceMaker* const* at = at_; at != end_; ++at) count += *at != nullptr;
   spill_.clear();
   spilled_ = count > kInline;
   // One allocation for a long copy rather than one per doubling.
   if (spilled_) spill_.reserve(count);
   AnimHandle* to = inline_;
-  for (std::size_t i = pos_; i < count_; ++i) {
-    ReferenceMaker* maker = makers[i];
+  for (ReferenceMaker* const* at = at_; at != end_; ++at) {
+    ReferenceMaker* maker = *at;
     if (!maker) continue;
     const AnimHandle handle = Animatable::GetHandleByAnim(maker);
     if (spilled_) spill_.push_back(handle);
     else *to++ = handle;
   }
+  at_ = end_ = nullptr;
   pos_ = 0;
   count_ = count;
 }

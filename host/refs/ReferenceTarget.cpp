@@ -236,7 +236,9 @@ void ReferenceTarget::TransferReferences(RefTargetHandle from, BOOL delOld) {
   HeldHandles dependents;
   HoldHandles(from->dependents_, dependents);
   // The dependents join this target one by one: its list and index grow
-  // once for all of them.
+  // once for all of them. Growing may move the list, so the walks reading
+  // it in place copy what they have left first.
+  DependentIterator::Changing(this);
   DependentLinks::Reserve(dependents_, dependents.size());
   for (std::size_t d = 0; d < dependents.size(); ++d) {
     const AnimHandle handle = dependents[d];

@@ -157,15 +157,17 @@ public:
   // The next maker that still depends on the target, or null at the end.
   // Inline: the records ask it of every dependent they look at.
   ReferenceMaker* Next() {
-    if (!reading_) return NextCopied();
-    // The list is as it was when the walk started: every maker in it is
-    // alive (a deletion leaves its targets first), but one being deleted may
-    // still be there while its own dependents are told.
-    while (pos_ < count_) {
-      ReferenceMaker* maker = reading_->dependents_[pos_++];
+    // The list is as it was when the walk started, in the room it had then
+    // (anything that changes or moves it copies the rest of the walk
+    // first): every maker in it is alive (a deletion leaves its targets
+    // first), but one being deleted may still be there while its own
+    // dependents are told. A copied walk, or one over a target that had no
+    // dependent, reads nothing here.
+    while (at_ != end_) {
+      ReferenceMaker* maker = *at_++;
       if (maker && !maker->TestAFlag(A_IS_DELETED)) return maker;
     }
-    return nullptr;
+    return reading_ ? nullptr : NextCopied();
   }
   // Starts over with the current dependents.
   void Reset();
@@ -188,13 +190,16 @@ private:
   ReferenceMaker* NextCopied();
   void Start(ReferenceTarget* target) {
     reading_ = nullptr;
+    at_ = end_ = nullptr;
     pos_ = 0;
-    count_ = target ? target->dependents_.size() : 0;
-    if (count_ == 0) {
+    count_ = 0;
+    if (!target || target->dependents_.empty()) {
       target_ = Animatable::GetHandleByAnim(target);
       return;
     }
     reading_ = target;
+    at_ = target->dependents_.begin();
+    end_ = target->dependents_.end();
     Enlist();
   }
   // Copies the dependents not walked yet and leaves the list of walks in place.
@@ -220,6 +225,11 @@ private:
   // The target while its list is read in place; null once the rest is
   // copied, and for a target that had no dependents.
   ReferenceTarget* reading_ = nullptr;
+  // The entries not walked yet while the list is read in place: a step reads
+  // the next one without going through the target. Both null otherwise.
+  ReferenceMaker* const* at_ = nullptr;
+  ReferenceMaker* const* end_ = nullptr;
+  // The copied walk: its handles and the next one to read.
   std::size_t count_ = 0;
   std::size_t pos_ = 0;
   // Written only by CopyRest, up to count_: a walk read in place, as most

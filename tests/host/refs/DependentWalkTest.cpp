@@ -219,9 +219,10 @@ TEST_F(RefsTest, IteratorKeepsItsSnapshotForShortAndLongLists) {
 // that left since, and no newcomer. The cases change the list in the ways
 // that move its entries: the last dependent leaving and a newcomer taking
 // its place, most leaving so that a long list closes its holes, undo putting
-// one back where it was. Each runs on a short list and on a long (indexed)
-// one, with a copy of the walk taken before the change and a walk of an
-// untouched target open at the same time.
+// one back where it was, another target's dependents moving over so that the
+// list grows into new room. Each runs on a short list and on a long
+// (indexed) one, with a copy of the walk taken before the change and a walk
+// of an untouched target open at the same time.
 TEST_F(RefsTest, IteratorMeetsTheDependentsItStartedWithHoweverTheListChanges) {
   using Makers = std::vector<TestObj*>;
   struct Case {
@@ -252,6 +253,13 @@ TEST_F(RefsTest, IteratorMeetsTheDependentsItStartedWithHoweverTheListChanges) {
          makers[1]->DeleteReference(0);
          theHold.Accept(L"Leave");
          theHold.Undo();
+         return Makers(makers.begin() + 1, makers.end());
+       }},
+      {"another target's dependents move over",
+       [this](const Makers& makers, TestObj* t, TestObj*) {
+         TestObj* from = Make();
+         for (int i = 0; i < 40; ++i) Make(1)->ReplaceReference(0, from);
+         t->TransferReferences(from);
          return Makers(makers.begin() + 1, makers.end());
        }},
   };
