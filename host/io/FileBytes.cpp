@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,15 +21,64 @@ std::filesystem::path NativePath(const std::wstring& path) { return std::filesys
   throw MAXException(WStr(FormatWide(L"%ls \"%ls\": %hs", what, path.c_str(), std::strerror(err))), 0);
 }
 
+// The largest block a dropped FileContents left, kept for the next read.
+// Freed, a block of tens of megabytes may go back to the system or stay in
+// the allocator's pool, as what else was freed before decides; one taken
+// fresh from the system faults in every page as the read fills it, which
+// costs a large read several times its copy. Used on the main thread only,
+// where the file commands run.
+struct KeptBlock {
+  std::unique_ptr<BYTE[]> data;
+  std::size_t capacity = 0;
+};
+
+KeptBlock& Kept() {
+  static KeptBlock kept;
+  return kept;
+}
+
+// A block for at least n bytes: the kept one when it fits. A kept block more
+// than four times n is let go, so that a run of small files after a large
+// one does not hold the large one's memory.
+KeptBlock TakeBlock(std::size_t n) {
+  KeptBlock& kept = Kept();
+  if (kept.capacity >= n && kept.capacity / 4 <= n) return std::exchange(kept, {});
+  kept = {};
+  // Default-initialised: not zeroed.
+  return {std::unique_ptr<BYTE[]>(new BYTE[n]), n};
+}
+
 } // namespace
+
+FileContents::FileContents(FileContents&& other) noexcept
+    : data_(std::move(other.data_)), size_(std::exchange(other.size_, 0)),
+      capacity_(std::exchange(other.capacity_, 0)) {}
+
+FileContents& FileContents::operator=(FileContents&& other) noexcept {
+  if (this == &other) return *this;
+  Release();
+  data_ = std::move(other.data_);
+  size_ = std::exchange(other.size_, 0);
+  capacity_ = std::exchange(other.capacity_, 0);
+  return *this;
+}
+
+FileContents::~FileContents() { Release(); }
+
+void FileContents::Release() {
+  KeptBlock& kept = Kept();
+  if (data_ && capacity_ >= kept.capacity) kept = {std::move(data_), capacity_};
+  data_.reset();
+  size_ = 0;
+  capacity_ = 0;
+}
 
 void FileContents::Reserve(std::size_t n) {
   if (n <= capacity_) return;
-  // Default-initialised: not zeroed.
-  std::unique_ptr<BYTE[]> grown(new BYTE[n]);
-  if (size_) std::memcpy(grown.get(), data_.get(), size_);
-  data_ = std::move(grown);
-  capacity_ = n;
+  KeptBlock grown = TakeBlock(n);
+  if (size_) std::memcpy(grown.data.get(), data_.get(), size_);
+  data_ = std::move(grown.data);
+  capacity_ = grown.capacity;
 }
 
 FileContents ReadFileBytes(const std::wstring& path) {

@@ -42,10 +42,17 @@ private:
 
 // A file's bytes as ReadFileBytes read them, in one block that the read
 // alone fills: a scene file is megabytes, and a block zeroed before the read
-// is touched twice.
+// is touched twice. A dropped block is kept for the next read (at most one,
+// the largest), so that reading the same scene file of tens of megabytes
+// again and again does not take fresh pages from the system each time.
 class FileContents {
 public:
   FileContents() = default;
+  FileContents(FileContents&& other) noexcept;
+  FileContents& operator=(FileContents&& other) noexcept;
+  FileContents(const FileContents&) = delete;
+  FileContents& operator=(const FileContents&) = delete;
+  ~FileContents();
 
   BYTE* data() { return data_.get(); }
   const BYTE* data() const { return data_.get(); }
@@ -62,6 +69,8 @@ private:
 
   // Room for at least n bytes, the first size() kept.
   void Reserve(std::size_t n);
+  // Hands the block over to be kept for the next read.
+  void Release();
 
   std::unique_ptr<BYTE[]> data_;
   std::size_t size_ = 0;

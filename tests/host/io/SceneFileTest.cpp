@@ -446,3 +446,32 @@ TEST_F(SceneFile, AFileHoldsTheBytesReadOnlyWhileEveryByteIsTheSame) {
   std::filesystem::remove(std::filesystem::path(path));
   EXPECT_FALSE(FileHoldsBytes(path, bytes)) << "the file is gone";
 }
+
+// Reads reuse the block a dropped read left: each read still gives exactly
+// its own file's bytes, whether the kept block is larger, far larger or too
+// small, and a read still held keeps its bytes while others are made and
+// dropped.
+TEST_F(SceneFile, EachReadGivesItsOwnFileWhateverBlockItReuses) {
+  const auto fileOf = [&](std::size_t size, int seed) {
+    std::vector<BYTE> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<BYTE>(i * 13 + seed);
+    const std::wstring path = Path("f" + std::to_string(size) + "_" + std::to_string(seed) + ".bin");
+    WriteBytes(path, bytes);
+    return std::make_pair(path, bytes);
+  };
+  const auto equal = [](const FileContents& read, const std::vector<BYTE>& bytes) {
+    return read.size() == bytes.size() && std::equal(read.begin(), read.end(), bytes.begin());
+  };
+  const auto held = fileOf(300'000, 1);
+  FileContents kept = ReadFileBytes(held.first);
+  // Larger, a little smaller, far smaller, larger again, empty, the same.
+  for (const std::size_t size : {400'000u, 350'000u, 1'000u, 500'000u, 0u, 500'000u}) {
+    const auto file = fileOf(size, static_cast<int>(size % 7) + 2);
+    FileContents read = ReadFileBytes(file.first);
+    EXPECT_TRUE(equal(read, file.second)) << "a file of " << size << " bytes";
+    EXPECT_TRUE(equal(kept, held.second)) << "after reading a file of " << size << " bytes";
+  }
+  kept = ReadFileBytes(fileOf(200'000, 3).first);
+  kept = ReadFileBytes(held.first);
+  EXPECT_TRUE(equal(kept, held.second)) << "read again into a held read";
+}
