@@ -161,10 +161,11 @@ ReferenceMaker::~ReferenceMaker() {
   if (newTarget && newTarget->TestAFlag(A_IS_DELETED)) return REF_FAIL;
   if (old == newTarget) return REF_SUCCEED;
   // Only a target that references something, or this maker itself, can
-  // lead back here; the list is read before the virtual question.
+  // lead back here; the list is read before the virtual question, and the
+  // walk does not ask either again.
   if (newTarget &&
       (static_cast<ReferenceMaker*>(newTarget) == this || (!newTarget->targets_.empty() && IsReferenced())) &&
-      newTarget->LeadsTo(this))
+      newTarget->Reaches(this))
     return REF_FAIL;
   // A target being deleted cannot be brought back, so dropping it is not
   // recorded (its deletion empties the slot anyway).

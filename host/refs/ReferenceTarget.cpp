@@ -317,10 +317,14 @@ bool ReferenceTarget::HasRealDependents() {
 
 bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
   if (!maker) return false;
+  // Most targets reference nothing, and nothing leads to a maker that
+  // nothing references.
+  if (static_cast<const ReferenceMaker*>(this) != maker && (targets_.empty() || !maker->IsReferenced())) return false;
+  return Reaches(maker);
+}
+
+bool ReferenceTarget::Reaches(const ReferenceMaker* maker) const {
   if (static_cast<const ReferenceMaker*>(this) == maker) return true;
-  // Every new reference asks this; most targets reference nothing, and
-  // nothing leads to a maker that nothing references.
-  if (targets_.empty() || !maker->IsReferenced()) return false;
   // Down from this target and up from the maker, a link of each in turn:
   // either side alone would find the other end, so the walk answers no as
   // soon as one side has met all it can, and yes when a side meets what the

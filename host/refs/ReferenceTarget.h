@@ -112,6 +112,10 @@ private:
   // Drops the link between a maker and a target, kept on both sides (a
   // maker's ReplaceReference makes it).
   static void Unlink(ReferenceMaker* maker, ReferenceTarget* target);
+  // LeadsTo without its first questions: for this target itself, or a
+  // maker that something references from a target that references
+  // something. Every new reference asks those in line before it walks.
+  bool Reaches(const ReferenceMaker* maker) const;
   // Position of maker among the dependents, or -1.
   int DependentIndex(ReferenceMaker* maker) const;
   // Moves a dependent to position index (clamped), so that undo can put a
