@@ -7,14 +7,19 @@
 //
 // A list of up to a few entries is searched in place and erased at once, as
 // before. A longer one gets a position index (kept beside the lists, so that
-// the many small objects pay nothing); removing from it leaves a null hole
-// that every reader of the list skips, and the holes are squeezed out when
-// they become the majority. A list whose entries are all gone is emptied, so
-// an empty() test stays true to the entries. The index knows where the first
-// entry is: lists lose their oldest entries first most often (the nodes of a
-// merge deleted in the order they came), and a reader that wants only the
-// first entries to answer (is any dependent real?) starts past their holes
-// instead of crossing up to half the list each time.
+// the many small objects pay nothing) when it is first asked about or
+// changed otherwise than by an append, and the index learns the entries
+// appended since then the next time: a scene being read appends thousands of
+// links to a layer, a material or a helper and asks nothing of their lists,
+// so an append only stores its entry, and its index takes a run of entries
+// at once, its table sized for them once. Removing from an indexed list
+// leaves a null hole that every reader of the list skips, and the holes are
+// squeezed out when they become the majority. A list whose entries are all
+// gone is emptied, so an empty() test stays true to the entries. The index
+// knows where the first entry is: lists lose their oldest entries first most
+// often (the nodes of a merge deleted in the order they came), and a reader
+// that wants only the first entries to answer (is any dependent real?)
+// starts past their holes instead of crossing up to half the list each time.
 //
 // Undo asks where an entry sits among the entries (holes not counted) before
 // it leaves, and puts it back there: deleting every node of a flat scene asks
@@ -46,21 +51,17 @@ public:
 
   static bool Contains(const List& list, const T* item) { return Find(list, item) != kNone; }
 
-  // Appends item, which the caller knows is not in the list. Every new
-  // reference appends on both sides, mostly to a short list: the index's
-  // side stays out of line, so that a short list's append needs no frame.
-  static void Append(List& list, T* item) {
-    list.push_back(item);
-    if (list.size() > kIndexFrom) IndexLast(list);
-  }
+  // Appends item, which the caller knows is not in the list. The index
+  // learns it when next asked.
+  static void Append(List& list, T* item) { list.push_back(item); }
 
   // Makes room for count more entries, about to be appended one by one (a
-  // target taking over another's dependents): the list grows once, and an
-  // index it has is sized for them at once rather than doubling its way
-  // there.
+  // target taking over another's dependents, which may ask the list between
+  // appends): the list grows once, and an index it has is sized for them at
+  // once rather than doubling its way there.
   static void Reserve(List& list, std::size_t count) {
     list.reserve(list.size() + count);
-    if (Index* index = IndexOf(list)) index->positions.Reserve(index->count + count);
+    if (Index* index = Kept(list)) index->positions.Reserve(index->count + list.size() - index->indexed + count);
   }
 
   // Removes item; answers whether it was there. A short list, the common
@@ -81,14 +82,15 @@ public:
   // Position in the list (holes counted) of its first entry; only holes lie
   // before it.
   static std::size_t First(const List& list) {
-    const Index* index = IndexOf(list);
+    // Entries appended since the index was asked come after its first.
+    const Index* index = Kept(list);
     return index ? index->front : 0;
   }
 
   // Position of item among the entries (holes not counted), or -1.
   static int Position(const List& list, const T* item) {
     if (!item) return -1;
-    if (Index* index = IndexOf(list)) {
+    if (Index* index = Current(list)) {
       const std::size_t* at = index->positions.Find(item);
       if (!at) return -1;
       const std::size_t slot = *at - index->base;
@@ -103,12 +105,11 @@ public:
   // Puts item (not in the list) at position index among the entries, clamped:
   // for undo putting an entry back where it was.
   static void Insert(List& list, T* item, int index) {
-    Index* kept = IndexOf(list);
+    Index* kept = Current(list);
     if (!kept) {
       Squeeze(list);
       const int to = std::clamp(index, 0, static_cast<int>(list.size()));
       list.insert(list.begin() + to, item);
-      if (list.size() > kIndexFrom) Build(list);
       return;
     }
     const std::size_t rank = static_cast<std::size_t>(std::max(index, 0));
@@ -158,7 +159,11 @@ private:
 
   struct Index {
     FlatTable<const T*, std::size_t> positions;
+    // The entries in positions.
     std::size_t count = 0;
+    // The slots positions covers: those after them hold the entries
+    // appended since, none a hole.
+    std::size_t indexed = 0;
     // Only holes lie before it.
     std::size_t front = 0;
     // The slots dropped from the list's front since the entries were last
@@ -184,23 +189,10 @@ private:
     return true;
   }
 
-  // Append's side for a long list: the entry just appended joins its index,
-  // or the list, grown past kIndexFrom, gets one.
-  [[gnu::noinline]] static void IndexLast(List& list) {
-    if (Index* index = IndexOf(list)) {
-      index->positions.Set(list.back(), list.size() - 1 + index->base);
-      ++index->count;
-      AddLive(*index, list.size() - 1, 1);
-    } else {
-      Build(list);
-    }
-  }
-
   // Remove's side for a long list, kept apart so that the short lists'
   // removal stays small enough to inline where a link is dropped.
   [[gnu::noinline]] static bool RemoveFromLong(List& list, const T* item) {
-    Index* index = IndexOf(list);
-    if (!index) return RemoveFound(list, std::find(list.begin(), list.end(), item));
+    Index* index = Current(list);
     std::size_t at = 0;
     if (!index->positions.Take(item, at)) return false;
     at -= index->base;
@@ -210,25 +202,56 @@ private:
       while (index->front < list.size() && !list[index->front]) ++index->front;
     --index->count;
     while (!list.empty() && !list.back()) list.pop_back();
+    index->indexed = list.size();
     if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
     return true;
   }
 
-  // Only a list longer than kIndexFrom can have an index (holes included).
-  // Valid until the next change to the indexes.
-  static Index* IndexOf(const List& list) {
+  // The index a list has, as it was last asked, or null. Only a list longer
+  // than kIndexFrom can have one (holes included). Valid until the next
+  // change to the indexes.
+  static Index* Kept(const List& list) {
     if (list.size() <= kIndexFrom) return nullptr;
     return Indexes().Find(&list);
   }
 
+  // The index of a long list, made or taught the entries appended since it
+  // was last asked; null for a short list. Valid until the next change to
+  // the indexes.
+  static Index* Current(const List& list) {
+    if (list.size() <= kIndexFrom) return nullptr;
+    Index* index = Indexes().Find(&list);
+    if (!index) return Build(list);
+    if (index->indexed < list.size()) Learn(list, *index);
+    return index;
+  }
+
+  // Indexes the entries appended since the index was last asked.
+  static void Learn(const List& list, Index& index) {
+    // A run sizes the table once; a single entry grows it as it must.
+    const std::size_t appended = list.size() - index.indexed;
+    if (appended > 1) index.positions.Reserve(index.count + appended);
+    for (std::size_t slot = index.indexed; slot < list.size(); ++slot) {
+      index.positions.Set(list[slot], slot + index.base);
+      ++index.count;
+      AddLive(index, slot, 1);
+    }
+    index.indexed = list.size();
+  }
+
+  // A short list, as most are, is searched here, inline where a new link
+  // asks; a long one goes to its index.
   static std::size_t Find(const List& list, const T* item) {
     if (!item) return kNone;
-    if (const Index* index = IndexOf(list)) {
-      const std::size_t* at = index->positions.Find(item);
-      return at ? *at - index->base : kNone;
-    }
+    if (list.size() > kIndexFrom) return FindInLong(list, item);
     auto it = list.find(item);
     return it == list.end() ? kNone : static_cast<std::size_t>(it - list.begin());
+  }
+
+  [[gnu::noinline]] static std::size_t FindInLong(const List& list, const T* item) {
+    const Index* index = Current(list);
+    const std::size_t* at = index->positions.Find(item);
+    return at ? *at - index->base : kNone;
   }
 
   // Closes the holes. An index the list keeps learns the new positions in
@@ -244,6 +267,7 @@ private:
       list.EraseFront(kept->front);
       kept->base += kept->front;
       kept->front = 0;
+      kept->indexed = list.size();
       kept->live.clear();
       return;
     }
@@ -264,6 +288,7 @@ private:
     index.base = 0;
     for (std::size_t i = 0; i < list.size(); ++i)
       if (list[i]) index.positions.Set(list[i], i);
+    index.indexed = list.size();
     index.live.clear();
   }
 
@@ -384,7 +409,7 @@ private:
     Renumber(list, index);
   }
 
-  static void Build(const List& list) {
+  static Index* Build(const List& list) {
     Index index;
     index.positions.Reserve(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -392,6 +417,8 @@ private:
       index.positions.Set(list[i], i);
       ++index.count;
     }
+    index.indexed = list.size();
     Indexes().Set(&list, std::move(index));
+    return Indexes().Find(&list);
   }
 };

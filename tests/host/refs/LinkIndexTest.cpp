@@ -76,4 +76,63 @@ TEST(LinkIndexTest, AnswersAsAVectorThroughDropsFromTheFrontAnywhereAppendsAndPu
   }
 }
 
+// Appends come in runs that nothing asks about (a scene being read), each
+// followed by one question or change that must see them: a removal, an entry
+// put in at a position, a position or a membership, mostly of an entry of
+// the run, as the list passes its index's threshold both ways.
+TEST(LinkIndexTest, AnswersForTheEntriesAppendedSinceItWasLastAsked) {
+  std::vector<Item> items(200);
+  LinkList<Item> list;
+  std::vector<Item*> expected;
+  std::vector<Item*> out;
+  for (Item& item : items) out.push_back(&item);
+  std::mt19937 random(7);
+  bool growing = true;
+  const auto takeOut = [&](std::size_t at) {
+    Item* item = out[at];
+    out.erase(out.begin() + static_cast<std::ptrdiff_t>(at));
+    return item;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    if (growing && expected.size() >= 150) growing = false;
+    if (!growing && expected.size() <= 10) growing = true;
+    for (unsigned run = growing ? random() % 12 : 0; run > 0 && !out.empty(); --run) {
+      Item* item = takeOut(random() % out.size());
+      LinkIndex<Item>::Append(list, item);
+      expected.push_back(item);
+    }
+    if (expected.empty()) continue;
+    const unsigned where = random() % 3;
+    const std::size_t at = where == 0   ? 0
+                           : where == 1 ? expected.size() - 1 - random() % std::min<std::size_t>(expected.size(), 8)
+                                        : random() % expected.size();
+    Item* item = expected[at];
+    switch (growing ? random() % 4 : random() % 8) {
+    case 1:
+      if (!out.empty()) {
+        Item* in = takeOut(random() % out.size());
+        LinkIndex<Item>::Insert(list, in, static_cast<int>(at));
+        expected.insert(expected.begin() + static_cast<std::ptrdiff_t>(at), in);
+      }
+      break;
+    case 2:
+      ASSERT_EQ(LinkIndex<Item>::Position(list, item), static_cast<int>(at)) << "step " << step;
+      break;
+    case 3:
+      ASSERT_TRUE(LinkIndex<Item>::Contains(list, item)) << "step " << step;
+      ASSERT_TRUE(out.empty() || !LinkIndex<Item>::Contains(list, out[random() % out.size()])) << "step " << step;
+      break;
+    default:
+      expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(at));
+      ASSERT_TRUE(LinkIndex<Item>::Remove(list, item)) << "step " << step;
+      out.push_back(item);
+      break;
+    }
+    ASSERT_EQ(LinkIndex<Item>::Entries(list), expected) << "step " << step;
+    const std::size_t first = LinkIndex<Item>::First(list);
+    ASSERT_TRUE(expected.empty() || (first < list.size() && list[first] == expected.front())) << "step " << step;
+  }
+  LinkIndex<Item>::Clear(list);
+}
+
 } // namespace
