@@ -166,14 +166,12 @@ void MtlBaseLib::EraseSlot(int i) {
 
 void MtlBaseLib::Track(MtlBase* before, MtlBase* after) {
   if (before == after) return;
-  if (before) {
-    int* count = occurrences_.Find(before);
-    if (count && --*count <= 0) occurrences_.Erase(before);
-  }
-  if (after) {
-    const int* count = occurrences_.Find(after);
-    occurrences_.Set(after, count ? *count + 1 : 1);
-  }
+  // A material mostly sits in one entry: its count is taken out, or put in,
+  // in one search of the table, and only one held by several entries is
+  // searched again.
+  int count = 0;
+  if (before && occurrences_.Take(before, count) && count > 1) occurrences_.Set(before, count - 1);
+  if (after && !occurrences_.Insert(after, 1)) ++*occurrences_.Find(after);
 }
 
 void MtlBaseLib::TellDependents() { NotifyDependents(FOREVER, PART_ALL, REFMSG_SUBANIM_STRUCTURE_CHANGED); }
