@@ -94,6 +94,11 @@ void PutDefault(const ParamDef& def, PBEntry& e) {
 
 Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->GetInterface(I_CONTROL)) : nullptr; }
 
+// Whether maker is of the class cd describes.
+bool OfClass(ReferenceMaker* maker, ClassDesc2* cd) {
+  return maker->ClassID() == cd->ClassID() && maker->SuperClassID() == cd->SuperClassID();
+}
+
 } // namespace
 
 ParamBlock2::ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc_(nullptr), owner_(owner) {
@@ -768,7 +773,7 @@ void ParamBlock2::SetReference(int i, RefTargetHandle rtarg) {
 }
 
 bool ParamBlock2::Owns(ReferenceMaker* maker, ClassDesc2* cd) {
-  if (maker->ClassID() != cd->ClassID() || maker->SuperClassID() != cd->SuperClassID()) return false;
+  if (!OfClass(maker, cd)) return false;
   for (int s = 0; s < maker->NumRefs(); ++s)
     if (maker->GetReference(s) == this) return true;
   return false;
@@ -779,8 +784,11 @@ void ParamBlock2::AdoptOwner() {
   if (!cd) return;
   // Every block a file restores asks this once, when its first dependent,
   // nearly always its owner, references it: that one is asked in place.
+  // The notice comes straight from the maker that has just stored this block
+  // in a slot and joined its dependents, so a sole dependent is that maker
+  // and its slots need no search.
   if (ReferenceMaker* sole = SoleDependent()) {
-    if (!sole->TestAFlag(A_IS_DELETED) && Owns(sole, cd)) owner_ = sole;
+    if (!sole->TestAFlag(A_IS_DELETED) && OfClass(sole, cd)) owner_ = sole;
     return;
   }
   DependentIterator dependents(this);
