@@ -99,6 +99,19 @@ bool OfClass(ReferenceMaker* maker, ClassDesc2* cd) {
   return maker->ClassID() == cd->ClassID() && maker->SuperClassID() == cd->SuperClassID();
 }
 
+// The first dependent of block, of the class cd describes, that holds block
+// in a slot; null when none. Apart from the sole-dependent case, so that
+// case sets up no walk.
+[[gnu::noinline]] ReferenceMaker* OwnerAmongDependents(ReferenceTarget* block, ClassDesc2* cd) {
+  DependentIterator dependents(block);
+  while (ReferenceMaker* maker = dependents.Next()) {
+    if (!OfClass(maker, cd)) continue;
+    for (int s = 0; s < maker->NumRefs(); ++s)
+      if (maker->GetReference(s) == block) return maker;
+  }
+  return nullptr;
+}
+
 } // namespace
 
 ParamBlock2::ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc_(nullptr), owner_(owner) {
@@ -772,13 +785,6 @@ void ParamBlock2::SetReference(int i, RefTargetHandle rtarg) {
   values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)].ref = rtarg;
 }
 
-bool ParamBlock2::Owns(ReferenceMaker* maker, ClassDesc2* cd) {
-  if (!OfClass(maker, cd)) return false;
-  for (int s = 0; s < maker->NumRefs(); ++s)
-    if (maker->GetReference(s) == this) return true;
-  return false;
-}
-
 void ParamBlock2::AdoptOwner() {
   ClassDesc2* cd = desc_ ? desc_->cd : nullptr;
   if (!cd) return;
@@ -791,13 +797,7 @@ void ParamBlock2::AdoptOwner() {
     if (!sole->TestAFlag(A_IS_DELETED) && OfClass(sole, cd)) owner_ = sole;
     return;
   }
-  DependentIterator dependents(this);
-  while (ReferenceMaker* maker = dependents.Next()) {
-    if (Owns(maker, cd)) {
-      owner_ = maker;
-      return;
-    }
-  }
+  if (ReferenceMaker* owner = OwnerAmongDependents(this, cd)) owner_ = owner;
 }
 
 RefResult ParamBlock2::NotifyRefChanged(const Interval& /*changeInt*/, RefTargetHandle hTarget, PartID& /*partID*/,

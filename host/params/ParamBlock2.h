@@ -134,8 +134,6 @@ private:
   // controller and the accessor.
   bool Read(int index, int tabIndex, TimeValue t, PB2Value& out, Interval& valid, bool withAccessor = true);
   void CallSetAccessor(int index, int tabIndex, TimeValue t);
-  // Whether maker, of the class cd describes, holds this block in a slot.
-  bool Owns(ReferenceMaker* maker, ClassDesc2* cd);
   void AdoptOwner();
 
   ParamBlockDesc2* desc_;
