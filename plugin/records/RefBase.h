@@ -262,13 +262,14 @@ private:
   // The message table of NotifyRefChanged, without the guard.
   void HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
   // One level of the walk that makes records; anim is not null, parent is
-  // the index of anim's parent in the tree's table, path is the path that
+  // the index of anim's parent in the tree's table, slot anim's child index
+  // there (its reserved child to set), path is the path that
   // reaches anim, as long again when it returns. walkEntries is the
   // table's size while every entry in it was made by this walk, else -1.
-  void BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, WalkPath& path, int tabIndex,
-                         int& walkEntries);
+  void BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, int slot, WalkPath& path,
+                         int tabIndex, int& walkEntries);
   // The tree-only twin; depth counts the levels below the root.
-  void BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int parent, int tabIndex, int depth);
+  void BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int parent, int slot, int tabIndex, int depth);
   // One level of DiffSubAnimTree; names and numbers are the path that
   // reaches node, as long again when it returns.
   void DiffSubAnimLevel(RefSubAnim* node, Animatable* context, PathNames& names, PathNumbers& numbers, int tabIndex);

@@ -57,8 +57,8 @@ void RefSubAnimTree::AddNameList(int node, int count) {
   names_.back().names.reserve(static_cast<std::size_t>(count));
 }
 
-int RefSubAnimTree::AppendChild(int node, Animatable* anim) {
-  return AppendNode(node, anim, IsCustAttribContainer(anim) || IsListController(anim));
+int RefSubAnimTree::SetChild(int node, int i, Animatable* anim) {
+  return SetNode(node, i, anim, IsCustAttribContainer(anim) || IsListController(anim));
 }
 
 void RefSubAnimTree::AppendName(int node, const WStr& name) {

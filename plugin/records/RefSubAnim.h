@@ -49,8 +49,8 @@ private:
   // memory, so a node is 16 bytes: its two flags share a word with its
   // count of children, which is never negative and so fits in 30 bits
   // whatever the animatable answers, and its names (few nodes keep them)
-  // are the table's. The room a node reserved for its children is not
-  // kept: the walks append one child for each reserved slot at most.
+  // are the table's. The room a node reserves is its children: a slot
+  // left unfilled is an empty path child.
   Animatable* anim_;
   // The first child's distance from this node, in nodes.
   int firstChild_;
@@ -76,30 +76,30 @@ public:
   // Empties the tree and makes a root for anim; answers its index.
   int Reset(Animatable* anim);
 
-  // Room for count children of node (and for as many names when node keeps
-  // names): every child and name appended to node goes into that room, which
-  // a node gets once. Inline, as the appends: the walks reserve and append
-  // for every level they meet, and the calls cost more than the work.
+  // Makes node's count children, all empty path children until set (and
+  // room for as many names when node keeps names): a node gets its children
+  // once. The count is written here, not counted up by the sets: most path
+  // children are empty, and the walks then have nothing to do for them.
+  // Inline, as the sets: the walks reserve and set for every level they
+  // meet, and the calls cost more than the work.
   void ReserveChildren(int node, int count) {
     if (count <= 0) return;
     const std::size_t first = nodes_.size();
     nodes_.resize(first + static_cast<std::size_t>(count));
     RefSubAnim& parent = Node(node);
     parent.firstChild_ = static_cast<int>(first) - node;
+    parent.numChildren_ = static_cast<unsigned>(count);
     if (parent.keepsNames_) AddNameList(node, count);
   }
-  // Appends a node for anim (which may be null) as node's next child and
-  // answers its index.
-  int AppendChild(int node, Animatable* anim);
+  // Makes child i of node (one of its reserved children, still empty) stand
+  // for anim (which may be null) and answers its index.
+  int SetChild(int node, int i, Animatable* anim);
   // The same for the animatable of level, whose class the walk read already.
-  int AppendChild(int node, const PathParent& level) {
+  int SetChild(int node, int i, const PathParent& level) {
     const bool keepsNames =
         (level.anim && level.classId == CUSTATTRIB_CONTAINER_CLASS_ID) || level.listController;
-    return AppendNode(node, level.anim, keepsNames);
+    return SetNode(node, i, level.anim, keepsNames);
   }
-  // Appends an empty path child to node. Inline: most path children a walk
-  // meets are empty.
-  void AppendEmptyChild(int node) { NextChildSlot(node); }
   void AppendName(int node, const WStr& name);
   bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_ != 0; }
   // The number of names of node, one of this tree's nodes.
@@ -133,8 +133,8 @@ private:
   friend class RefSubAnim;
 
   RefSubAnim& Node(int index) { return nodes_[static_cast<std::size_t>(index)]; }
-  int AppendNode(int node, Animatable* anim, bool keepsNames) {
-    RefSubAnim& child = NextChildSlot(node);
+  int SetNode(int node, int i, Animatable* anim, bool keepsNames) {
+    RefSubAnim& child = ChildSlot(node, i);
     child.anim_ = anim;
     child.present_ = true;
     child.keepsNames_ = keepsNames;
@@ -142,15 +142,13 @@ private:
   }
   // An empty list for the names of node's count children.
   void AddNameList(int node, int count);
-  // The next free child slot of node.
-  RefSubAnim& NextChildSlot(int node) {
+  // The slot of node's child i, which must be reserved and unfilled.
+  RefSubAnim& ChildSlot(int node, int i) {
     RefSubAnim& parent = Node(node);
-    const int slot = node + parent.firstChild_ + static_cast<int>(parent.numChildren_++);
-    // The room is not kept (see RefSubAnim): the slot must lie in the
-    // table and be unfilled.
-    assert(parent.firstChild_ > 0 && static_cast<std::size_t>(slot) < nodes_.size());
-    assert(!Node(slot).present_ && !Node(slot).anim_);
-    return Node(slot);
+    assert(parent.firstChild_ > 0 && i >= 0 && i < static_cast<int>(parent.numChildren_));
+    RefSubAnim& slot = Node(node + parent.firstChild_ + i);
+    assert(!slot.present_ && !slot.anim_);
+    return slot;
   }
 
   // The names of node, or null when it has none. The lists of a tree are

@@ -24,7 +24,9 @@
 
 namespace {
 
-// A walk does not enter an animatable whose name path holds more names.
+// A walk does not enter an animatable whose name path holds more names: an
+// animatable at this depth has no children in the tree (both walks keep
+// none, so that the comparison finds the trees they build alike).
 constexpr int kMaxPathDepth = 99;
 // The depth most paths stay within.
 constexpr int kUsualPathDepth = 8;
@@ -175,23 +177,19 @@ void RefBase::RebuildTreeAndRefAnims() {
   MSTR* name = &path.NextName();
   for (int i = 0; i < count; ++i) {
     Animatable* child = GetCountedPathSub(level, i, *name, EmptyChildName::Unwritten);
-    if (!child) {
-      subAnimTree_.AppendEmptyChild(top);
-      continue;
-    }
+    if (!child) continue;
     path.Push(i);
-    BuildSubAnimLevel(child, root, top, path, -1, walkEntries);
+    BuildSubAnimLevel(child, root, top, i, path, -1, walkEntries);
     path.Pop();
     name = &path.NextName();
   }
 }
 
-void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, WalkPath& path, int tabIndex,
-                                int& walkEntries) {
+void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, int slot, WalkPath& path,
+                                int tabIndex, int& walkEntries) {
   const PathNumbers& numbers = path.numbers;
-  if (path.Depth() > kMaxPathDepth) return;
   const PathParent level(anim, context, tabIndex);
-  const int node = subAnimTree_.AppendChild(parent, level);
+  const int node = subAnimTree_.SetChild(parent, slot, level);
   // Counted once, for the kind's rules and for the walk below: making a
   // record only references the animatable, so the count stays.
   const int all = NumPathSubs(level);
@@ -213,7 +211,9 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   }
 
   // Without KindFlagDescend only the custom-attribute container is walked.
-  const int count = (code == 0 || (code & KindFlagDescend)) ? all : std::min(all, 1);
+  const int count = path.Depth() >= kMaxPathDepth ? 0
+                    : (code == 0 || (code & KindFlagDescend)) ? all
+                                                              : std::min(all, 1);
   subAnimTree_.ReserveChildren(node, count);
   // Only the names of a level the tree keeps them for, and the path's names
   // of present children (a record below copies them), are read: an empty
@@ -222,24 +222,22 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Unwritten;
   // The children share a depth and so a name block, found again only after
   // a walk below, which may have moved the blocks.
-  const bool notesEmpty = path.Depth() < kMaxPathDepth;
   MSTR* name = &path.NextName();
   for (int i = 0; i < count; ++i) {
     Animatable* child = GetCountedPathSub(level, i, *name, emptyName);
     if (keepsNames) subAnimTree_.AppendName(node, *name);
     if (!child) {
       // Most path children are empty (parameters without a controller,
-      // unused node slots): noted here, their walk costs no step and no call,
-      // and the record is not asked whether it changed a part that is not
-      // there (the tree-only walk notes such a part the same way).
-      if (notesEmpty) subAnimTree_.AppendEmptyChild(node);
+      // unused node slots): their slot is empty already, their walk costs no
+      // step and no call, and the record is not asked whether it changed a
+      // part that is not there.
     } else if (i > 0 && record && !record->IsUnchanged(i - 1)) {
       // A changed part of the record's animatable: the record keeps it as a
       // whole, nothing below gets records of its own.
-      subAnimTree_.AppendChild(node, child);
+      subAnimTree_.SetChild(node, i, child);
     } else {
       path.Push(i);
-      BuildSubAnimLevel(child, anim, node, path, child == anim ? i - 1 : -1, walkEntries);
+      BuildSubAnimLevel(child, anim, node, i, path, child == anim ? i - 1 : -1, walkEntries);
       path.Pop();
       name = &path.NextName();
     }
@@ -258,22 +256,19 @@ void RefBase::RebuildSubAnimTree() {
   MSTR name;
   for (int i = 0; i < count; ++i) {
     Animatable* child = GetCountedPathSub(level, i, name, EmptyChildName::Unwritten);
-    BuildSubAnimTreeLevel(child, root, top, -1, 1);
+    if (child) BuildSubAnimTreeLevel(child, root, top, i, -1, 1);
   }
 }
 
-void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int parent, int tabIndex, int depth) {
-  // depth is the length of the name path that reaches anim, so this stops
-  // where the record-making walk stops.
-  if (depth > kMaxPathDepth) return;
-  if (!anim) {
-    subAnimTree_.AppendEmptyChild(parent);
-    return;
-  }
+void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int parent, int slot, int tabIndex,
+                                    int depth) {
   const PathParent level(anim, context, tabIndex);
-  const int node = subAnimTree_.AppendChild(parent, level);
+  const int node = subAnimTree_.SetChild(parent, slot, level);
   const int code = GetRefAnimKind(level, -1);
   if (code != 0 && !(code & KindFlagDescend)) return;
+  // depth is the length of the name path that reaches anim, so this stops
+  // where the record-making walk stops.
+  if (depth >= kMaxPathDepth) return;
   const int count = NumPathSubs(level);
   subAnimTree_.ReserveChildren(node, count);
   const bool keepsNames = subAnimTree_.KeepsNames(node);
@@ -282,7 +277,7 @@ void RefBase::BuildSubAnimTreeLevel(Animatable* anim, Animatable* context, int p
   MSTR name;
   for (int i = 0; i < count; ++i) {
     Animatable* child = GetCountedPathSub(level, i, name, emptyName);
-    BuildSubAnimTreeLevel(child, anim, node, child == anim ? i - 1 : -1, depth + 1);
+    if (child) BuildSubAnimTreeLevel(child, anim, node, i, child == anim ? i - 1 : -1, depth + 1);
     if (keepsNames) subAnimTree_.AppendName(node, name);
   }
 }
