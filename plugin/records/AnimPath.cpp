@@ -110,10 +110,12 @@ struct ChildName {
 // node it meets, and each had been looked up in the table and copied into its
 // buffer before it was copied into the walk's name. The texts are fixed for
 // the life of the module; one the table does not give (no module yet) is asked
-// for again the next time.
+// for again the next time. The names live at namespace scope, not in the
+// function: a function's own statics are checked for their construction at
+// every call.
+std::array<MSTR, IDS_PATH_MBO - IDS_PATH_TAB_ITEM + 1> pseudoLevelNames;
 const MSTR& PseudoLevelName(int id) {
-  static std::array<MSTR, IDS_PATH_MBO - IDS_PATH_TAB_ITEM + 1> names;
-  MSTR& name = names[static_cast<std::size_t>(id - IDS_PATH_TAB_ITEM)];
+  MSTR& name = pseudoLevelNames[static_cast<std::size_t>(id - IDS_PATH_TAB_ITEM)];
   if (name.isNull())
     if (const MCHAR* text = GetString(id)) name = text;
   return name;
