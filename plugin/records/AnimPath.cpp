@@ -15,6 +15,7 @@
 #include "util/OperationState.h"
 
 #include <array>
+#include <cassert>
 
 namespace {
 
@@ -383,44 +384,6 @@ Animatable* ReferenceNamedLRule(const PathParent& parent, int i, MSTR& text, boo
   return ReferenceNamedL(parent.anim, i - 1, ChildName{text, nameEmpty});
 }
 
-// The rule of a level with an animatable, by its class.
-PathParent::ChildRule RuleFor(const PathParent& parent) {
-  const Class_ID& id = parent.classId;
-  switch (parent.superClass) {
-  case BASENODE_CLASS_ID: return NodeRule;
-  case GEN_DERIVOB_CLASS_ID: return DerivedObjectRule;
-  case PARAMETER_BLOCK_CLASS_ID: return ParamBlockRule;
-  case PARAMETER_BLOCK2_CLASS_ID: return parent.HoldsTableElements() ? TableRule : Block2Rule;
-  case GEOMOBJECT_CLASS_ID:
-    if (id == kPFSourceClass) return PFSourceRule;
-    break;
-  case HELPER_CLASS_ID:
-    if (id == kPFActionListClass) return ActionListRule;
-    if (id == kHelperFirstHiddenClass) return FirstHiddenRule;
-    break;
-  case REF_MAKER_CLASS_ID:
-    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) return CustAttribOfRule;
-    break;
-  case OSM_CLASS_ID:
-    if (id == kMorpherClass) return MorpherRule;
-    if (id == kClothClassA || id == kClothClassB) return ClothRule;
-    break;
-  case TEXMAP_CLASS_ID:
-    if (id == kTexmapSeventhHiddenClass) return SeventhHiddenRule;
-    break;
-  case CUST_ATTRIB_CLASS_ID: return CustAttribRule;
-  case CTRL_FLOAT_CLASS_ID:
-    if (id == kAnimLayerControlClass) return AnimLayerRule;
-    if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D)) return ReferenceNamedLRule;
-    break;
-  case CTRL_MATRIX3_CLASS_ID:
-    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) return ReferenceNamedLRule;
-    break;
-  default: break;
-  }
-  return GeneralRule;
-}
-
 // The same for a caller that has empty children named: the name is emptied
 // first, a call the walks (which leave it as it was) do without.
 [[gnu::noinline]] Animatable* NamedChildByRule(const PathParent& parent, int i, MSTR& text) {
@@ -437,13 +400,53 @@ bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
   return false;
 }
 
+// The rule is picked, and the list-controller question asked, in one switch
+// on the class family: the walks make a level for every animatable they
+// meet, and the two separate switches cost as much as the rest.
 PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
     : anim(anim), context(context), tableIndex(tableIndex), rule(NoChild) {
   if (anim == nullptr) return;
   superClass = anim->SuperClassID();
   classId = anim->ClassID();
-  if (MayBeListController(superClass)) listController = IsListController(anim) != FALSE;
-  rule = RuleFor(*this);
+  const Class_ID& id = classId;
+  rule = GeneralRule;
+  // The families no controller belongs to answer at once.
+  switch (superClass) {
+  case BASENODE_CLASS_ID: rule = NodeRule; return;
+  case GEN_DERIVOB_CLASS_ID: rule = DerivedObjectRule; return;
+  case PARAMETER_BLOCK_CLASS_ID: rule = ParamBlockRule; return;
+  case PARAMETER_BLOCK2_CLASS_ID: rule = HoldsTableElements() ? TableRule : Block2Rule; return;
+  case GEOMOBJECT_CLASS_ID:
+    if (id == kPFSourceClass) rule = PFSourceRule;
+    return;
+  case OSM_CLASS_ID:
+    if (id == kMorpherClass) rule = MorpherRule;
+    else if (id == kClothClassA || id == kClothClassB) rule = ClothRule;
+    return;
+  case WSM_CLASS_ID: return;
+  case HELPER_CLASS_ID:
+    if (id == kPFActionListClass) rule = ActionListRule;
+    else if (id == kHelperFirstHiddenClass) rule = FirstHiddenRule;
+    break;
+  case REF_MAKER_CLASS_ID:
+    if (id == CUSTATTRIB_CONTAINER_CLASS_ID) rule = CustAttribOfRule;
+    break;
+  case TEXMAP_CLASS_ID:
+    if (id == kTexmapSeventhHiddenClass) rule = SeventhHiddenRule;
+    break;
+  case CUST_ATTRIB_CLASS_ID: rule = CustAttribRule; break;
+  case CTRL_FLOAT_CLASS_ID:
+    if (id == kAnimLayerControlClass) rule = AnimLayerRule;
+    else if (id == Class_ID(0x72ED43DC, 0x3EC96A0A) || id == Class_ID(0x40585238, 0x2503240D))
+      rule = ReferenceNamedLRule;
+    break;
+  case CTRL_MATRIX3_CLASS_ID:
+    if (id == Class_ID(0x18D026A1, 0x347D1CF3)) rule = ReferenceNamedLRule;
+    break;
+  default: break;
+  }
+  assert(MayBeListController(superClass));
+  listController = IsListController(anim) != FALSE;
 }
 
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
