@@ -165,7 +165,14 @@ ReferenceTarget::~ReferenceTarget() {
   SetAFlag(A_IS_DELETED);
   // Most targets go once their last dependent let go, and many reference
   // nothing: with no link on either side there is no one to leave or tell.
-  if (targets_.empty() && dependents_.empty()) return;
+  if (targets_.empty()) {
+    // Most of the others only have dependents: there is nothing to leave
+    // first, nor anyone to tell afterwards.
+    if (dependents_.empty()) return;
+    ReleaseDependents();
+    DependentLinks::Forget(dependents_);
+    return;
+  }
   // First stop depending on anything, so that no message reaches this half
   // destroyed object while its dependents are told.
   HeldHandles left;
