@@ -310,9 +310,14 @@ void ReferenceMaker::ReleaseSlots() {
     if (later) continue;
     // A handler freed this maker: its destructor let go of the rest.
     if (GetAnimByHandle(self) != this) return;
+    // The link is dropped here rather than by Unlink: taking the target off
+    // this maker's list first answers whether a handler let go of it already,
+    // and the list is not searched a second time.
     ReferenceTarget* target = LiveTarget(handle);
-    if (!target || !TargetLinks::Contains(targets_, target)) continue;
-    ReferenceTarget::Unlink(this, target);
+    if (!target || !TargetLinks::Remove(targets_, target)) continue;
+    DependentIterator::Changing(target);
+    DependentLinks::Remove(target->dependents_, this);
+    SharedSlots::Forget(this, target);
     target->TellSelf(REFMSG_REF_DELETED);
     if ((target = LiveTarget(handle))) target->MaybeAutoDelete();
   }
