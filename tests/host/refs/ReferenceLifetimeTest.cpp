@@ -427,6 +427,42 @@ TEST_F(RefsTest, AHandlerChangingTheDependentsOfATargetBeingDeletedLeavesTheRest
   }
 }
 
+// Of two dependents, as many deleted objects have, the second hears only if
+// it still depends on the target once the first one's handler ran: one that
+// let go of it meanwhile is not told, one deleted meanwhile is never read.
+TEST_F(RefsTest, TheSecondOfTwoDependentsOfADeletedTargetIsToldOnlyIfItStillDependsOnIt) {
+  enum class Change { None, Drops, Deleted };
+  for (Change change : {Change::None, Change::Drops, Change::Deleted}) {
+    SCOPED_TRACE(static_cast<int>(change));
+    std::vector<int> heard;
+    TestObj* t = Make();
+    TestObj* first = Make(1);
+    TestObj* second = Make(1);
+    first->ReplaceReference(0, t);
+    second->ReplaceReference(0, t);
+    const AnimHandle hSecond = H(second);
+    second->onMessage = [&heard](RefMessage message, RefTargetHandle, PartID&) {
+      if (message == REFMSG_TARGET_DELETED) heard.push_back(1);
+    };
+    first->onMessage = [&](RefMessage message, RefTargetHandle, PartID&) {
+      if (message != REFMSG_TARGET_DELETED) return;
+      heard.push_back(0);
+      if (change == Change::Drops) second->DeleteReference(0);
+      if (change == Change::Deleted) second->DeleteThis();
+    };
+
+    t->DeleteThis();
+
+    const std::vector<int> expected = change == Change::None ? std::vector<int>{0, 1} : std::vector<int>{0};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(first->refs[0], nullptr);
+    EXPECT_EQ(Alive(second, hSecond), change != Change::Deleted);
+    if (change != Change::Deleted) {
+      EXPECT_EQ(second->refs[0], nullptr);
+    }
+  }
+}
+
 // Dropping every reference counts each target's slots once, up front; a
 // target that a handler stores again in a later slot meanwhile must stay
 // until that slot lets go of it too.
