@@ -405,13 +405,14 @@ void ReferenceTarget::ReleaseDependents() {
   } else if (RefMsgsEnabled() && dependents_.size() == 2) {
     // Many have two (their owner and a record). Once the first was told, the
     // second is told if it still depends on this target, as a walk would
-    // find it whatever the first one's handler changed; its handle is taken
-    // first, so a handler that deleted it leaves nothing to read.
+    // find it whatever the first one's handler changed (one being deleted is
+    // told nothing, as by the walk); its handle is taken first, so a handler
+    // that deleted it leaves nothing to read.
     ReferenceMaker* first = dependents_[0];
     const AnimHandle second = HandleOf(dependents_[1]);
     if (first && !first->TestAFlag(A_IS_DELETED) && !tell(first)) return;
     ReferenceMaker* maker = LiveMaker(second);
-    if (maker && IsDependent(maker) && !tell(maker)) return;
+    if (maker && !maker->TestAFlag(A_IS_DELETED) && IsDependent(maker) && !tell(maker)) return;
   } else if (RefMsgsEnabled()) {
     // Most dependents only take note, so the list is read in place; a
     // handler that changes it makes the walk copy what is left.
