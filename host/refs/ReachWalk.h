@@ -26,9 +26,15 @@
 
 class ReachWalk {
 public:
-  // Starts a walk with stamps no object bears. Inline with the destructor:
-  // every new reference to a referenced maker sets one up.
-  ReachWalk() : down_(Met(metDown_), TakeStamp()), up_(Met(metUp_), TakeStamp()) {}
+  // Starts a walk with stamps no object bears, down from down and up from
+  // up, both met and looked into already: the walk goes on from their links.
+  // Inline with the destructor: every new reference to a referenced maker
+  // sets one up.
+  ReachWalk(const ReferenceMaker* down, const ReferenceMaker* up)
+      : down_(Met(metDown_), TakeStamp()), up_(Met(metUp_), TakeStamp()) {
+    down_.Enter(down);
+    up_.Enter(up);
+  }
   // Gives the walk's run of each list back; its marks stay.
   ~ReachWalk() {
     up_.met.resize(up_.first);
@@ -67,6 +73,13 @@ private:
   // held, so it is read by position only.
   struct Side {
     Side(MetList& list, std::uint32_t mark) : met(list), stamp(mark), first(list.size()), next(first) {}
+    // The walk's first: marked and listed (so that a restart of the stamps
+    // keeps its mark), and not queued, as the walk reads its links at once.
+    void Enter(const ReferenceMaker* root) {
+      root->reachStamp_ = stamp;
+      met.push_back(root);
+      ++next;
+    }
     void Push(const ReferenceMaker* maker) {
       if (maker->reachStamp_ == stamp) return;
       maker->reachStamp_ = stamp;

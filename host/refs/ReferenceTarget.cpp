@@ -338,13 +338,13 @@ bool ReferenceTarget::Reaches(const ReferenceMaker* maker) const {
   // other met. Only a target is referenced, and only what references
   // something leads anywhere, so each side queues only what it can go on
   // from.
-  ReachWalk walk;
-  walk.Push(this);
-  walk.PushUp(maker);
-  ReferenceTarget* const* down = nullptr;
-  ReferenceTarget* const* downEnd = nullptr;
-  ReferenceMaker* const* up = nullptr;
-  ReferenceMaker* const* upEnd = nullptr;
+  // The walk starts from the links of both ends (a maker asked about is
+  // referenced, so a target).
+  ReachWalk walk(this, maker);
+  ReferenceTarget* const* down = targets_.begin();
+  ReferenceTarget* const* downEnd = targets_.end();
+  ReferenceMaker* const* up = static_cast<const ReferenceTarget*>(maker)->dependents_.begin();
+  ReferenceMaker* const* upEnd = static_cast<const ReferenceTarget*>(maker)->dependents_.end();
   for (;;) {
     if (down != downEnd) {
       const ReferenceTarget* target = *down++;

@@ -60,20 +60,17 @@ TEST_F(RefsTest, ACycleCheckStartedInsideAnotherAnswersAloneAndLeavesTheOuterOne
   TestObj* b = Make(1);
   TestObj* c = Make();
   TestObj* x = Make();
+  TestObj* above = Make();
   a->ReplaceReference(0, b);
   b->ReplaceReference(0, c);
   {
-    ReachWalk outer;
-    outer.Push(x);
+    ReachWalk outer(x, above);
     outer.Push(b);
-    EXPECT_EQ(outer.Next(), x);
     {
-      ReachWalk inner;
-      inner.Push(b);
+      ReachWalk inner(b, above);
       inner.Push(c);
       inner.Push(b);
-      EXPECT_EQ(inner.Next(), b);
-      EXPECT_EQ(inner.Next(), c);
+      EXPECT_EQ(inner.Next(), c) << "b, where the walk started, is met already";
       EXPECT_EQ(inner.Next(), nullptr);
     }
     EXPECT_TRUE(a->LeadsTo(c)) << "through b, which the outer walk met";
@@ -84,9 +81,9 @@ TEST_F(RefsTest, ACycleCheckStartedInsideAnotherAnswersAloneAndLeavesTheOuterOne
     EXPECT_EQ(outer.Next(), c) << "met by the inner walks only";
     EXPECT_EQ(outer.Next(), nullptr);
   }
-  ReachWalk after;
-  for (TestObj* obj : {a, b, c, x}) after.Push(obj);
-  for (TestObj* obj : {a, b, c, x}) EXPECT_EQ(after.Next(), obj);
+  ReachWalk after(a, above);
+  for (TestObj* obj : {b, c, x}) after.Push(obj);
+  for (TestObj* obj : {b, c, x}) EXPECT_EQ(after.Next(), obj);
 }
 
 // The marks outlive their walks, so once the stamps run out and are given
@@ -97,18 +94,19 @@ TEST_F(RefsTest, ACycleCheckAfterTheStampsRanOutTakesNoOldMarkForItsOwn) {
   TestObj* a = Make(1);
   TestObj* b = Make(1);
   TestObj* c = Make(1);
+  TestObj* x = Make();
+  TestObj* above = Make();
   ReachWalk::RestartStamps();
   {
-    ReachWalk first;
+    ReachWalk first(x, above);
     first.Push(a);
     first.Push(b);
   }
   {
-    ReachWalk running;
-    running.Push(c);
+    ReachWalk running(c, above);
     ReachWalk::RestartStamps();
     {
-      ReachWalk again;
+      ReachWalk again(x, above);
       again.Push(a);
       again.Push(b);
       EXPECT_EQ(again.Next(), a);
@@ -116,8 +114,7 @@ TEST_F(RefsTest, ACycleCheckAfterTheStampsRanOutTakesNoOldMarkForItsOwn) {
       EXPECT_EQ(again.Next(), nullptr);
     }
     running.Push(c);
-    EXPECT_EQ(running.Next(), c);
-    EXPECT_EQ(running.Next(), nullptr) << "c was met before the restart";
+    EXPECT_EQ(running.Next(), nullptr) << "c, where the walk started, was met before the restart";
   }
   a->ReplaceReference(0, b);
   b->ReplaceReference(0, c);
