@@ -8,22 +8,32 @@
 // it. The owner sets one around its records' collect; one set inside another
 // (a record that has another owner's records collect) gives the outer back
 // when it ends.
+//
+// The owner also names its target when that is a node with a node record:
+// most records' animatables are the node's own controllers and objects, so
+// the node turns up among their dependents again and again, and asking for
+// its record each time read the node's properties each time.
 #pragma once
 
+class Animatable;
 class LocDepCache;
 class ReferenceMaker;
 
 class CollectingOwner {
 public:
   // answers: those of owner's helper, readied for its current stamp; null
-  // when owner has no helper.
-  CollectingOwner(const ReferenceMaker* owner, LocDepCache* answers) : outerOwner_(owner_), outerAnswers_(answers_) {
+  // when owner has no helper. recordedNode: owner's target when it is a node
+  // with a node record (HasNodeRecord), else null.
+  CollectingOwner(const ReferenceMaker* owner, LocDepCache* answers, const Animatable* recordedNode)
+      : outerOwner_(owner_), outerAnswers_(answers_), outerNode_(recordedNode_) {
     owner_ = owner;
     answers_ = answers;
+    recordedNode_ = recordedNode;
   }
   ~CollectingOwner() {
     owner_ = outerOwner_;
     answers_ = outerAnswers_;
+    recordedNode_ = outerNode_;
   }
   CollectingOwner(const CollectingOwner&) = delete;
   CollectingOwner& operator=(const CollectingOwner&) = delete;
@@ -31,10 +41,15 @@ public:
   // The answers of owner's helper when owner's records are collecting now,
   // else null (the record then asks its owner).
   static LocDepCache* AnswersOf(const ReferenceMaker* owner) { return owner && owner == owner_ ? answers_ : nullptr; }
+  // Whether node is the collecting owner's target, known to have a node
+  // record; false leaves the question open.
+  static bool IsRecordedNode(const Animatable* node) { return node && node == recordedNode_; }
 
 private:
   const ReferenceMaker* outerOwner_;
   LocDepCache* outerAnswers_;
+  const Animatable* outerNode_;
   static inline const ReferenceMaker* owner_ = nullptr;
   static inline LocDepCache* answers_ = nullptr;
+  static inline const Animatable* recordedNode_ = nullptr;
 };

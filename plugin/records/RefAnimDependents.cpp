@@ -70,7 +70,7 @@ BOOL RefAnim::IsLocDepAt(ReferenceTarget* target, LocDepCache& answers) {
     if (dependent == this) continue;
     const SClass_ID sc = dependent->SuperClassID();
     if (sc == BASENODE_CLASS_ID) {
-      if (!HasNodeRecord(dependent)) answer = TRUE;
+      if (!CollectingOwner::IsRecordedNode(dependent) && !HasNodeRecord(dependent)) answer = TRUE;
       continue;
     }
     if (sc == REF_MAKER_CLASS_ID) {

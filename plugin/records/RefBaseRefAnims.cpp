@@ -97,7 +97,9 @@ RefAnim* RefBase::FindRefAnimOfOwner(RefBase* record, Animatable* anim, const Pa
 
 void RefBase::CollectRefAnims() {
   KelvaronsHelper* helper = GetOwner();
-  CollectingOwner collecting(this, helper ? &helper->GetLocDepAnswers() : nullptr);
+  // No record's collect takes the node record off its node.
+  CollectingOwner collecting(this, helper ? &helper->GetLocDepAnswers() : nullptr,
+                             HasNodeRecord(target_) ? target_ : nullptr);
   // Records may add entries while they collect: the count is read each time.
   for (int i = 0; i < refAnims_.Count(); ++i) {
     RefAnim* record = refAnims_[i];

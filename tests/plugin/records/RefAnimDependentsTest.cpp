@@ -192,12 +192,12 @@ TEST_F(RefAnimDependents, ACollectingOwnerNamesItsHelpersAnswersToItsOwnRecordsO
   LocDepCache* answers = &helper_->GetLocDepAnswers();
   LocDepCache* otherAnswers = &otherHelper->GetLocDepAnswers();
   {
-    CollectingOwner outer(owner_, answers);
+    CollectingOwner outer(owner_, answers, nullptr);
     EXPECT_EQ(CollectingOwner::AnswersOf(owner_), answers);
     EXPECT_EQ(CollectingOwner::AnswersOf(other), nullptr) << "another owner's records ask their owner";
     {
       // A record of the first owner has the other owner's records collect.
-      CollectingOwner inner(other, otherAnswers);
+      CollectingOwner inner(other, otherAnswers, nullptr);
       EXPECT_EQ(CollectingOwner::AnswersOf(other), otherAnswers);
       EXPECT_EQ(CollectingOwner::AnswersOf(owner_), nullptr);
     }
