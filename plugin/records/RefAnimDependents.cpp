@@ -22,9 +22,10 @@ constexpr Class_ID kMonitoredClasses[] = {
     Class_ID(0xC80, 0), Class_ID(0xEE448B23, 0), Class_ID(0x8D73B8AA, 0x90F2EE71), Class_ID(0x17356912, 0)};
 
 // The dependent as a target, as AsRefTarget answers it, without first
-// finding the maker in an animatable.
+// finding the maker in an animatable: a maker answers IsRefMaker alike
+// always, so only its own IsRefTarget is asked.
 ReferenceTarget* TargetOf(ReferenceMaker* maker) {
-  return maker->IsRefMaker() && maker->IsRefTarget() ? maker->AsReferenceTarget() : nullptr;
+  return maker->IsRefTarget() ? maker->AsReferenceTarget() : nullptr;
 }
 
 bool IsMonitoredClass(const Class_ID& id) {
@@ -38,9 +39,10 @@ bool IsMonitoredClass(const Class_ID& id) {
 BOOL RefAnim::IsLocDep(Animatable* anim) {
   // Asked nearly always of the record's own animatable, which it holds as a
   // target already: the cast down from Animatable, costlier than the rest of
-  // a cached answer, is left to other animatables.
+  // a cached answer, is left to other animatables. Held as a maker, it is
+  // asked only whether it counts as a target.
   ReferenceTarget* target = nullptr;
-  if (anim && anim == anim_) target = anim_->IsRefMaker() && anim_->IsRefTarget() ? anim_ : nullptr;
+  if (anim && anim == anim_) target = anim_->IsRefTarget() ? anim_ : nullptr;
   else target = AsRefTarget(anim);
   if (!target) return FALSE;
   // During the owner's collect the owner readied its helper's answers.
