@@ -5,10 +5,12 @@
 #include "noderef/RefNode.h"
 
 #include "anim/RotationValue.h"
+#include "helper/KelvaronsHelper.h"
 #include "mtl/MtlBase.h"
 #include "noderef/RefNodeError.h"
 #include "noderef/RefNodeProperties.h"
 #include "objects/Object.h"
+#include "records/CollectingOwner.h"
 #include "records/EmptyBaseObject.h"
 #include "records/EmptyController.h"
 #include "scene/INode.h"
@@ -289,6 +291,11 @@ void RefNode::Collect() {
       }
       CollectModifiers();
     }
+    // The chain's search and the records' collect ask alike whether the node
+    // has its node record: the collecting owner answers it once for both.
+    KelvaronsHelper* helper = GetOwner();
+    CollectingOwner collecting(this, helper ? &helper->GetLocDepAnswers() : nullptr,
+                               HasNodeRecord(node) ? node : nullptr);
     CollectObjLocDep(node);
     CaptureCategory(node);
     RefBase::Collect();

@@ -5,6 +5,7 @@
 #include "noderef/RefNode.h"
 #include "objects/ICustAttribContainer.h"
 #include "objects/IDerivedObject.h"
+#include "records/CollectingOwner.h"
 #include "scene/INode.h"
 #include "util/VisitedSet.h"
 
@@ -104,7 +105,7 @@ bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited) {
   while (ReferenceMaker* d = it.Next()) {
     const SClass_ID sc = d->SuperClassID();
     if (sc == BASENODE_CLASS_ID) {
-      if (!HasNodeRecord(d)) return true;
+      if (!CollectingOwner::IsRecordedNode(d) && !HasNodeRecord(d)) return true;
       continue;
     }
     if (sc == REF_MAKER_CLASS_ID) {

@@ -12,7 +12,9 @@
 // The owner also names its target when that is a node with a node record:
 // most records' animatables are the node's own controllers and objects, so
 // the node turns up among their dependents again and again, and asking for
-// its record each time read the node's properties each time.
+// its record each time read the node's properties each time. A node record
+// sets one around the search of its object chain as well, which meets the
+// node the same way, and its records' collect then keeps that one.
 #pragma once
 
 class Animatable;
@@ -41,6 +43,8 @@ public:
   // The answers of owner's helper when owner's records are collecting now,
   // else null (the record then asks its owner).
   static LocDepCache* AnswersOf(const ReferenceMaker* owner) { return owner && owner == owner_ ? answers_ : nullptr; }
+  // Whether owner's records are collecting now (with or without a helper).
+  static bool IsCollecting(const ReferenceMaker* owner) { return owner && owner == owner_; }
   // Whether node is the collecting owner's target, known to have a node
   // record; false leaves the question open.
   static bool IsRecordedNode(const Animatable* node) { return node && node == recordedNode_; }

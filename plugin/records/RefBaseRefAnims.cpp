@@ -11,6 +11,8 @@
 #include "util/OperationState.h"
 #include "util/ReferenceError.h"
 
+#include <optional>
+
 namespace {
 
 ReferenceTarget* AsTarget(Animatable* anim) { return anim ? anim->AsReferenceTarget() : nullptr; }
@@ -96,10 +98,14 @@ RefAnim* RefBase::FindRefAnimOfOwner(RefBase* record, Animatable* anim, const Pa
 }
 
 void RefBase::CollectRefAnims() {
-  KelvaronsHelper* helper = GetOwner();
-  // No record's collect takes the node record off its node.
-  CollectingOwner collecting(this, helper ? &helper->GetLocDepAnswers() : nullptr,
-                             HasNodeRecord(target_) ? target_ : nullptr);
+  // A node record has set one already, around the rest of its collect.
+  std::optional<CollectingOwner> collecting;
+  if (!CollectingOwner::IsCollecting(this)) {
+    KelvaronsHelper* helper = GetOwner();
+    // No record's collect takes the node record off its node.
+    collecting.emplace(this, helper ? &helper->GetLocDepAnswers() : nullptr,
+                       HasNodeRecord(target_) ? target_ : nullptr);
+  }
   // Records may add entries while they collect: the count is read each time.
   for (int i = 0; i < refAnims_.Count(); ++i) {
     RefAnim* record = refAnims_[i];
