@@ -79,10 +79,14 @@ void RefBase::SetReference(int i, RefTargetHandle rtarg) {
   }
   if (i < 1 || i > refAnims_.Count()) return;
   // Every record added to or dropped from the table passes here: the entry
-  // is found once, the old record let go and the new one pointed at it.
-  RefAnim*& slot = refAnims_[i - 1];
+  // is found once (in place: the index was checked just above), the old
+  // record let go and the new one pointed at it.
+  RefAnim*& slot = refAnims_.begin()[i - 1];
   if (slot) slot->SetOwner(nullptr);
-  slot = AsRefAnim(rtarg);
+  // AsRefAnim's question, asked here without the call: every store of a
+  // record's slot passes this way.
+  BaseInterface* record = rtarg ? rtarg->GetInterface(REFANIM_INTERFACE_ID) : nullptr;
+  slot = static_cast<RefAnim*>(static_cast<RefAnimInterface*>(record));
   if (slot) slot->SetOwner(this);
 }
 
