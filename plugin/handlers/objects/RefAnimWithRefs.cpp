@@ -33,9 +33,11 @@ bool IsMirroredClass0x200(ReferenceTarget* target) {
 }
 
 // The targets of anim worth hearing on their own, each once, in reference
-// order, written into room (at least anim's reference count long); answers
-// how many. self (the mirroring record) does not make a target shared.
-int SelectTargets(ReferenceTarget* anim, ReferenceMaker* self, std::span<ReferenceTarget*> room) {
+// order, written into room (at least refs, anim's reference count, long);
+// answers how many. self (the mirroring record) does not make a target
+// shared. The count is the caller's: the questions below change no
+// reference, and every record of this kind is bound through here.
+int SelectTargets(ReferenceTarget* anim, int refs, ReferenceMaker* self, std::span<ReferenceTarget*> room) {
   // The path children (each named on the way) are gathered only when a
   // target's class leaves the choice to them: most targets are an object's
   // own parameter blocks.
@@ -45,7 +47,7 @@ int SelectTargets(ReferenceTarget* anim, ReferenceMaker* self, std::span<Referen
     return Holds(*subs, target);
   };
   std::size_t count = 0;
-  for (int j = 0; j < anim->NumRefs() && count < room.size(); ++j) {
+  for (int j = 0; j < refs && count < room.size(); ++j) {
     ReferenceTarget* target = anim->GetReference(j);
     if (!target || std::find(room.begin(), room.begin() + count, target) != room.begin() + count) continue;
     const SClass_ID sclass = target->SuperClassID();
@@ -138,7 +140,8 @@ ReferenceTarget* RefAnimWithRefs::Clone(RemapDir& remap) {
 }
 
 void RefAnimWithRefs::SetAnim(ReferenceTarget* anim) {
-  if (IsModified() || !anim || anim->NumRefs() == 0) {
+  const int refs = IsModified() || !anim ? 0 : anim->NumRefs();
+  if (refs == 0) {
     RefAnim::SetAnim(anim);
     return;
   }
@@ -147,10 +150,9 @@ void RefAnimWithRefs::SetAnim(ReferenceTarget* anim) {
   constexpr int kInPlace = 8;
   std::array<ReferenceTarget*, kInPlace> inPlace;
   std::vector<ReferenceTarget*> spilled;
-  const int refs = anim->NumRefs();
   if (refs > kInPlace) spilled.resize(static_cast<std::size_t>(refs));
   const std::span<ReferenceTarget*> room = refs > kInPlace ? std::span<ReferenceTarget*>(spilled) : inPlace;
-  const int selected = SelectTargets(anim, this, room);
+  const int selected = SelectTargets(anim, refs, this, room);
   if (selected > 0) {
     for (int i = extraRefs.Count(); i >= 1; --i) DeleteReference(i);
     extraRefs.Reset(selected);
