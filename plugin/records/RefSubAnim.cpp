@@ -14,6 +14,19 @@ static_assert(sizeof(RefSubAnim) == 16, "a node is a pointer, a distance and a c
 
 bool IsCustAttribContainer(Animatable* anim) { return anim && anim->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID; }
 
+namespace {
+
+// Whether the node of anim keeps its children's names, as SetChild decides
+// it for a level: the families no controller belongs to (a node record's
+// root among them) are not asked the list-controller question, an interface
+// search, which every tree's root was asked.
+bool KeepsNamesOf(Animatable* anim) {
+  if (IsCustAttribContainer(anim)) return true;
+  return anim && MayBeListController(anim->SuperClassID()) && IsListController(anim);
+}
+
+} // namespace
+
 RefSubAnim* RefSubAnim::GetChild(int i) const {
   if (i < 0 || i >= NumChildren()) throw MaxSDK::OutOfRangeException(L"No such child of a sub-animatable tree node");
   // The children lie in the same table as this node, after it.
@@ -48,7 +61,7 @@ int RefSubAnimTree::Reset(Animatable* anim) {
   RefSubAnim& root = nodes_.back();
   root.anim_ = anim;
   root.present_ = true;
-  root.keepsNames_ = IsCustAttribContainer(anim) || IsListController(anim);
+  root.keepsNames_ = KeepsNamesOf(anim);
   return 0;
 }
 
@@ -58,7 +71,7 @@ void RefSubAnimTree::AddNameList(int node, int count) {
 }
 
 int RefSubAnimTree::SetChild(int node, int i, Animatable* anim) {
-  return SetNode(node, i, anim, IsCustAttribContainer(anim) || IsListController(anim));
+  return SetNode(node, i, anim, KeepsNamesOf(anim));
 }
 
 void RefSubAnimTree::AppendName(int node, const WStr& name) {
