@@ -412,8 +412,12 @@ RefAnimKind GetRefAnimKind(const PathParent& met, int pathSubs) {
   // before it: held from the start, they cost every answer register saves.
   if (!anim->CanCopyAnim()) return ClassifyUncopyable(anim, met.context, met.superClass, met.classId);
   if (met.classId == Class_ID(0xFFFFFFFF, 0)) return KindIgnore;
-  // The controller interface (0x1010) is asked once for both of its rules.
-  if (auto* control = static_cast<Control*>(anim->GetInterface(I_CONTROL))) {
+  // The controller interface (0x1010) is asked once for both of its rules,
+  // and only of the families a controller belongs to (MayBeListController):
+  // the objects, modifiers and parameter blocks a walk meets are not.
+  auto* control =
+      MayBeListController(met.superClass) ? static_cast<Control*>(anim->GetInterface(I_CONTROL)) : nullptr;
+  if (control) {
     if (!control->IsReplaceable()) return ClassifyFixedController(anim, met.context, met.superClass, met.classId);
     return ClassifyReplaceableController(anim, met.context, met.superClass, met.classId, met.listController,
                                          pathSubs);
