@@ -13,14 +13,6 @@ bool IsScalarValue(ULONG unit) { return unit < 0xD800 || (unit > 0xDFFF && unit 
 
 ChunkReader::ChunkReader(std::span<const BYTE> bytes, std::size_t baseOffset) : bytes_(bytes), base_(baseOffset) {}
 
-void ChunkReader::Restart(std::span<const BYTE> bytes, std::size_t baseOffset) {
-  bytes_ = bytes;
-  base_ = baseOffset;
-  pos_ = 0;
-  open_.clear();
-  error_.clear();
-}
-
 std::wstring ChunkReader::Where() const {
   std::wstring where;
   if (open_.empty()) {

@@ -28,7 +28,13 @@ public:
   // Reads other bytes from their start, as a new reader would, but keeps its
   // buffers, and the strings handed out so far stay valid: the scene reader
   // reads every object through one reader.
-  void Restart(std::span<const BYTE> bytes, std::size_t baseOffset);
+  void Restart(std::span<const BYTE> bytes, std::size_t baseOffset) {
+    bytes_ = bytes;
+    base_ = baseOffset;
+    pos_ = 0;
+    open_.clear();
+    error_.clear();
+  }
 
   // Opens the next chunk inside the open one (or at the top level): IO_OK,
   // IO_END when the open chunk has no more sub-chunks or holds raw bytes, or
