@@ -41,14 +41,16 @@ private:
 
   void ReadPreamble(SceneFileImage& image);
   void ReadObjectTable(SceneFileImage& image);
-  // Reads the object entry of the open chunk into obj, its entry in image.
+  // Reads the object entry of the open chunk into obj, its entry in image,
+  // chunk by chunk: what is wrong with an entry is said here.
   void ReadObject(SceneFileImage& image, SceneFileObject& obj);
-  // The same in one pass over the entry's bytes, for an entry as the writer
-  // makes it: each of its chunks at most once, every header sound, a class
-  // name met before. Answers false for anything else, having changed
-  // nothing: ReadObject then reads the entry chunk by chunk, which says
-  // what is wrong.
-  bool ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj);
+  // The entry chunk at the read position, in one pass over its bytes and
+  // without opening it, for an entry as the writer makes it: each of its
+  // chunks at most once, every header sound, a class name met before. Adds
+  // the object to image and reads past the entry; answers false for
+  // anything else, having changed nothing: the table's walk then opens the
+  // chunk and reads it with ReadObject.
+  bool ReadObjectAtOnce(SceneFileImage& image);
   // The index in image.classNames of the class name at the read position,
   // entered when new; the name is read only when its bytes are new. obj's
   // class ids are read already.
@@ -206,6 +208,7 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
   if (r_.Offset() + r_.CurChunkLength() > UINT32_MAX) Fail(L"the object table ends beyond the first 4 GB of the file");
   image.objects.reserve(CountObjectEntries());
   for (;;) {
+    if (ReadObjectAtOnce(image)) continue;
     const IOResult res = r_.OpenChunk();
     if (res == IO_END) return;
     Check(res);
@@ -237,15 +240,22 @@ std::size_t Parser::CountObjectEntries() const {
   return count;
 }
 
-bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
-  if (!r_.CurChunkHoldsChunks()) return false;
+bool Parser::ReadObjectAtOnce(SceneFileImage& image) {
+  const std::size_t entryAt = r_.Offset();
+  const std::size_t ahead = r_.ChunksAhead().size();
+  if (ahead < ChunkFormat::kHeaderSize) return false;
   const BYTE* const file = bytes_.data();
-  const std::size_t end = r_.Offset() + r_.CurChunkLength();
+  const std::uint32_t entryWord = U32At(file + entryAt + 2);
+  const std::size_t entryLength = entryWord & ChunkFormat::kMaxLength;
+  if ((file[entryAt] | file[entryAt + 1] << 8) != kObject || !(entryWord & ChunkFormat::kContainerBit) ||
+      entryLength > ahead - ChunkFormat::kHeaderSize)
+    return false;
+  const std::size_t end = entryAt + ChunkFormat::kHeaderSize + entryLength;
   SceneFileObject read;
-  read.offset = static_cast<std::uint32_t>(r_.ChunkOffset());
+  read.offset = static_cast<std::uint32_t>(entryAt);
   bool haveClass = false, haveData = false, haveRefs = false, haveCustAttribs = false;
   std::size_t refsAt = 0;
-  for (std::size_t at = r_.Offset(); at != end;) {
+  for (std::size_t at = entryAt + ChunkFormat::kHeaderSize; at != end;) {
     if (end - at < ChunkFormat::kHeaderSize) return false;
     const USHORT id = static_cast<USHORT>(file[at] | file[at + 1] << 8);
     const std::uint32_t word = U32At(file + at + 2);
@@ -294,12 +304,12 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& obj) {
   read.firstRef = static_cast<std::uint32_t>(image.refSlots.size());
   for (std::size_t k = 0; k < read.refCount; ++k)
     image.refSlots.push_back(static_cast<std::int32_t>(U32At(file + refsAt + 4 * k)));
-  obj = read;
+  image.objects.push_back(read);
+  r_.SkipChunks(end - entryAt);
   return true;
 }
 
 void Parser::ReadObject(SceneFileImage& image, SceneFileObject& obj) {
-  if (ReadObjectAtOnce(image, obj)) return;
   obj.offset = static_cast<std::uint32_t>(r_.ChunkOffset());
   bool haveClass = false;
   for (;;) {
