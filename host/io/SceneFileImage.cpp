@@ -150,19 +150,28 @@ SceneFileImage Parser::Run() {
   // back (to their maker or an earlier object) are where a cycle check
   // starts from.
   std::vector<std::size_t> backTargets;
-  for (std::size_t i = 0; i < image.objects.size(); ++i) {
-    const SceneFileObject& obj = image.objects[i];
-    for (int ref : image.Refs(obj)) {
-      if (ref < -1 || ref >= static_cast<int>(image.objects.size())) {
+  // Held here: the pushes below could otherwise be taken to change them.
+  const std::size_t objectCount = image.objects.size();
+  const SceneFileObject* const objects = image.objects.data();
+  const int* const slots = image.refSlots.data();
+  // None (-1) reads as past every index, and one past it as index 0: a
+  // reference is in range when one past it is no more than the count.
+  const auto inRange = [objectCount](int ref) {
+    return std::size_t{static_cast<std::uint32_t>(ref) + 1u} <= objectCount;
+  };
+  for (std::size_t i = 0; i < objectCount; ++i) {
+    const SceneFileObject& obj = objects[i];
+    for (const int* at = slots + obj.firstRef; at != slots + obj.firstRef + obj.refCount; ++at) {
+      const int ref = *at;
+      if (!inRange(ref)) {
         Throw(FormatWide(L"object at offset %u references object %d, but the table holds %zu objects", obj.offset,
-                         ref, image.objects.size()));
+                         ref, objectCount));
       }
-      // None (-1) reads as past every index.
       if (static_cast<std::uint32_t>(ref) <= i) [[unlikely]] backTargets.push_back(static_cast<std::uint32_t>(ref));
     }
-    if (obj.custAttribs < -1 || obj.custAttribs >= static_cast<int>(image.objects.size())) {
+    if (!inRange(obj.custAttribs)) {
       Throw(FormatWide(L"object at offset %u has custom-attribute container %d, but the table holds %zu objects",
-                       obj.offset, obj.custAttribs, image.objects.size()));
+                       obj.offset, obj.custAttribs, objectCount));
     }
   }
   FindCycles(image, backTargets);
