@@ -44,13 +44,13 @@ private:
   // Reads the object entry of the open chunk into obj, its entry in image,
   // chunk by chunk: what is wrong with an entry is said here.
   void ReadObject(SceneFileImage& image, SceneFileObject& obj);
-  // The entry chunk at the read position, in one pass over its bytes and
-  // without opening it, for an entry as the writer makes it: each of its
-  // chunks at most once, every header sound, a class name met before. Adds
-  // the object to image and reads past the entry; answers false for
-  // anything else, having changed nothing: the table's walk then opens the
-  // chunk and reads it with ReadObject.
-  bool ReadObjectAtOnce(SceneFileImage& image);
+  // The entry chunk at file offset entry, before the table's end, in one
+  // pass over its bytes and without opening it, for an entry as the writer
+  // makes it: each of its chunks at most once, every header sound, a class
+  // name met before. Adds the object to image and moves entry past it;
+  // answers false for anything else, having changed nothing: the table's
+  // walk then opens the chunk and reads it with ReadObject.
+  bool ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::size_t tableEnd);
   // The index in image.classNames of the class name at the read position,
   // entered when new; the name is read only when its bytes are new. obj's
   // class ids are read already.
@@ -216,8 +216,13 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
   // The objects keep their offsets in 32 bits (SceneFileObject).
   if (r_.Offset() + r_.CurChunkLength() > UINT32_MAX) Fail(L"the object table ends beyond the first 4 GB of the file");
   image.objects.reserve(CountObjectEntries());
+  const std::size_t end = r_.Offset() + (r_.CurChunkHoldsChunks() ? r_.CurChunkLength() : 0);
   for (;;) {
-    if (ReadObjectAtOnce(image)) continue;
+    // The usual entries are read one after another where they lie; the
+    // reader catches up only before an entry it must open.
+    std::size_t at = r_.Offset();
+    while (ReadObjectAtOnce(image, at, end)) {}
+    r_.SkipChunks(at - r_.Offset());
     const IOResult res = r_.OpenChunk();
     if (res == IO_END) return;
     Check(res);
@@ -249,9 +254,9 @@ std::size_t Parser::CountObjectEntries() const {
   return count;
 }
 
-bool Parser::ReadObjectAtOnce(SceneFileImage& image) {
-  const std::size_t entryAt = r_.Offset();
-  const std::size_t ahead = r_.ChunksAhead().size();
+bool Parser::ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::size_t tableEnd) {
+  const std::size_t entryAt = entry;
+  const std::size_t ahead = tableEnd - entryAt;
   if (ahead < ChunkFormat::kHeaderSize) return false;
   const BYTE* const file = bytes_.data();
   const std::uint32_t entryWord = U32At(file + entryAt + 2);
@@ -314,7 +319,7 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image) {
   for (std::size_t k = 0; k < read.refCount; ++k)
     image.refSlots.push_back(static_cast<std::int32_t>(U32At(file + refsAt + 4 * k)));
   image.objects.push_back(read);
-  r_.SkipChunks(end - entryAt);
+  entry = end;
   return true;
 }
 
