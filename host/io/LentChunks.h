@@ -53,6 +53,10 @@ public:
   bool Next(LentChunk& chunk) const { return chunk.ReadAt(at_, end_); }
   // Reads past chunk, the one Next answered.
   void Take(const LentChunk& chunk) { at_ = chunk.to; }
+  // The bytes not taken yet, for a load that checks a run of chunks at
+  // once; TakeBytes reads past such a run.
+  std::span<const BYTE> Ahead() const { return {at_, end_}; }
+  void TakeBytes(std::size_t nbytes) { at_ += nbytes; }
 
 private:
   ILoad* iload_;

@@ -204,6 +204,65 @@ IOResult SaveValues(ISave* isave, const NodeProperties& props, std::index_sequen
   return isave->WriteChunks(chunks.bytes, static_cast<ULONG>(chunks.size));
 }
 
+// The value chunks as a save lays them out, kValueIds' order, each value
+// whole: every header, and where each value starts. The same for every
+// node: each value's encoding has one length.
+struct UsualLayout {
+  BYTE headers[std::size(kValueIds)][ChunkFormat::kHeaderSize];
+  std::size_t headerAt[std::size(kValueIds)];
+  std::size_t size = 0;
+};
+
+const UsualLayout& Usual() {
+  static const UsualLayout layout = [] {
+    EncodedChunks chunks;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+      (EncodeValue<kValueIds[I]>(chunks, NodeProperties()), ...);
+    }(std::make_index_sequence<std::size(kValueIds)>());
+    UsualLayout usual;
+    const BYTE* const from = chunks.bytes;
+    LentChunk chunk;
+    for (std::size_t k = 0; k < std::size(kValueIds); ++k) {
+      const BYTE* const at = from + usual.size;
+      chunk.ReadAt(at, from + chunks.size);
+      std::memcpy(usual.headers[k], at, ChunkFormat::kHeaderSize);
+      usual.headerAt[k] = usual.size;
+      usual.size = static_cast<std::size_t>(chunk.to - from);
+    }
+    return usual;
+  }();
+  return layout;
+}
+
+// The value of chunk id from its content at from, which holds it whole: the
+// decode is given the bound of the longest value, which it never reaches.
+template <USHORT id>
+void DecodeUsualValue(const BYTE* from, NodeProperties& props) {
+  VisitValue(props, id, [&](auto& v) {
+    std::remove_reference_t<decltype(v)> value{};
+    const BYTE* in = from;
+    Decode(in, from + kMaxValueBytes, value);
+    v = value;
+  });
+}
+
+// Every value, when the chunks ahead begin with a save's run of them as
+// Usual lays it out: then their headers are all that needs checking, and
+// each value is read at its place with no switch on its id.
+bool TakeUsualValues(LentChunks& chunks, NodeProperties& props) {
+  const UsualLayout& usual = Usual();
+  const std::span<const BYTE> ahead = chunks.Ahead();
+  if (ahead.size() < usual.size) return false;
+  const BYTE* const at = ahead.data();
+  for (std::size_t k = 0; k < std::size(kValueIds); ++k)
+    if (std::memcmp(at + usual.headerAt[k], usual.headers[k], ChunkFormat::kHeaderSize) != 0) return false;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (DecodeUsualValue<kValueIds[I]>(at + usual.headerAt[I] + ChunkFormat::kHeaderSize, props), ...);
+  }(std::make_index_sequence<std::size(kValueIds)>());
+  chunks.TakeBytes(usual.size);
+  return true;
+}
+
 } // namespace
 
 IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
@@ -218,6 +277,7 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
 
 void LoadNodeValues(ILoad* iload, NodeProperties& props) {
   LentChunks chunks(iload);
+  TakeUsualValues(chunks, props);
   LentChunk chunk;
   // Anything but a raw chunk that holds a value whole is left to the open
   // and read, which say what is wrong with it.
