@@ -288,8 +288,13 @@ std::vector<char> SceneReader::SceneOnlyObjects() const {
   const int* const slots = image_.refSlots.data();
   while (pending) {
     const SceneFileObject& obj = image_.objects[todo[--pending]];
-    for (const int* ref = slots + obj.firstRef; ref != slots + obj.firstRef + obj.refCount; ++ref) reach(*ref);
-    reach(obj.custAttribs);
+    // Taken out first: the marks that reach writes could otherwise be
+    // taken to change them.
+    const int* ref = slots + obj.firstRef;
+    const int* const end = ref + obj.refCount;
+    const int custAttribs = obj.custAttribs;
+    for (; ref != end; ++ref) reach(*ref);
+    reach(custAttribs);
   }
   return sceneOnly;
 }
