@@ -69,6 +69,7 @@ void SceneReader::Discard() {
     if (*it) (*it)->DeleteThis();
   }
   objects_.clear();
+  madeNode_.clear();
   nodes_.clear();
   parents_.clear();
   postLoad_.clear();
@@ -99,8 +100,9 @@ void SceneReader::Build() {
     // Each object's entry is added in its turn: a skipped one's stays null.
     objects_.reserve(count);
     // Which made objects are nodes, asked while each is new and at hand: the
-    // node tree and its check below then touch no object but the nodes.
-    std::vector<char> madeNode(count, 0);
+    // node tree and its check below then touch no object but the nodes, and
+    // the attach's last pass asks no object again.
+    madeNode_.assign(count, 0);
     std::size_t madeNodes = 0;
     const std::vector<char> sceneOnly =
         content_ == Content::Nodes ? SceneOnlyObjects() : std::vector<char>(image_.objects.size(), 0);
@@ -129,7 +131,7 @@ void SceneReader::Build() {
       }
       objects_[i] = target;
       if (target->SuperClassID() == BASENODE_CLASS_ID) {
-        madeNode[i] = 1;
+        madeNode_[i] = 1;
         ++madeNodes;
       }
 
@@ -161,7 +163,7 @@ void SceneReader::Build() {
         childrenGoTo[static_cast<std::size_t>(entry.object)] = parent;
         continue;
       }
-      if (!madeNode[static_cast<std::size_t>(entry.object)])
+      if (!madeNode_[static_cast<std::size_t>(entry.object)])
         Throw(FormatWide(L"object %d in the node tree is of class %ls, not a node", entry.object,
                          ClassText(image_, image_.objects[entry.object]).c_str()));
       auto* node = static_cast<INode*>(obj);
@@ -175,7 +177,7 @@ void SceneReader::Build() {
       std::vector<char> inTree(count, 0);
       for (const SceneFileNode& entry : image_.nodes) inTree[static_cast<std::size_t>(entry.object)] = 1;
       for (std::size_t i = 0; i < count; ++i) {
-        if (madeNode[i] && !inTree[i]) Throw(FormatWide(L"node object %zu is missing from the node tree", i));
+        if (madeNode_[i] && !inTree[i]) Throw(FormatWide(L"node object %zu is missing from the node tree", i));
       }
     }
   } catch (...) {
@@ -185,6 +187,7 @@ void SceneReader::Build() {
 }
 
 std::vector<INode*> SceneReader::Attach(bool replaceScene) {
+  // The objects the last pass may free: a node never is, as the scene holds it.
   std::vector<std::pair<AnimHandle, ReferenceTarget*>> made;
   made.reserve(objects_.size());
   {
@@ -192,7 +195,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
     for (std::size_t i = 0; i < objects_.size(); ++i) {
       ReferenceTarget* obj = objects_[i];
       if (!obj) continue;
-      made.emplace_back(Animatable::GetHandleByAnim(obj), obj);
+      if (!madeNode_[i]) made.emplace_back(Animatable::GetHandleByAnim(obj), obj);
       const std::span<const int> refs = image_.Refs(image_.objects[i]);
       for (std::size_t s = 0; s < refs.size(); ++s) {
         ReferenceTarget* target = refs[s] < 0 ? nullptr : objects_[static_cast<std::size_t>(refs[s])];
@@ -215,6 +218,8 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
         }
       }
     }
+    // Asked of no object from here on: given back before the scene grows.
+    madeNode_ = {};
     Interface* ip = GetCOREInterface();
     if (replaceScene) {
       ip->ResetScene();
@@ -263,7 +268,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
         continue;
       }
     }
-    if (target->SuperClassID() != BASENODE_CLASS_ID && !target->HasDependents()) target->MaybeAutoDelete();
+    if (!target->HasDependents()) target->MaybeAutoDelete();
   }
   return added;
 }

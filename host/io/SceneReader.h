@@ -83,6 +83,7 @@ private:
   SceneFileImage image_;
   bool parsed_ = false;
   std::vector<ReferenceTarget*> objects_; // per file index; null when skipped
+  std::vector<char> madeNode_;            // per file index: whether the object made is a node (until Attach)
   std::vector<INode*> nodes_;             // tree order
   std::vector<INode*> parents_;           // per node; null for the scene root
   std::vector<std::function<void()>> postLoad_;
