@@ -248,11 +248,17 @@ bool ReferenceMaker::HoldsInSomeSlot(ReferenceTarget* target) {
   // thousands of records) only for a target it stored more than once.
   const bool several = SharedSlots::Counted(this, target);
   const int slots = NumRefs();
-  if (!several && slots > kAlwaysSearched) return false;
+  if (!several) {
+    if (slots > kAlwaysSearched) return false;
+    // Only whether it is held counts: the first slot holding it answers.
+    for (int i = 0; i < slots; ++i)
+      if (GetReference(i) == target) return true;
+    return false;
+  }
   int held = 0;
   for (int i = 0; i < slots; ++i)
     if (GetReference(i) == target) ++held;
-  if (several) SharedSlots::Found(this, target, held);
+  SharedSlots::Found(this, target, held);
   return held > 0;
 }
 
