@@ -64,11 +64,14 @@ RefNode::RefNode(INode* node, KelvaronsHelper* owner) {
 
 RefNode::~RefNode() {
   LiveRefNodes::Remove(this);
-  // The entries' modifiers go first: dropping a RefAnim may free a modifier
-  // it tracks, and the host does not empty the slots of a record that is
-  // being deleted.
-  ClearRefModifiers(true);
-  ClearRefModifiers(false);
+  // A record the host deleted has every slot emptied before any target is
+  // told, so its modifiers go with the rest. Otherwise the host releases the
+  // slots one by one, and the entries' modifiers go first: dropping a RefAnim
+  // may free a modifier it tracks.
+  if (!TestAFlag(A_IS_DELETED)) {
+    ClearRefModifiers(true);
+    ClearRefModifiers(false);
+  }
   DeleteAllRefsFromMe();
   FreeModifierRecords();
 }
