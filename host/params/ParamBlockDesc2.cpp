@@ -13,8 +13,9 @@ ParamBlockDesc2::ParamBlockDesc2(BlockID id, const MCHAR* intName, StringResID l
 }
 
 int ParamBlockDesc2::IDtoIndex(ParamID id) const {
-  for (std::size_t i = 0; i < params_.size(); ++i)
-    if (params_[i].ID == id) return static_cast<int>(i);
+  // Walked by pointer: the index is worked out only for the one found.
+  for (const ParamDef& def : params_)
+    if (def.ID == id) return static_cast<int>(&def - params_.data());
   return -1;
 }
 
