@@ -450,11 +450,6 @@ BOOL HasRefAnims(Animatable* anim) {
   return records.Count() > 0;
 }
 
-RefAnim* AsRefAnim(Animatable* anim) {
-  BaseInterface* found = anim ? anim->GetInterface(REFANIM_INTERFACE_ID) : nullptr;
-  return static_cast<RefAnim*>(static_cast<RefAnimInterface*>(found));
-}
-
 ReferenceTarget* AsRefTarget(Animatable* anim) {
   // One cast: whatever is a target is a maker too.
   ReferenceTarget* target = anim ? anim->AsReferenceTarget() : nullptr;

@@ -405,7 +405,11 @@ BOOL HasRefAnims(Animatable* anim);
 ReferenceTarget* AsRefTarget(Animatable* anim);
 // anim as a record, null for anything else: the records' own interface query,
 // which costs a virtual call where a dynamic_cast walks the class hierarchy.
-RefAnim* AsRefAnim(Animatable* anim);
+// Inline: every store of a record's slot asks it.
+inline RefAnim* AsRefAnim(Animatable* anim) {
+  BaseInterface* found = anim ? anim->GetInterface(REFANIM_INTERFACE_ID) : nullptr;
+  return static_cast<RefAnim*>(static_cast<RefAnimInterface*>(found));
+}
 // Whether newAnim may stand in for oldAnim (a sub-animatable of parent) when
 // references move: same class, newAnim a reference target, and oldAnim
 // copyable or outside the few classes that are only swapped inside one

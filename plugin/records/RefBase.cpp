@@ -83,10 +83,7 @@ void RefBase::SetReference(int i, RefTargetHandle rtarg) {
   // record let go and the new one pointed at it.
   RefAnim*& slot = refAnims_.begin()[i - 1];
   if (slot) slot->SetOwner(nullptr);
-  // AsRefAnim's question, asked here without the call: every store of a
-  // record's slot passes this way.
-  BaseInterface* record = rtarg ? rtarg->GetInterface(REFANIM_INTERFACE_ID) : nullptr;
-  slot = static_cast<RefAnim*>(static_cast<RefAnimInterface*>(record));
+  slot = AsRefAnim(rtarg);
   if (slot) slot->SetOwner(this);
 }
 
