@@ -332,6 +332,19 @@ bool ReferenceTarget::LeadsTo(const ReferenceMaker* maker) const {
 
 bool ReferenceTarget::Reaches(const ReferenceMaker* maker) const {
   if (static_cast<const ReferenceMaker*>(this) == maker) return true;
+  // Most checks end at the maker's own dependents: when none of them is
+  // this target or referenced by anything, nothing leads to the maker. Where
+  // the walk would look at all of them before this target's side could run
+  // out (they are no more than this target's links), they are looked at
+  // first, and the walk is set up only when one of them is referenced.
+  const LinkList<ReferenceMaker>& above = static_cast<const ReferenceTarget*>(maker)->dependents_;
+  if (above.size() <= targets_.size()) {
+    ReferenceMaker* const* at = above.begin();
+    for (ReferenceMaker* const* end = above.end(); at != end; ++at)
+      if (*at && (*at == this || (*at)->IsReferenced())) break;
+    if (at == above.end()) return false;
+    if (*at == this) return true;
+  }
   // Down from this target and up from the maker, a link of each in turn:
   // either side alone would find the other end, so the walk answers no as
   // soon as one side has met all it can, and yes when a side meets what the
