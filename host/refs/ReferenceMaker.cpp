@@ -177,7 +177,14 @@ ReferenceMaker::~ReferenceMaker() {
 
 RefResult ReferenceMaker::ReplaceReference(int which, RefTargetHandle newTarget, BOOL delOld) {
   if (which < 0 || which >= NumRefs()) return REF_FAIL;
-  return ReplaceSlot(which, GetReference(which), newTarget, delOld, false);
+  ReferenceTarget* old = GetReference(which);
+  // Nearly every reference a scene makes fills an empty slot, which lets go
+  // of nothing: that path, compiled apart, keeps fewer values across its
+  // calls than one that may let go of a target and delete it.
+  if (!old) return ReplaceSlot(which, nullptr, newTarget, delOld, false);
+  auto replaceHeld = [this](int slot, ReferenceTarget* held, RefTargetHandle target, BOOL del)
+                         __attribute__((noinline)) { return ReplaceSlot(slot, held, target, del, false); };
+  return replaceHeld(which, old, newTarget, delOld);
 }
 
 RefResult ReferenceMaker::MoveSlot(int which, ReferenceTarget* old, RefTargetHandle newTarget, bool lastSlotOfOld) {
