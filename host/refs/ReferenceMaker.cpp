@@ -68,6 +68,12 @@ private:
   int used_ = 0;
 };
 
+// Records a change of a slot for undo. Out of line: with the hold off, as
+// while a scene is read, the replace keeps no value for it across its calls.
+[[gnu::noinline]] void Record(ReferenceMaker* maker, int which, ReferenceTarget* old, ReferenceTarget* newTarget) {
+  theHold.Put(new ReplaceRefRestore(maker, which, old, newTarget));
+}
+
 } // namespace
 
 // The link of a maker to a target is let go of, and the notices of a change
@@ -170,8 +176,7 @@ ReferenceMaker::~ReferenceMaker() {
   // A target being deleted cannot be brought back, so dropping it is not
   // recorded (its deletion empties the slot anyway).
   const bool oldDying = old && old->TestAFlag(A_IS_DELETED);
-  if (theHold.Holding() && !oldDying && !TestAFlag(A_IS_DELETED))
-    theHold.Put(new ReplaceRefRestore(this, which, old, newTarget));
+  if (theHold.Holding() && !oldDying && !TestAFlag(A_IS_DELETED)) Record(this, which, old, newTarget);
   return SwapSlot(which, old, newTarget, delOld, true, lastSlotOfOld);
 }
 
