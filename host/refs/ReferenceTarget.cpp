@@ -225,6 +225,13 @@ int ReferenceTarget::DoEnumDependentsImpl(DependentEnumProc* proc) {
   const int answer = proc->proc(this);
   if (answer == DEP_ENUM_HALT) return 1;
   if (answer == DEP_ENUM_SKIP) return 0;
+  // Most targets have one dependent (a node its record), read in place just
+  // after proc ran: nothing runs before it is shown, so no handle is kept.
+  if (dependents_.size() == 1) {
+    ReferenceMaker* maker = dependents_[0];
+    if (!LiveMaker(self) || maker->TestAFlag(A_IS_DELETED)) return 0;
+    return maker->DoEnumDependentsImpl(proc) ? 1 : 0;
+  }
   HeldHandles dependents;
   HoldHandles(dependents_, dependents);
   for (std::size_t i = 0; i < dependents.size(); ++i) {
