@@ -33,13 +33,18 @@ public:
 
 private:
   // Never destroyed: objects that other statics own may be released late.
-  // Null before any constructor runs, so no guard: every release asks it.
-  static std::vector<AnimHandle>& Stack() {
-    if (!stack_) stack_ = new std::vector<AnimHandle>();
-    return *stack_;
-  }
-  static inline std::vector<AnimHandle>* stack_ = nullptr;
+  // Made before any constructor runs (an empty vector is a constant), so no
+  // guard and no pointer to follow: every release reads it.
+  union Kept {
+    constexpr Kept() : stack() {}
+    ~Kept() {}
+    std::vector<AnimHandle> stack;
+  };
+  static std::vector<AnimHandle>& Stack() { return kept_.stack; }
+  static Kept kept_;
 
   std::size_t first_;
   std::size_t count_ = 0;
 };
+
+constinit inline HeldHandles::Kept HeldHandles::kept_;
