@@ -54,14 +54,16 @@ struct AnimRegistry {
   }
 };
 
-// Zero before any constructor runs, so no guard. Made by the first
-// animatable.
-AnimRegistry* registry = nullptr;
+// Made before any constructor runs (its lists start empty, a constant), so
+// no guard and no pointer to follow: every animatable made or freed reads it.
+union KeptRegistry {
+  constexpr KeptRegistry() : registry() {}
+  ~KeptRegistry() {}
+  AnimRegistry registry;
+};
+constinit KeptRegistry kept;
 
-AnimRegistry& Registry() {
-  if (!registry) registry = new AnimRegistry;
-  return *registry;
-}
+AnimRegistry& Registry() { return kept.registry; }
 
 } // namespace
 
