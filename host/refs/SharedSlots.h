@@ -14,7 +14,10 @@ class ReferenceTarget;
 class SharedSlots {
 public:
   // One more slot of maker holds target, which another slot already held.
-  static void Count(const ReferenceMaker* maker, const ReferenceTarget* target) { ++Counts()[maker][target]; }
+  static void Count(const ReferenceMaker* maker, const ReferenceTarget* target) {
+    ++Counts()[maker][target];
+    makers_ = counts_->size();
+  }
   // Whether maker was counted storing target in several slots.
   static bool Counted(const ReferenceMaker* maker, const ReferenceTarget* target) {
     if (None()) return false;
@@ -23,8 +26,12 @@ public:
   }
   // The slots of maker found holding target, after a search.
   static void Found(const ReferenceMaker* maker, const ReferenceTarget* target, int held) {
-    if (held > 1) Counts()[maker][target] = held - 1;
-    else Forget(maker, target);
+    if (held > 1) {
+      Counts()[maker][target] = held - 1;
+      makers_ = counts_->size();
+    } else {
+      Forget(maker, target);
+    }
   }
   // maker stopped depending on target.
   static void Forget(const ReferenceMaker* maker, const ReferenceTarget* target) {
@@ -33,18 +40,22 @@ public:
     if (it == Counts().end()) return;
     it->second.erase(target);
     if (it->second.empty()) Counts().erase(it);
+    makers_ = counts_->size();
   }
 
   // maker stopped depending on every target.
   static void ForgetMaker(const ReferenceMaker* maker) {
-    if (!None()) Counts().erase(maker);
+    if (None()) return;
+    Counts().erase(maker);
+    makers_ = counts_->size();
   }
 
 private:
   using Map = std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>;
 
-  // Whether no maker is counted: what every release of a reference asks.
-  static bool None() { return !counts_ || counts_->empty(); }
+  // Whether no maker is counted: what every release of a reference asks,
+  // answered by a count kept beside the map rather than through it.
+  static bool None() { return makers_ == 0; }
   // Never destroyed: makers that other statics own may go after it would.
   // Null before any constructor runs, so no guard.
   static Map& Counts() {
@@ -52,4 +63,6 @@ private:
     return *counts_;
   }
   static inline Map* counts_ = nullptr;
+  // The makers in counts_, set at each change of it.
+  static inline std::size_t makers_ = 0;
 };
