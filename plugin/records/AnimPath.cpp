@@ -71,15 +71,36 @@ int ModifierCount(Animatable* anim) {
   return count;
 }
 
-// Modifier k of that chain, counted from the bottom: the one nearest the base
-// object is 0. The walk goes top first, where it is modifier count - 1 - k.
-Modifier* ModifierFromBottom(Animatable* anim, int k) {
-  int fromTop = ModifierCount(anim) - 1 - k;
-  if (k < 0 || fromTop < 0) return nullptr;
+// Modifier fromTop of that chain, counted from the top.
+Modifier* ModifierFromTop(Animatable* anim, int fromTop) {
+  if (fromTop < 0) return nullptr;
   for (IDerivedObject* dobj = AsDerivedObject(anim); dobj != nullptr; dobj = AsDerivedObject(dobj->GetObjRef())) {
     const int n = dobj->NumModifiers();
     if (fromTop < n) return dobj->GetModifier(fromTop);
     fromTop -= n;
+  }
+  return nullptr;
+}
+
+// Modifier k of that chain, counted from the bottom: the one nearest the base
+// object is 0. The chain is walked down once and counted off from its bottom
+// level up: a walk asks a derived object for each of its modifiers, and
+// counting the chain before a walk from the top went down it twice for each.
+// A chain deeper than the levels kept here (most are a level or two) is
+// counted first.
+Modifier* ModifierFromBottom(Animatable* anim, int k) {
+  if (k < 0) return nullptr;
+  std::array<IDerivedObject*, 8> levels;
+  std::size_t depth = 0;
+  for (IDerivedObject* dobj = AsDerivedObject(anim); dobj != nullptr; dobj = AsDerivedObject(dobj->GetObjRef())) {
+    if (depth == levels.size()) return ModifierFromTop(anim, ModifierCount(anim) - 1 - k);
+    levels[depth++] = dobj;
+  }
+  while (depth > 0) {
+    IDerivedObject* dobj = levels[--depth];
+    const int n = dobj->NumModifiers();
+    if (k < n) return dobj->GetModifier(n - 1 - k);
+    k -= n;
   }
   return nullptr;
 }

@@ -200,6 +200,27 @@ TEST_F(AnimPathTest, ModifiersCountFromTheBottomOfTheChain) {
   EXPECT_EQ(Children(outer, node)[2].name, L"Narrow");
 }
 
+TEST_F(AnimPathTest, ModifiersOfADeepChainCountFromItsBottom) {
+  // A dozen levels, each with one modifier but the bottom one with two: the
+  // order holds however deep the chain.
+  Animatable* below = new BoxObject;
+  std::vector<Modifier*> fromBottom;
+  IDerivedObject* top = nullptr;
+  for (int level = 0; level < 12; ++level) {
+    top = CreateDerivedObject(static_cast<Object*>(below));
+    for (int m = 0; m < (level == 0 ? 2 : 1); ++m) {
+      auto* mod = new BendModifier;
+      top->AddModifier(mod);
+      fromBottom.push_back(mod);
+    }
+    below = top;
+  }
+  node = GetCOREInterface()->CreateObjectNode(top);
+  const std::vector<Child> children = Children(top, node);
+  ASSERT_EQ(children.size(), fromBottom.size() + 1);
+  for (std::size_t k = 0; k < fromBottom.size(); ++k) EXPECT_EQ(children[k + 1].anim, fromBottom[k]) << k;
+}
+
 TEST_F(AnimPathTest, ParameterBlockParametersAndTables) {
   BuildStack();
   IParamBlock2* block = gizmo->Block();
