@@ -337,8 +337,10 @@ public:
   // ---- Shared stacks (RefNodeModsShared.cpp).
   // Takes over the change records of a record that shares a level of this
   // node's object-space stack: this node's own levels above the shared one,
-  // or -1 when no sharing record (with ModsModified) was found.
-  int MergeInstanceModRecords();
+  // or -1 when no sharing record (with ModsModified) was found. top and
+  // worldSpace are the node's object reference and world-space derived
+  // object as they are now: the callers have read them already.
+  int MergeInstanceModRecords(Object* top, ReferenceTarget* worldSpace);
 
   // The "RefNode" mixin (one descriptor serves both mixin parts).
   FPInterfaceDesc* GetDesc() override;

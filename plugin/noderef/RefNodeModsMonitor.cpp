@@ -47,7 +47,8 @@ void RefNode::MonitorModifiers() {
   if (!node) return;
   try {
     Object* top = node->GetObjectRef();
-    // The world-space level is asked for once, for the count and the list.
+    // The world-space level is asked for once, for the count, the list and
+    // the merge with a record that shares the stack.
     IDerivedObject* ws = node->GetWSMDerivedObject();
     const int total = (ws ? ws->NumModifiers() : 0) + CountStackModifiers(top);
     int k = 0;
@@ -67,7 +68,7 @@ void RefNode::MonitorModifiers() {
       level = AsDerivedObject(level->GetObjRef());
       if (level) InsertSeparator(osRefMods_.Count());
     }
-    if (MergeInstanceModRecords() >= 0) SetOverrideOnce(ModsModified, TRUE);
+    if (MergeInstanceModRecords(top, ws) >= 0) SetOverrideOnce(ModsModified, TRUE);
   } catch (const MAXException& e) {
     ThrowRefNodeError(this, nullptr, MSTR(L"Error Monitoring Modifiers in RefNode"), StepNone, &e);
   } catch (...) {

@@ -102,7 +102,7 @@ void RefNode::OverrideModifierSteps() {
     if (t->index < 0) t->index = ~t->index;
   }
 
-  const int merge = MergeInstanceModRecords();
+  const int merge = MergeInstanceModRecords(node->GetObjectRef(), node->GetWSMDerivedObject());
   const bool fullStack = TestOverrideFlag(ModsFullStack) != 0;
 
   // The live modifiers, in the reverse of the world-space level's and then

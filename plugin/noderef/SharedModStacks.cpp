@@ -220,11 +220,10 @@ int BehindSeparator(const RefModifierList& list, int count) {
 
 } // namespace
 
-int RefNode::MergeInstanceModRecords() {
-  INode* node = GetNode();
-  if (!node || TestOverrideFlag(ModsFullStack)) return -1;
-  Object* level = node->GetObjectRef();
-  ReferenceTarget* cameFrom = node->GetWSMDerivedObject();
+int RefNode::MergeInstanceModRecords(Object* top, ReferenceTarget* worldSpace) {
+  if (TestOverrideFlag(ModsFullStack)) return -1;
+  Object* level = top;
+  ReferenceTarget* cameFrom = worldSpace;
   int own = 0;
   int depth = 0;
   RefNode* other = nullptr;
