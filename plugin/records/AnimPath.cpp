@@ -181,7 +181,7 @@ Animatable* SubAnimAt(Animatable* anim, int e) { return e >= 0 && e < anim->NumS
 // The general rule: sub-animatables first, then the parameter blocks.
 [[gnu::noinline]] Animatable* GeneralChild(const PathParent& parent, int e, ChildName name) {
   Animatable* anim = parent.anim;
-  const int subs = anim->NumSubs();
+  const int subs = parent.NumSubs();
   if (parent.listController) return name.Give(SubAnimAt(anim, e), [&] { return GetSubAnimName(anim, e); });
   if (e < subs) {
     Animatable* sub = anim->SubAnim(e);
@@ -312,13 +312,13 @@ Animatable* BlockParameter(IParamBlock2* block, int e, ChildName name, bool& gen
 }
 
 [[gnu::noinline]] Animatable* PFSourceChild(const PathParent& parent, int e, ChildName name) {
-  const int subs = parent.anim->NumSubs();
+  const int subs = parent.NumSubs();
   if (e < subs || e - subs == 3 || e - subs == 4) return nullptr;
   return GeneralChild(parent, e, name);
 }
 
 [[gnu::noinline]] Animatable* ActionListChild(const PathParent& parent, int e, ChildName name) {
-  if (e <= parent.anim->NumSubs()) return nullptr;
+  if (e <= parent.NumSubs()) return nullptr;
   return GeneralChild(parent, e, name);
 }
 
@@ -423,7 +423,8 @@ bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
 
 // The rule is picked, and the list-controller question asked, in one switch
 // on the class family: the walks make a level for every animatable they
-// meet, and the two separate switches cost as much as the rest.
+// meet, and the two separate switches cost as much as the rest. The two
+// families that never read the sub-animatables answer before they are read.
 PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
     : anim(anim), context(context), tableIndex(tableIndex), rule(NoChild) {
   if (anim == nullptr) return;
@@ -433,10 +434,14 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
   rule = GeneralRule;
   // The families no controller belongs to answer at once.
   switch (superClass) {
-  case BASENODE_CLASS_ID: rule = NodeRule; return;
   case GEN_DERIVOB_CLASS_ID: rule = DerivedObjectRule; return;
-  case PARAMETER_BLOCK_CLASS_ID: rule = ParamBlockRule; return;
   case PARAMETER_BLOCK2_CLASS_ID: rule = HoldsTableElements() ? TableRule : Block2Rule; return;
+  default: break;
+  }
+  subs = anim->NumSubs();
+  switch (superClass) {
+  case BASENODE_CLASS_ID: rule = NodeRule; return;
+  case PARAMETER_BLOCK_CLASS_ID: rule = ParamBlockRule; return;
   case GEOMOBJECT_CLASS_ID:
     if (id == kPFSourceClass) rule = PFSourceRule;
     return;
@@ -469,6 +474,8 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
   assert(MayBeListController(superClass));
   listController = IsListController(anim) != FALSE;
 }
+
+int PathParent::NumSubs() const { return subs >= 0 ? subs : anim->NumSubs(); }
 
 int NumPathSubs(Animatable* anim, Animatable* context, int tableIndex) {
   return NumPathSubs(PathParent(anim, context, tableIndex));
@@ -505,12 +512,12 @@ int NumPathSubs(const PathParent& parent) {
     if (id == kMorpherClass) return 101;
     break;
   case MATERIAL_CLASS_ID:
-    if (id == kMultiMaterialClass) return anim->NumSubs() + 1;
+    if (id == kMultiMaterialClass) return parent.subs + 1;
     break;
   case CTRL_FLOAT_CLASS_ID:
-    if (id == Class_ID(0x507514E5, 0x30B07FAD)) return anim->NumSubs() + 1;
+    if (id == Class_ID(0x507514E5, 0x30B07FAD)) return parent.subs + 1;
     if (id == kScriptFloatClass) {
-      const int subs = anim->NumSubs();
+      const int subs = parent.subs;
       if (LastParamEntryEmpty(anim)) return subs > 0 ? 2 : 1;
       return subs + 1;
     }
@@ -519,12 +526,12 @@ int NumPathSubs(const PathParent& parent) {
     if (id == Class_ID(0x873FE764, 0xAABE8601)) return 2;
     if (IsOneOf(id, {{0x9156, 0}, {0x9154, 0}, {0x022D5030, 0x4344191C}, {0x4EDF6DDE, 0x3D77551C},
                      {0x68C00456, 0x455634FE}, {0x4F7C09D6, 0x6C8E29BF}, {0x71AF1A7D, 0x71C05DE1}}))
-      return anim->NumSubs() + 1;
+      return parent.subs + 1;
     break;
-  case PARAMETER_BLOCK_CLASS_ID: return anim->NumSubs() + 1;
+  case PARAMETER_BLOCK_CLASS_ID: return parent.subs + 1;
   default: break;
   }
-  const int subs = anim->NumSubs();
+  const int subs = parent.subs;
   if (parent.listController) return subs + 1;
   return subs + anim->NumParamBlocks() + 1;
 }

@@ -44,6 +44,11 @@ struct PathParent {
   // level, and each time it was an interface query. Only the families a
   // controller can belong to are asked.
   bool listController = false;
+  // anim's number of sub-animatables, read with the class for the families
+  // whose counts and rules read it (-1 for the others, a derived object's
+  // and a parameter block 2's): a walk counts a level and then asks it for
+  // each child, and each question asked the animatable again.
+  int subs = -1;
   // The class rule that answers path child i > 0 (any i of a table's
   // elements), named when nameEmpty or present. Picked with the class: a
   // walk asks a level for each of its children, and picking the rule by the
@@ -51,6 +56,8 @@ struct PathParent {
   using ChildRule = Animatable* (*)(const PathParent& parent, int i, MSTR& name, bool nameEmpty);
   ChildRule rule;
 
+  // anim's number of sub-animatables, as read with the class or asked now.
+  int NumSubs() const;
   // Whether the children are the elements of a table parameter of anim.
   bool HoldsTableElements() const { return superClass == PARAMETER_BLOCK2_CLASS_ID && tableIndex >= 0; }
 };
