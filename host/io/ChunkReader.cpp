@@ -9,6 +9,37 @@ namespace {
 
 bool IsScalarValue(ULONG unit) { return unit < 0xD800 || (unit > 0xDFFF && unit <= 0x10FFFF); }
 
+// Whether every chunk header in [at, end) of bytes fits inside its parent.
+// The chunks of one parent are walked with its end at hand; the ends of the
+// parents around it wait in ends. With kSlack, the bytes go on for a
+// header's length past end, so that a header is read whole wherever it
+// starts: one that does not fit in its parent then shows as a chunk that
+// ends past it, and one comparison a chunk says both.
+template <bool kSlack>
+bool WalkIsSound(const BYTE* bytes, std::size_t at, std::size_t end, std::vector<std::size_t>& ends) {
+  std::size_t parentEnd = end;
+  for (;;) {
+    while (at != parentEnd) {
+      if (!kSlack && parentEnd - at < ChunkFormat::kHeaderSize) return false;
+      const BYTE* h = bytes + at + 2;
+      const ULONG word = ULONG(h[0]) | ULONG(h[1]) << 8 | ULONG(h[2]) << 16 | ULONG(h[3]) << 24;
+      const std::size_t start = at + ChunkFormat::kHeaderSize;
+      const std::size_t next = start + (word & ChunkFormat::kMaxLength);
+      if (next > parentEnd) return false;
+      if (word & ChunkFormat::kContainerBit) {
+        ends.push_back(parentEnd);
+        parentEnd = next;
+        at = start;
+      } else {
+        at = next;
+      }
+    }
+    if (ends.empty()) return true;
+    parentEnd = ends.back();
+    ends.pop_back();
+  }
+}
+
 } // namespace
 
 ChunkReader::ChunkReader(std::span<const BYTE> bytes, std::size_t baseOffset) : bytes_(bytes), base_(baseOffset) {}
@@ -56,30 +87,10 @@ IOResult ChunkReader::RefuseHeader(std::size_t end) {
 }
 
 bool ChunkReader::TreeIsSound(std::size_t at, std::size_t end) {
-  // The chunks of one parent are walked with its end at hand; the ends of
-  // the parents around it wait on the stack.
   soundEnds_.clear();
-  const BYTE* const bytes = bytes_.data();
-  std::size_t parentEnd = end;
-  for (;;) {
-    while (at != parentEnd) {
-      if (parentEnd - at < ChunkFormat::kHeaderSize) return false;
-      const ULONG word = LoadU32(bytes + at + 2);
-      const std::size_t length = word & ChunkFormat::kMaxLength;
-      const std::size_t start = at + ChunkFormat::kHeaderSize;
-      if (length > parentEnd - start) return false;
-      if (word & ChunkFormat::kContainerBit) {
-        soundEnds_.push_back(parentEnd);
-        parentEnd = start + length;
-        at = start;
-      } else {
-        at = start + length;
-      }
-    }
-    if (soundEnds_.empty()) return true;
-    parentEnd = soundEnds_.back();
-    soundEnds_.pop_back();
-  }
+  // In a sound file, what follows a tree is some chunk's header at least.
+  if (bytes_.size() - end >= ChunkFormat::kHeaderSize) return WalkIsSound<true>(bytes_.data(), at, end, soundEnds_);
+  return WalkIsSound<false>(bytes_.data(), at, end, soundEnds_);
 }
 
 IOResult ChunkReader::CheckChunkTree() {
