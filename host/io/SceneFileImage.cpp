@@ -46,10 +46,13 @@ private:
   void ReadObject(SceneFileImage& image, SceneFileObject& obj);
   // The entry chunk at file offset entry, before the table's end, in one
   // pass over its bytes and without opening it, for an entry as the writer
-  // makes it: each of its chunks at most once, every header sound, a class
+  // makes it: its chunks in the writer's order, every header sound, a class
   // name met before. Adds the object to image and moves entry past it;
   // answers false for anything else, having changed nothing: the table's
-  // walk then opens the chunk and reads it with ReadObject.
+  // walk then opens the chunk and reads it with ReadObject. The file must go
+  // on for a header's length past tableEnd: a header is read whole wherever
+  // it starts, and one that does not fit shows as a chunk that ends past its
+  // parent.
   bool ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::size_t tableEnd);
   // The index in image.classNames of the class name at the read position,
   // entered when new; the name is read only when its bytes are new. obj's
@@ -221,7 +224,10 @@ void Parser::ReadObjectTable(SceneFileImage& image) {
     // The usual entries are read one after another where they lie; the
     // reader catches up only before an entry it must open.
     std::size_t at = r_.Offset();
-    while (ReadObjectAtOnce(image, at, end)) {}
+    // In a sound file the node tree follows the table.
+    if (bytes_.size() - end >= ChunkFormat::kHeaderSize) {
+      while (ReadObjectAtOnce(image, at, end)) {}
+    }
     r_.SkipChunks(at - r_.Offset());
     const IOResult res = r_.OpenChunk();
     if (res == IO_END) return;
@@ -254,70 +260,62 @@ std::size_t Parser::CountObjectEntries() const {
   return count;
 }
 
+// A chunk header as it lies in the file.
+struct ChunkAt {
+  USHORT id;
+  bool holdsChunks;
+  std::size_t from;   // file offset of the content
+  std::size_t length;
+  std::size_t next;   // file offset past the chunk
+};
+
+ChunkAt HeaderAt(const BYTE* file, std::size_t at) {
+  const std::uint32_t word = U32At(file + at + 2);
+  const std::size_t from = at + ChunkFormat::kHeaderSize;
+  const std::size_t length = word & ChunkFormat::kMaxLength;
+  return {static_cast<USHORT>(file[at] | file[at + 1] << 8), (word & ChunkFormat::kContainerBit) != 0, from, length,
+          from + length};
+}
+
 bool Parser::ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::size_t tableEnd) {
-  const std::size_t entryAt = entry;
-  const std::size_t ahead = tableEnd - entryAt;
-  if (ahead < ChunkFormat::kHeaderSize) return false;
   const BYTE* const file = bytes_.data();
-  const std::uint32_t entryWord = U32At(file + entryAt + 2);
-  const std::size_t entryLength = entryWord & ChunkFormat::kMaxLength;
-  if ((file[entryAt] | file[entryAt + 1] << 8) != kObject || !(entryWord & ChunkFormat::kContainerBit) ||
-      entryLength > ahead - ChunkFormat::kHeaderSize)
-    return false;
-  const std::size_t end = entryAt + ChunkFormat::kHeaderSize + entryLength;
+  const ChunkAt object = HeaderAt(file, entry);
+  if (object.next > tableEnd || object.id != kObject || !object.holdsChunks) return false;
+  const std::size_t end = object.next;
+  // The entry's chunks in the writer's order: class, data, references and,
+  // when the object has one, its custom-attribute container.
+  const ChunkAt cls = HeaderAt(file, object.from);
+  if (cls.next > end || cls.id != kObjectClass || cls.holdsChunks || cls.length < 12) return false;
   SceneFileObject read;
-  read.offset = static_cast<std::uint32_t>(entryAt);
-  bool haveClass = false, haveData = false, haveRefs = false, haveCustAttribs = false;
-  std::size_t refsAt = 0;
-  for (std::size_t at = entryAt + ChunkFormat::kHeaderSize; at != end;) {
-    if (end - at < ChunkFormat::kHeaderSize) return false;
-    const USHORT id = static_cast<USHORT>(file[at] | file[at + 1] << 8);
-    const std::uint32_t word = U32At(file + at + 2);
-    const std::size_t length = word & ChunkFormat::kMaxLength;
-    const bool holdsChunks = (word & ChunkFormat::kContainerBit) != 0;
-    const std::size_t from = at + ChunkFormat::kHeaderSize;
-    if (length > end - from) return false;
-    at = from + length;
-    switch (id) {
-      case kObjectClass: {
-        if (haveClass || holdsChunks || length < 12) return false;
-        read.superClassId = U32At(file + from);
-        read.classId = Class_ID(U32At(file + from + 4), U32At(file + from + 8));
-        const KnownName& known = KnownFor(read);
-        if (known.units.empty() || length - 12 < known.units.size() ||
-            std::memcmp(file + from + 12, known.units.data(), known.units.size()) != 0)
-          return false;
-        read.className = static_cast<std::uint32_t>(known.index);
-        haveClass = true;
-        break;
-      }
-      case kObjectData:
-        if (haveData || (!holdsChunks && length != 0)) return false;
-        if (holdsChunks && !r_.IsSoundTree(from, from + length)) return false;
-        read.dataOffset = static_cast<std::uint32_t>(from);
-        read.dataLength = static_cast<std::uint32_t>(length);
-        haveData = true;
-        break;
-      case kObjectRefs:
-        if (haveRefs || holdsChunks || length < 4 || U32At(file + from) > (length - 4) / 4) return false;
-        read.refCount = U32At(file + from);
-        refsAt = from + 4;
-        haveRefs = true;
-        break;
-      case kObjectCustAttribs:
-        if (haveCustAttribs || holdsChunks || length < 4) return false;
-        read.custAttribs = static_cast<std::int32_t>(U32At(file + from));
-        haveCustAttribs = true;
-        break;
-      default:
-        break;
-    }
+  read.offset = static_cast<std::uint32_t>(entry);
+  read.superClassId = U32At(file + cls.from);
+  read.classId = Class_ID(U32At(file + cls.from + 4), U32At(file + cls.from + 8));
+  const KnownName& known = KnownFor(read);
+  if (known.units.empty() || cls.length - 12 < known.units.size() ||
+      std::memcmp(file + cls.from + 12, known.units.data(), known.units.size()) != 0)
+    return false;
+  read.className = static_cast<std::uint32_t>(known.index);
+  const ChunkAt data = HeaderAt(file, cls.next);
+  if (data.next > end || data.id != kObjectData || (!data.holdsChunks && data.length != 0)) return false;
+  if (data.holdsChunks && !r_.IsSoundTree(data.from, data.next)) return false;
+  read.dataOffset = static_cast<std::uint32_t>(data.from);
+  read.dataLength = static_cast<std::uint32_t>(data.length);
+  const ChunkAt refs = HeaderAt(file, data.next);
+  if (refs.next > end || refs.id != kObjectRefs || refs.holdsChunks || refs.length < 4) return false;
+  const std::uint32_t refCount = U32At(file + refs.from);
+  if (refCount > (refs.length - 4) / 4) return false;
+  if (refs.next != end) {
+    const ChunkAt custAttribs = HeaderAt(file, refs.next);
+    if (custAttribs.next != end || custAttribs.id != kObjectCustAttribs || custAttribs.holdsChunks ||
+        custAttribs.length < 4)
+      return false;
+    read.custAttribs = static_cast<std::int32_t>(U32At(file + custAttribs.from));
   }
-  if (!haveClass) return false;
   // The slots are appended as they are read: a resize would zero them first.
   read.firstRef = static_cast<std::uint32_t>(image.refSlots.size());
-  for (std::size_t k = 0; k < read.refCount; ++k)
-    image.refSlots.push_back(static_cast<std::int32_t>(U32At(file + refsAt + 4 * k)));
+  read.refCount = refCount;
+  for (std::size_t k = 0; k < refCount; ++k)
+    image.refSlots.push_back(static_cast<std::int32_t>(U32At(file + refs.from + 4 + 4 * k)));
   image.objects.push_back(read);
   entry = end;
   return true;
