@@ -164,7 +164,8 @@ SceneFileImage Parser::Run() {
   };
   for (std::size_t i = 0; i < objectCount; ++i) {
     const SceneFileObject& obj = objects[i];
-    for (const int* at = slots + obj.firstRef; at != slots + obj.firstRef + obj.refCount; ++at) {
+    const int* const objEnd = slots + obj.firstRef + obj.refCount;
+    for (const int* at = slots + obj.firstRef; at != objEnd; ++at) {
       const int ref = *at;
       if (!inRange(ref)) {
         Throw(FormatWide(L"object at offset %u references object %d, but the table holds %zu objects", obj.offset,
