@@ -215,7 +215,9 @@ void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> back
       });
 }
 
-void Parser::ReadObjectTable(SceneFileImage& image) {
+// Not inlined into Run: the entry reads inlined here, the compiler gives
+// them the registers of a small function.
+[[gnu::noinline]] void Parser::ReadObjectTable(SceneFileImage& image) {
   if (!r_.CurChunkHoldsChunks() && r_.CurChunkLength() != 0) Fail(L"the object table holds raw bytes");
   // The objects keep their offsets in 32 bits (SceneFileObject).
   if (r_.Offset() + r_.CurChunkLength() > UINT32_MAX) Fail(L"the object table ends beyond the first 4 GB of the file");
