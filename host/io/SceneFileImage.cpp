@@ -47,13 +47,13 @@ private:
   // The entry chunk at file offset entry, before the table's end, in one
   // pass over its bytes and without opening it, for an entry as the writer
   // makes it: its chunks in the writer's order, every header sound, a class
-  // name met before. Adds the object to image and moves entry past it;
-  // answers false for anything else, having changed nothing: the table's
-  // walk then opens the chunk and reads it with ReadObject. The file must go
-  // on for a header's length past tableEnd: a header is read whole wherever
-  // it starts, and one that does not fit shows as a chunk that ends past its
-  // parent.
-  bool ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::size_t tableEnd);
+  // name met before. Reads the object into read, its slots into image, and
+  // moves entry past it; answers false for anything else, having changed
+  // nothing but read: the table's walk then opens the chunk and reads it
+  // with ReadObject. The file must go on for a header's length past
+  // tableEnd: a header is read whole wherever it starts, and one that does
+  // not fit shows as a chunk that ends past its parent.
+  bool ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std::size_t& entry, std::size_t tableEnd);
   // The index in image.classNames of the class name at the read position,
   // entered when new; the name is read only when its bytes are new. obj's
   // class ids are read already.
@@ -221,7 +221,11 @@ void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> back
   if (!r_.CurChunkHoldsChunks() && r_.CurChunkLength() != 0) Fail(L"the object table holds raw bytes");
   // The objects keep their offsets in 32 bits (SceneFileObject).
   if (r_.Offset() + r_.CurChunkLength() > UINT32_MAX) Fail(L"the object table ends beyond the first 4 GB of the file");
-  image.objects.reserve(CountObjectEntries());
+  // The objects are made ahead, each read where it stays; what the count
+  // made beyond the table's objects goes at its end.
+  std::vector<SceneFileObject>& objects = image.objects;
+  objects.resize(CountObjectEntries());
+  std::size_t made = 0;
   const std::size_t end = r_.Offset() + (r_.CurChunkHoldsChunks() ? r_.CurChunkLength() : 0);
   for (;;) {
     // The usual entries are read one after another where they lie; the
@@ -229,15 +233,21 @@ void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> back
     std::size_t at = r_.Offset();
     // In a sound file the node tree follows the table.
     if (bytes_.size() - end >= ChunkFormat::kHeaderSize) {
-      while (ReadObjectAtOnce(image, at, end)) {}
+      while (made != objects.size() && ReadObjectAtOnce(image, objects[made], at, end)) ++made;
     }
     r_.SkipChunks(at - r_.Offset());
     const IOResult res = r_.OpenChunk();
-    if (res == IO_END) return;
+    if (res == IO_END) break;
     Check(res);
-    if (r_.CurChunkID() == kObject) ReadObject(image, image.objects.emplace_back());
+    if (r_.CurChunkID() == kObject) {
+      if (made == objects.size()) objects.emplace_back();
+      // What a failed read at once left there goes.
+      objects[made] = SceneFileObject{};
+      ReadObject(image, objects[made++]);
+    }
     Check(r_.CloseChunk());
   }
+  objects.resize(made);
 }
 
 
@@ -280,7 +290,8 @@ ChunkAt HeaderAt(const BYTE* file, std::size_t at) {
           from + length};
 }
 
-bool Parser::ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::size_t tableEnd) {
+bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std::size_t& entry,
+                              std::size_t tableEnd) {
   const BYTE* const file = bytes_.data();
   const ChunkAt object = HeaderAt(file, entry);
   if (object.next > tableEnd || object.id != kObject || !object.holdsChunks) return false;
@@ -289,7 +300,6 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::si
   // when the object has one, its custom-attribute container.
   const ChunkAt cls = HeaderAt(file, object.from);
   if (cls.next > end || cls.id != kObjectClass || cls.holdsChunks || cls.length < 12) return false;
-  SceneFileObject read;
   read.offset = static_cast<std::uint32_t>(entry);
   read.superClassId = U32At(file + cls.from);
   read.classId = Class_ID(U32At(file + cls.from + 4), U32At(file + cls.from + 8));
@@ -307,6 +317,7 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::si
   if (refs.next > end || refs.id != kObjectRefs || refs.holdsChunks || refs.length < 4) return false;
   const std::uint32_t refCount = U32At(file + refs.from);
   if (refCount > (refs.length - 4) / 4) return false;
+  read.custAttribs = -1;
   if (refs.next != end) {
     const ChunkAt custAttribs = HeaderAt(file, refs.next);
     if (custAttribs.next != end || custAttribs.id != kObjectCustAttribs || custAttribs.holdsChunks ||
@@ -319,7 +330,6 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, std::size_t& entry, std::si
   read.refCount = refCount;
   for (std::size_t k = 0; k < refCount; ++k)
     image.refSlots.push_back(static_cast<std::int32_t>(U32At(file + refs.from + 4 + 4 * k)));
-  image.objects.push_back(read);
   entry = end;
   return true;
 }
