@@ -325,6 +325,69 @@ TEST_F(SceneFileErrors, AnEntryWithARepeatedChunkReadsAsItsLast) {
   EXPECT_EQ(std::vector<int>(refs.begin(), refs.end()), std::vector<int>{0});
 }
 
+// The writer's order (class, data, references, custom attributes) is read
+// straight through; any other order is read chunk by chunk, to the same.
+TEST_F(SceneFileErrors, AnEntryInAnotherOrderReadsAsInTheWritersOrder) {
+  const auto entry = [](ChunkWriter& w, bool writersOrder) {
+    const std::function<void(ChunkWriter&)> chunks[] = {
+        [](ChunkWriter& c) {
+          c.BeginChunk(kObjectClass);
+          c.PutU32(REF_TARGET_CLASS_ID);
+          c.PutU32(TEST_THING_CLASS_ID.PartA());
+          c.PutU32(TEST_THING_CLASS_ID.PartB());
+          c.PutWString(L"Ordered");
+          c.EndChunk();
+        },
+        [](ChunkWriter& c) {
+          c.BeginChunk(kObjectData);
+          c.BeginChunk(0x0100);
+          c.PutU32(7);
+          c.EndChunk();
+          c.EndChunk();
+        },
+        [](ChunkWriter& c) {
+          c.BeginChunk(kObjectRefs);
+          c.PutU32(2);
+          c.PutI32(-1);
+          c.PutI32(0);
+          c.EndChunk();
+        },
+        [](ChunkWriter& c) {
+          c.BeginChunk(kObjectCustAttribs);
+          c.PutI32(0);
+          c.EndChunk();
+        },
+    };
+    w.BeginChunk(kObject);
+    for (int k : writersOrder ? std::vector<int>{0, 1, 2, 3} : std::vector<int>{3, 2, 1, 0}) chunks[k](w);
+    w.EndChunk();
+  };
+  const std::vector<BYTE> bytes = Craft([&](ChunkWriter& w) {
+    w.BeginChunk(kObjectTable);
+    // Its class name met before, as in a written file.
+    CraftObject(w, TEST_THING_CLASS_ID, REF_TARGET_CLASS_ID, {}, {}, L"Ordered");
+    entry(w, true);
+    entry(w, false);
+    w.EndChunk();
+    CraftNodeTree(w, {});
+  });
+  const SceneFileImage image = SceneFileImage::Parse(bytes, L"order.kvs");
+  ASSERT_EQ(image.objects.size(), 3u);
+  for (const SceneFileObject& obj : {image.objects[1], image.objects[2]}) {
+    SCOPED_TRACE(obj.offset);
+    EXPECT_EQ(obj.superClassId, REF_TARGET_CLASS_ID);
+    EXPECT_EQ(obj.classId, TEST_THING_CLASS_ID);
+    EXPECT_EQ(image.classNames[obj.className], L"Ordered");
+    EXPECT_EQ(obj.dataLength, 10u);
+    EXPECT_EQ(bytes[obj.dataOffset], 0x00);
+    EXPECT_EQ(bytes[obj.dataOffset + 1], 0x01);
+    const std::span<const int> refs = image.Refs(obj);
+    EXPECT_EQ(std::vector<int>(refs.begin(), refs.end()), (std::vector<int>{-1, 0}));
+    EXPECT_EQ(obj.custAttribs, 0);
+  }
+  EXPECT_EQ(image.objects[0].custAttribs, -1);
+}
+
 TEST_F(SceneFileErrors, ObjectsOfOneClassIdAreNamedByTheirOwnClassNames) {
   const Class_ID unknown(0xBADC1A5, 0x7);
   const wchar_t* names[] = {L"Crafted", L"CraftedToo", L"Crafted", L"Craft", L"Crafted", L"CraftedToo"};
