@@ -225,6 +225,9 @@ void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> back
   // made beyond the table's objects goes at its end.
   std::vector<SceneFileObject>& objects = image.objects;
   objects.resize(CountObjectEntries());
+  // Most objects hold references: the slots start at one an object, which
+  // spares the many small growths of the first ones.
+  image.refSlots.reserve(objects.size());
   std::size_t made = 0;
   const std::size_t end = r_.Offset() + (r_.CurChunkHoldsChunks() ? r_.CurChunkLength() : 0);
   for (;;) {
