@@ -9,20 +9,22 @@ namespace {
 
 bool IsScalarValue(ULONG unit) { return unit < 0xD800 || (unit > 0xDFFF && unit <= 0x10FFFF); }
 
+// The length word of the chunk header at h.
+ULONG HeaderWord(const BYTE* h) {
+  return ULONG(h[2]) | ULONG(h[3]) << 8 | ULONG(h[4]) << 16 | ULONG(h[5]) << 24;
+}
+
 // Whether every chunk header in [at, end) of bytes fits inside its parent.
 // The chunks of one parent are walked with its end at hand; the ends of the
-// parents around it wait in ends. With kSlack, the bytes go on for a
-// header's length past end, so that a header is read whole wherever it
-// starts: one that does not fit in its parent then shows as a chunk that
-// ends past it, and one comparison a chunk says both.
-template <bool kSlack>
-bool WalkIsSound(const BYTE* bytes, std::size_t at, std::size_t end, std::vector<std::size_t>& ends) {
+// parents around it wait in ends. Out of line, so that TreeIsSound saves no
+// registers for the usual walk (WalkShallowIsSound).
+[[gnu::noinline]] bool WalkIsSound(const BYTE* bytes, std::size_t at, std::size_t end, std::vector<std::size_t>& ends) {
+  ends.clear();
   std::size_t parentEnd = end;
   for (;;) {
     while (at != parentEnd) {
-      if (!kSlack && parentEnd - at < ChunkFormat::kHeaderSize) return false;
-      const BYTE* h = bytes + at + 2;
-      const ULONG word = ULONG(h[0]) | ULONG(h[1]) << 8 | ULONG(h[2]) << 16 | ULONG(h[3]) << 24;
+      if (parentEnd - at < ChunkFormat::kHeaderSize) return false;
+      const ULONG word = HeaderWord(bytes + at);
       const std::size_t start = at + ChunkFormat::kHeaderSize;
       const std::size_t next = start + (word & ChunkFormat::kMaxLength);
       if (next > parentEnd) return false;
@@ -37,6 +39,37 @@ bool WalkIsSound(const BYTE* bytes, std::size_t at, std::size_t end, std::vector
     if (ends.empty()) return true;
     parentEnd = ends.back();
     ends.pop_back();
+  }
+}
+
+// WalkIsSound for a tree at most kShallow chunks deep, whose bytes go on for
+// a header's length past end: a header is read whole wherever it starts, and
+// one that does not fit in its parent shows as a chunk that ends past it, so
+// that one comparison a chunk says both; the parents' ends are kept in the
+// frame, so that the walk calls nothing and saves no registers. 1 when
+// sound, 0 when not, -1 when the tree goes deeper.
+constexpr std::size_t kShallow = 16;
+int WalkShallowIsSound(const BYTE* bytes, std::size_t at, std::size_t end) {
+  std::size_t ends[kShallow];
+  std::size_t depth = 0;
+  std::size_t parentEnd = end;
+  for (;;) {
+    while (at != parentEnd) {
+      const ULONG word = HeaderWord(bytes + at);
+      const std::size_t start = at + ChunkFormat::kHeaderSize;
+      const std::size_t next = start + (word & ChunkFormat::kMaxLength);
+      if (next > parentEnd) return 0;
+      if (word & ChunkFormat::kContainerBit) {
+        if (depth == kShallow) return -1;
+        ends[depth++] = parentEnd;
+        parentEnd = next;
+        at = start;
+      } else {
+        at = next;
+      }
+    }
+    if (depth == 0) return 1;
+    parentEnd = ends[--depth];
   }
 }
 
@@ -87,10 +120,12 @@ IOResult ChunkReader::RefuseHeader(std::size_t end) {
 }
 
 bool ChunkReader::TreeIsSound(std::size_t at, std::size_t end) {
-  soundEnds_.clear();
   // In a sound file, what follows a tree is some chunk's header at least.
-  if (bytes_.size() - end >= ChunkFormat::kHeaderSize) return WalkIsSound<true>(bytes_.data(), at, end, soundEnds_);
-  return WalkIsSound<false>(bytes_.data(), at, end, soundEnds_);
+  if (bytes_.size() - end >= ChunkFormat::kHeaderSize) {
+    const int shallow = WalkShallowIsSound(bytes_.data(), at, end);
+    if (shallow >= 0) return shallow == 1;
+  }
+  return WalkIsSound(bytes_.data(), at, end, soundEnds_);
 }
 
 IOResult ChunkReader::CheckChunkTree() {
