@@ -236,7 +236,9 @@ void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> back
     std::size_t at = r_.Offset();
     // In a sound file the node tree follows the table.
     if (bytes_.size() - end >= ChunkFormat::kHeaderSize) {
-      while (made != objects.size() && ReadObjectAtOnce(image, objects[made], at, end)) ++made;
+      SceneFileObject* const slots = objects.data();
+      const std::size_t room = objects.size();
+      while (made != room && ReadObjectAtOnce(image, slots[made], at, end)) ++made;
     }
     r_.SkipChunks(at - r_.Offset());
     const IOResult res = r_.OpenChunk();
