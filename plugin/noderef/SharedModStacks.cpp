@@ -94,7 +94,11 @@ bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited);
 // as a target by its class's own answer, where a cast down from the maker
 // searched its whole class graph.
 bool OutsideThrough(RefNode* record, ReferenceMaker* d, TargetSet& visited) {
-  if (!d->IsRefTarget()) return false;
+  // A target met already answers no again: most are the level the search
+  // came from (the derived object above an object), passed over here before
+  // they are asked whether they are targets. A maker is its own target at
+  // the same address.
+  if (visited.Contains(d) || !d->IsRefTarget()) return false;
   ReferenceTarget* target = d->AsReferenceTarget();
   return target && Outside(record, target, visited);
 }

@@ -26,14 +26,24 @@ public:
         inPlace_[count_++] = item;
         return true;
       }
-      hashed_ = std::make_unique<std::unordered_set<T*>>(inPlace_.begin(), inPlace_.end());
+      hashed_ = std::make_unique<std::unordered_set<const void*>>(inPlace_.begin(), inPlace_.end());
     }
     return hashed_->insert(item).second;
+  }
+  // Whether the object at item's address was added: a walk asks it with a
+  // base-class pointer (one sharing the object's address) before it asks
+  // the object whether it is a T at all.
+  bool Contains(const void* item) const {
+    if (hashed_) return hashed_->count(item) != 0;
+    for (std::size_t i = 0; i < count_; ++i)
+      if (inPlace_[i] == item) return true;
+    return false;
   }
 
 private:
   // The first count_ are the objects met; the rest is not written yet.
   std::array<T*, InPlace> inPlace_;
   std::size_t count_ = 0;
-  std::unique_ptr<std::unordered_set<T*>> hashed_;
+  // By address, so that Contains can be asked with any pointer to the object.
+  std::unique_ptr<std::unordered_set<const void*>> hashed_;
 };

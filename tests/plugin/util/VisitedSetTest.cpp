@@ -23,4 +23,19 @@ TEST(VisitedSet, AnswersEachObjectNewOnceAcrossTheMoveToHashing) {
   }
 }
 
+// Contains answers by address, before and after the move to hashing, and
+// leaves the set as it was: an object asked about is still new to Insert.
+TEST(VisitedSet, ContainsAnswersByAddressWithoutAdding) {
+  for (int count : {3, 40}) {
+    SCOPED_TRACE(count);
+    std::vector<int> objects(static_cast<std::size_t>(count));
+    int outsider = 0;
+    VisitedSet<int, 4> set;
+    for (int& object : objects) set.Insert(&object);
+    for (const int& object : objects) EXPECT_TRUE(set.Contains(static_cast<const void*>(&object)));
+    EXPECT_FALSE(set.Contains(&outsider));
+    EXPECT_TRUE(set.Insert(&outsider));
+  }
+}
+
 } // namespace
