@@ -469,7 +469,8 @@ public:
   void CaptureFrozen(INode* node);
   void CapturePropsBone(INode* node);
   void CaptureGroupFlags(INode* node);
-  void CaptureCategory(INode* node);
+  // base: the node's base object when the caller found it already.
+  void CaptureCategory(INode* node, Object* base = nullptr);
   // The collect comparisons: each sets its bit (undoable) on a difference.
   // The collect reads its node once and hands it on: reading the slot asks
   // the target its class each time.
@@ -479,7 +480,9 @@ public:
   void CollectTMLocks(INode* node);
   void CollectExclLights();
   void CollectExclHolders();
-  void CollectObjLocDep(INode* node);
+  // Answers the node's base object when the chain's search went down to
+  // it, else null: the category's capture right after needs it too.
+  Object* CollectObjLocDep(INode* node);
   void UpdateLocalDependents();
   void CollectLocalDependentNode(Tab<INode*>& nodes);
   // The message tables behind NotifyRefChanged's gate: messages from the

@@ -211,8 +211,8 @@ void RefNode::CaptureGroupFlags(INode* node) {
                                   FlagIf(node->IsOpenGroupMember(), kGroupMemberOpen));
 }
 
-void RefNode::CaptureCategory(INode* node) {
-  Object* base = node ? GetBaseObject(node) : nullptr;
+void RefNode::CaptureCategory(INode* node, Object* base) {
+  if (!base) base = node ? GetBaseObject(node) : nullptr;
   if (!base) return;
   category_ = static_cast<int>(base->SuperClassID());
   if (node->GetBoneNodeOnOff()) category_ = kCategoryBone;
@@ -296,8 +296,7 @@ void RefNode::Collect() {
     KelvaronsHelper* helper = GetOwner();
     CollectingOwner collecting(this, helper ? &helper->GetLocDepAnswers() : nullptr,
                                HasNodeRecord(node) ? node : nullptr);
-    CollectObjLocDep(node);
-    CaptureCategory(node);
+    CaptureCategory(node, CollectObjLocDep(node));
     RefBase::Collect();
     if (!JudgedAfterCollect::judgedAfter_) UpdateLocalDependents();
   } catch (const MAXException& e) {

@@ -9,17 +9,21 @@
 #include "objects/IDerivedObject.h"
 #include "scene/INode.h"
 
-void RefNode::CollectObjLocDep(INode* node) {
-  if (!node || TestOverrideFlag(ModsFullStack)) return;
-  if (ChainHasOutsideDependents(this, node->GetObjectRef())) {
+Object* RefNode::CollectObjLocDep(INode* node) {
+  if (!node || TestOverrideFlag(ModsFullStack)) return nullptr;
+  Object* base = nullptr;
+  if (ChainHasOutsideDependents(this, node->GetObjectRef(), base)) {
     SetOverrideFlag(OverrideObjLocDep, TRUE, FALSE);
     if (objLocDepObject_ != node->GetObjectRef()) ReplaceReference(ObjLocDepRef(), node->GetObjectRef());
-    return;
+    return nullptr;
   }
   SetOverrideFlag(OverrideObjLocDep, FALSE, FALSE);
   // Nearly always empty already: emptying it anyway had the host read the
-  // slot count and the slot only to find nothing to drop.
-  if (objLocDepObject_) DeleteReference(ObjLocDepRef());
+  // slot count and the slot only to find nothing to drop. Dropping it tells
+  // others, who may change the chain: its base is then found again.
+  if (!objLocDepObject_) return base;
+  DeleteReference(ObjLocDepRef());
+  return nullptr;
 }
 
 void RefNode::UpdateLocalDependents() {

@@ -163,15 +163,20 @@ bool HasOutsideDependents(RefNode* record, ReferenceTarget* object) {
   return Outside(record, object, visited);
 }
 
-bool ChainHasOutsideDependents(RefNode* record, Object* top) {
+bool ChainHasOutsideDependents(RefNode* record, Object* top, Object*& base) {
   // One set for every level: a search that answered "no" has looked at all
   // it reaches and found nothing, so a lower level reaching the same targets
   // (the object below is the derived object's reference, the derived object
   // its dependent) passes them over with the same answer.
   TargetSet visited;
+  base = nullptr;
   for (Object* level = top; level;) {
-    if (Outside(record, level, visited)) return true;
+    if (Outside(record, level, visited)) {
+      base = nullptr;
+      return true;
+    }
     IDerivedObject* derived = AsDerivedObject(level);
+    if (!derived) base = level;
     level = derived ? derived->GetObjRef() : nullptr;
   }
   return false;

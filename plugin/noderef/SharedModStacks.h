@@ -25,5 +25,7 @@ void CollectDependentRefNodes(RefNode* record, ReferenceTarget* object, Referenc
 // looked at once, so graphs that share targets cost linear time.
 bool HasOutsideDependents(RefNode* record, ReferenceTarget* object);
 // HasOutsideDependents of any level of the object chain from top down
-// through the derived objects' object references.
-bool ChainHasOutsideDependents(RefNode* record, Object* top);
+// through the derived objects' object references. base: the object below
+// the derived objects when the answer is no (the search went down to it),
+// else null.
+bool ChainHasOutsideDependents(RefNode* record, Object* top, Object*& base);
