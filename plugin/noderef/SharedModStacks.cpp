@@ -6,6 +6,7 @@
 #include "objects/ICustAttribContainer.h"
 #include "objects/IDerivedObject.h"
 #include "records/CollectingOwner.h"
+#include "records/LocDepCache.h"
 #include "scene/INode.h"
 #include "util/VisitedSet.h"
 
@@ -87,7 +88,7 @@ void Collect(RefNode* record, ReferenceTarget* object, ReferenceTarget* exclude,
   }
 }
 
-bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited);
+bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited, LocDepCache* answers = nullptr);
 
 // The general rule: a target counts when something outside depends on it.
 // Asked of every dependent the pre-save test walks past: the maker is taken
@@ -103,15 +104,19 @@ bool OutsideThrough(RefNode* record, ReferenceMaker* d, TargetSet& visited) {
   return target && Outside(record, target, visited);
 }
 
-bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited) {
+// answers: the records' local-dependency answers while the record's own
+// records collect, else null.
+bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited, LocDepCache* answers) {
   if (!object || !visited.Insert(object)) return false;
   DependentIterator it(object);
+  bool onlyNodes = true;
   while (ReferenceMaker* d = it.Next()) {
     const SClass_ID sc = d->SuperClassID();
     if (sc == BASENODE_CLASS_ID) {
       if (!CollectingOwner::IsRecordedNode(d) && !HasNodeRecord(d)) return true;
       continue;
     }
+    onlyNodes = false;
     if (sc == REF_MAKER_CLASS_ID) {
       const Class_ID cid = d->ClassID();
       if (cid == CUSTATTRIB_CONTAINER_CLASS_ID) {
@@ -142,6 +147,11 @@ bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited) {
     if (sc == kIgnoredRecordClass) continue;
     if (OutsideThrough(record, d, visited)) return true;
   }
+  // Nodes with node records alone are no local dependents for the records'
+  // test either, which asks the same of nodes: the derived object above a
+  // modifier, met here first, is not walked again from the modifier's
+  // record.
+  if (onlyNodes && answers) answers->FindOrHoldNo(Animatable::GetHandleByAnim(object));
   return false;
 }
 
@@ -169,9 +179,10 @@ bool ChainHasOutsideDependents(RefNode* record, Object* top, Object*& base) {
   // (the object below is the derived object's reference, the derived object
   // its dependent) passes them over with the same answer.
   TargetSet visited;
+  LocDepCache* answers = CollectingOwner::AnswersOf(record);
   base = nullptr;
   for (Object* level = top; level;) {
-    if (Outside(record, level, visited)) {
+    if (Outside(record, level, visited, answers)) {
       base = nullptr;
       return true;
     }
