@@ -45,14 +45,7 @@ public:
   // fill in, or a table of count entries that start as entry.
   PBEntry& AddSingle() {
     if ((!lists_ || lists_->outside.capacity() == 0) && count_ < kInPlace) return *new (&inPlace_[count_++]) PBEntry();
-    // More parameters than Reset made room for: the entries move outside.
-    std::vector<PBEntry>& outside = MadeLists().outside;
-    if (outside.empty()) {
-      outside.assign(std::make_move_iterator(inPlace_), std::make_move_iterator(inPlace_ + count_));
-      std::destroy_n(inPlace_, count_);
-    }
-    ++count_;
-    return outside.emplace_back();
+    return AddOutside();
   }
   void AddTable(std::size_t count, const PBEntry& entry) {
     MadeLists().tables.push_back({count_, std::vector<PBEntry>(count, entry)});
@@ -85,6 +78,18 @@ private:
     std::vector<PBEntry> outside;
     std::vector<ParamTable> tables; // in parameter order
   };
+  // AddSingle for a block whose entries live in lists_, or move there now:
+  // apart, so that the usual add stays small enough to inline.
+  [[gnu::noinline]] PBEntry& AddOutside() {
+    // More parameters than Reset made room for: the entries move outside.
+    std::vector<PBEntry>& outside = MadeLists().outside;
+    if (outside.empty()) {
+      outside.assign(std::make_move_iterator(inPlace_), std::make_move_iterator(inPlace_ + count_));
+      std::destroy_n(inPlace_, count_);
+    }
+    ++count_;
+    return outside.emplace_back();
+  }
   Lists& MadeLists() {
     if (!lists_) lists_ = std::make_unique<Lists>();
     return *lists_;

@@ -124,9 +124,11 @@ void ParamBlock2::Describe(ParamBlockDesc2* desc) {
   desc_ = desc;
   const int count = desc_ ? desc_->Count() : 0;
   values_.Reset(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) {
-    const ParamDef& def = desc_->GetParamDefByIndex(i);
-    if (IsTabParamType(def.type)) values_.AddTable(static_cast<std::size_t>(def.tab_size), DefaultEntry(i));
+  const std::span<const ParamDef> defs = Defs();
+  for (std::size_t i = 0; i < defs.size(); ++i) {
+    const ParamDef& def = defs[i];
+    if (IsTabParamType(def.type))
+      values_.AddTable(static_cast<std::size_t>(def.tab_size), DefaultEntry(static_cast<int>(i)));
     else PutDefault(def, values_.AddSingle());
   }
 }

@@ -6,6 +6,7 @@
 #include "IParamBlock2.h"
 #include "PBEntryTable.h"
 
+#include <span>
 #include <vector>
 
 // Whether two entries hold the same value of a type kept outside the number,
@@ -124,6 +125,12 @@ private:
   // The sub-animatable's entry; false when none.
   bool EntryOfSub(int sub, int& index, int& tabIndex) const;
   PBEntry DefaultEntry(int index) const;
+  // The definitions of the block's parameters, by index (none without a
+  // description).
+  std::span<const ParamDef> Defs() const {
+    if (!desc_ || desc_->Count() == 0) return {};
+    return {&desc_->GetParamDefByIndex(0), static_cast<std::size_t>(desc_->Count())};
+  }
   // The entry of id when its base type is a or b, else null.
   const PBEntry* OtherEntry(ParamID id, int tabIndex, ParamType2 a, ParamType2 b);
 
