@@ -57,6 +57,9 @@ public:
   // once; TakeBytes reads past such a run.
   std::span<const BYTE> Ahead() const { return {at_, end_}; }
   void TakeBytes(std::size_t nbytes) { at_ += nbytes; }
+  // Whether chunks were lent and all taken: the level holds no more, and the
+  // stream's open would answer IO_END.
+  bool TookAll() const { return at_ != from_ && at_ == end_; }
 
 private:
   ILoad* iload_;

@@ -546,6 +546,8 @@ IOResult ParamBlock2::Load(ILoad* iload) {
         res = takeSaved();
         if (res != IO_OK) return res;
       }
+      // Every chunk of the block taken: no open is left to say it ended.
+      if (chunks.TookAll()) return IO_OK;
     }
     if ((res = iload->OpenChunk()) != IO_OK) break;
     const USHORT id = iload->CurChunkID();
