@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <type_traits>
 
 namespace {
@@ -422,6 +423,14 @@ bool NextUsualParam(const LentChunks& chunks, UsualParam& usual) {
   return true;
 }
 
+// The definition of id among a block's definitions, or null: walked here,
+// where it inlines, as every parameter read asks it.
+const ParamDef* FindDef(std::span<const ParamDef> defs, ParamID id) {
+  for (const ParamDef& def : defs)
+    if (def.ID == id) return &def;
+  return nullptr;
+}
+
 // A usual parameter into saved, as ReadSavedParam reads it.
 void SaveUsualParam(const UsualParam& usual, SavedParam& saved) {
   if (usual.numbers) {
@@ -444,6 +453,8 @@ IOResult ParamBlock2::Load(ILoad* iload) {
   // reference parameters share.
   std::size_t slotsLeft = iload->FileLength() / 4;
   SavedParam saved;
+  // The block's definitions, once it has its description.
+  std::span<const ParamDef> defs = Defs();
   // A parameter read from the file into the block's own values.
   const auto takeSaved = [&]() -> IOResult {
     std::size_t saveCount = saved.Size();
@@ -452,11 +463,11 @@ IOResult ParamBlock2::Load(ILoad* iload) {
       if (saveCount > slotsLeft) return IO_ERROR;
       slotsLeft -= saveCount;
     }
-    const int index = desc_->IDtoIndex(static_cast<ParamID>(saved.id));
     // A parameter whose definition changed type since is left at its default.
-    const ParamDef* found = index >= 0 ? &desc_->GetParamDefByIndex(index) : nullptr;
+    const ParamDef* found = FindDef(defs, static_cast<ParamID>(saved.id));
     if (found && found->type == saved.type) {
       const ParamDef& def = *found;
+      const int index = static_cast<int>(found - defs.data());
       if (IsTabParamType(def.type)) values_.Table(static_cast<std::size_t>(index)).assign(saveCount, DefaultEntry(index));
       const std::span<PBEntry> entries = values_[static_cast<std::size_t>(index)];
       const std::size_t n = std::min(entries.size(), saved.Size());
@@ -488,10 +499,10 @@ IOResult ParamBlock2::Load(ILoad* iload) {
     const ParamType2 type = usual.type;
     if (usual.count != 1 || !usual.numbers || IsTabParamType(type) || !(IsFloatType(type) || IsIntType(type)))
       return false;
-    const int index = desc_->IDtoIndex(static_cast<ParamID>(usual.id));
     // A parameter whose definition changed type since is left at its default.
-    if (index < 0 || desc_->GetParamDefByIndex(index).type != type) return true;
-    PBEntry& e = values_[static_cast<std::size_t>(index)][0];
+    const ParamDef* def = FindDef(defs, static_cast<ParamID>(usual.id));
+    if (!def || def->type != type) return true;
+    PBEntry& e = values_[static_cast<std::size_t>(def - defs.data())][0];
     if (IsFloatType(type)) {
       float f;
       std::memcpy(&f, usual.numbers, sizeof f);
@@ -515,6 +526,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
     ParamBlockDesc2* found = cd ? cd->GetParamBlockDescByID(static_cast<BlockID>(blockId)) : nullptr;
     if (found) {
       Describe(found);
+      defs = Defs();
     } else {
       GetHostLog().Warning(WStr(FormatWide(
           L"Scene file \"%s\": parameter block %d of class (0x%08X, 0x%08X) 0x%08X has no description; its values "
