@@ -217,7 +217,7 @@ IOResult KeyControl<Traits>::Save(ISave* isave) {
 }
 
 template <class Traits>
-void KeyControl<Traits>::LoadUsualChunks(ILoad* iload) {
+bool KeyControl<Traits>::LoadUsualChunks(ILoad* iload) {
   // The constant and a count of no keys, where the stream lends their
   // bytes; anything else is left to the open and read below.
   LentChunks chunks(iload);
@@ -230,13 +230,14 @@ void KeyControl<Traits>::LoadUsualChunks(ILoad* iload) {
     } else if (chunk.id == kKeysChunk && chunk.Length() >= sizeof(int)) {
       int count = 0;
       std::memcpy(&count, chunk.from, sizeof count);
-      if (count != 0) return;
+      if (count != 0) return false;
       keys_.reset();
     } else {
-      return;
+      return false;
     }
     chunks.Take(chunk);
   }
+  return chunks.TookAll();
 }
 
 template <class Traits>
@@ -244,7 +245,7 @@ IOResult KeyControl<Traits>::Load(ILoad* iload) {
   IOResult res;
   ULONG nb = 0;
   for (;;) {
-    LoadUsualChunks(iload);
+    if (LoadUsualChunks(iload)) return IO_OK;
     if ((res = iload->OpenChunk()) != IO_OK) break;
     if (iload->CurChunkID() == kConstantChunk) {
       Value v = Traits::Neutral();

@@ -106,8 +106,9 @@ public:
 
 private:
   // Reads the run of usual chunks at the read position in one step, when
-  // the stream lends their bytes (ILoad::ChunksAhead).
-  void LoadUsualChunks(ILoad* iload);
+  // the stream lends their bytes (ILoad::ChunksAhead). True when it took
+  // every chunk of the level (LentChunks::TookAll).
+  bool LoadUsualChunks(ILoad* iload);
   // Records the state before a change and makes it, then tells.
   void Change(const State& next);
   // The keys, none while the controller has no list of them.

@@ -308,7 +308,7 @@ IOResult DerivedObject::Save(ISave* isave) {
   return res;
 }
 
-void DerivedObject::LoadUsualChunks(ILoad* iload, ULONG& count) {
+bool DerivedObject::LoadUsualChunks(ILoad* iload, ULONG& count) {
   LentChunks chunks(iload);
   LentChunk chunk;
   while (chunks.Next(chunk)) {
@@ -319,10 +319,10 @@ void DerivedObject::LoadUsualChunks(ILoad* iload, ULONG& count) {
       // local data or anything else is read the long way.
       LentChunk part;
       for (const BYTE* at = chunk.from; at != chunk.to; at = part.to) {
-        if (!part.ReadAt(at, chunk.to) || part.holdsChunks) return;
+        if (!part.ReadAt(at, chunk.to) || part.holdsChunks) return false;
         if (!(part.id == kTransformChunk && part.Length() >= sizeof(Matrix3)) &&
             !(part.id == kBoxChunk && part.Length() >= sizeof(Box3)))
-          return;
+          return false;
       }
       auto* mc = new ModContext();
       stack_.PushBack(Entry{nullptr, mc});
@@ -332,10 +332,11 @@ void DerivedObject::LoadUsualChunks(ILoad* iload, ULONG& count) {
         else std::memcpy(static_cast<void*>(mc->UseOwnBox()), part.from, sizeof(Box3));
       }
     } else {
-      return;
+      return false;
     }
     chunks.Take(chunk);
   }
+  return chunks.TookAll();
 }
 
 IOResult DerivedObject::Load(ILoad* iload) {
@@ -350,7 +351,11 @@ IOResult DerivedObject::Load(ILoad* iload) {
     pendingLocalData_.clear();
   };
   for (;;) {
-    LoadUsualChunks(iload, count);
+    // Every chunk taken from the lent bytes: the level has ended.
+    if (LoadUsualChunks(iload, count)) {
+      res = IO_END;
+      break;
+    }
     if ((res = iload->OpenChunk()) != IO_OK) break;
     ULONG nb = 0;
     if (iload->CurChunkID() == kCountChunk) {

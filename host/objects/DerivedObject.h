@@ -78,8 +78,9 @@ private:
   void NotifyStackChanged();
   // Reads the run of usual chunks at the read position (the count, and
   // contexts of a transform and a box) in one step, when the stream lends
-  // their bytes (ILoad::ChunksAhead); the contexts go on the stack.
-  void LoadUsualChunks(ILoad* iload, ULONG& count);
+  // their bytes (ILoad::ChunksAhead); the contexts go on the stack. True
+  // when it took every chunk of the level (LentChunks::TookAll).
+  bool LoadUsualChunks(ILoad* iload, ULONG& count);
   // After a file is read: each modifier reads the local data kept for it.
   void LoadPendingLocalData();
 

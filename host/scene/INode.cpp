@@ -391,7 +391,7 @@ IOResult INode::Load(ILoad* iload) {
   for (;;) {
     // The property values, a score of small chunks, in one step where the
     // stream allows it.
-    LoadNodeValues(iload, props_);
+    if (LoadNodeValues(iload, props_)) return IO_OK;
     if ((res = iload->OpenChunk()) != IO_OK) break;
     const USHORT id = iload->CurChunkID();
     if (id == kNameChunk) {

@@ -129,5 +129,6 @@ IOResult LoadNodeProperty(ILoad* iload, USHORT id, NodeProperties& props, bool& 
 // Reads the run of property chunks at the read position, as LoadNodeProperty
 // would one by one, when the stream lends its bytes (ILoad::ChunksAhead);
 // it stops before the first chunk that is not a property's value read whole,
-// and leaves that chunk to the open that follows.
-void LoadNodeValues(ILoad* iload, NodeProperties& props);
+// and leaves that chunk to the open that follows. True when it took every
+// chunk of the level (LentChunks::TookAll): then there is none to open.
+bool LoadNodeValues(ILoad* iload, NodeProperties& props);

@@ -275,7 +275,7 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   return res;
 }
 
-void LoadNodeValues(ILoad* iload, NodeProperties& props) {
+bool LoadNodeValues(ILoad* iload, NodeProperties& props) {
   LentChunks chunks(iload);
   TakeUsualValues(chunks, props);
   LentChunk chunk;
@@ -291,9 +291,10 @@ void LoadNodeValues(ILoad* iload, NodeProperties& props) {
         taken = true;
       }
     });
-    if (!taken) return;
+    if (!taken) return false;
     chunks.Take(chunk);
   }
+  return chunks.TookAll();
 }
 
 IOResult LoadNodeProperty(ILoad* iload, USHORT id, NodeProperties& props, bool& known) {
