@@ -10,7 +10,10 @@
 // whoever made it, who deletes it.
 #pragma once
 
+#include "core/BlockHeap.h"
 #include "core/Matrix3.h" // Matrix3 and Box3
+
+#include <cstddef>
 
 // Data a modifier keeps per object it is applied to. The ModContext that
 // holds it owns it.
@@ -36,6 +39,11 @@ public:
   ModContext(const ModContext& other);
   ModContext& operator=(const ModContext&) = delete;
   ~ModContext();
+
+  // From the host's heap, as the scene objects' blocks (core/BlockHeap.h):
+  // every merged derived object reads one and every deletion frees it.
+  static void* operator new(std::size_t bytes) { return BlockHeap::Allocate(bytes); }
+  static void operator delete(void* block) noexcept { BlockHeap::Free(block); }
 
   // Points tm (box) at the transform (box) this ModContext holds in itself,
   // the identity (an empty box) until written, and answers it: the context
