@@ -107,11 +107,30 @@ void SceneReader::Build() {
     const std::vector<char> sceneOnly =
         content_ == Content::Nodes ? SceneOnlyObjects() : std::vector<char>(image_.objects.size(), 0);
     const ClassDirectory& classes = GetClassDirectory();
+    // A file names few classes for many objects: each class is looked up
+    // at its first object only, found again by its name's entry. The ids
+    // are compared still, as a damaged file may give two classes one name.
+    struct KnownClass {
+      SClass_ID superClassId = 0;
+      Class_ID classId;
+      bool looked = false;
+      bool plugin = false; // whether its objects read as a plug-in's
+      ClassDesc* desc = nullptr;
+    };
+    std::vector<KnownClass> known(image_.classNames.size());
     for (std::size_t i = 0; i < count; ++i) {
       const SceneFileObject& entry = image_.objects[i];
       objects_.push_back(nullptr);
       if (sceneOnly[i]) continue; // the scene's own, which only an open takes
-      ClassDesc* desc = classes.FindClass(entry.superClassId, entry.classId);
+      KnownClass& cls = known[entry.className];
+      if (!cls.looked || cls.superClassId != entry.superClassId || !(cls.classId == entry.classId)) {
+        cls.superClassId = entry.superClassId;
+        cls.classId = entry.classId;
+        cls.looked = true;
+        cls.desc = classes.FindClass(entry.superClassId, entry.classId);
+        cls.plugin = cls.desc && cls.desc->HInstance() != nullptr;
+      }
+      ClassDesc* desc = cls.desc;
       if (!desc) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: no such class is registered",
                                              fileName_.c_str(), i, ClassText(image_, entry).c_str())));
@@ -137,7 +156,7 @@ void SceneReader::Build() {
 
       SceneLoad& iload = load_;
       iload.Restart(bytes_.subspan(entry.dataOffset, entry.dataLength), entry.dataOffset);
-      iload.SetPluginObject(desc->HInstance() != nullptr);
+      iload.SetPluginObject(cls.plugin);
       if (target->Load(&iload) != IO_OK) {
         const std::wstring why = iload.Error().empty() ? std::wstring(L"its Load answered an error") : iload.Error();
         Throw(FormatWide(L"object %zu of class %ls failed to load: %ls", i, ClassText(image_, entry).c_str(), why.c_str()));
