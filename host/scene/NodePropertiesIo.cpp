@@ -6,6 +6,7 @@
 #include "io/ISave.h"
 #include "io/LentChunks.h"
 
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <type_traits>
@@ -206,9 +207,13 @@ IOResult SaveValues(ISave* isave, const NodeProperties& props, std::index_sequen
 
 // The value chunks as a save lays them out, kValueIds' order, each value
 // whole: every header, and where each value starts. The same for every
-// node: each value's encoding has one length.
+// node: each value's encoding has one length. A header is kept as the two
+// words it loads as (its first four bytes, its last two): a node's check is
+// two compares a header.
 struct UsualLayout {
-  BYTE headers[std::size(kValueIds)][ChunkFormat::kHeaderSize];
+  static_assert(ChunkFormat::kHeaderSize == 6);
+  std::uint32_t headerHeads[std::size(kValueIds)];
+  std::uint16_t headerTails[std::size(kValueIds)];
   std::size_t headerAt[std::size(kValueIds)];
   std::size_t size = 0;
 };
@@ -225,7 +230,8 @@ const UsualLayout& Usual() {
     for (std::size_t k = 0; k < std::size(kValueIds); ++k) {
       const BYTE* const at = from + usual.size;
       chunk.ReadAt(at, from + chunks.size);
-      std::memcpy(usual.headers[k], at, ChunkFormat::kHeaderSize);
+      std::memcpy(&usual.headerHeads[k], at, sizeof usual.headerHeads[k]);
+      std::memcpy(&usual.headerTails[k], at + sizeof usual.headerHeads[k], sizeof usual.headerTails[k]);
       usual.headerAt[k] = usual.size;
       usual.size = static_cast<std::size_t>(chunk.to - from);
     }
@@ -254,8 +260,18 @@ bool TakeUsualValues(LentChunks& chunks, NodeProperties& props) {
   const std::span<const BYTE> ahead = chunks.Ahead();
   if (ahead.size() < usual.size) return false;
   const BYTE* const at = ahead.data();
-  for (std::size_t k = 0; k < std::size(kValueIds); ++k)
-    if (std::memcmp(at + usual.headerAt[k], usual.headers[k], ChunkFormat::kHeaderSize) != 0) return false;
+  const auto sameHeader = [&](std::size_t k) {
+    std::uint32_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, at + usual.headerAt[k], sizeof head);
+    std::memcpy(&tail, at + usual.headerAt[k] + sizeof head, sizeof tail);
+    return head == usual.headerHeads[k] && tail == usual.headerTails[k];
+  };
+  // Unrolled: every node checks every header, nearly always all alike.
+  const bool sameHeaders = [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return (sameHeader(I) && ...);
+  }(std::make_index_sequence<std::size(kValueIds)>());
+  if (!sameHeaders) return false;
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (DecodeUsualValue<kValueIds[I]>(at + usual.headerAt[I] + ChunkFormat::kHeaderSize, props), ...);
   }(std::make_index_sequence<std::size(kValueIds)>());
