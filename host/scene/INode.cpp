@@ -96,7 +96,8 @@ Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->Get
 } // namespace
 
 INode::INode(bool isRoot)
-    : name_(isRoot ? L"Scene Root" : L""), handle_(NextNodeHandle()), isRoot_(isRoot),
+    // Any node but the root starts unnamed, with no copy of "": its load or its maker names it.
+    : name_(isRoot ? WStr(L"Scene Root") : WStr()), handle_(NextNodeHandle()), isRoot_(isRoot),
       interfaces_(this) {
   LendTargetRoom(targetRoom_, NUM_REFS);
   NodeHandles::Add(this);
