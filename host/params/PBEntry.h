@@ -51,6 +51,8 @@ struct PBEntry {
     if (!wide_) wide_ = std::make_unique<PBWideValue>();
     return *wide_;
   }
+  // Whether the wider values were made (they then are freed with the entry).
+  bool HasWide() const { return wide_ != nullptr; }
   // The text: empty until one is written.
   const MSTR& Text() const { return Wide().s; }
   // An empty text on an entry without wider values needs none made.

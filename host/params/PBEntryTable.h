@@ -7,12 +7,14 @@
 // and their tables) are made only for a block that has them. An entry stays
 // where it is while other parameters change, as long as its own table keeps
 // its size. Only the entries in use are made in place: the others' room is
-// neither cleared when a block is made nor read when it goes.
+// neither cleared when a block is made nor read when it goes, and those in
+// place are read when it goes only once one may hold wider values.
 #pragma once
 
 #include "PBEntry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -31,6 +33,7 @@ public:
     lists_ = std::move(lists);
     if (!other.Outside()) std::uninitialized_copy_n(other.inPlace_, other.count_, inPlace_);
     count_ = other.count_;
+    wideInPlace_ = other.wideInPlace_;
     return *this;
   }
   // Empties the table and makes room for params parameters (a table's
@@ -38,6 +41,7 @@ public:
   void Reset(std::size_t params) {
     DestroyInPlace();
     count_ = 0;
+    wideInPlace_ = false;
     lists_.reset();
     if (params > kInPlace) MadeLists().outside.reserve(params);
   }
@@ -51,6 +55,10 @@ public:
     MadeLists().tables.push_back({count_, std::vector<PBEntry>(count, entry)});
     AddSingle();
   }
+
+  // To be told once an entry of this table may hold wider values: entries
+  // in place are read when they go only after that.
+  void NoteWide() { wideInPlace_ = true; }
 
   std::size_t size() const { return count_; }
   // A parameter's entries.
@@ -97,7 +105,7 @@ private:
   // Whether the single values live in lists_ (then none is made in place).
   bool Outside() const { return lists_ && !lists_->outside.empty(); }
   void DestroyInPlace() {
-    if (!Outside()) std::destroy_n(inPlace_, count_);
+    if (wideInPlace_ && !Outside()) std::destroy_n(inPlace_, count_);
   }
   std::vector<PBEntry>* FindTable(std::size_t param) {
     if (!lists_) return nullptr;
@@ -106,12 +114,17 @@ private:
     return nullptr;
   }
 
+  // These lie ahead of the entries, so that a block whose entries hold no
+  // wider values reads none of their lines when it goes.
+  // Null for a block of few parameters and no table, as most are.
+  std::unique_ptr<Lists> lists_;
+  std::uint32_t count_ = 0;
+  // Whether an entry in place may hold wider values (else its destructor
+  // has nothing to free).
+  bool wideInPlace_ = false;
   // One entry per parameter (a table's is unused) unless lists_ holds them;
   // the first count_ are made, the rest is raw room.
   union {
     PBEntry inPlace_[kInPlace];
   };
-  std::size_t count_ = 0;
-  // Null for a block of few parameters and no table, as most are.
-  std::unique_ptr<Lists> lists_;
 };

@@ -84,12 +84,15 @@ bool FitsControllerType(ParamType2 t, Control* c) {
   return false;
 }
 
-// The default of def into a new entry, whose other members stay as made.
-void PutDefault(const ParamDef& def, PBEntry& e) {
+// The default of def into a new entry, whose other members stay as made;
+// answers whether the entry took wider values (a text).
+bool PutDefault(const ParamDef& def, PBEntry& e) {
   e.f = def.def.f;
   e.i = def.def.i;
   e.p = def.def.p;
+  if (def.def.s.isNull()) return false;
   e.SetText(def.def.s);
+  return true;
 }
 
 Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->GetInterface(I_CONTROL)) : nullptr; }
@@ -129,7 +132,7 @@ void ParamBlock2::Describe(ParamBlockDesc2* desc) {
     const ParamDef& def = defs[i];
     if (IsTabParamType(def.type))
       values_.AddTable(static_cast<std::size_t>(def.tab_size), DefaultEntry(static_cast<int>(i)));
-    else PutDefault(def, values_.AddSingle());
+    else if (PutDefault(def, values_.AddSingle())) values_.NoteWide();
   }
 }
 
@@ -304,7 +307,10 @@ BOOL ParamBlock2::GetValue(ParamID id, TimeValue t, const MCHAR*& v, Interval& v
   // The accessor may answer another text than the one held; keep it where
   // the caller can read it until the value changes.
   PBEntry& e = values_[static_cast<std::size_t>(index)][static_cast<std::size_t>(tabIndex)];
-  if (!(out.s == e.Text())) e.SetText(out.s);
+  if (!(out.s == e.Text())) {
+    e.SetText(out.s);
+    values_.NoteWide();
+  }
   v = e.Text().data();
   return TRUE;
 }
@@ -374,6 +380,7 @@ BOOL ParamBlock2::Set(ParamID id, TimeValue t, const Incoming& in, int tabIndex)
     after.SetText(in.v.s);
     if (theHold.Holding()) theHold.Put(new PB2ValueRestore(this, index, tabIndex, e, after));
     e.SetText(in.v.s);
+    values_.NoteWide();
     CallSetAccessor(index, tabIndex, t);
     Changed(index, tabIndex);
     return TRUE;
@@ -567,6 +574,7 @@ void ParamBlock2::PutPlainValue(int index, int tabIndex, const PBEntry& value) {
   e.i = value.i;
   e.p = value.p;
   e.CopyWideFrom(value);
+  if (e.HasWide()) values_.NoteWide();
 }
 
 PBEntry ParamBlock2::PlainValue(int index, int tabIndex) const {

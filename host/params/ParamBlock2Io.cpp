@@ -487,6 +487,7 @@ IOResult ParamBlock2::Load(ILoad* iload) {
           e.p = s.p;
           e.CopyWideFrom(s);
         }
+        if (e.HasWide()) values_.NoteWide();
       }
     }
     return IO_OK;

@@ -1,9 +1,11 @@
 // Parameter block 2 values beyond numbers, points, texts and references: the
 // float and int families, point2, point4, matrix3 and bitmaps, through undo,
-// copies and scene files, and the block 1 of the dummy helper.
+// copies and scene files, the wider values of a block of few parameters, and
+// the block 1 of the dummy helper.
 #include "ParamFixture.h"
 #include "host/support/ParamKindsObject.h"
 #include "params/PBBitmap.h"
+#include "params/ParamBlockDesc2.h"
 #include "scene/DummyObject.h"
 
 namespace {
@@ -56,6 +58,50 @@ TEST_F(ParamFixture, OtherValueKindsAreUndoableCopiedAndSaved) {
   INode* loaded = ip->GetINodeByName(L"Kinds");
   ASSERT_NE(loaded, nullptr);
   EXPECT_TRUE(HoldsEdits(static_cast<ParamKindsObject*>(loaded->GetObjectRef())->Block()));
+}
+
+// Few enough parameters that the block keeps them in place, which frees
+// their wider values only once it knows one may hold them.
+ParamBlockDesc2 fewParams(7, L"FewParameters", 0, nullptr, 0, 0,
+                          {
+                              ParamDef(0, L"text", TYPE_STRING, 0),
+                              ParamDef(1, L"corner", TYPE_POINT2, 0),
+                              ParamDef(2, L"names", TYPE_STRING_TAB, 0).TabSize(1),
+                              ParamDef(3, L"size", TYPE_FLOAT, 0).Default(2.0f),
+                          });
+
+TEST_F(ParamFixture, ABlockOfFewParametersKeepsAndFreesItsWiderValues) {
+  IParamBlock2* b = CreateParameterBlock2(&fewParams, nullptr);
+  theHold.Begin();
+  EXPECT_TRUE(b->SetValue(0, 0, L"first"));
+  theHold.Accept(L"text");
+  theHold.Begin();
+  EXPECT_TRUE(b->SetValue(0, 0, L""));
+  theHold.Accept(L"cleared");
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(WStr(b->GetStr(0)), L"first");
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(WStr(b->GetStr(0)), L"");
+  ASSERT_TRUE(theHold.Redo());
+  EXPECT_EQ(WStr(b->GetStr(0)), L"first");
+
+  theHold.Begin();
+  EXPECT_TRUE(b->SetValue(1, 0, Point2(3.0f, 4.0f)));
+  EXPECT_EQ(b->SetCount(2, 3), 3);
+  EXPECT_TRUE(b->SetValue(2, 0, L"kept", 2));
+  theHold.Accept(L"more");
+
+  DefaultRemapDir remap;
+  auto* copy = static_cast<IParamBlock2*>(remap.CloneRef(b));
+  ASSERT_TRUE(theHold.Undo());
+  EXPECT_EQ(b->GetPoint2(1), Point2());
+  EXPECT_EQ(b->Count(2), 1);
+  EXPECT_EQ(WStr(copy->GetStr(0)), L"first");
+  EXPECT_EQ(copy->GetPoint2(1), Point2(3.0f, 4.0f));
+  EXPECT_EQ(WStr(copy->GetStr(2, 0, 2)), L"kept");
+  EXPECT_EQ(copy->GetFloat(3), 2.0f);
+  copy->MaybeAutoDelete();
+  b->MaybeAutoDelete();
 }
 
 TEST_F(ParamFixture, TheDummyKeepsItsValuesInAnOlderBlock) {
