@@ -812,39 +812,51 @@ void ParamBlock2::AdoptOwner() {
 
 RefResult ParamBlock2::NotifyRefChanged(const Interval& /*changeInt*/, RefTargetHandle hTarget, PartID& /*partID*/,
                                         RefMessage message, BOOL /*propagate*/) {
+  // Every maker that stores the block tells it so: that notice, nearly
+  // always with the owner known, is answered here, before any walk of the
+  // entries is set up.
   if (hTarget == this) {
     if (message == REFMSG_REF_ADDED && !owner_) AdoptOwner();
-    if (message == REFMSG_REF_DELETED && owner_ && !IsDependent(owner_)) owner_ = nullptr;
+    else if (message == REFMSG_REF_DELETED && owner_) ForgetOwnerIfGone();
     return REF_SUCCEED;
   }
-  if (message == REFMSG_TARGET_DELETED && hTarget && desc_) {
-    // A class that keeps lists of targets hears of a deleted entry through
-    // its accessor, once, and may take the entry out.
-    for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
-      const auto& entries = values_[static_cast<std::size_t>(j)];
-      for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (entries[k].ref != hTarget) continue;
-        const ParamDef& def = desc_->GetParamDefByIndex(j);
-        if (!def.accessor) continue;
-        def.accessor->DeleteReference(owner_, def.ID, static_cast<int>(k), hTarget);
-        return REF_SUCCEED;
-      }
-    }
-  }
-  if (message == REFMSG_CHANGE && hTarget) {
-    // A controller or a value of ours changed: that parameter is the news.
-    for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
-      const auto& entries = values_[static_cast<std::size_t>(j)];
-      for (std::size_t k = 0; k < entries.size(); ++k) {
-        if (entries[k].ref == hTarget) {
-          lastId_ = desc_->IndextoID(j);
-          lastTab_ = static_cast<int>(k);
-          return REF_SUCCEED;
-        }
-      }
-    }
-  }
+  if (!hTarget || !desc_) return REF_SUCCEED;
+  if (message == REFMSG_TARGET_DELETED) HearTargetDeleted(hTarget);
+  else if (message == REFMSG_CHANGE) HearTargetChanged(hTarget);
   return REF_SUCCEED;
+}
+
+void ParamBlock2::ForgetOwnerIfGone() {
+  if (!IsDependent(owner_)) owner_ = nullptr;
+}
+
+void ParamBlock2::HearTargetDeleted(ReferenceTarget* target) {
+  // A class that keeps lists of targets hears of a deleted entry through
+  // its accessor, once, and may take the entry out.
+  for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
+    const auto& entries = values_[static_cast<std::size_t>(j)];
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (entries[k].ref != target) continue;
+      const ParamDef& def = desc_->GetParamDefByIndex(j);
+      if (!def.accessor) continue;
+      def.accessor->DeleteReference(owner_, def.ID, static_cast<int>(k), target);
+      return;
+    }
+  }
+}
+
+void ParamBlock2::HearTargetChanged(ReferenceTarget* target) {
+  // A controller or a value of ours changed: that parameter is the news.
+  for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
+    const auto& entries = values_[static_cast<std::size_t>(j)];
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      if (entries[k].ref == target) {
+        lastId_ = desc_->IndextoID(j);
+        lastTab_ = static_cast<int>(k);
+        return;
+      }
+    }
+  }
 }
 
 ReferenceTarget* ParamBlock2::Clone(RemapDir& remap) {

@@ -141,7 +141,14 @@ private:
   // controller and the accessor.
   bool Read(int index, int tabIndex, TimeValue t, PB2Value& out, Interval& valid, bool withAccessor = true);
   void CallSetAccessor(int index, int tabIndex, TimeValue t);
-  void AdoptOwner();
+  // What NotifyRefChanged does for a maker that stores the block while it
+  // has no owner, for one that let go of it and for a notice from one of
+  // its targets, apart so that the usual notice, a maker storing the block
+  // of a known owner, needs no frame.
+  [[gnu::noinline]] void AdoptOwner();
+  [[gnu::noinline]] void ForgetOwnerIfGone();
+  [[gnu::noinline]] void HearTargetDeleted(ReferenceTarget* target);
+  [[gnu::noinline]] void HearTargetChanged(ReferenceTarget* target);
 
   ParamBlockDesc2* desc_;
   ReferenceMaker* owner_;
