@@ -3,10 +3,16 @@
 #include <algorithm>
 
 DependentIterator::DependentIterator(const DependentIterator& other)
-    : target_(other.target_), reading_(other.reading_), at_(other.at_), end_(other.end_), count_(other.count_),
-      pos_(other.pos_), spill_(other.spill_), spilled_(other.spilled_) {
-  if (reading_) Enlist();
-  else if (!spilled_) std::copy(other.inline_, other.inline_ + count_, inline_);
+    : refs_detail::WalkLink(), reading_(other.reading_), at_(other.at_), end_(other.end_) {
+  if (reading_) {
+    Enlist();
+    return;
+  }
+  target_ = other.target_;
+  count_ = other.count_;
+  pos_ = other.pos_;
+  spill_ = other.spill_ ? new AnimHandle[count_] : nullptr;
+  std::copy(other.Copied(), other.Copied() + count_, spill_ ? spill_ : inline_);
 }
 
 ReferenceMaker* DependentIterator::NextCopied() {
@@ -25,38 +31,33 @@ void DependentIterator::Reset() {
   // target is still there.
   ReferenceTarget* target =
       reading_ ? reading_ : static_cast<ReferenceTarget*>(Animatable::GetAnimByHandle(target_));
-  if (reading_) Delist();
+  Stop();
   Start(target);
 }
 
 void DependentIterator::CopyWalksOf(const ReferenceTarget* target) {
-  for (DependentIterator* walk = inPlace_; walk;) {
-    DependentIterator* next = walk->next_;
+  for (WalkLink* link = walks_.next; link != &walks_;) {
+    WalkLink* next = link->next;
+    auto* walk = static_cast<DependentIterator*>(link);
     if (walk->reading_ == target) walk->CopyRest();
-    walk = next;
+    link = next;
   }
 }
 
 void DependentIterator::CopyRest() {
   // Called before the list changes: the entries left are still where the
-  // walk found them.
+  // walk found them. The room for a long copy is taken first, so a walk
+  // that cannot have it keeps reading in place.
+  std::size_t count = 0;
+  for (ReferenceMaker* const* at = at_; at != end_; ++at) count += *at != nullptr;
+  AnimHandle* spill = count > kInline ? new AnimHandle[count] : nullptr;
   target_ = Animatable::GetHandleByAnim(reading_);
   Delist();
   reading_ = nullptr;
-  std::size_t count = 0;
-  for (ReferenceMaker* const* at = at_; at != end_; ++at) count += *at != nullptr;
-  spill_.clear();
-  spilled_ = count > kInline;
-  // One allocation for a long copy rather than one per doubling.
-  if (spilled_) spill_.reserve(count);
-  AnimHandle* to = inline_;
-  for (ReferenceMaker* const* at = at_; at != end_; ++at) {
-    ReferenceMaker* maker = *at;
-    if (!maker) continue;
-    const AnimHandle handle = Animatable::GetHandleByAnim(maker);
-    if (spilled_) spill_.push_back(handle);
-    else *to++ = handle;
-  }
+  AnimHandle* to = spill ? spill : inline_;
+  for (ReferenceMaker* const* at = at_; at != end_; ++at)
+    if (*at) *to++ = Animatable::GetHandleByAnim(*at);
+  spill_ = spill;
   at_ = end_ = nullptr;
   pos_ = 0;
   count_ = count;

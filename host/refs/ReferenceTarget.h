@@ -146,14 +146,22 @@ public:
 // list is read in place; the first change to it, from anywhere, copies what
 // is left of the walk first. The copy holds handles: a maker deleted
 // afterwards is found gone instead of being read after it was freed.
-class DependentIterator {
+namespace refs_detail {
+// A place in the ring of walks reading their target's list in place. The
+// ring's own head is one too, so a walk joins and leaves it without asking
+// whether it is first or last.
+struct WalkLink {
+  WalkLink* prev;
+  WalkLink* next;
+};
+} // namespace refs_detail
+
+class DependentIterator : private refs_detail::WalkLink {
 public:
   // Inline, as Next: most walks are short, and the records start one for
   // every animatable they ask about.
   explicit DependentIterator(ReferenceTarget* target) { Start(target); }
-  ~DependentIterator() {
-    if (reading_) Delist();
-  }
+  ~DependentIterator() { Stop(); }
   // A copy walks on from where the original was, on its own.
   DependentIterator(const DependentIterator& other);
   // Each walk in place is known to the reference system by its address.
@@ -187,18 +195,20 @@ private:
   // Called before anything changes target's dependents: the walks reading
   // them in place copy what they have left.
   static void Changing(const ReferenceTarget* target) {
-    if (inPlace_) CopyWalksOf(target);
+    if (walks_.next != &walks_) CopyWalksOf(target);
   }
   static void CopyWalksOf(const ReferenceTarget* target);
 
   ReferenceMaker* NextCopied();
+  // A walk in place sets only what it reads; the copied walk's members are
+  // set when it starts copied or copies the rest.
   void Start(ReferenceTarget* target) {
-    reading_ = nullptr;
-    at_ = end_ = nullptr;
-    pos_ = 0;
-    count_ = 0;
     if (!target || target->dependents_.empty()) {
+      reading_ = nullptr;
+      at_ = end_ = nullptr;
       target_ = Animatable::GetHandleByAnim(target);
+      count_ = pos_ = 0;
+      spill_ = nullptr;
       return;
     }
     reading_ = target;
@@ -206,46 +216,47 @@ private:
     end_ = target->dependents_.end();
     Enlist();
   }
-  // Copies the dependents not walked yet and leaves the list of walks in place.
+  // Leaves the ring of walks in place, or frees the copy.
+  void Stop() {
+    if (reading_) Delist();
+    else delete[] spill_;
+  }
+  // Copies the dependents not walked yet and leaves the ring of walks in place.
   void CopyRest();
   void Enlist() {
-    prev_ = nullptr;
-    next_ = inPlace_;
-    if (inPlace_) inPlace_->prev_ = this;
-    inPlace_ = this;
+    prev = &walks_;
+    next = walks_.next;
+    next->prev = this;
+    walks_.next = this;
   }
   void Delist() {
-    if (prev_) prev_->next_ = next_;
-    else inPlace_ = next_;
-    if (next_) next_->prev_ = prev_;
-    prev_ = next_ = nullptr;
+    prev->next = next;
+    next->prev = prev;
   }
-  const AnimHandle* Copied() const { return spilled_ ? spill_.data() : inline_; }
+  const AnimHandle* Copied() const { return spill_ ? spill_ : inline_; }
 
-  // The target's handle, for a walk that no longer reads its list in place:
-  // one reading in place has its target alive and at hand (reading_), so
-  // most walks never look the handle up.
-  AnimHandle target_ = 0;
   // The target while its list is read in place; null once the rest is
   // copied, and for a target that had no dependents.
-  ReferenceTarget* reading_ = nullptr;
+  ReferenceTarget* reading_;
   // The entries not walked yet while the list is read in place: a step reads
   // the next one without going through the target. Both null otherwise.
-  ReferenceMaker* const* at_ = nullptr;
-  ReferenceMaker* const* end_ = nullptr;
-  // The copied walk: its handles and the next one to read.
-  std::size_t count_ = 0;
-  std::size_t pos_ = 0;
-  // Written only by CopyRest, up to count_: a walk read in place, as most
-  // are, never touches it.
+  ReferenceMaker* const* at_;
+  ReferenceMaker* const* end_;
+  // The copied walk, set only while reading_ is null: the target's handle
+  // (one reading in place has its target alive and at hand, so most walks
+  // never look the handle up), its dependents' handles and the next one to
+  // read. They are in inline_ up to kInline, else in spill_, which the walk
+  // owns (null for none).
+  AnimHandle target_;
+  std::size_t count_;
+  std::size_t pos_;
   AnimHandle inline_[kInline];
-  std::vector<AnimHandle> spill_;
-  bool spilled_ = false;
-  // The walks reading in place, most recent first.
-  DependentIterator* prev_ = nullptr;
-  DependentIterator* next_ = nullptr;
-  static inline DependentIterator* inPlace_ = nullptr;
+  AnimHandle* spill_;
+  // The head of the ring of walks reading in place, most recent first.
+  static refs_detail::WalkLink walks_;
 };
+
+inline refs_detail::WalkLink DependentIterator::walks_{&walks_, &walks_};
 
 // Turns every reference message off process-wide while the count is positive.
 // Calls nest; EnableRefMsgs never takes the count below zero. Slots holding a
