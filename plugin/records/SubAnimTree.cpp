@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,6 +62,30 @@ void PopPathStep(PathNames& names, PathNumbers& numbers) {
   numbers.SetCount(numbers.Count() - 1);
 }
 
+// The records a walk made, each with the slot of its owner it goes into.
+using MadeRecords = std::vector<std::pair<int, RefAnim*>>;
+
+// Reference messages stay off for as long as the guard lives, also when the
+// call inside throws.
+class RefMsgsOff {
+public:
+  RefMsgsOff() { DisableRefMsgs(); }
+  ~RefMsgsOff() { EnableRefMsgs(); }
+  RefMsgsOff(const RefMsgsOff&) = delete;
+  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
+};
+
+// The owner references the records its walk made, quietly as any record is
+// added: messages go off once for them all, where they went off and on for
+// each (two calls into the host a record). Each record's own reference to
+// its animatable announced itself as the record was made.
+void HoldMadeRecords(ReferenceMaker* owner, MadeRecords& made) {
+  if (made.empty()) return;
+  RefMsgsOff off;
+  for (const auto& [slot, record] : made) owner->ReplaceReference(slot, record);
+  made.clear();
+}
+
 } // namespace
 
 // The path of the record-making walk, grown and shrunk one step at a time.
@@ -72,13 +97,18 @@ void PopPathStep(PathNames& names, PathNumbers& numbers) {
 // The records copy the names from the blocks.
 struct RefBase::WalkPath {
   PathNumbers numbers;
+  // The records made on the walk, referenced by their owner when it ends.
+  MadeRecords made;
 
   WalkPath() {
     numbers.Resize(kUsualPathDepth);
     blocks_.Resize(kUsualPathDepth);
   }
-  // Empties the path, keeping its blocks.
-  void Clear() { numbers.SetCount(0); }
+  // Empties the path and the records made, keeping their blocks.
+  void Clear() {
+    numbers.SetCount(0);
+    made.clear();
+  }
   int Depth() const { return numbers.Count(); }
   // The names of the steps, outermost first.
   PathNamesView Names() const { return PathNamesView(blocks_.begin(), blocks_.begin() + Depth()); }
@@ -175,14 +205,22 @@ void RefBase::RebuildTreeAndRefAnims() {
   for (int i = 0; i < refAnims_.Count() && !holdsAny; ++i) holdsAny = refAnims_[i] != nullptr;
   int walkEntries = holdsAny ? -1 : refAnims_.Count();
   MSTR* name = &path.NextName();
-  for (int i = 0; i < count; ++i) {
-    Animatable* child = GetCountedPathSub(level, i, *name, EmptyChildName::Unwritten);
-    if (!child) continue;
-    path.Push(i);
-    BuildSubAnimLevel(child, root, top, i, path, -1, walkEntries);
-    path.Pop();
-    name = &path.NextName();
+  // A record is made with nothing referencing it: its owner references the
+  // records after the walk, also when the walk throws.
+  try {
+    for (int i = 0; i < count; ++i) {
+      Animatable* child = GetCountedPathSub(level, i, *name, EmptyChildName::Unwritten);
+      if (!child) continue;
+      path.Push(i);
+      BuildSubAnimLevel(child, root, top, i, path, -1, walkEntries);
+      path.Pop();
+      name = &path.NextName();
+    }
+  } catch (...) {
+    HoldMadeRecords(this, path.made);
+    throw;
   }
+  HoldMadeRecords(this, path.made);
 }
 
 void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int parent, int slot, WalkPath& path,
@@ -204,7 +242,8 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
       if (!record) {
         record = MakeRefAnim(code, anim, path.Names(), numbers, kStateNew);
         const bool untouched = onlyThisWalk && refAnims_.Count() == walkEntries;
-        AddRefAnim(record);
+        refAnims_.Append(nullptr);
+        if (record) path.made.emplace_back(refAnims_.Count(), record);
         walkEntries = untouched ? refAnims_.Count() : -1;
       }
     }

@@ -301,6 +301,18 @@ TEST_F(SubAnimTreeTest, AWalkInsideAnotherOrAfterOneThatFailedBuildsFromItsOwnSt
   RefBase* after = RecordFor(inner);
   EXPECT_EQ(Records(after), innerRecords);
   EXPECT_EQ(TreeText(after), innerTree);
+
+  // The records a walk made before it failed are held by their owner all
+  // the same.
+  auto* first = new TestAnim;
+  auto* late = new HookedAnim;
+  late->SetRef(0, new TestControl).AddSubRef(L"Leaf", 0);
+  first->SetRef(0, new TestControl).SetRef(1, late).AddSubRef(L"Head", 0).AddSubRef(L"Late", 1);
+  RefBase* partial = KeepRecord(new RefBase);
+  partial->ReplaceReference(0, first);
+  late->hook = [] { throw MAXException(L"no sub-animatables today"); };
+  EXPECT_THROW(partial->RebuildTreeAndRefAnims(), MAXException);
+  EXPECT_THAT(Records(partial), ElementsAre("10001/0 Head, 1,"));
 }
 
 TEST_F(SubAnimTreeTest, ChangesAreLearnedOnlyWhileIdleAndNeverByUndoOrRedo) {
