@@ -35,6 +35,7 @@
 #include "refs/ReferenceTarget.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
+#include "util/RefMsgsOff.h"
 #include "win/Cursor.h"
 #include "win/SaveRequired.h"
 #include "win/Timer.h"
@@ -370,15 +371,6 @@ void RestoreStep(int step, const std::function<void()>& body) {
     ReportOperationError(L"Unknown Error Saving Reference in PostSave", step);
   }
 }
-
-// Reference messages stay off for this object's life.
-class RefMsgsOff {
-public:
-  RefMsgsOff() { DisableRefMsgs(); }
-  ~RefMsgsOff() { EnableRefMsgs(); }
-  RefMsgsOff(const RefMsgsOff&) = delete;
-  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
-};
 
 void RelinkNodes() {
   SaveLists& lists = Lists();

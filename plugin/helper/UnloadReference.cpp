@@ -30,6 +30,7 @@
 #include "scene/Interface.h"
 #include "undo/Hold.h"
 #include "undo/SystemSetting.h"
+#include "util/RefMsgsOff.h"
 #include "win/Cursor.h"
 #include "win/Timer.h"
 
@@ -73,15 +74,6 @@ ReferenceTarget* NewHostInstance(SClass_ID superClass, const Class_ID& classId, 
   if (!target) throw MAXException(MSTR(L"The host cannot make a ") + what + L" for a merged save", 0);
   return target;
 }
-
-// Reference messages stay off for this object's life.
-class RefMsgsOff {
-public:
-  RefMsgsOff() { DisableRefMsgs(); }
-  ~RefMsgsOff() { EnableRefMsgs(); }
-  RefMsgsOff(const RefMsgsOff&) = delete;
-  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
-};
 
 // A new scene node of old's name with a placeholder object and a fixed
 // transform takes over every dependency of old. Its record follows it, so

@@ -10,6 +10,7 @@
 #include "records/RefSubAnim.h"
 #include "script/Listener.h"
 #include "util/OperationState.h"
+#include "util/RefMsgsOff.h"
 
 #include <new>
 
@@ -22,16 +23,6 @@ public:
 };
 
 RefBaseHelperLink* HelperLinkOf(KelvaronsHelper* helper) { return dynamic_cast<RefBaseHelperLink*>(helper); }
-
-// Reference messages stay off for as long as the guard lives, also when the
-// call inside throws.
-class RefMsgsOff {
-public:
-  RefMsgsOff() { DisableRefMsgs(); }
-  ~RefMsgsOff() { EnableRefMsgs(); }
-  RefMsgsOff(const RefMsgsOff&) = delete;
-  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
-};
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "records/RefSubAnim.h"
 #include "script/Listener.h"
 #include "util/OperationState.h"
+#include "util/RefMsgsOff.h"
 
 #include <algorithm>
 #include <memory>
@@ -64,16 +65,6 @@ void PopPathStep(PathNames& names, PathNumbers& numbers) {
 
 // The records a walk made, each with the slot of its owner it goes into.
 using MadeRecords = std::vector<std::pair<int, RefAnim*>>;
-
-// Reference messages stay off for as long as the guard lives, also when the
-// call inside throws.
-class RefMsgsOff {
-public:
-  RefMsgsOff() { DisableRefMsgs(); }
-  ~RefMsgsOff() { EnableRefMsgs(); }
-  RefMsgsOff(const RefMsgsOff&) = delete;
-  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
-};
 
 // The owner references the records its walk made, quietly as any record is
 // added: messages go off once for them all, where they went off and on for

@@ -12,6 +12,7 @@
 #include "script/Listener.h"
 #include "util/PathUtils.h"
 #include "util/PhaseTimes.h"
+#include "util/RefMsgsOff.h"
 #include "util/SessionFlags.h"
 #include "util/Settings.h"
 #include "win/Timer.h"
@@ -73,16 +74,6 @@ bool ReadKept(const WStr& path, std::unique_ptr<BYTE[]>& data, int& size, const 
   return false;
 }
 
-// The rig's reference messages stay off while it switches modes and writes
-// its files for the record.
-class RefMsgsOff {
-public:
-  RefMsgsOff() { DisableRefMsgs(); }
-  ~RefMsgsOff() { EnableRefMsgs(); }
-  RefMsgsOff(const RefMsgsOff&) = delete;
-  RefMsgsOff& operator=(const RefMsgsOff&) = delete;
-};
-
 } // namespace
 
 void RefAnimBip::Collect(Animatable*) {
@@ -126,6 +117,8 @@ void RefAnimBip::CaptureRig(IBipMaster* master) {
 
 bool RefAnimBip::SaveBipData(IBipMaster* master, int modes) {
   const WStr path = ExchangeFilePath(IDS_BIP_DATA_FILE);
+  // The rig's reference messages stay off while it switches modes and
+  // writes its file for the record.
   {
     RefMsgsOff quiet;
     const int ended = modes & (BMODE_MIXER | BMODE_MOTIONFLOW);
