@@ -44,10 +44,12 @@ ULONG HeaderWord(const BYTE* h) {
 
 // WalkIsSound for a tree at most kShallow chunks deep, whose bytes go on for
 // a header's length past end: a header is read whole wherever it starts, and
-// one that does not fit in its parent shows as a chunk that ends past it, so
-// that one comparison a chunk says both; the parents' ends are kept in the
-// frame, so that the walk calls nothing and saves no registers. 1 when
-// sound, 0 when not, -1 when the tree goes deeper.
+// one that does not fit in its parent shows as a chunk that ends past it. A
+// container's length word taken whole carries it past its parent's end too,
+// since [at, end) lies inside one chunk and so spans less than the container
+// bit: one comparison passes the usual chunk, a leaf inside its parent. The
+// parents' ends are kept in the frame, so that the walk calls nothing and
+// saves no registers. 1 when sound, 0 when not, -1 when the tree goes deeper.
 constexpr std::size_t kShallow = 16;
 int WalkShallowIsSound(const BYTE* bytes, std::size_t at, std::size_t end) {
   std::size_t ends[kShallow];
@@ -55,17 +57,16 @@ int WalkShallowIsSound(const BYTE* bytes, std::size_t at, std::size_t end) {
   std::size_t parentEnd = end;
   for (;;) {
     while (at != parentEnd) {
-      const ULONG word = HeaderWord(bytes + at);
-      const std::size_t start = at + ChunkFormat::kHeaderSize;
-      const std::size_t next = start + (word & ChunkFormat::kMaxLength);
-      if (next > parentEnd) return 0;
-      if (word & ChunkFormat::kContainerBit) {
+      const std::size_t word = HeaderWord(bytes + at);
+      at += ChunkFormat::kHeaderSize + word;
+      if (at > parentEnd) [[unlikely]] {
+        // Back to where its content starts: a container's, or a broken chunk's.
+        at -= word;
+        const std::size_t contentEnd = at + (word & ChunkFormat::kMaxLength);
+        if (!(word & ChunkFormat::kContainerBit) || contentEnd > parentEnd) return 0;
         if (depth == kShallow) return -1;
         ends[depth++] = parentEnd;
-        parentEnd = next;
-        at = start;
-      } else {
-        at = next;
+        parentEnd = contentEnd;
       }
     }
     if (depth == 0) return 1;
