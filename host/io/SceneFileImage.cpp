@@ -21,6 +21,10 @@ std::uint32_t U32At(const BYTE* at) {
   return std::uint32_t(at[0]) | std::uint32_t(at[1]) << 8 | std::uint32_t(at[2]) << 16 | std::uint32_t(at[3]) << 24;
 }
 
+// The id of the chunk header at h: the low half of its first four bytes,
+// read as one word (the compiler makes one load of those, two of a pair).
+USHORT IdAt(const BYTE* h) { return static_cast<USHORT>(U32At(h)); }
+
 class Parser {
 public:
   Parser(std::span<const BYTE> bytes, const std::wstring& fileName)
@@ -272,7 +276,7 @@ std::size_t Parser::CountObjectEntries() const {
     const std::size_t length = U32At(file + at + 2) & ChunkFormat::kMaxLength;
     if (length > end - at - ChunkFormat::kHeaderSize) break;
     // An entry holds at least its class chunk: a header and the class ids.
-    if ((file[at] | file[at + 1] << 8) == kObject && length >= ChunkFormat::kHeaderSize + 12) ++count;
+    if (IdAt(file + at) == kObject && length >= ChunkFormat::kHeaderSize + 12) ++count;
     at += ChunkFormat::kHeaderSize + length;
   }
   return count;
@@ -291,7 +295,7 @@ ChunkAt HeaderAt(const BYTE* file, std::size_t at) {
   const std::uint32_t word = U32At(file + at + 2);
   const std::size_t from = at + ChunkFormat::kHeaderSize;
   const std::size_t length = word & ChunkFormat::kMaxLength;
-  return {static_cast<USHORT>(file[at] | file[at + 1] << 8), (word & ChunkFormat::kContainerBit) != 0, from, length,
+  return {IdAt(file + at), (word & ChunkFormat::kContainerBit) != 0, from, length,
           from + length};
 }
 
