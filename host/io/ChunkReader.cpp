@@ -185,16 +185,20 @@ IOResult ChunkReader::GetFloat(float& v) {
 IOResult ChunkReader::ScanWString(std::size_t& from, std::size_t& count) {
   from = pos_;
   count = 0;
-  if (CheckReadable() != IO_OK) return IO_ERROR;
+  // Where no raw read may be, the check says why.
+  if (open_.empty() || open_.back().holdsChunks) return CheckReadable();
   const std::size_t end = open_.back().end;
-  std::size_t at = pos_;
-  while (end - at >= 4) {
-    const ULONG unit = LoadU32(bytes_.data() + at);
-    if (unit == 0 || !IsScalarValue(unit)) break;
-    at += 4;
+  const BYTE* const first = bytes_.data() + pos_;
+  const BYTE* const last = first + (end - pos_) / 4 * 4; // past the last whole unit
+  const BYTE* at = first;
+  for (; at != last; at += 4) {
+    const ULONG unit = LoadU32(at);
+    // Text lies mostly below the surrogates: one comparison passes such a
+    // unit, and stops at the null unit too.
+    if (unit - 1 >= 0xD7FF && (unit == 0 || !IsScalarValue(unit))) break;
   }
-  count = (at - pos_) / 4;
-  pos_ = at;
+  count = static_cast<std::size_t>(at - first) / 4;
+  pos_ += static_cast<std::size_t>(at - first);
   if (end - pos_ >= 4) {
     const ULONG unit = LoadU32(bytes_.data() + pos_);
     if (unit != 0) return Fail(FormatWide(L"invalid character 0x%08X in a wide string", unit));
