@@ -23,6 +23,7 @@
 #include "plugins/ClassDirectory.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <span>
 #include <type_traits>
@@ -423,6 +424,52 @@ bool NextUsualParam(const LentChunks& chunks, UsualParam& usual) {
   return true;
 }
 
+// A parameter holding one number (a float or an int), the most common kind,
+// laid out as the writer lays it: the parameter chunk, its head chunk with a
+// count of one, and a numbers chunk of four bytes. Its headers and count are
+// known bytes, compared as such; anything else is left to NextUsualParam.
+constexpr std::size_t kOneNumberBytes = 3 * ChunkFormat::kHeaderSize + sizeof(int[3]) + 4;
+// Bytes 0..11: the parameter chunk's header and its head chunk's.
+constexpr BYTE kOneNumberStart[12] = {
+    kParamChunk, 0, kOneNumberBytes - ChunkFormat::kHeaderSize, 0, 0, 0x80, kParamHeadChunk, 0, sizeof(int[3]), 0, 0, 0};
+// Bytes 20..29: the head's count, then the numbers chunk's header.
+constexpr std::size_t kOneNumberCountAt = ChunkFormat::kHeaderSize * 2 + sizeof(int[2]);
+constexpr BYTE kOneNumberCount[10] = {1, 0, 0, 0, kNumbersChunk, 0, 4, 0, 0, 0};
+static_assert(kOneNumberBytes - ChunkFormat::kHeaderSize < 0x100 &&
+              kOneNumberCountAt + sizeof kOneNumberCount == kOneNumberBytes - 4);
+
+// The single (no table) types of the float family, and of the float and int
+// families, as bits: a parameter read asks them of each number, where the
+// families' comparisons one by one cost more than the number.
+constexpr std::uint64_t TypeMask(bool (*of)(ParamType2)) {
+  std::uint64_t mask = 0;
+  for (ParamType2 t = 0; t < 64; ++t)
+    if (of(t)) mask |= std::uint64_t{1} << t;
+  return mask;
+}
+constexpr std::uint64_t kSingleFloatTypes = TypeMask(IsFloatFamilyType);
+constexpr std::uint64_t kSingleNumberTypes = TypeMask(IsFloatControlledType);
+bool InMask(std::uint64_t mask, ParamType2 t) { return static_cast<unsigned>(t) < 64 && (mask >> t & 1); }
+
+struct OneNumber {
+  int id;
+  int type;
+  const BYTE* number; // four bytes
+};
+
+bool NextOneNumber(const LentChunks& chunks, OneNumber& one) {
+  const std::span<const BYTE> ahead = chunks.Ahead();
+  if (ahead.size() < kOneNumberBytes) return false;
+  const BYTE* at = ahead.data();
+  if (std::memcmp(at, kOneNumberStart, sizeof kOneNumberStart) != 0 ||
+      std::memcmp(at + kOneNumberCountAt, kOneNumberCount, sizeof kOneNumberCount) != 0)
+    return false;
+  std::memcpy(&one.id, at + sizeof kOneNumberStart, sizeof one.id);
+  std::memcpy(&one.type, at + sizeof kOneNumberStart + sizeof(int), sizeof one.type);
+  one.number = at + kOneNumberBytes - 4;
+  return true;
+}
+
 // The definition of id among a block's definitions, or null: walked here,
 // where it inlines, as every parameter read asks it.
 const ParamDef* FindDef(std::span<const ParamDef> defs, ParamID id) {
@@ -494,29 +541,31 @@ IOResult ParamBlock2::Load(ILoad* iload) {
   };
   // Most parameters are one number of a type that is no table: such a one
   // goes straight into the block's own entry, set as takeSaved sets it from
-  // a fresh entry that holds the number alone. Answers false for any other
-  // parameter, which it leaves untouched.
-  const auto takeNumber = [&](const UsualParam& usual) {
-    const ParamType2 type = usual.type;
-    if (usual.count != 1 || !usual.numbers || IsTabParamType(type) || !(IsFloatType(type) || IsIntType(type)))
-      return false;
+  // a fresh entry that holds the number alone.
+  const auto storeNumber = [&](int id, ParamType2 type, const BYTE* number) {
     // A parameter whose definition changed type since is left at its default.
-    const ParamDef* def = FindDef(defs, static_cast<ParamID>(usual.id));
-    if (!def || def->type != type) return true;
+    const ParamDef* def = FindDef(defs, static_cast<ParamID>(id));
+    if (!def || def->type != type) return;
     PBEntry& e = values_[static_cast<std::size_t>(def - defs.data())][0];
-    if (IsFloatType(type)) {
+    if (InMask(kSingleFloatTypes, type)) {
       float f;
-      std::memcpy(&f, usual.numbers, sizeof f);
+      std::memcpy(&f, number, sizeof f);
       e.f = f;
       e.i = TruncToInt(f);
     } else {
       int i;
-      std::memcpy(&i, usual.numbers, sizeof i);
+      std::memcpy(&i, number, sizeof i);
       e.f = static_cast<float>(i);
       e.i = i;
     }
     e.p = Point3();
-    e.CopyWideFrom(PBEntry());
+    if (e.HasWide()) e.CopyWideFrom(PBEntry());
+  };
+  // storeNumber for a usual parameter that is such a number. Answers false
+  // for any other parameter, which it leaves untouched.
+  const auto takeNumber = [&](const UsualParam& usual) {
+    if (usual.count != 1 || !usual.numbers || !InMask(kSingleNumberTypes, usual.type)) return false;
+    storeNumber(usual.id, usual.type, usual.numbers);
     return true;
   };
   // The first header names the block's description: the class that owns
@@ -550,6 +599,12 @@ IOResult ParamBlock2::Load(ILoad* iload) {
         chunks.Take(chunk);
       }
       while (desc_) {
+        OneNumber one;
+        if (NextOneNumber(chunks, one) && InMask(kSingleNumberTypes, one.type)) {
+          chunks.TakeBytes(kOneNumberBytes);
+          storeNumber(one.id, one.type, one.number);
+          continue;
+        }
         UsualParam usual;
         if (!NextUsualParam(chunks, usual)) break;
         chunks.Take(usual.chunk);
