@@ -11,6 +11,7 @@
 #include "undo/Hold.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -23,6 +24,23 @@ namespace {
 
 constexpr USHORT kConstantChunk = 0x0100;
 constexpr USHORT kKeysChunk = 0x0110;
+
+// A controller without keys as the writer lays it: the constant's chunk of
+// valueBytes, then the keys chunk holding a count of none. Both headers and
+// the count are known bytes, compared as such.
+struct NoKeysLayout {
+  // The constant's header, and the keys chunk's header with its count.
+  std::array<BYTE, ChunkFormat::kHeaderSize> constantHeader;
+  std::array<BYTE, ChunkFormat::kHeaderSize + sizeof(int)> noKeys;
+
+  static constexpr std::size_t Bytes(std::size_t valueBytes) {
+    return ChunkFormat::kHeaderSize + valueBytes + ChunkFormat::kHeaderSize + sizeof(int);
+  }
+  static constexpr NoKeysLayout Of(std::size_t valueBytes) {
+    return {{kConstantChunk & 0xff, kConstantChunk >> 8, static_cast<BYTE>(valueBytes), 0, 0, 0},
+            {kKeysChunk & 0xff, kKeysChunk >> 8, sizeof(int), 0, 0, 0, 0, 0, 0, 0}};
+  }
+};
 
 template <class Traits>
 class KeyControlRestore : public RestoreObj {
@@ -221,6 +239,21 @@ bool KeyControl<Traits>::LoadUsualChunks(ILoad* iload) {
   // The constant and a count of no keys, where the stream lends their
   // bytes; anything else is left to the open and read below.
   LentChunks chunks(iload);
+  static_assert(sizeof(Value) < 0x100);
+  static constexpr NoKeysLayout kNoKeys = NoKeysLayout::Of(sizeof(Value));
+  const std::span<const BYTE> ahead = chunks.Ahead();
+  if (ahead.size() == NoKeysLayout::Bytes(sizeof(Value)) &&
+      std::memcmp(ahead.data(), kNoKeys.constantHeader.data(), kNoKeys.constantHeader.size()) == 0 &&
+      std::memcmp(ahead.data() + ChunkFormat::kHeaderSize + sizeof(Value), kNoKeys.noKeys.data(),
+                  kNoKeys.noKeys.size()) == 0) {
+    // The usual controller: its two chunks taken as one run of bytes.
+    Value v = Traits::Neutral();
+    std::memcpy(&v, ahead.data() + ChunkFormat::kHeaderSize, sizeof v);
+    constant_ = v;
+    keys_.reset();
+    chunks.TakeBytes(ahead.size());
+    return true;
+  }
   LentChunk chunk;
   while (chunks.Next(chunk) && !chunk.holdsChunks) {
     if (chunk.id == kConstantChunk && chunk.Length() >= sizeof(Value)) {
