@@ -308,8 +308,43 @@ IOResult DerivedObject::Save(ISave* isave) {
   return res;
 }
 
+namespace {
+
+// The count's chunk, and a context of a transform and a box, as the writer
+// lays them: their headers are known bytes, compared as such.
+constexpr std::size_t kCountBytes = ChunkFormat::kHeaderSize + sizeof(ULONG);
+constexpr BYTE kCountHeader[ChunkFormat::kHeaderSize] = {kCountChunk & 0xff, kCountChunk >> 8, sizeof(ULONG), 0, 0, 0};
+constexpr std::size_t kTMAt = 2 * ChunkFormat::kHeaderSize;
+constexpr std::size_t kBoxAt = kTMAt + sizeof(Matrix3) + ChunkFormat::kHeaderSize;
+constexpr std::size_t kContextBytes = kBoxAt + sizeof(Box3);
+// The context's header and its transform's.
+constexpr BYTE kContextStart[2 * ChunkFormat::kHeaderSize] = {
+    kContextChunk & 0xff, kContextChunk >> 8, kContextBytes - ChunkFormat::kHeaderSize, 0, 0, 0x80,
+    kTransformChunk & 0xff, kTransformChunk >> 8, sizeof(Matrix3), 0, 0, 0};
+constexpr BYTE kBoxHeader[ChunkFormat::kHeaderSize] = {kBoxChunk & 0xff, kBoxChunk >> 8, sizeof(Box3), 0, 0, 0};
+static_assert(kContextBytes - ChunkFormat::kHeaderSize < 0x100);
+
+} // namespace
+
 bool DerivedObject::LoadUsualChunks(ILoad* iload, ULONG& count) {
   LentChunks chunks(iload);
+  // The count and the contexts as the writer lays them, in one step each.
+  std::span<const BYTE> ahead = chunks.Ahead();
+  if (ahead.size() >= kCountBytes && std::memcmp(ahead.data(), kCountHeader, sizeof kCountHeader) == 0) {
+    std::memcpy(&count, ahead.data() + ChunkFormat::kHeaderSize, sizeof count);
+    chunks.TakeBytes(kCountBytes);
+    ahead = chunks.Ahead();
+  }
+  while (ahead.size() >= kContextBytes && std::memcmp(ahead.data(), kContextStart, sizeof kContextStart) == 0 &&
+         std::memcmp(ahead.data() + kBoxAt - ChunkFormat::kHeaderSize, kBoxHeader, sizeof kBoxHeader) == 0) {
+    auto* mc = new ModContext();
+    stack_.PushBack(Entry{nullptr, mc});
+    std::memcpy(static_cast<void*>(mc->UseOwnTM()), ahead.data() + kTMAt, sizeof(Matrix3));
+    std::memcpy(static_cast<void*>(mc->UseOwnBox()), ahead.data() + kBoxAt, sizeof(Box3));
+    chunks.TakeBytes(kContextBytes);
+    ahead = chunks.Ahead();
+  }
+  // Anything else chunk by chunk.
   LentChunk chunk;
   while (chunks.Next(chunk)) {
     if (chunk.id == kCountChunk && !chunk.holdsChunks && chunk.Length() >= sizeof count) {
