@@ -495,13 +495,77 @@ void SaveUsualParam(const UsualParam& usual, SavedParam& saved) {
 } // namespace
 
 IOResult ParamBlock2::Load(ILoad* iload) {
+  // The block's definitions, once it has its description.
+  std::span<const ParamDef> defs = Defs();
+  // Most parameters are one number of a type that is no table: such a one
+  // goes straight into the block's own entry, set as takeSaved sets it from
+  // a fresh entry that holds the number alone.
+  const auto storeNumber = [&](int id, ParamType2 type, const BYTE* number) {
+    // A parameter whose definition changed type since is left at its default.
+    const ParamDef* def = FindDef(defs, static_cast<ParamID>(id));
+    if (!def || def->type != type) return;
+    PBEntry& e = values_[static_cast<std::size_t>(def - defs.data())][0];
+    if (InMask(kSingleFloatTypes, type)) {
+      float f;
+      std::memcpy(&f, number, sizeof f);
+      e.f = f;
+      e.i = TruncToInt(f);
+    } else {
+      int i;
+      std::memcpy(&i, number, sizeof i);
+      e.f = static_cast<float>(i);
+      e.i = i;
+    }
+    e.p = Point3();
+    if (e.HasWide()) e.CopyWideFrom(PBEntry());
+  };
+  // The first header names the block's description: the class that owns
+  // it and its id.
+  const auto takeHeader = [&](ULONG sclass, ULONG a, ULONG b, int blockId) {
+    if (desc_) return;
+    ClassDesc2* cd = GetClassDirectory().FindClass2(sclass, Class_ID(a, b));
+    ParamBlockDesc2* found = cd ? cd->GetParamBlockDescByID(static_cast<BlockID>(blockId)) : nullptr;
+    if (found) {
+      Describe(found);
+      defs = Defs();
+    } else {
+      GetHostLog().Warning(WStr(FormatWide(
+          L"Scene file \"%s\": parameter block %d of class (0x%08X, 0x%08X) 0x%08X has no description; its values "
+          L"are skipped",
+          iload->FileName(), blockId, a, b, sclass)));
+    }
+  };
+  // A header held whole, when the stream lends it.
+  const auto takeLentHeader = [&](LentChunks& chunks) {
+    LentChunk chunk;
+    if (chunks.Next(chunk) && chunk.id == kHeaderChunk && !chunk.holdsChunks && chunk.Length() >= 4 * sizeof(ULONG)) {
+      ULONG header[4];
+      std::memcpy(header, chunk.from, sizeof header);
+      takeHeader(header[0], header[1], header[2], static_cast<int>(header[3]));
+      chunks.Take(chunk);
+    }
+  };
+  // The lent parameters ahead that hold one number each.
+  const auto takeOneNumbers = [&](LentChunks& chunks) {
+    OneNumber one;
+    while (desc_ && NextOneNumber(chunks, one) && InMask(kSingleNumberTypes, one.type)) {
+      chunks.TakeBytes(kOneNumberBytes);
+      storeNumber(one.id, one.type, one.number);
+    }
+  };
+  {
+    // Most blocks are a header and such parameters alone.
+    LentChunks chunks(iload);
+    takeLentHeader(chunks);
+    takeOneNumbers(chunks);
+    if (chunks.TookAll()) return IO_OK;
+  }
+  // Anything else is read here, from where that stopped.
   IOResult res;
   // The reference slots the file can hold, which the saved counts of
   // reference parameters share.
   std::size_t slotsLeft = iload->FileLength() / 4;
   SavedParam saved;
-  // The block's definitions, once it has its description.
-  std::span<const ParamDef> defs = Defs();
   // A parameter read from the file into the block's own values.
   const auto takeSaved = [&]() -> IOResult {
     std::size_t saveCount = saved.Size();
@@ -539,28 +603,6 @@ IOResult ParamBlock2::Load(ILoad* iload) {
     }
     return IO_OK;
   };
-  // Most parameters are one number of a type that is no table: such a one
-  // goes straight into the block's own entry, set as takeSaved sets it from
-  // a fresh entry that holds the number alone.
-  const auto storeNumber = [&](int id, ParamType2 type, const BYTE* number) {
-    // A parameter whose definition changed type since is left at its default.
-    const ParamDef* def = FindDef(defs, static_cast<ParamID>(id));
-    if (!def || def->type != type) return;
-    PBEntry& e = values_[static_cast<std::size_t>(def - defs.data())][0];
-    if (InMask(kSingleFloatTypes, type)) {
-      float f;
-      std::memcpy(&f, number, sizeof f);
-      e.f = f;
-      e.i = TruncToInt(f);
-    } else {
-      int i;
-      std::memcpy(&i, number, sizeof i);
-      e.f = static_cast<float>(i);
-      e.i = i;
-    }
-    e.p = Point3();
-    if (e.HasWide()) e.CopyWideFrom(PBEntry());
-  };
   // storeNumber for a usual parameter that is such a number. Answers false
   // for any other parameter, which it leaves untouched.
   const auto takeNumber = [&](const UsualParam& usual) {
@@ -568,43 +610,15 @@ IOResult ParamBlock2::Load(ILoad* iload) {
     storeNumber(usual.id, usual.type, usual.numbers);
     return true;
   };
-  // The first header names the block's description: the class that owns
-  // it and its id.
-  const auto takeHeader = [&](ULONG sclass, ULONG a, ULONG b, int blockId) {
-    if (desc_) return;
-    ClassDesc2* cd = GetClassDirectory().FindClass2(sclass, Class_ID(a, b));
-    ParamBlockDesc2* found = cd ? cd->GetParamBlockDescByID(static_cast<BlockID>(blockId)) : nullptr;
-    if (found) {
-      Describe(found);
-      defs = Defs();
-    } else {
-      GetHostLog().Warning(WStr(FormatWide(
-          L"Scene file \"%s\": parameter block %d of class (0x%08X, 0x%08X) 0x%08X has no description; its values "
-          L"are skipped",
-          iload->FileName(), blockId, a, b, sclass)));
-    }
-  };
   for (;;) {
     {
       // A header held whole, then the usual parameter chunks, a few small
       // chunks each, taken apart in one step where the stream lends their
       // bytes.
       LentChunks chunks(iload);
-      LentChunk chunk;
-      if (chunks.Next(chunk) && chunk.id == kHeaderChunk && !chunk.holdsChunks &&
-          chunk.Length() >= 4 * sizeof(ULONG)) {
-        ULONG header[4];
-        std::memcpy(header, chunk.from, sizeof header);
-        takeHeader(header[0], header[1], header[2], static_cast<int>(header[3]));
-        chunks.Take(chunk);
-      }
+      takeLentHeader(chunks);
       while (desc_) {
-        OneNumber one;
-        if (NextOneNumber(chunks, one) && InMask(kSingleNumberTypes, one.type)) {
-          chunks.TakeBytes(kOneNumberBytes);
-          storeNumber(one.id, one.type, one.number);
-          continue;
-        }
+        takeOneNumbers(chunks);
         UsualParam usual;
         if (!NextUsualParam(chunks, usual)) break;
         chunks.Take(usual.chunk);
