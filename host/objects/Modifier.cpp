@@ -2,14 +2,21 @@
 
 #include "io/ILoad.h"
 #include "io/ISave.h"
+#include "io/LentChunks.h"
 #include "undo/Hold.h"
 
+#include <cstring>
+#include <span>
 #include <utility>
 
 namespace {
 
 constexpr USHORT kNameChunk = 0x4000;     // the stack name, a wide string; only when renamed
 constexpr USHORT kSwitchesChunk = 0x4010; // u32: bit 0 off, bit 1 off in viewports, bit 2 off in renders
+
+// The switches' chunk as the writer lays it: its header is known bytes.
+constexpr BYTE kSwitchesHeader[ChunkFormat::kHeaderSize] = {kSwitchesChunk & 0xff, kSwitchesChunk >> 8, sizeof(DWORD),
+                                                            0, 0, 0};
 
 } // namespace
 
@@ -83,6 +90,18 @@ IOResult Modifier::Save(ISave* isave) {
 }
 
 IOResult Modifier::Load(ILoad* iload) {
+  {
+    // A modifier not renamed is its switches alone, taken whole where the
+    // stream lends them.
+    LentChunks chunks(iload);
+    const std::span<const BYTE> ahead = chunks.Ahead();
+    if (ahead.size() == sizeof kSwitchesHeader + sizeof switches_ &&
+        std::memcmp(ahead.data(), kSwitchesHeader, sizeof kSwitchesHeader) == 0) {
+      std::memcpy(&switches_, ahead.data() + sizeof kSwitchesHeader, sizeof switches_);
+      chunks.TakeBytes(ahead.size());
+      return IO_OK;
+    }
+  }
   IOResult res;
   while ((res = iload->OpenChunk()) == IO_OK) {
     switch (iload->CurChunkID()) {
