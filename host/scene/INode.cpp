@@ -389,10 +389,11 @@ IOResult INode::Save(ISave* isave) {
 
 IOResult INode::Load(ILoad* iload) {
   IOResult res;
-  for (;;) {
-    // The property values, a score of small chunks, in one step where the
-    // stream allows it.
-    if (LoadNodeValues(iload, props_)) return IO_OK;
+  // The property values, a score of small chunks, in one step where the
+  // stream allows it: looked for after the first chunk, which a save makes
+  // the name.
+  for (bool first = true;; first = false) {
+    if (!first && LoadNodeValues(iload, props_)) return IO_OK;
     if ((res = iload->OpenChunk()) != IO_OK) break;
     const USHORT id = iload->CurChunkID();
     if (id == kNameChunk) {
