@@ -276,10 +276,13 @@ TEST_F(ModifierStackTest, StacksSurviveASceneFile) {
   INode* node = MakeNode(L"Crate", new BoxObject(Point3(1.0f, 2.0f, 3.0f)));
   auto* bend = new BendModifier();
   ASSERT_TRUE(ip->AddModifier(*node, *bend));
-  ASSERT_TRUE(ip->AddModifier(*node, *new TaperModifier()));
+  auto* taper = new TaperModifier();
+  ASSERT_TRUE(ip->AddModifier(*node, *taper));
   bend->GetParamBlock(0)->SetValue(BendModifier::kAngle, 0, 30.0f);
   bend->SetName(L"Soft bend");
   bend->DisableModInViews();
+  // A modifier never renamed saves its switches alone.
+  taper->DisableModInRender();
   StackOf(node)->GetModContext(1)->tm->SetTrans(Point3(5.0f, 6.0f, 7.0f));
   *StackOf(node)->GetModContext(1)->box = Box3(Point3(-1.0f, -2.0f, -3.0f), Point3(1.0f, 2.0f, 3.0f));
 
@@ -294,6 +297,11 @@ TEST_F(ModifierStackTest, StacksSurviveASceneFile) {
   EXPECT_FLOAT_EQ(loadedBend->GetParamBlock(0)->GetFloat(BendModifier::kAngle), 30.0f);
   EXPECT_TRUE(loadedBend->IsEnabled());
   EXPECT_FALSE(loadedBend->IsEnabledInViews());
+  Modifier* loadedTaper = dobj->GetModifier(0);
+  ASSERT_NE(loadedTaper, nullptr);
+  EXPECT_TRUE(loadedTaper->IsEnabled());
+  EXPECT_TRUE(loadedTaper->IsEnabledInViews());
+  EXPECT_FALSE(loadedTaper->IsEnabledInRender());
   ModContext* mc = dobj->GetModContext(1);
   ASSERT_NE(mc, nullptr);
   ASSERT_NE(mc->tm, nullptr);
