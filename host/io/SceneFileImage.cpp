@@ -82,6 +82,11 @@ private:
   // Walks the chunks inside the open chunk, checking every header.
   void CheckChunkTree();
   int ReadIndex(int count, const wchar_t* what);
+  // Throws for a reference or custom-attribute container out of the table;
+  // answers the targets of the references that lead back (to their maker or
+  // an earlier object), where a cycle check starts from. Out of line: the
+  // walk over every slot gets the registers of a small function.
+  [[gnu::noinline]] std::vector<std::size_t> CheckReferences(const SceneFileImage& image) const;
   // Finds the references that close cycles; whether the file may still be
   // read is the reader's to decide, once it knows the objects. backTargets:
   // the targets of the references that lead back (HasReferenceCycleFrom).
@@ -153,9 +158,33 @@ SceneFileImage Parser::Run() {
   }
   if (!haveObjects) Throw(FormatWide(L"the file has no object table (truncated? it ends at offset %zu)", bytes_.size()));
   if (!haveNodes) Throw(FormatWide(L"the file has no node tree (truncated? it ends at offset %zu)", bytes_.size()));
-  // References are checked once the table is complete. Those that lead
-  // back (to their maker or an earlier object) are where a cycle check
-  // starts from.
+  // References are checked once the table is complete.
+  const std::vector<std::size_t> backTargets = CheckReferences(image);
+  FindCycles(image, backTargets);
+  // Named selection sets and viewports hold nodes of the tree only. Most
+  // files name no node there and make no table of the tree for it.
+  const auto looksThroughNode = [](const SceneFileViewport& view) { return view.camera != -1 || view.spot != -1; };
+  const std::vector<SceneFileViewport>& views = image.scene.viewports;
+  if (image.scene.namedSelSets.empty() && std::none_of(views.begin(), views.end(), looksThroughNode)) return image;
+  std::vector<char> inTree(image.objects.size(), 0);
+  for (const SceneFileNode& node : image.nodes) inTree[static_cast<std::size_t>(node.object)] = 1;
+  for (const SceneFileNamedSelSet& set : image.scene.namedSelSets) {
+    for (int member : set.members) {
+      if (!inTree[static_cast<std::size_t>(member)])
+        Throw(FormatWide(L"named selection set \"%ls\" holds object %d, which is not in the node tree",
+                         set.name.c_str(), member));
+    }
+  }
+  for (std::size_t i = 0; i < image.scene.viewports.size(); ++i) {
+    for (int node : {image.scene.viewports[i].camera, image.scene.viewports[i].spot}) {
+      if (node != -1 && !inTree[static_cast<std::size_t>(node)])
+        Throw(FormatWide(L"viewport %zu looks through object %d, which is not in the node tree", i + 1, node));
+    }
+  }
+  return image;
+}
+
+std::vector<std::size_t> Parser::CheckReferences(const SceneFileImage& image) const {
   std::vector<std::size_t> backTargets;
   // Held here: the pushes below could otherwise be taken to change them.
   const std::size_t objectCount = image.objects.size();
@@ -182,28 +211,7 @@ SceneFileImage Parser::Run() {
                        obj.offset, obj.custAttribs, objectCount));
     }
   }
-  FindCycles(image, backTargets);
-  // Named selection sets and viewports hold nodes of the tree only. Most
-  // files name no node there and make no table of the tree for it.
-  const auto looksThroughNode = [](const SceneFileViewport& view) { return view.camera != -1 || view.spot != -1; };
-  const std::vector<SceneFileViewport>& views = image.scene.viewports;
-  if (image.scene.namedSelSets.empty() && std::none_of(views.begin(), views.end(), looksThroughNode)) return image;
-  std::vector<char> inTree(image.objects.size(), 0);
-  for (const SceneFileNode& node : image.nodes) inTree[static_cast<std::size_t>(node.object)] = 1;
-  for (const SceneFileNamedSelSet& set : image.scene.namedSelSets) {
-    for (int member : set.members) {
-      if (!inTree[static_cast<std::size_t>(member)])
-        Throw(FormatWide(L"named selection set \"%ls\" holds object %d, which is not in the node tree",
-                         set.name.c_str(), member));
-    }
-  }
-  for (std::size_t i = 0; i < image.scene.viewports.size(); ++i) {
-    for (int node : {image.scene.viewports[i].camera, image.scene.viewports[i].spot}) {
-      if (node != -1 && !inTree[static_cast<std::size_t>(node)])
-        Throw(FormatWide(L"viewport %zu looks through object %d, which is not in the node tree", i + 1, node));
-    }
-  }
-  return image;
+  return backTargets;
 }
 
 void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> backTargets) const {
