@@ -20,3 +20,8 @@ class RefAnim;
 // an IK solver to a referenced node and tells the user why (see
 // IKCreationGuard.h).
 RefAnim* CreateRefAnim(int code, std::size_t pathBytes = 0);
+// Whether the record CreateRefAnim makes for code reports another code: the
+// plain record stands in for 0x110013 and 0x44000B. Every other record it
+// makes reports its code from the start, whatever it is then bound to, so
+// that an owner need not ask each new record which code it reports.
+inline bool MakesStandIn(int code) { return code == 0x110013 || code == 0x44000B; }

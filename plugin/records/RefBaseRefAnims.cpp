@@ -165,7 +165,9 @@ RefAnim* RefBase::MakeRefAnim(int code, Animatable* anim, PathNamesView names, c
   } catch (...) {
     ThrowRefAnimError(record, L"Unknown Error setting anim while creating RefAnim");
   }
-  if (record->KindCode() != code) return nullptr;
+  // A stand-in reports another code: an owner asking with the full code
+  // drops it again.
+  if (MakesStandIn(code)) return nullptr;
   return unclaimed.Release();
 }
 

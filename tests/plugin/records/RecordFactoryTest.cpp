@@ -105,6 +105,7 @@ TEST_F(RecordFactoryTest, EachCodeMakesItsClassReportingTheCode) {
     EXPECT_EQ(record->SuperClassID(), 0x8663DFA8u);
     EXPECT_EQ(record->ClassID(), row.classId);
     EXPECT_EQ(record->KindCode(), row.kindCode);
+    EXPECT_EQ(MakesStandIn(row.code), row.kindCode != row.code);
     // Unreferenced, the record goes with the host's reference counting.
     EXPECT_TRUE(record->MaybeAutoDelete());
   }
