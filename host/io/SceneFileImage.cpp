@@ -457,15 +457,26 @@ void Parser::ReadNodeTree(SceneFileImage& image) {
   const int objectCount = static_cast<int>(image.objects.size());
   std::vector<char> isNode(image.objects.size(), 0);
   image.nodes.reserve(count);
+  // The count fits, so every pair is read where it lies, with no check of
+  // its own; the reader stays before them (the chunk's close moves past).
+  const BYTE* const pairs = bytes_.data() + r_.Offset();
+  const auto refuse = [&](ULONG i, const std::wstring& what) {
+    // Said from where the pair's read ends, as a read pair by pair would.
+    for (ULONG k = 0; k <= i; ++k) {
+      LONG v = 0;
+      Check(r_.GetI32(v));
+      Check(r_.GetI32(v));
+    }
+    Fail(what);
+  };
   for (ULONG i = 0; i < count; ++i) {
-    LONG object = 0, parent = 0;
-    Check(r_.GetI32(object));
-    Check(r_.GetI32(parent));
+    const int object = static_cast<std::int32_t>(U32At(pairs + 8 * std::size_t{i}));
+    const int parent = static_cast<std::int32_t>(U32At(pairs + 8 * std::size_t{i} + 4));
     if (object < 0 || object >= objectCount)
-      Fail(FormatWide(L"node %u is object %d, but the table holds %d objects", i, object, objectCount));
-    if (isNode[object]) Fail(FormatWide(L"object %d appears twice in the node tree", object));
+      refuse(i, FormatWide(L"node %u is object %d, but the table holds %d objects", i, object, objectCount));
+    if (isNode[object]) refuse(i, FormatWide(L"object %d appears twice in the node tree", object));
     if (parent != -1 && (parent < 0 || parent >= objectCount || !isNode[parent]))
-      Fail(FormatWide(L"node %u has parent %d, which is not a node listed before it", i, parent));
+      refuse(i, FormatWide(L"node %u has parent %d, which is not a node listed before it", i, parent));
     isNode[object] = 1;
     image.nodes.push_back({object, parent});
   }
