@@ -68,6 +68,13 @@ private:
   int used_ = 0;
 };
 
+// One more slot of maker holds target, which another already held: rare,
+// and out of line, so that the replace keeps no value for the count's map
+// across its calls.
+[[gnu::noinline]] void CountShared(ReferenceMaker* maker, ReferenceTarget* target) {
+  SharedSlots::Count(maker, target);
+}
+
 // Records a change of a slot for undo. Out of line: with the hold off, as
 // while a scene is read, the replace keeps no value for it across its calls.
 [[gnu::noinline]] void Record(ReferenceMaker* maker, int which, ReferenceTarget* old, ReferenceTarget* newTarget) {
@@ -128,7 +135,7 @@ ReferenceMaker::~ReferenceMaker() {
       DependentLinks::Append(now->dependents_, this);
       TargetLinks::Append(targets_, now);
     } else {
-      SharedSlots::Count(this, now);
+      CountShared(this, now);
     }
   }
   bool leftOld = false;
