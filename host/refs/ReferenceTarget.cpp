@@ -352,6 +352,14 @@ bool ReferenceTarget::Reaches(const ReferenceMaker* maker) const {
     if (at == above.end()) return false;
     if (*at == this) return true;
   }
+  // The same one step down: when none of this target's links is the maker
+  // or references anything, the walk down ends at its first step, so
+  // nothing leads to the maker (a record that tracks a key controller).
+  ReferenceTarget* const* below = targets_.begin();
+  for (ReferenceTarget* const* end = targets_.end(); below != end; ++below)
+    if (*below && (*below == maker || !(*below)->targets_.empty())) break;
+  if (below == targets_.end()) return false;
+  if (*below == maker) return true;
   // Down from this target and up from the maker, a link of each in turn:
   // either side alone would find the other end, so the walk answers no as
   // soon as one side has met all it can, and yes when a side meets what the

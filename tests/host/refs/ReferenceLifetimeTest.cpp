@@ -168,6 +168,27 @@ TEST_F(RefsTest, ACycleCheckAnswersFromWhicheverSideRunsOutFirst) {
   ExpectLinksConsistent();
 }
 
+// Before it walks, the check looks at the target's own links: one that is
+// the maker closes a cycle, links that reference nothing close none, however
+// much stands above the maker.
+TEST_F(RefsTest, ACycleCheckAnswersFromTheTargetsOwnLinks) {
+  for (const bool way : {false, true}) {
+    SCOPED_TRACE(way ? "a link is the maker" : "no link references anything");
+    TestObj* maker = Make(1);
+    for (int i = 0; i < 3; ++i) {
+      TestObj* above = Make(1);
+      above->ReplaceReference(0, maker);
+      Make(1)->ReplaceReference(0, above);
+    }
+    TestObj* target = Make(2);
+    target->ReplaceReference(0, Make());
+    target->ReplaceReference(1, way ? maker : Make());
+    EXPECT_EQ(target->LeadsTo(maker), way);
+    EXPECT_EQ(maker->ReplaceReference(0, target), way ? REF_FAIL : REF_SUCCEED);
+  }
+  ExpectLinksConsistent();
+}
+
 TEST_F(RefsTest, TargetIsDeletedWhenItsLastRealDependentLetsGo) {
   TestObj* t = Make();
   TestObj* m = Make(3);
