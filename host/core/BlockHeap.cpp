@@ -32,6 +32,11 @@ struct Piece;
 using Owner = Piece*;
 static_assert(sizeof(Owner) < kAlignment);
 
+// The largest request a piece's block holds: one compare sends every larger
+// one (those too large for any allocator too) to the C library, and the
+// stride of a smaller one is worked out without a wrap.
+constexpr std::size_t kLargestPieceBytes = kLargestStride * kAlignment - sizeof(Owner) - kRedzone;
+
 struct FreeBlock {
   FreeBlock* next;
 };
@@ -44,6 +49,9 @@ struct alignas(kAlignment) Piece {
   FreeBlock* freed;
   // Where the part never handed out yet begins.
   std::byte* unused;
+  // The last place a whole block can still be cut from: past it the piece
+  // has room only for what is freed.
+  std::byte* last;
   // The pieces of the stride that have room; a full piece that gets a block
   // back goes first.
   Piece* previous;
@@ -52,7 +60,6 @@ struct alignas(kAlignment) Piece {
 
   std::byte* End() { return reinterpret_cast<std::byte*>(this) + kPieceBytes; }
   std::size_t StrideBytes() const { return stride * kAlignment; }
-  bool HasRoom() { return freed != nullptr || static_cast<std::size_t>(End() - unused) >= StrideBytes(); }
 };
 
 // Per stride, the pieces with room.
@@ -67,9 +74,10 @@ void* AllocateOrThrow(std::size_t bytes) {
 }
 
 Piece* NewPiece(std::size_t stride) {
-  auto* piece = new (AllocateOrThrow(kPieceBytes)) Piece{stride, 0, nullptr, nullptr, nullptr, nullptr, false};
+  auto* piece = new (AllocateOrThrow(kPieceBytes)) Piece{stride, 0, nullptr, nullptr, nullptr, nullptr, nullptr, false};
   // The first owner slot sits just below an aligned address.
   piece->unused = reinterpret_cast<std::byte*>(piece + 1) + kAlignment - sizeof(Owner);
+  piece->last = piece->End() - piece->StrideBytes();
   // Nothing past the head is an object's until handed out.
   ASAN_POISON_MEMORY_REGION(piece->unused, static_cast<std::size_t>(piece->End() - piece->unused));
   return piece;
@@ -91,39 +99,58 @@ void Unlist(Piece* piece) {
   piece->listed = false;
 }
 
+// The paths a block rarely takes, out of line: the usual one then keeps
+// nothing across a call and needs no frame.
+
+[[gnu::noinline]] void* AllocateLarge(std::size_t bytes) {
+  // No block that large can be made, and the room added below must not wrap.
+  if (bytes > kMostBytes) throw std::bad_alloc();
+  void* block = static_cast<std::byte*>(AllocateOrThrow(bytes + kAlignment)) + kAlignment;
+  OwnerOf(block) = nullptr;
+  return block;
+}
+
+// A block from a new piece: no piece of the stride has room.
+[[gnu::noinline]] void* AllocateInNewPiece(std::size_t bytes, std::size_t stride) {
+  List(NewPiece(stride));
+  return BlockHeap::Allocate(bytes);
+}
+
+// Answers block, cut from piece, which has no room left now.
+[[gnu::noinline]] void* UnlistFull(Piece* piece, void* block) {
+  Unlist(piece);
+  return block;
+}
+
 } // namespace
 
 namespace BlockHeap {
 
 void* Allocate(std::size_t bytes) {
-  // No block that large can be made, and the room added below must not wrap.
-  if (bytes > kMostBytes) throw std::bad_alloc();
+  if (bytes > kLargestPieceBytes) return AllocateLarge(bytes);
   const std::size_t stride = (bytes + sizeof(Owner) + kRedzone + kAlignment - 1) / kAlignment;
-  if (stride > kLargestStride) {
-    void* block = static_cast<std::byte*>(AllocateOrThrow(bytes + kAlignment)) + kAlignment;
-    OwnerOf(block) = nullptr;
-    return block;
-  }
   Piece* piece = withRoom[stride];
-  if (piece == nullptr) {
-    piece = NewPiece(stride);
-    List(piece);
-  }
+  if (piece == nullptr) [[unlikely]]
+    return AllocateInNewPiece(bytes, stride);
+  ++piece->live;
   void* block;
+  bool full;
   if (FreeBlock* freed = piece->freed) {
     ASAN_UNPOISON_MEMORY_REGION(freed, sizeof(FreeBlock));
     piece->freed = freed->next;
     block = freed;
+    full = piece->freed == nullptr && piece->unused > piece->last;
   } else {
     block = piece->unused + sizeof(Owner);
     ASAN_UNPOISON_MEMORY_REGION(piece->unused, sizeof(Owner));
     OwnerOf(block) = piece;
-    piece->unused += piece->StrideBytes();
+    piece->unused += stride * kAlignment;
+    full = piece->unused > piece->last;
   }
   ASAN_UNPOISON_MEMORY_REGION(block, bytes);
-  ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, piece->StrideBytes() - sizeof(Owner) - bytes);
-  ++piece->live;
-  if (!piece->HasRoom()) Unlist(piece);
+  ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(block) + bytes, stride * kAlignment - sizeof(Owner) - bytes);
+  if (full) [[unlikely]]
+    return UnlistFull(piece, block);
   return block;
 }
 
