@@ -99,7 +99,7 @@ void SceneReader::Build() {
     const std::size_t count = image_.objects.size();
     // Each object's entry is added in its turn: a skipped one's stays null.
     objects_.reserve(count);
-    // Which made objects are nodes, asked while each is new and at hand: the
+    // Which made objects are nodes, known while each is new and at hand: the
     // node tree and its check below then touch no object but the nodes, and
     // the attach's last pass asks no object again.
     madeNode_.assign(count, 0);
@@ -115,6 +115,10 @@ void SceneReader::Build() {
       Class_ID classId;
       bool looked = false;
       bool plugin = false; // whether its objects read as a plug-in's
+      // Whether its objects are nodes, asked of the first one made: its
+      // objects all answer alike.
+      bool asked = false;
+      bool node = false;
       ClassDesc* desc = nullptr;
     };
     std::vector<KnownClass> known(image_.classNames.size());
@@ -129,6 +133,7 @@ void SceneReader::Build() {
         cls.looked = true;
         cls.desc = classes.FindClass(entry.superClassId, entry.classId);
         cls.plugin = cls.desc && cls.desc->HInstance() != nullptr;
+        cls.asked = false;
       }
       ClassDesc* desc = cls.desc;
       if (!desc) {
@@ -149,7 +154,11 @@ void SceneReader::Build() {
         Throw(FormatWide(L"object %zu of class %ls is not a reference target", i, ClassText(image_, entry).c_str()));
       }
       objects_[i] = target;
-      if (target->SuperClassID() == BASENODE_CLASS_ID) {
+      if (!cls.asked) {
+        cls.node = target->SuperClassID() == BASENODE_CLASS_ID;
+        cls.asked = true;
+      }
+      if (cls.node) {
         madeNode_[i] = 1;
         ++madeNodes;
       }
