@@ -31,12 +31,12 @@ public:
   HoldSuspended& operator=(const HoldSuspended&) = delete;
 };
 
-// The added node behind handle while it is still in the scene: handlers of
-// the node-added notification may delete nodes that the merge added.
+// The added node behind handle (a node's) while it is still in the scene:
+// handlers of the node-added notification may delete nodes that the merge
+// added.
 INode* AliveNode(AnimHandle handle) {
-  Animatable* anim = Animatable::GetAnimByHandle(handle);
   // Handles are never reused: what answers is the node or nothing.
-  auto* node = anim && anim->SuperClassID() == BASENODE_CLASS_ID ? static_cast<INode*>(anim) : nullptr;
+  auto* node = static_cast<INode*>(Animatable::GetAnimByHandle(handle));
   return node && node->IsInScene() ? node : nullptr;
 }
 
@@ -93,8 +93,10 @@ BOOL Interface::MergeFromFile(const MCHAR* name, BOOL mergeAll, BOOL selMerged, 
     throw;
   }
   try {
+    const std::vector<INode*> nodes = reader->Attach(false);
     std::vector<AnimHandle> added;
-    for (INode* node : reader->Attach(false)) added.push_back(Animatable::GetHandleByAnim(node));
+    added.reserve(nodes.size());
+    for (INode* node : nodes) added.push_back(Animatable::GetHandleByAnim(node));
     for (AnimHandle handle : added) {
       if (INode* node = AliveNode(handle)) {
         FaultInjection::Hit(FaultInjection::Site::Merge);
