@@ -26,16 +26,14 @@ struct AnimRegistry {
   // pages[i]->slots.data(), or null for a freed page.
   std::vector<Animatable* const*> slots;
   AnimHandle next = 1;
+  // The page of the handles made now, and the first handle past it: all but
+  // the first animatable of a page go there without a look at the page list.
+  // Null (and 0) once that page is freed.
+  Page* current = nullptr;
+  AnimHandle currentEnd = 0;
 
-  // Puts anim at handle when its page is made, as it is for all but the
-  // first handle of a page; false otherwise (AddInNewPage).
-  bool AddInPlace(AnimHandle handle, Animatable* anim) {
-    const std::size_t at = handle / kPageSize;
-    if (at >= pages.size() || !pages[at]) [[unlikely]] return false;
-    pages[at]->Put(handle, anim);
-    return true;
-  }
-  // Makes the page first, and the page list when it is too short.
+  // Puts anim at handle in the page made for it (and the page list, when it
+  // is too short), which becomes the current one.
   [[gnu::noinline]] void AddInNewPage(AnimHandle handle, Animatable* anim);
   void Forget(AnimHandle handle);
 
@@ -84,12 +82,18 @@ void AnimRegistry::AddInNewPage(AnimHandle handle, Animatable* anim) {
     slots[at] = pages[at]->slots.data();
   }
   pages[at]->Put(handle, anim);
+  current = pages[at].get();
+  currentEnd = (at + 1) * kPageSize;
 }
 
 void AnimRegistry::Forget(AnimHandle handle) {
   const std::size_t at = handle / kPageSize;
   std::unique_ptr<Page>& page = pages[at];
   if (!page->Take(handle)) return;
+  if (page.get() == current) {
+    current = nullptr;
+    currentEnd = 0;
+  }
   page.reset();
   slots[at] = nullptr;
 }
@@ -98,7 +102,10 @@ Animatable::Animatable() {
   static_assert(kHandlePage == AnimRegistry::kPageSize);
   AnimRegistry& reg = Registry();
   handle_ = reg.next++;
-  if (reg.AddInPlace(handle_, this)) return;
+  if (handle_ < reg.currentEnd) [[likely]] {
+    reg.current->Put(handle_, this);
+    return;
+  }
   reg.AddInNewPage(handle_, this);
   // The page list may have moved or grown: only a new page changes it.
   handlePages_ = reg.slots.data();
