@@ -418,18 +418,19 @@ void ReferenceTarget::ReleaseDependents() {
   // destructor, and most objects of a deleted node have no dependents: no
   // walk reads an empty list in place, so there is nothing to tell or copy.
   if (dependents_.empty()) return;
-  const AnimHandle self = HandleOf(this);
-  // Tells maker; answers whether this target is still there.
-  const auto tell = [this, self](ReferenceMaker* maker) {
+  // Both callers (the destructor and MaybeAutoDelete) flag this target
+  // deleted before anyone is told, and DeleteThis leaves a flagged object
+  // alone, so no handler frees it: it is read on after each one without a
+  // lookup by its handle.
+  const auto tell = [this](ReferenceMaker* maker) {
     PartID part = PART_ALL;
     maker->NotifyRefChanged(FOREVER, this, part, REFMSG_TARGET_DELETED, FALSE);
-    return Animatable::GetAnimByHandle(self) == this;
   };
   if (RefMsgsEnabled() && dependents_.size() == 1) {
     // Most deleted objects have one dependent: with nothing left to tell
     // after it, no walk needs to follow the list's changes.
     ReferenceMaker* maker = dependents_[0];
-    if (maker && !maker->TestAFlag(A_IS_DELETED) && !tell(maker)) return;
+    if (maker && !maker->TestAFlag(A_IS_DELETED)) tell(maker);
   } else if (RefMsgsEnabled() && dependents_.size() == 2) {
     // Many have two (their owner and a record). Once the first was told, the
     // second is told if it still depends on this target, as a walk would
@@ -438,15 +439,14 @@ void ReferenceTarget::ReleaseDependents() {
     // that deleted it leaves nothing to read.
     ReferenceMaker* first = dependents_[0];
     const AnimHandle second = HandleOf(dependents_[1]);
-    if (first && !first->TestAFlag(A_IS_DELETED) && !tell(first)) return;
+    if (first && !first->TestAFlag(A_IS_DELETED)) tell(first);
     ReferenceMaker* maker = LiveMaker(second);
-    if (maker && !maker->TestAFlag(A_IS_DELETED) && IsDependent(maker) && !tell(maker)) return;
+    if (maker && !maker->TestAFlag(A_IS_DELETED) && IsDependent(maker)) tell(maker);
   } else if (RefMsgsEnabled()) {
     // Most dependents only take note, so the list is read in place; a
     // handler that changes it makes the walk copy what is left.
     DependentIterator told(this);
-    while (ReferenceMaker* maker = told.Next())
-      if (!tell(maker)) return;
+    while (ReferenceMaker* maker = told.Next()) tell(maker);
   }
   // Whatever the dependents did not drop themselves is emptied here: no slot
   // may keep pointing at a deleted target. Emptying a slot is a raw store
