@@ -13,6 +13,7 @@
 #include "records/CollectingOwner.h"
 #include "records/EmptyBaseObject.h"
 #include "records/EmptyController.h"
+#include "records/FlagBits.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "util/OperationState.h"
@@ -341,9 +342,11 @@ void RefNode::CollectTMLocks(INode* node) {
 }
 
 void RefNode::CollectExclLights() {
-  // Without the block nothing was recorded and nothing found.
+  // Without the block nothing was recorded and nothing found. Every node's
+  // collect comes here, nearly always without one: the bit is cleared in
+  // place, as the call that would clear it without hold does.
   if (!rareLists_) {
-    SetOverrideFlag(OverrideExclList, FALSE, FALSE);
+    ChangeFlagBits<DWORD>(&overrideFlags_, OverrideExclList, FALSE);
     return;
   }
   Tab<ReferenceTarget*>& lights = rareLists_->lights;
@@ -379,7 +382,7 @@ void RefNode::CollectExclLights() {
 
 void RefNode::CollectExclHolders() {
   if (!rareLists_) {
-    SetOverrideFlag(OverrideExclListMisc, FALSE, FALSE);
+    ChangeFlagBits<DWORD>(&overrideFlags_, OverrideExclListMisc, FALSE);
     return;
   }
   RefNodeRareLists& excl = *rareLists_;

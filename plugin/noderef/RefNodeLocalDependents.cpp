@@ -7,6 +7,7 @@
 #include "noderef/RefModifierStack.h"
 #include "noderef/SharedModStacks.h"
 #include "objects/IDerivedObject.h"
+#include "records/FlagBits.h"
 #include "scene/INode.h"
 
 Object* RefNode::CollectObjLocDep(INode* node) {
@@ -17,7 +18,8 @@ Object* RefNode::CollectObjLocDep(INode* node) {
     if (objLocDepObject_ != node->GetObjectRef()) ReplaceReference(ObjLocDepRef(), node->GetObjectRef());
     return nullptr;
   }
-  SetOverrideFlag(OverrideObjLocDep, FALSE, FALSE);
+  // Every node's collect clears it: in place, as the call without hold does.
+  ChangeFlagBits<DWORD>(&overrideFlags_, OverrideObjLocDep, FALSE);
   // Nearly always empty already: emptying it anyway had the host read the
   // slot count and the slot only to find nothing to drop. Dropping it tells
   // others, who may change the chain: its base is then found again.
@@ -40,5 +42,5 @@ void RefNode::UpdateLocalDependents() {
   auto* parentNode = TestOverrideFlag(OverrideParent) ? dynamic_cast<INode*>(GetRecordedParent()) : nullptr;
   if (parentNode && parentNode->IsGroupMember()) local = true;
   else local = node && HasOutsideDependents(this, node);
-  SetOverrideFlag(RefNodeOverride::HasLocalDependents, local ? TRUE : FALSE, FALSE);
+  ChangeFlagBits<DWORD>(&overrideFlags_, RefNodeOverride::HasLocalDependents, local ? TRUE : FALSE);
 }
