@@ -3,6 +3,7 @@
 #include "objects/IDerivedObject.h"
 #include "objects/ModContext.h"
 #include "objects/Modifier.h"
+#include "refs/Animatable.h"
 #include "util/AnimNames.h"
 #include "util/ModContextCopy.h"
 
@@ -12,6 +13,10 @@ RefModifier::RefModifier(const RefModifier& other)
 }
 
 RefModifier::~RefModifier() { delete modContext; }
+
+void* RefModifier::operator new(std::size_t bytes) { return Animatable::operator new(bytes); }
+
+void RefModifier::operator delete(void* block) noexcept { Animatable::operator delete(block); }
 
 Modifier* StandInModifier(ReferenceTarget* target) {
   if (!target) return nullptr;

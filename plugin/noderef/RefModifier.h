@@ -16,6 +16,8 @@
 #include "core/WStr.h"
 #include "noderef/RefModifierList.h"
 
+#include <cstddef>
+
 class Modifier;
 class ModContext;
 class ReferenceTarget;
@@ -44,6 +46,12 @@ public:
   RefModifier& operator=(const RefModifier&) = delete;
   // Deletes the ModContext copy; never touches mod.
   ~RefModifier();
+  // Entries come and go with their node's records, one or more for every
+  // merged node at every load and reload: they take their blocks from the
+  // host's heap for scene objects, as the records do, which costs a fraction
+  // of the C library's allocator for blocks of one size made by the thousand.
+  static void* operator new(std::size_t bytes);
+  static void operator delete(void* block) noexcept;
 
   bool IsSeparator() const { return state == ModStateSeparator; }
 

@@ -18,6 +18,7 @@
 #include "core/WStr.h"
 #include "objects/ICustAttribContainer.h"
 #include "records/AnimPath.h"
+#include "util/HostHeapAllocator.h"
 
 #include <cassert>
 #include <utility>
@@ -122,8 +123,11 @@ public:
   // from before, when they are large enough) and gives the borrowed blocks
   // back to room, emptied (without blocks for the copies, the table keeps
   // the borrowed ones). The nodes stay this table's throughout.
+  // The nodes' blocks come from the host's heap: every record keeps one,
+  // made at every load and reload and freed with the record.
+  using NodeTable = std::vector<RefSubAnim, HostHeapAllocator<RefSubAnim>>;
   struct Room {
-    std::vector<RefSubAnim> nodes;
+    NodeTable nodes;
     std::vector<NameList> names;
   };
   void BeginBuild(Room& room);
@@ -157,7 +161,7 @@ private:
   const NameList* NamesOf(int node) const;
   NameList* NamesOf(int node) { return const_cast<NameList*>(std::as_const(*this).NamesOf(node)); }
 
-  std::vector<RefSubAnim> nodes_;
+  NodeTable nodes_;
   std::vector<NameList> names_;
 };
 
