@@ -17,6 +17,7 @@
 #include "util/StepLabels.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace {
@@ -39,6 +40,18 @@ constexpr PartID kAllPartsButDisplay = 0x800037FF;
 // The entries of a parameter: its table's count, one for a plain value.
 int EntryCount(IParamBlock2* block, ParamID id) {
   return (block->GetParameterType(id) & kTabFlag) ? block->Count(id) : 1;
+}
+
+// The first position from from on, below end (within desc), whose parameter
+// is a table or a reference; end when there is none. Out of line: most
+// parameters are neither, and a scan apart from the snapshot's calls keeps
+// the description's table in registers for all of them.
+[[gnu::noinline]] int NextSnapshotParam(ParamBlockDesc2* desc, int from, int end) {
+  for (; from < end; ++from) {
+    const int type = desc->GetParamDefByIndex(from).type;
+    if ((type & kTabFlag) || RefAnimPblock2::IsRefParamType(type)) break;
+  }
+  return from;
 }
 
 } // namespace
@@ -248,7 +261,7 @@ void RefAnimPblock2::SnapshotRefs(IParamBlock2* block) {
   ParamBlockDesc2* desc = block->GetDesc();
   const int n = block->NumParams();
   const int described = desc ? std::min(n, desc->Count()) : 0;
-  for (int i = 0; i < described; ++i) {
+  for (int i = NextSnapshotParam(desc, 0, described); i < described; i = NextSnapshotParam(desc, i + 1, described)) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
     const ParamID id = def.ID;
     const int type = def.type;
@@ -278,7 +291,10 @@ void RefAnimPblock2::SnapshotTabCount(IParamBlock2* block, ParamID id, int param
 }
 
 BOOL RefAnimPblock2::IsRefParamType(int type) {
-  return type == 14 || type == 15 || type == 17 || type == 18 || type == 21 || type == 54 || type == 55;
+  // A bit a type: every parameter of every block bound is asked.
+  constexpr std::uint64_t kRefTypes =
+      (1ull << 14) | (1ull << 15) | (1ull << 17) | (1ull << 18) | (1ull << 21) | (1ull << 54) | (1ull << 55);
+  return static_cast<unsigned>(type) < 64 && ((kRefTypes >> type) & 1) != 0;
 }
 
 // ---------------------------------------------------------------------------
