@@ -27,6 +27,8 @@ struct PBEntry {
   ReferenceTarget* ref = nullptr;
 
   PBEntry() = default;
+  // An entry holding these numbers alone.
+  PBEntry(float fv, int iv, const Point3& pv) : f(fv), i(iv), p(pv) {}
   PBEntry(const PBEntry& other)
       : f(other.f), i(other.i), p(other.p), ref(other.ref), wide_(CopyOf(other.wide_)) {}
   PBEntry& operator=(const PBEntry& other) {

@@ -45,15 +45,17 @@ public:
     lists_.reset();
     if (params > kInPlace) MadeLists().outside.reserve(params);
   }
-  // Adds the next parameter: a single value, made here for the caller to
-  // fill in, or a table of count entries that start as entry.
-  PBEntry& AddSingle() {
-    if ((!lists_ || lists_->outside.capacity() == 0) && count_ < kInPlace) return *new (&inPlace_[count_++]) PBEntry();
-    return AddOutside();
+  // Adds the next parameter: a single value holding these numbers (made
+  // with them, so that each member is written once), or a table of count
+  // entries that start as entry.
+  PBEntry& AddSingle(float f, int i, const Point3& p) {
+    if ((!lists_ || lists_->outside.capacity() == 0) && count_ < kInPlace)
+      return *new (&inPlace_[count_++]) PBEntry(f, i, p);
+    return AddOutside(f, i, p);
   }
   void AddTable(std::size_t count, const PBEntry& entry) {
     MadeLists().tables.push_back({count_, std::vector<PBEntry>(count, entry)});
-    AddSingle();
+    AddSingle(0.0f, 0, Point3());
   }
 
   // To be told once an entry of this table may hold wider values: entries
@@ -88,7 +90,7 @@ private:
   };
   // AddSingle for a block whose entries live in lists_, or move there now:
   // apart, so that the usual add stays small enough to inline.
-  [[gnu::noinline]] PBEntry& AddOutside() {
+  [[gnu::noinline]] PBEntry& AddOutside(float f, int i, const Point3& p) {
     // More parameters than Reset made room for: the entries move outside.
     std::vector<PBEntry>& outside = MadeLists().outside;
     if (outside.empty()) {
@@ -96,7 +98,7 @@ private:
       std::destroy_n(inPlace_, count_);
     }
     ++count_;
-    return outside.emplace_back();
+    return outside.emplace_back(f, i, p);
   }
   Lists& MadeLists() {
     if (!lists_) lists_ = std::make_unique<Lists>();

@@ -84,15 +84,21 @@ bool FitsControllerType(ParamType2 t, Control* c) {
   return false;
 }
 
+// The default text of def into a new entry; answers whether the entry took
+// wider values (a text).
+bool PutDefaultText(const ParamDef& def, PBEntry& e) {
+  if (def.def.s.isNull()) return false;
+  e.SetText(def.def.s);
+  return true;
+}
+
 // The default of def into a new entry, whose other members stay as made;
 // answers whether the entry took wider values (a text).
 bool PutDefault(const ParamDef& def, PBEntry& e) {
   e.f = def.def.f;
   e.i = def.def.i;
   e.p = def.def.p;
-  if (def.def.s.isNull()) return false;
-  e.SetText(def.def.s);
-  return true;
+  return PutDefaultText(def, e);
 }
 
 Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->GetInterface(I_CONTROL)) : nullptr; }
@@ -132,7 +138,8 @@ void ParamBlock2::Describe(ParamBlockDesc2* desc) {
     const ParamDef& def = defs[i];
     if (IsTabParamType(def.type))
       values_.AddTable(static_cast<std::size_t>(def.tab_size), DefaultEntry(static_cast<int>(i)));
-    else if (PutDefault(def, values_.AddSingle())) values_.NoteWide();
+    // A single value is made holding its default numbers, each written once.
+    else if (PutDefaultText(def, values_.AddSingle(def.def.f, def.def.i, def.def.p))) values_.NoteWide();
   }
 }
 
