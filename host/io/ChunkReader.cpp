@@ -47,30 +47,35 @@ ULONG HeaderWord(const BYTE* h) {
 // one that does not fit in its parent shows as a chunk that ends past it. A
 // container's length word taken whole carries it past its parent's end too,
 // since [at, end) lies inside one chunk and so spans less than the container
-// bit: one comparison passes the usual chunk, a leaf inside its parent. The
-// parents' ends are kept in the frame, so that the walk calls nothing and
-// saves no registers. 1 when sound, 0 when not, -1 when the tree goes deeper.
+// bit: one comparison passes the usual chunk, a leaf that ends before its
+// parent does. The parents' ends are kept in the frame, so that the walk
+// calls nothing and saves no registers. 1 when sound, 0 when not, -1 when
+// the tree goes deeper.
 constexpr std::size_t kShallow = 16;
 int WalkShallowIsSound(const BYTE* bytes, std::size_t at, std::size_t end) {
   std::size_t ends[kShallow];
   std::size_t depth = 0;
   std::size_t parentEnd = end;
   for (;;) {
-    while (at != parentEnd) {
-      const std::size_t word = HeaderWord(bytes + at);
-      at += ChunkFormat::kHeaderSize + word;
-      if (at > parentEnd) [[unlikely]] {
-        // Back to where its content starts: a container's, or a broken chunk's.
-        at -= word;
-        const std::size_t contentEnd = at + (word & ChunkFormat::kMaxLength);
-        if (!(word & ChunkFormat::kContainerBit) || contentEnd > parentEnd) return 0;
-        if (depth == kShallow) return -1;
-        ends[depth++] = parentEnd;
-        parentEnd = contentEnd;
-      }
+    // Out of every chunk that ends here, to the first with chunks left.
+    while (at == parentEnd) {
+      if (depth == 0) return 1;
+      parentEnd = ends[--depth];
     }
-    if (depth == 0) return 1;
-    parentEnd = ends[--depth];
+    std::size_t word;
+    do {
+      word = HeaderWord(bytes + at);
+      at += ChunkFormat::kHeaderSize + word;
+    } while (at < parentEnd);
+    if (at > parentEnd) [[unlikely]] {
+      // Back to where its content starts: a container's, or a broken chunk's.
+      at -= word;
+      const std::size_t contentEnd = at + (word & ChunkFormat::kMaxLength);
+      if (!(word & ChunkFormat::kContainerBit) || contentEnd > parentEnd) return 0;
+      if (depth == kShallow) return -1;
+      ends[depth++] = parentEnd;
+      parentEnd = contentEnd;
+    }
   }
 }
 
