@@ -50,9 +50,9 @@ ULONG HeaderWord(const BYTE* h) {
 // bit: one comparison passes the usual chunk, a leaf that ends before its
 // parent does. The parents' ends are kept in the frame, so that the walk
 // calls nothing and saves no registers. 1 when sound, 0 when not, -1 when
-// the tree goes deeper.
+// the tree goes deeper. Inlined into each check, so that neither calls.
 constexpr std::size_t kShallow = 16;
-int WalkShallowIsSound(const BYTE* bytes, std::size_t at, std::size_t end) {
+[[gnu::always_inline]] inline int WalkShallowIsSound(const BYTE* bytes, std::size_t at, std::size_t end) {
   std::size_t ends[kShallow];
   std::size_t depth = 0;
   std::size_t parentEnd = end;
@@ -132,6 +132,12 @@ bool ChunkReader::TreeIsSound(std::size_t at, std::size_t end) {
     if (shallow >= 0) return shallow == 1;
   }
   return WalkIsSound(bytes_.data(), at, end, soundEnds_);
+}
+
+bool ChunkReader::IsSoundTreeBeforeHeader(std::size_t from, std::size_t to) {
+  const int shallow = WalkShallowIsSound(bytes_.data(), from - base_, to - base_);
+  if (shallow >= 0) return shallow == 1;
+  return WalkIsSound(bytes_.data(), from - base_, to - base_, soundEnds_);
 }
 
 IOResult ChunkReader::CheckChunkTree() {

@@ -70,6 +70,10 @@ public:
   // within the reader's bytes, to the end of a chunk) fits inside its
   // parent. Opens nothing and leaves the read position where it is.
   bool IsSoundTree(std::size_t from, std::size_t to) { return TreeIsSound(from - base_, to - base_); }
+  // The same for bytes that the caller knows go on for a header's length
+  // past to, as they do before any chunk that follows: the check of that is
+  // spared.
+  bool IsSoundTreeBeforeHeader(std::size_t from, std::size_t to);
   // Id and content length of the innermost open chunk; 0 when none is open.
   USHORT CurChunkID() const { return open_.empty() ? 0 : open_.back().id; }
   ULONG CurChunkLength() const {

@@ -327,7 +327,8 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std:
   read.className = static_cast<std::uint32_t>(known.index);
   const ChunkAt data = HeaderAt(file, cls.next);
   if (data.next > end || data.id != kObjectData || (!data.holdsChunks && data.length != 0)) return false;
-  if (data.holdsChunks && !r_.IsSoundTree(data.from, data.next)) return false;
+  // The table's end lies a header's length before the file's (the caller).
+  if (data.holdsChunks && !r_.IsSoundTreeBeforeHeader(data.from, data.next)) return false;
   read.dataOffset = static_cast<std::uint32_t>(data.from);
   read.dataLength = static_cast<std::uint32_t>(data.length);
   const ChunkAt refs = HeaderAt(file, data.next);
