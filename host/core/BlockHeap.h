@@ -29,4 +29,22 @@ void* Allocate(std::size_t bytes);
 // Gives back a block that Allocate answered (null does nothing).
 void Free(void* block) noexcept;
 
+// The heap for a standard container's storage, as a scene object's own
+// small lists (a node's children) are made and freed with the object.
+template <class T>
+struct Allocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  using value_type = T;
+
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) noexcept {}
+
+  T* allocate(std::size_t count) { return static_cast<T*>(Allocate(count * sizeof(T))); }
+  void deallocate(T* items, std::size_t) noexcept { Free(items); }
+
+  template <class U>
+  bool operator==(const Allocator<U>&) const noexcept { return true; }
+};
+
 } // namespace BlockHeap

@@ -13,6 +13,8 @@
 // outside any, so an item is in at most one list of a kind at a time.
 #pragma once
 
+#include "core/BlockHeap.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -140,7 +142,8 @@ private:
     for (std::size_t i = from; i < slots_.size(); ++i) Slot::Of(slots_[i]) = static_cast<int>(i);
   }
 
-  std::vector<T*> slots_;
+  // From the host's heap: most lists are short and made with their node.
+  std::vector<T*, BlockHeap::Allocator<T*>> slots_;
   std::uint32_t front_ = 0; // the slots before it are empty room
   std::uint32_t holes_ = 0; // empty slots from front_ on
 };
