@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 template <class T, std::uint32_t Inline = 3>
 class LinkList {
@@ -117,7 +118,10 @@ private:
   [[gnu::noinline]] void Grow() { Grow(Grown() ? Capacity() * 2 : std::max(kFirstGrowth, Inline * 2)); }
   void Grow(std::uint32_t capacity) {
     T** data = static_cast<T**>(BlockHeap::Allocate(capacity * sizeof(T*)));
-    std::copy(begin(), end(), data);
+    // Most lists that grow leave their inline entries: all of them are
+    // copied, a size known here, in a few moves instead of a library call.
+    if (Grown()) std::copy(begin(), end(), data);
+    else std::memcpy(data, inline_, sizeof inline_);
     if (Owned()) BlockHeap::Free(heap_);
     heap_ = data;
     capacity_ = capacity;
