@@ -51,13 +51,18 @@ private:
   // The entry chunk at file offset entry, before the table's end, in one
   // pass over its bytes and without opening it, for an entry as the writer
   // makes it: its chunks in the writer's order, every header sound, a class
-  // name met before. Reads the object into read, its slots into image, and
-  // moves entry past it; answers false for anything else, having changed
-  // nothing but read: the table's walk then opens the chunk and reads it
-  // with ReadObject. The file must go on for a header's length past
-  // tableEnd: a header is read whole wherever it starts, and one that does
-  // not fit shows as a chunk that ends past its parent.
-  bool ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std::size_t& entry, std::size_t tableEnd);
+  // name met before. Reads the object into read, the object at index, its
+  // slots into image, notes its references and moves entry past it;
+  // answers false for anything else, having changed nothing but read: the
+  // table's walk then opens the chunk and reads it with ReadObject. The
+  // file must go on for a header's length past tableEnd: a header is read
+  // whole wherever it starts, and one that does not fit shows as a chunk
+  // that ends past its parent.
+  bool ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std::size_t index, std::size_t& entry,
+                        std::size_t tableEnd);
+  // Notes in refBound_ and backTargets_ what ReadObject read for obj, the
+  // object at index (ReadObjectAtOnce notes its own as it reads them).
+  void NoteReferences(const SceneFileImage& image, const SceneFileObject& obj, std::size_t index);
   // The index in image.classNames of the class name at the read position,
   // entered when new; the name is read only when its bytes are new. obj's
   // class ids are read already.
@@ -82,11 +87,11 @@ private:
   // Walks the chunks inside the open chunk, checking every header.
   void CheckChunkTree();
   int ReadIndex(int count, const wchar_t* what);
-  // Throws for a reference or custom-attribute container out of the table;
-  // answers the targets of the references that lead back (to their maker or
-  // an earlier object), where a cycle check starts from. Out of line: the
-  // walk over every slot gets the registers of a small function.
-  [[gnu::noinline]] std::vector<std::size_t> CheckReferences(const SceneFileImage& image) const;
+  // Throws for the first reference or custom-attribute container out of
+  // the table, in the table's order. Called when refBound_ says there may be
+  // one: the bound counts the slots of a reference chunk that an entry
+  // repeats, which its object does not keep, too.
+  void RefuseReferences(const SceneFileImage& image) const;
   // Finds the references that close cycles; whether the file may still be
   // read is the reader's to decide, once it knows the objects. backTargets:
   // the targets of the references that lead back (HasReferenceCycleFrom).
@@ -108,6 +113,14 @@ private:
     std::size_t index = 0;
   };
   std::array<KnownName, 64> byClass_{};
+  // Met while the entries are read, so that the objects' slots are not
+  // walked again one object after another once the table's size is known:
+  // one past the greatest reference and custom-attribute container, taken
+  // as unsigned (none, -1, counts as 0; any other negative index as past
+  // every table), and the targets of the references that lead back (to
+  // their maker or an earlier object), where a cycle check starts from.
+  std::uint32_t refBound_ = 0;
+  std::vector<std::size_t> backTargets_;
   // The name last met with obj's class ids.
   KnownName& KnownFor(const SceneFileObject& obj);
 };
@@ -159,8 +172,8 @@ SceneFileImage Parser::Run() {
   if (!haveObjects) Throw(FormatWide(L"the file has no object table (truncated? it ends at offset %zu)", bytes_.size()));
   if (!haveNodes) Throw(FormatWide(L"the file has no node tree (truncated? it ends at offset %zu)", bytes_.size()));
   // References are checked once the table is complete.
-  const std::vector<std::size_t> backTargets = CheckReferences(image);
-  FindCycles(image, backTargets);
+  if (refBound_ > image.objects.size()) RefuseReferences(image);
+  FindCycles(image, backTargets_);
   // Named selection sets and viewports hold nodes of the tree only. Most
   // files name no node there and make no table of the tree for it.
   const auto looksThroughNode = [](const SceneFileViewport& view) { return view.camera != -1 || view.spot != -1; };
@@ -184,34 +197,32 @@ SceneFileImage Parser::Run() {
   return image;
 }
 
-std::vector<std::size_t> Parser::CheckReferences(const SceneFileImage& image) const {
-  std::vector<std::size_t> backTargets;
-  // Held here: the pushes below could otherwise be taken to change them.
+void Parser::RefuseReferences(const SceneFileImage& image) const {
   const std::size_t objectCount = image.objects.size();
-  const SceneFileObject* const objects = image.objects.data();
-  const int* const slots = image.refSlots.data();
   // None (-1) reads as past every index, and one past it as index 0: a
   // reference is in range when one past it is no more than the count.
   const auto inRange = [objectCount](int ref) {
     return std::size_t{static_cast<std::uint32_t>(ref) + 1u} <= objectCount;
   };
-  for (std::size_t i = 0; i < objectCount; ++i) {
-    const SceneFileObject& obj = objects[i];
-    const int* const objEnd = slots + obj.firstRef + obj.refCount;
-    for (const int* at = slots + obj.firstRef; at != objEnd; ++at) {
-      const int ref = *at;
+  for (const SceneFileObject& obj : image.objects) {
+    for (const int ref : image.Refs(obj)) {
       if (!inRange(ref)) {
         Throw(FormatWide(L"object at offset %u references object %d, but the table holds %zu objects", obj.offset,
                          ref, objectCount));
       }
-      if (static_cast<std::uint32_t>(ref) <= i) [[unlikely]] backTargets.push_back(static_cast<std::uint32_t>(ref));
     }
     if (!inRange(obj.custAttribs)) {
       Throw(FormatWide(L"object at offset %u has custom-attribute container %d, but the table holds %zu objects",
                        obj.offset, obj.custAttribs, objectCount));
     }
   }
-  return backTargets;
+}
+
+void Parser::NoteReferences(const SceneFileImage& image, const SceneFileObject& obj, std::size_t index) {
+  for (const int ref : image.Refs(obj)) {
+    if (static_cast<std::uint32_t>(ref) <= index) backTargets_.push_back(static_cast<std::uint32_t>(ref));
+  }
+  refBound_ = std::max(refBound_, static_cast<std::uint32_t>(obj.custAttribs) + 1u);
 }
 
 void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> backTargets) const {
@@ -250,7 +261,7 @@ void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> back
     if (bytes_.size() - end >= ChunkFormat::kHeaderSize) {
       SceneFileObject* const slots = objects.data();
       const std::size_t room = objects.size();
-      while (made != room && ReadObjectAtOnce(image, slots[made], at, end)) ++made;
+      while (made != room && ReadObjectAtOnce(image, slots[made], made, at, end)) ++made;
     }
     r_.SkipChunks(at - r_.Offset());
     const IOResult res = r_.OpenChunk();
@@ -260,11 +271,18 @@ void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> back
       if (made == objects.size()) objects.emplace_back();
       // What a failed read at once left there goes.
       objects[made] = SceneFileObject{};
-      ReadObject(image, objects[made++]);
+      ReadObject(image, objects[made]);
+      NoteReferences(image, objects[made], made);
+      ++made;
     }
     Check(r_.CloseChunk());
   }
   objects.resize(made);
+  // The slots' bound in one pass over them all, which the compiler makes a
+  // few compares a vector.
+  std::uint32_t bound = refBound_;
+  for (const int ref : image.refSlots) bound = std::max(bound, static_cast<std::uint32_t>(ref) + 1u);
+  refBound_ = bound;
 }
 
 
@@ -307,8 +325,8 @@ ChunkAt HeaderAt(const BYTE* file, std::size_t at) {
           from + length};
 }
 
-bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std::size_t& entry,
-                              std::size_t tableEnd) {
+bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std::size_t index,
+                              std::size_t& entry, std::size_t tableEnd) {
   const BYTE* const file = bytes_.data();
   const ChunkAt object = HeaderAt(file, entry);
   if (object.next > tableEnd || object.id != kObject || !object.holdsChunks) return false;
@@ -342,12 +360,16 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std:
         custAttribs.length < 4)
       return false;
     read.custAttribs = static_cast<std::int32_t>(U32At(file + custAttribs.from));
+    refBound_ = std::max(refBound_, static_cast<std::uint32_t>(read.custAttribs) + 1u);
   }
   // The slots are appended as they are read: a resize would zero them first.
   read.firstRef = static_cast<std::uint32_t>(image.refSlots.size());
   read.refCount = refCount;
-  for (std::size_t k = 0; k < refCount; ++k)
-    image.refSlots.push_back(static_cast<std::int32_t>(U32At(file + refs.from + 4 + 4 * k)));
+  for (std::size_t k = 0; k < refCount; ++k) {
+    const std::uint32_t ref = U32At(file + refs.from + 4 + 4 * k);
+    if (ref <= index) [[unlikely]] backTargets_.push_back(ref);
+    image.refSlots.push_back(static_cast<std::int32_t>(ref));
+  }
   entry = end;
   return true;
 }
