@@ -1,5 +1,7 @@
 #include "ChunkReader.h"
 
+#include "ShallowChunkTree.h"
+
 #include "core/WStr.h"
 
 #include <bit>
@@ -9,22 +11,17 @@ namespace {
 
 bool IsScalarValue(ULONG unit) { return unit < 0xD800 || (unit > 0xDFFF && unit <= 0x10FFFF); }
 
-// The length word of the chunk header at h.
-ULONG HeaderWord(const BYTE* h) {
-  return ULONG(h[2]) | ULONG(h[3]) << 8 | ULONG(h[4]) << 16 | ULONG(h[5]) << 24;
-}
-
 // Whether every chunk header in [at, end) of bytes fits inside its parent.
 // The chunks of one parent are walked with its end at hand; the ends of the
 // parents around it wait in ends. Out of line, so that TreeIsSound saves no
-// registers for the usual walk (WalkShallowIsSound).
+// registers for the usual walk (ChunkTree::ShallowIsSound).
 [[gnu::noinline]] bool WalkIsSound(const BYTE* bytes, std::size_t at, std::size_t end, std::vector<std::size_t>& ends) {
   ends.clear();
   std::size_t parentEnd = end;
   for (;;) {
     while (at != parentEnd) {
       if (parentEnd - at < ChunkFormat::kHeaderSize) return false;
-      const ULONG word = HeaderWord(bytes + at);
+      const ULONG word = ChunkTree::HeaderWord(bytes + at);
       const std::size_t start = at + ChunkFormat::kHeaderSize;
       const std::size_t next = start + (word & ChunkFormat::kMaxLength);
       if (next > parentEnd) return false;
@@ -39,43 +36,6 @@ ULONG HeaderWord(const BYTE* h) {
     if (ends.empty()) return true;
     parentEnd = ends.back();
     ends.pop_back();
-  }
-}
-
-// WalkIsSound for a tree at most kShallow chunks deep, whose bytes go on for
-// a header's length past end: a header is read whole wherever it starts, and
-// one that does not fit in its parent shows as a chunk that ends past it. A
-// container's length word taken whole carries it past its parent's end too,
-// since [at, end) lies inside one chunk and so spans less than the container
-// bit: one comparison passes the usual chunk, a leaf that ends before its
-// parent does. The parents' ends are kept in the frame, so that the walk
-// calls nothing and saves no registers. 1 when sound, 0 when not, -1 when
-// the tree goes deeper. Inlined into each check, so that neither calls.
-constexpr std::size_t kShallow = 16;
-[[gnu::always_inline]] inline int WalkShallowIsSound(const BYTE* bytes, std::size_t at, std::size_t end) {
-  std::size_t ends[kShallow];
-  std::size_t depth = 0;
-  std::size_t parentEnd = end;
-  for (;;) {
-    // Out of every chunk that ends here, to the first with chunks left.
-    while (at == parentEnd) {
-      if (depth == 0) return 1;
-      parentEnd = ends[--depth];
-    }
-    std::size_t word;
-    do {
-      word = HeaderWord(bytes + at);
-      at += ChunkFormat::kHeaderSize + word;
-    } while (at < parentEnd);
-    if (at > parentEnd) [[unlikely]] {
-      // Back to where its content starts: a container's, or a broken chunk's.
-      at -= word;
-      const std::size_t contentEnd = at + (word & ChunkFormat::kMaxLength);
-      if (!(word & ChunkFormat::kContainerBit) || contentEnd > parentEnd) return 0;
-      if (depth == kShallow) return -1;
-      ends[depth++] = parentEnd;
-      parentEnd = contentEnd;
-    }
   }
 }
 
@@ -128,14 +88,14 @@ IOResult ChunkReader::RefuseHeader(std::size_t end) {
 bool ChunkReader::TreeIsSound(std::size_t at, std::size_t end) {
   // In a sound file, what follows a tree is some chunk's header at least.
   if (bytes_.size() - end >= ChunkFormat::kHeaderSize) {
-    const int shallow = WalkShallowIsSound(bytes_.data(), at, end);
+    const int shallow = ChunkTree::ShallowIsSound(bytes_.data(), at, end);
     if (shallow >= 0) return shallow == 1;
   }
   return WalkIsSound(bytes_.data(), at, end, soundEnds_);
 }
 
 bool ChunkReader::IsSoundTreeBeforeHeader(std::size_t from, std::size_t to) {
-  const int shallow = WalkShallowIsSound(bytes_.data(), from - base_, to - base_);
+  const int shallow = ChunkTree::ShallowIsSound(bytes_.data(), from - base_, to - base_);
   if (shallow >= 0) return shallow == 1;
   return WalkIsSound(bytes_.data(), from - base_, to - base_, soundEnds_);
 }

@@ -3,6 +3,7 @@
 #include "ChunkReader.h"
 #include "ReferenceCycles.h"
 #include "SceneFileFormat.h"
+#include "ShallowChunkTree.h"
 #include "refs/RefTypes.h"
 #include "scene/RenderElementMgr.h"
 
@@ -346,7 +347,12 @@ bool Parser::ReadObjectAtOnce(SceneFileImage& image, SceneFileObject& read, std:
   const ChunkAt data = HeaderAt(file, cls.next);
   if (data.next > end || data.id != kObjectData || (!data.holdsChunks && data.length != 0)) return false;
   // The table's end lies a header's length before the file's (the caller).
-  if (data.holdsChunks && !r_.IsSoundTreeBeforeHeader(data.from, data.next)) return false;
+  // The usual shallow tree is walked here, without a call; the reader walks
+  // a deeper one.
+  if (data.holdsChunks) {
+    const int shallow = ChunkTree::ShallowIsSound(file, data.from, data.next);
+    if (shallow == 0 || (shallow < 0 && !r_.IsSoundTreeBeforeHeader(data.from, data.next))) return false;
+  }
   read.dataOffset = static_cast<std::uint32_t>(data.from);
   read.dataLength = static_cast<std::uint32_t>(data.length);
   const ChunkAt refs = HeaderAt(file, data.next);
