@@ -6,6 +6,7 @@
 #include "io/ILoad.h"
 #include "io/ISave.h"
 #include "noderef/RefNode.h"
+#include "records/CollectingOwner.h"
 #include "records/FlagBits.h"
 #include "scene/INode.h"
 #include "script/Listener.h"
@@ -225,7 +226,13 @@ void RefAnim::SetFlag(int mask, BOOL on, BOOL undoable) {
 }
 
 void RefAnim::Collect(Animatable*) {
-  if (anim_ && !IsModified() && !TestFlag(Replaced)) SetFlag(LocDep, IsLocDep(anim_), FALSE);
+  if (!anim_ || IsModified() || TestFlag(Replaced)) return;
+  // Asked of the record's own animatable, nearly always while its owner
+  // collects with the answers readied: those are used here, without the
+  // call to the general question and its checks again.
+  LocDepCache* answers = CollectingOwner::AnswersOf(owner_);
+  const BOOL locDep = answers && anim_->IsRefTarget() ? IsLocDepAt(anim_, *answers) : IsLocDep(anim_);
+  SetFlag(LocDep, locDep, FALSE);
 }
 
 void RefAnim::ReleaseExtraRefs() {}

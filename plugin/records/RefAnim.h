@@ -235,7 +235,7 @@ public:
   virtual void RegisterWithHelper();
   virtual int GetLocDepStamp();
   // Whether a local scene object depends on anim (cached per helper stamp).
-  virtual BOOL IsLocDep(Animatable* anim);
+  BOOL IsLocDep(Animatable* anim);
   virtual void ReplaceAnim(ReferenceTarget* oldAnim, ReferenceTarget* newAnim);
   virtual void ReplaceAnimDeep(ReferenceTarget* oldAnim, ReferenceTarget* newAnim, ReferenceMaker* maker);
   virtual void TransferAnimReferences(ReferenceTarget* oldAnim, ReferenceTarget* newAnim);
