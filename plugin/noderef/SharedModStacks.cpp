@@ -169,6 +169,13 @@ void CollectDependentRefNodes(RefNode* record, ReferenceTarget* object, Referenc
 }
 
 bool HasOutsideDependents(RefNode* record, ReferenceTarget* object) {
+  // Most nodes have their own record as their one dependent, which the
+  // search passes over: that answer needs no search set up.
+  if (object) {
+    DependentIterator it(object);
+    ReferenceMaker* first = it.Next();
+    if (!first || (first == record && !it.Next())) return false;
+  }
   TargetSet visited;
   return Outside(record, object, visited);
 }
