@@ -20,10 +20,13 @@ constexpr ULONG kBoxBytes = 6 * sizeof(float);
 KeptModifier::~KeptModifier() { delete modContext_; }
 
 void KeptModifier::Collect(RefAnim& record, Animatable* root, int carrierIndex, PostSaveProc postSave) {
+  // Asked first: nearly every merged modifier is unmodified, and the
+  // reference's persistence, which a save asks for, is reached through the
+  // owner and its helper.
+  if (!record.IsModified()) return;
   const OperationState state = GetOperationState();
   // A persistent reference's merged content is saved with the scene anyway.
   if (state == PreSave && record.IsPersistReference()) return;
-  if (!record.IsModified()) return;
   ModContext* found = nullptr;
   IDerivedObject* carrier = record.MakeModifierCarrier(root, found);
   if (!carrier) {
