@@ -478,6 +478,7 @@ public:
   void CollectSkinPose(INode* node);
   void CollectPropsUser(INode* node);
   void CollectTMLocks(INode* node);
+  // The exclusion lists' collect, for a record that has its rare lists.
   void CollectExclLights();
   void CollectExclHolders();
   // Answers the node's base object when the chain's search went down to

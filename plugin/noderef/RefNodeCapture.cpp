@@ -276,9 +276,16 @@ void RefNode::Collect() {
     else CollectPropsUser(node);
     if (TestOverrideFlag(OverrideTMLocksFlags)) CaptureTMLocks(node);
     else CollectTMLocks(node);
-    CollectExclLights();
-    CollectExclHolders();
-    CollectCyclicChildren(node);
+    // Nearly every record has no exclusion lists and no child kept by a
+    // cyclic link: the bits are then cleared in place, as the calls that
+    // would clear them without hold do, and nothing else is called.
+    if (rareLists_) {
+      CollectExclLights();
+      CollectExclHolders();
+    } else {
+      ChangeFlagBits<DWORD>(&overrideFlags_, OverrideExclList | OverrideExclListMisc, FALSE);
+    }
+    if (!cyclicLinks_.children.empty()) CollectCyclicChildren(node);
     if (TestOverrideFlag(ModsModified)) {
       // Switches and names of the file's modifiers, as an undo or redo may
       // have given them back.
@@ -342,13 +349,6 @@ void RefNode::CollectTMLocks(INode* node) {
 }
 
 void RefNode::CollectExclLights() {
-  // Without the block nothing was recorded and nothing found. Every node's
-  // collect comes here, nearly always without one: the bit is cleared in
-  // place, as the call that would clear it without hold does.
-  if (!rareLists_) {
-    ChangeFlagBits<DWORD>(&overrideFlags_, OverrideExclList, FALSE);
-    return;
-  }
   Tab<ReferenceTarget*>& lights = rareLists_->lights;
   Tab<ReferenceTarget*>& found = rareLists_->foundLights;
   // An empty entry holds no reference: removing it only renumbers the slots
@@ -381,10 +381,6 @@ void RefNode::CollectExclLights() {
 }
 
 void RefNode::CollectExclHolders() {
-  if (!rareLists_) {
-    ChangeFlagBits<DWORD>(&overrideFlags_, OverrideExclListMisc, FALSE);
-    return;
-  }
   RefNodeRareLists& excl = *rareLists_;
   PadExclHolderLists();
   while (excl.foundHolderLists.Count() < excl.foundHolders.Count()) excl.foundHolderLists.Append(0);
