@@ -387,7 +387,10 @@ Kind* RefAnim::MakeWithPathRoom(std::size_t pathBytes, Args&&... args) {
   void* block = Animatable::operator new(sizeof(Kind) + pathBytes);
   Kind* record = nullptr;
   try {
-    record = ::new (block) Kind(std::forward<Args>(args)...);
+    // Without arguments, default-initialized as new Kind is: every member
+    // has its initializer, and Kind() would first zero the whole block.
+    if constexpr (sizeof...(Args) == 0) record = ::new (block) Kind;
+    else record = ::new (block) Kind(std::forward<Args>(args)...);
   } catch (...) {
     Animatable::operator delete(block);
     throw;
