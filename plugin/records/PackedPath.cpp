@@ -6,21 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace {
-
-// The ints before the characters: two counts, the numbers, the name ends.
-std::size_t IntsBefore(int names, int numbers) { return 2 + static_cast<std::size_t>(names + numbers); }
-
-} // namespace
-
 PackedPath::~PackedPath() { FreeBlock(); }
-
-std::size_t PackedPath::BytesFor(PathNamesView names, const PathNumbers& numbers) {
-  if (names.empty() && numbers.Count() == 0) return 0;
-  std::size_t chars = 0;
-  for (const WStr& name : names) chars += static_cast<std::size_t>(name.Length()) + 1;
-  return IntsBefore(static_cast<int>(names.size()), numbers.Count()) * sizeof(int) + chars * sizeof(wchar_t);
-}
 
 void PackedPath::GiveRoom(std::byte* room, std::size_t bytes) {
   // A room too large to describe in 32 bits is not taken: the path then
@@ -42,32 +28,6 @@ std::byte* PackedPath::Place(std::size_t bytes) {
   // them; the ints come first, so the characters stay aligned.
   block_ = bytes <= roomBytes_ ? Room() : new std::byte[bytes];
   return block_;
-}
-
-void PackedPath::Assign(PathNamesView names, const PathNumbers& numbers, std::size_t bytes) {
-  if (bytes == 0) {
-    FreeBlock();
-    return;
-  }
-  const int nameCount = static_cast<int>(names.size());
-  const int numberCount = numbers.Count();
-  auto* out = reinterpret_cast<int*>(Place(bytes));
-  out[0] = nameCount;
-  out[1] = numberCount;
-  // Read in place: the count bounds the reads, and every record made copies
-  // its path through here.
-  const int* number = numbers.begin();
-  for (int i = 0; i < numberCount; ++i) out[2 + i] = number[i];
-  auto* text = reinterpret_cast<wchar_t*>(out + IntsBefore(nameCount, numberCount));
-  int end = 0;
-  for (int i = 0; i < nameCount; ++i) {
-    // A name's text is always terminated: it is copied with its terminator.
-    const WStr& name = names[static_cast<std::size_t>(i)];
-    const int length = name.Length();
-    std::memcpy(text + end, name.data(), static_cast<std::size_t>(length + 1) * sizeof(wchar_t));
-    end += length + 1;
-    out[2 + numberCount + i] = end;
-  }
 }
 
 void PackedPath::Assign(const PackedPath& other) {

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 class PackedPath {
@@ -25,8 +26,14 @@ public:
   PackedPath(const PackedPath&) = delete;
   PackedPath& operator=(const PackedPath&) = delete;
 
-  // The bytes a path of these lists takes.
-  static std::size_t BytesFor(PathNamesView names, const PathNumbers& numbers);
+  // The bytes a path of these lists takes. Inline: every record made counts
+  // them for the room it is made with.
+  static std::size_t BytesFor(PathNamesView names, const PathNumbers& numbers) {
+    if (names.empty() && numbers.Count() == 0) return 0;
+    std::size_t chars = 0;
+    for (const WStr& name : names) chars += static_cast<std::size_t>(name.Length()) + 1;
+    return IntsBefore(static_cast<int>(names.size()), numbers.Count()) * sizeof(int) + chars * sizeof(wchar_t);
+  }
   // bytes at room (aligned for int, kept as long as the path lives, after
   // the path in the block of the object that holds it) become the place for
   // the paths that fit; given once, to an empty path.
@@ -35,7 +42,8 @@ public:
   // Replaces the whole path.
   void Assign(PathNamesView names, const PathNumbers& numbers) { Assign(names, numbers, BytesFor(names, numbers)); }
   // The same with bytes, BytesFor(names, numbers), counted already: a new
-  // record's maker counts them for the room it makes.
+  // record's maker counts them for the room it makes. Inline, as every
+  // record made copies its path through here.
   void Assign(PathNamesView names, const PathNumbers& numbers, std::size_t bytes);
   void Assign(const PathNames& names, const PathNumbers& numbers) { Assign(ViewOf(names), numbers); }
   void Assign(const PackedPath& other);
@@ -63,6 +71,8 @@ public:
   void CopyTo(PathNames& names, PathNumbers& numbers) const;
 
 private:
+  // The ints before the characters: two counts, the numbers, the name ends.
+  static std::size_t IntsBefore(int names, int numbers) { return 2 + static_cast<std::size_t>(names + numbers); }
   // The block: the two counts, the numbers, the end offset of each name in
   // the characters, then the characters, each name terminated.
   int Header(int i) const;
@@ -87,3 +97,31 @@ private:
   std::uint32_t roomOffset_ = 0;
   std::uint32_t roomBytes_ = 0;
 };
+
+inline void PackedPath::Assign(PathNamesView names, const PathNumbers& numbers, std::size_t bytes) {
+  if (bytes == 0) {
+    FreeBlock();
+    return;
+  }
+  // A new record's path goes into its room: no block to free, no call.
+  if (!block_ && bytes <= roomBytes_) block_ = Room();
+  else Place(bytes);
+  const int nameCount = static_cast<int>(names.size());
+  const int numberCount = numbers.Count();
+  auto* out = reinterpret_cast<int*>(block_);
+  out[0] = nameCount;
+  out[1] = numberCount;
+  // Read in place: the count bounds the reads.
+  const int* number = numbers.begin();
+  for (int i = 0; i < numberCount; ++i) out[2 + i] = number[i];
+  auto* text = reinterpret_cast<wchar_t*>(out + IntsBefore(nameCount, numberCount));
+  int end = 0;
+  for (int i = 0; i < nameCount; ++i) {
+    // A name's text is always terminated: it is copied with its terminator.
+    const WStr& name = names[static_cast<std::size_t>(i)];
+    const int length = name.Length();
+    std::memcpy(text + end, name.data(), static_cast<std::size_t>(length + 1) * sizeof(wchar_t));
+    end += length + 1;
+    out[2 + numberCount + i] = end;
+  }
+}

@@ -216,11 +216,6 @@ void RefAnim::SetPathByNumber(const PathNumbers& numbers, BOOL hold) {
 
 PathNumbers RefAnim::GetPathByNumber() { return path_.Numbers(); }
 
-void RefAnim::SetPaths(PathNamesView names, const PathNumbers& numbers, std::size_t bytes) {
-  HoldPathByNumber();
-  path_.Assign(names, numbers, bytes);
-}
-
 void RefAnim::SetFlag(int mask, BOOL on, BOOL undoable) {
   SetFlagBits8(this, &overrideState_, static_cast<DWORD>(mask), on, undoable);
 }

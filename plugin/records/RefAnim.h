@@ -151,7 +151,12 @@ public:
   bool PathByNumberIs(const PathNumbers& numbers) const { return path_.NumbersAre(numbers); }
   // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record;
   // bytes is PackedPath::BytesFor(names, numbers), which its maker counted.
-  void SetPaths(PathNamesView names, const PathNumbers& numbers, std::size_t bytes);
+  // Inline: every record made sets its paths once, and nearly always while
+  // the hold records nothing.
+  void SetPaths(PathNamesView names, const PathNumbers& numbers, std::size_t bytes) {
+    HoldPathByNumber();
+    path_.Assign(names, numbers, bytes);
+  }
   // Overwrites the override byte without undo; the second argument is not
   // used. Final and inline: every new record is given its state through it.
   virtual void SetFlags(int state, int) final { overrideState_ = static_cast<BYTE>(state); }
