@@ -88,11 +88,15 @@ Animatable* GetCountedPathSub(Animatable* anim, Animatable* context, int i, MSTR
 Animatable* GetCountedPathSubByRule(const PathParent& parent, int i, MSTR& name, EmptyChildName empty);
 // Inline for child 0, the custom-attribute container: a walk asks every
 // level it meets for it, most animatables carry none, and the call into the
-// class rules cost several times the question.
+// class rules cost several times the question. A walk that leaves empty
+// children unnamed calls the level's rule itself: it asks for every child
+// of every level, and the call on to the rule was a third call per child.
 inline Animatable* GetCountedPathSub(const PathParent& parent, int i, MSTR& name,
                                      EmptyChildName empty = EmptyChildName::FromRule) {
-  if (i != 0 || parent.anim == nullptr || parent.HoldsTableElements())
+  if (i != 0 || parent.anim == nullptr || parent.HoldsTableElements()) {
+    if (empty == EmptyChildName::Unwritten && i >= 0) return parent.rule(parent, i, name, false);
     return GetCountedPathSubByRule(parent, i, name, empty);
+  }
   ICustAttribContainer* container = parent.anim->GetCustAttribContainer();
   if (container != nullptr || empty == EmptyChildName::FromRule) name = L"CAC";
   return container;
