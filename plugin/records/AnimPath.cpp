@@ -268,14 +268,14 @@ Animatable* ParameterChild(IParamBlock2* block, ParamID id, int e, const ParamDe
   return nullptr;
 }
 
-// Parameter e of a block, named by its parameter. general is set when the
+// Parameter e of a block (desc is its description, which the level read
+// with its class), named by its parameter. general is set when the
 // general rule decides (the parameter then names nothing). The definition
 // and the controller are read by the index the walk has: by the id, the
 // block searched its parameters for it once for each. The id is the
 // definition's own: asking the block for it was a second call into the
 // description for every parameter of every walk.
-Animatable* BlockParameter(IParamBlock2* block, int e, ChildName name, bool& general) {
-  ParamBlockDesc2* desc = block->GetDesc();
+Animatable* BlockParameter(IParamBlock2* block, ParamBlockDesc2* desc, int e, ChildName name, bool& general) {
   if (desc == nullptr || e < 0 || e >= desc->Count()) return nullptr;
   const ParamDef& def = desc->GetParamDefByIndex(e);
   const ParamID id = def.ID;
@@ -290,7 +290,7 @@ Animatable* BlockParameter(IParamBlock2* block, int e, ChildName name, bool& gen
 
 // Element i of a table parameter, the parent's table.
 [[gnu::noinline]] Animatable* TableChild(const PathParent& parent, int i, ChildName name) {
-  auto* block = static_cast<IParamBlock2*>(parent.anim->GetInterface(I_PARAMBLOCK2));
+  IParamBlock2* block = parent.block;
   if (block == nullptr) return nullptr;
   return name.Give(TableElement(block, parent.tableIndex, i), PseudoLevel(IDS_PATH_TAB_ITEM));
 }
@@ -304,10 +304,10 @@ Animatable* BlockParameter(IParamBlock2* block, int e, ChildName name, bool& gen
 }
 
 [[gnu::noinline]] Animatable* Block2Child(const PathParent& parent, int e, ChildName name) {
-  auto* block = static_cast<IParamBlock2*>(parent.anim->GetInterface(I_PARAMBLOCK2));
+  IParamBlock2* block = parent.block;
   if (block == nullptr) return nullptr;
   bool general = false;
-  Animatable* child = BlockParameter(block, e, name, general);
+  Animatable* child = BlockParameter(block, parent.blockDesc, e, name, general);
   return general ? GeneralChild(parent, e, name) : child;
 }
 
@@ -435,7 +435,11 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
   // The families no controller belongs to answer at once.
   switch (superClass) {
   case GEN_DERIVOB_CLASS_ID: rule = DerivedObjectRule; return;
-  case PARAMETER_BLOCK2_CLASS_ID: rule = HoldsTableElements() ? TableRule : Block2Rule; return;
+  case PARAMETER_BLOCK2_CLASS_ID:
+    block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
+    if (block != nullptr) blockDesc = block->GetDesc();
+    rule = HoldsTableElements() ? TableRule : Block2Rule;
+    return;
   default: break;
   }
   subs = anim->NumSubs();
@@ -496,7 +500,7 @@ int NumPathSubs(const PathParent& parent) {
   case GEN_DERIVOB_CLASS_ID: return ModifierCount(anim) + 1 + (IsNode(context) ? 0 : 1);
   case PARAMETER_BLOCK2_CLASS_ID: {
     // Counted by its parameters, never by its sub-animatables.
-    auto* block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
+    IParamBlock2* block = parent.block;
     if (block == nullptr) return 0;
     if (tableIndex < 0) return block->NumParams() + 1;
     const ParamID pid = block->IndextoID(tableIndex);

@@ -28,6 +28,9 @@
 #include "objects/ICustAttribContainer.h"
 #include "refs/RefTypes.h"
 
+class IParamBlock2;
+class ParamBlockDesc2;
+
 // An animatable whose path children a walk reads one after another, with its
 // class read once: the rules ask for it when counting and for every child.
 struct PathParent {
@@ -49,6 +52,12 @@ struct PathParent {
   // and a parameter block 2's): a walk counts a level and then asks it for
   // each child, and each question asked the animatable again.
   int subs = -1;
+  // anim's parameter block 2 interface and its description, for a
+  // parameter block 2 (else null), asked once with the class: the count and
+  // every parameter asked anim for the interface, and the interface for its
+  // description, again.
+  IParamBlock2* block = nullptr;
+  ParamBlockDesc2* blockDesc = nullptr;
   // The class rule that answers path child i > 0 (any i of a table's
   // elements), named when nameEmpty or present. Picked with the class: a
   // walk asks a level for each of its children, and picking the rule by the
