@@ -69,9 +69,18 @@ public:
     return at;
   }
 
+  // An inline list, as most are, is told apart by its capacity alone, and
+  // then its room is known without a second test.
   void push_back(T* item) {
-    if (size_ == Capacity()) Grow();
-    Data()[size_++] = item;
+    const std::uint32_t at = size_;
+    if (capacity_ == Inline) {
+      if (at == Inline) return GrowAndPush(item);
+      inline_[at] = item;
+    } else {
+      if (at == Capacity()) return GrowAndPush(item);
+      heap_[at] = item;
+    }
+    size_ = at + 1;
   }
   // Room for capacity entries, in one buffer of the host's heap.
   void reserve(std::size_t capacity) {
@@ -115,7 +124,10 @@ private:
   T* const* Data() const { return Grown() ? heap_ : inline_; }
 
   // Out of line: most appends find room, and need no frame then.
-  [[gnu::noinline]] void Grow() { Grow(Grown() ? Capacity() * 2 : std::max(kFirstGrowth, Inline * 2)); }
+  [[gnu::noinline]] void GrowAndPush(T* item) {
+    Grow(Grown() ? Capacity() * 2 : std::max(kFirstGrowth, Inline * 2));
+    heap_[size_++] = item;
+  }
   void Grow(std::uint32_t capacity) {
     T** data = static_cast<T**>(BlockHeap::Allocate(capacity * sizeof(T*)));
     // Most lists that grow leave their inline entries: all of them are
