@@ -9,6 +9,8 @@
 #include "core/HandlePage.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
+#include "io/LentChunks.h"
+#include "io/NameChunk.h"
 #include "notify/Notify.h"
 #include "objects/IDerivedObject.h"
 #include "plugins/ClassDirectory.h"
@@ -389,11 +391,23 @@ IOResult INode::Save(ISave* isave) {
 
 IOResult INode::Load(ILoad* iload) {
   IOResult res;
-  // The property values, a score of small chunks, in one step where the
-  // stream allows it: looked for after the first chunk, which a save makes
-  // the name.
+  // The name, which a save makes the first chunk, and the property values
+  // after it, a score of small chunks, are taken in one step where the
+  // stream lends their bytes. What is left is opened and read below, the
+  // values looked for again after each chunk so read.
+  {
+    LentChunks chunks(iload);
+    MSTR name;
+    if (TakeLentName(chunks, kNameChunk, name)) {
+      PutName(std::move(name));
+      if (LoadNodeValues(chunks, props_)) return IO_OK;
+    }
+  }
   for (bool first = true;; first = false) {
-    if (!first && LoadNodeValues(iload, props_)) return IO_OK;
+    if (!first) {
+      LentChunks chunks(iload);
+      if (LoadNodeValues(chunks, props_)) return IO_OK;
+    }
     if ((res = iload->OpenChunk()) != IO_OK) break;
     const USHORT id = iload->CurChunkID();
     if (id == kNameChunk) {

@@ -118,6 +118,7 @@ private:
 
 class ISave;
 class ILoad;
+class LentChunks;
 
 // The properties' chunks inside a node's chunks, one chunk per value (ids
 // 0x0110 to 0x0190, host/README.md); the user properties only when not empty.
@@ -126,9 +127,9 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props);
 // id is a property's; known tells whether it was (a chunk of another id is
 // left open). A property chunk of the wrong length answers IO_ERROR.
 IOResult LoadNodeProperty(ILoad* iload, USHORT id, NodeProperties& props, bool& known);
-// Reads the run of property chunks at the read position, as LoadNodeProperty
-// would one by one, when the stream lends its bytes (ILoad::ChunksAhead);
-// it stops before the first chunk that is not a property's value read whole,
-// and leaves that chunk to the open that follows. True when it took every
-// chunk of the level (LentChunks::TookAll): then there is none to open.
-bool LoadNodeValues(ILoad* iload, NodeProperties& props);
+// Takes the run of property chunks next among the lent ones, as
+// LoadNodeProperty would read them one by one; it stops before the first
+// chunk that is not a property's value held whole, and leaves that chunk to
+// the open that follows. True when every chunk of the level is taken
+// (LentChunks::TookAll): then there is none to open.
+bool LoadNodeValues(LentChunks& chunks, NodeProperties& props);

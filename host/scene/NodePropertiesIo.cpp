@@ -291,8 +291,7 @@ IOResult SaveNodeProperties(ISave* isave, const NodeProperties& props) {
   return res;
 }
 
-bool LoadNodeValues(ILoad* iload, NodeProperties& props) {
-  LentChunks chunks(iload);
+bool LoadNodeValues(LentChunks& chunks, NodeProperties& props) {
   TakeUsualValues(chunks, props);
   LentChunk chunk;
   // Anything but a raw chunk that holds a value whole is left to the open

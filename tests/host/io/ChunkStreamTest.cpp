@@ -4,6 +4,8 @@
 #include "io/ChunkReader.h"
 #include "io/ChunkWriter.h"
 #include "io/ISave.h"
+#include "io/LentChunks.h"
+#include "io/NameChunk.h"
 #include "io/SceneLoad.h"
 
 #include <gmock/gmock.h>
@@ -268,6 +270,57 @@ TEST(ChunkStream, BadStringsAreErrors) {
     wchar_t* s = nullptr;
     EXPECT_EQ(r.ReadWStringChunk(&s), IO_ERROR) << c.what;
     EXPECT_THAT(Narrow(r.Error()), HasSubstr(c.what));
+  }
+}
+
+// A name taken from lent chunks is the text the stream's read gives; where
+// that read fails, nothing is taken, and the read that follows reports it.
+TEST(ChunkStream, ALentNameIsTheStringTheStreamReads) {
+  const std::vector<BYTE> cases[] = {
+      {},
+      {0, 0, 0, 0},
+      {0x41, 0, 0, 0, 0, 0, 0, 0},
+      {0x41, 0, 0, 0, 0x42, 0, 0, 0},                   // no null character: the chunk's end ends it
+      {0x41, 0, 0, 0, 0, 0, 0, 0, 0x43, 0, 0, 0, 0x44}, // what follows the null is not read
+      {0x41, 0, 0, 0, 0x00, 0xE0, 0, 0, 0xFF, 0xFF, 0x10, 0, 0, 0, 0, 0},
+      {0x41, 0x00, 0x00, 0x00, 0x42, 0x00},
+      {0x00, 0xD8, 0x00, 0x00, 0, 0, 0, 0},
+      {0x41, 0x00, 0x00, 0x00, 0xFF, 0xDF, 0x00, 0x00, 0, 0, 0, 0},
+      {0x00, 0x00, 0x11, 0x00, 0, 0, 0, 0},
+  };
+  std::vector<BYTE> longName;
+  for (int k = 0; k < 40; ++k) longName.insert(longName.end(), {static_cast<BYTE>(0x61 + k % 26), 0x01, 0, 0});
+  std::vector<std::vector<BYTE>> all(std::begin(cases), std::end(cases));
+  all.push_back(longName);
+  for (const std::vector<BYTE>& content : all) {
+    ChunkWriter w;
+    w.BeginChunk(0x5);
+    w.Write(content.data(), content.size());
+    w.EndChunk();
+    const std::vector<BYTE> bytes = w.Bytes();
+    ChunkReader r(bytes);
+    ASSERT_EQ(r.OpenChunk(), IO_OK);
+    wchar_t* read = nullptr;
+    const bool readable = r.ReadWStringChunk(&read) == IO_OK;
+
+    std::vector<std::function<void()>> postLoad;
+    SceneLoad load(bytes, 0, L"test.kvs", postLoad);
+    MSTR name(L"before");
+    bool taken = false;
+    {
+      LentChunks chunks(&load);
+      EXPECT_FALSE(TakeLentName(chunks, 0x6, name)) << "another chunk's id";
+      taken = TakeLentName(chunks, 0x5, name);
+    }
+    EXPECT_EQ(taken, readable) << content.size() << " bytes";
+    if (taken) {
+      EXPECT_EQ(std::wstring(name.data()), std::wstring(read));
+      EXPECT_EQ(load.OpenChunk(), IO_END) << "the chunk was read past";
+    } else {
+      EXPECT_EQ(std::wstring(name.data()), L"before");
+      ASSERT_EQ(load.OpenChunk(), IO_OK) << "the chunk is left to the open";
+      EXPECT_EQ(load.ReadWStringChunk(&read), IO_ERROR);
+    }
   }
 }
 
