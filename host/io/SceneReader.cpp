@@ -216,18 +216,25 @@ void SceneReader::Build() {
 
 std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   // The objects the last pass may free: a node never is, as the scene holds it.
-  std::vector<std::pair<AnimHandle, ReferenceTarget*>> made;
-  made.reserve(objects_.size());
+  // At most one an object: written in place, with no test for room.
+  struct Made {
+    AnimHandle handle;
+    ReferenceTarget* target;
+  };
+  const auto made = std::make_unique_for_overwrite<Made[]>(objects_.size());
+  std::size_t madeCount = 0;
+  // Most files close no cycle: then no slot is looked up among the cut ones.
+  const bool anyCut = !cut_.empty();
   {
     HoldSuspended suspended;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
       ReferenceTarget* obj = objects_[i];
       if (!obj) continue;
-      if (!madeNode_[i]) made.emplace_back(Animatable::GetHandleByAnim(obj), obj);
+      if (!madeNode_[i]) made[madeCount++] = {Animatable::GetHandleByAnim(obj), obj};
       const std::span<const int> refs = image_.Refs(image_.objects[i]);
       for (std::size_t s = 0; s < refs.size(); ++s) {
         ReferenceTarget* target = refs[s] < 0 ? nullptr : objects_[static_cast<std::size_t>(refs[s])];
-        if (!target || cut_.count({i, s})) continue;
+        if (!target || (anyCut && cut_.count({i, s}))) continue;
         // A slot the object does not have is refused there too.
         if (obj->ReplaceReference(static_cast<int>(s), target) != REF_SUCCEED) {
           GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls did not take reference %zu",
@@ -282,8 +289,8 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   // for some way ahead of its turn, so that the misses overlap instead of
   // coming one after another.
   constexpr std::size_t kAhead = 32;
-  for (std::size_t k = 0; k < made.size(); ++k) {
-    if (k + kAhead < made.size()) Prefetch(made[k + kAhead].second);
+  for (std::size_t k = 0; k < madeCount; ++k) {
+    if (k + kAhead < madeCount) Prefetch(made[k + kAhead].target);
     const auto& [handle, target] = made[k];
     // Handles are never reused: the object is still there or was freed.
     if (Animatable::GetAnimByHandle(handle) != target) continue;
