@@ -2,6 +2,7 @@
 
 #include "INode.h"
 #include "NodeHandles.h"
+#include "SceneEventManager.h"
 
 #include <vector>
 
@@ -64,6 +65,7 @@ void Interface::DeleteNodes(INodeTab& nodes, BOOL keepChildTM, BOOL /*redraw*/, 
     bool on_;
   } const marks(handles, root_, keepChildTM);
 
+  SceneEventManager::Get().DeletionsComing(handles.size());
   for (ULONG handle : handles)
     if (INode* node = GetINodeByHandle(handle)) {
       node->goesWhole_ = false;

@@ -25,6 +25,13 @@ public:
     if (recent_.Insert(key, true)) keys_.push_back(key);
   }
 
+  // Room for count more keys: a batch that names many nodes (a deletion of
+  // thousands) grows the log and its set once rather than step by step.
+  void Reserve(std::size_t count) {
+    keys_.reserve(keys_.size() + count);
+    recent_.Reserve(recent_.Size() + count);
+  }
+
   // A reader starts reading at the end: later keys may not be skipped on its
   // account for having been named before it came.
   Position Join() {

@@ -103,6 +103,10 @@ void SceneEventManager::NodeAdded(INode* node) { NodeEvent(kAdded, node); }
 
 void SceneEventManager::NodeDeleted(INode* node) { NodeEvent(kDeleted, node); }
 
+void SceneEventManager::DeletionsComing(std::size_t count) {
+  if (listeners_ > 0) logs_[kDeleted].Reserve(count);
+}
+
 void SceneEventManager::SelectionSet(const std::vector<INode*>& touched) {
   std::vector<NodeEventNamespace::NodeKey> keys;
   for (INode* node : touched) keys.push_back(NodeEventNamespace::GetKeyByNode(node));

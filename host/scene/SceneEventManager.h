@@ -20,6 +20,8 @@ public:
   // What the scene reports.
   void NodeAdded(INode* node);
   void NodeDeleted(INode* node);
+  // count nodes are about to be deleted, each with its own event.
+  void DeletionsComing(std::size_t count);
   void SelectionSet(const std::vector<INode*>& touched);
   void GroupChanged(INode* node);
 
