@@ -126,14 +126,17 @@ FPInterfaceDesc& IKControlDesc() {
 // replays the footprints' own records instead.
 void TakeFootprintsAlong(void*, NotifyInfo* info) {
   auto* node = static_cast<INode*>(info->callParam);
-  if (!node || theHold.RestoreOrRedoing()) return;
+  if (!node) return;
   // Most nodes are no IK target: their controller's class rules them out
-  // before the cast, which costs more than the rest of the handler.
+  // before the cast, which costs more than the rest of the handler, and
+  // before anything else is looked at (every deleted node asks).
   Control* tm = node->GetTMController();
-  auto* ctrl = tm && tm->ClassID() == CAT_IK_TARGET_CONTROL_CLASS_ID ? dynamic_cast<CATIKTargetControl*>(tm) : nullptr;
+  if (!tm || tm->ClassID() != CAT_IK_TARGET_CONTROL_CLASS_ID || theHold.RestoreOrRedoing()) return;
+  auto* ctrl = dynamic_cast<CATIKTargetControl*>(tm);
   auto* footprints = ctrl ? ctrl->GetReference(2) : nullptr;
+  if (!footprints) return;
   std::vector<ULONG> along;
-  for (int i = 0; footprints && i < footprints->NumRefs(); ++i) {
+  for (int i = 0; i < footprints->NumRefs(); ++i) {
     IParamBlock2* block = footprints->GetReference(i) ? footprints->GetReference(i)->GetParamBlock(0) : nullptr;
     for (int k = 0; block && k < block->Count(CATFootprintLayer::kFootprints); ++k)
       if (INode* footprint = block->GetINode(CATFootprintLayer::kFootprints, 0, k)) along.push_back(footprint->GetHandle());
