@@ -92,11 +92,10 @@ void SceneEventManager::Free(Registration& r) {
 }
 
 void SceneEventManager::NodeEvent(Kind kind, INode* node) {
-  if (!node) return;
-  // The key stays on the stack: a merge or a deletion names thousands of
-  // nodes, each with its own events.
-  const NodeEventNamespace::NodeKey key = NodeEventNamespace::GetKeyByNode(node);
-  Record(kind, std::span<const NodeEventNamespace::NodeKey>(&key, 1));
+  // A merge or a deletion names thousands of nodes, each with its own event:
+  // the key goes to the log as it is, not through Record's list of keys.
+  if (!node || listeners_ == 0) return;
+  logs_[kind].Add(NodeEventNamespace::GetKeyByNode(node));
 }
 
 void SceneEventManager::NodeAdded(INode* node) { NodeEvent(kAdded, node); }

@@ -40,7 +40,7 @@ private:
     // The selection events it has had: a selection event may name no node.
     std::uint64_t selectionsSeen = 0;
   };
-  // Records an event of kind for node, when there is a node.
+  // Records an event of kind (not a selection) for node, when there is a node.
   void NodeEvent(Kind kind, INode* node);
   // Calls the callback's handler of kind.
   static void Call(INodeEventCallback& cb, Kind kind, NodeEventNamespace::NodeKeyTab& keys);
