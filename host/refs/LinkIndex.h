@@ -8,8 +8,10 @@
 // A list of up to a few entries is searched in place and erased at once, as
 // before. A longer one gets a position index (kept beside the lists, so that
 // the many small objects pay nothing) when it is first asked about or
-// changed otherwise than by an append, and the index learns the entries
-// appended since then the next time: a scene being read appends thousands of
+// changed otherwise than by an append (a removal from one up to twice that
+// long that has none yet searches it instead: for a few removals the search
+// costs less than the index), and the index learns the entries appended
+// since then the next time: a scene being read appends thousands of
 // links to a layer, a material or a helper and asks nothing of their lists,
 // so an append only stores its entry, and its index takes a run of entries
 // at once, its table sized for them once. Removing from an indexed list
@@ -147,6 +149,9 @@ private:
   // cheaper than a hash lookup, and a record's own links (its object and a
   // dozen tracked animatables) stay without an index of their own.
   static constexpr std::size_t kIndexFrom = 32;
+  // Up to this many entries a removal from a list with no index searches
+  // it rather than build the index.
+  static constexpr std::size_t kSearchUpTo = 2 * kIndexFrom;
 
   // How far an entry put back looks for a hole on either side.
   static constexpr std::size_t kReach = 64;
@@ -192,7 +197,17 @@ private:
   // Remove's side for a long list, kept apart so that the short lists'
   // removal stays small enough to inline where a link is dropped.
   [[gnu::noinline]] static bool RemoveFromLong(List& list, const T* item) {
-    Index* index = Current(list);
+    // A list not far past the threshold that has no index yet, as a
+    // target's dependents just past it losing one of them, is searched in
+    // place: its index would cost more to build than the search, and a list
+    // with no index has no holes.
+    Index* index = Indexes().Find(&list);
+    if (!index) {
+      if (list.size() <= kSearchUpTo) return RemoveFound(list, list.find(item));
+      index = Build(list);
+    } else if (index->indexed < list.size()) {
+      Learn(list, *index);
+    }
     std::size_t at = 0;
     if (!index->positions.Take(item, at)) return false;
     at -= index->base;
