@@ -72,6 +72,14 @@ WStr& WStr::AssignToBlock(const wchar_t* s, std::size_t n) {
   return *this;
 }
 
+wchar_t* WStr::OverwriteBlock(std::size_t n) {
+  auto* chars = new wchar_t[n + 1];
+  chars[n] = L'\0';
+  FreeBlock();
+  rep_.heap = Heap{chars, n, n, 0, kHeapMark};
+  return chars;
+}
+
 WStr& WStr::AppendToBlock(const wchar_t* s, std::size_t n) {
   const std::size_t size = Size();
   const std::size_t capacity = std::max(size + n, 2 * Capacity());

@@ -89,6 +89,14 @@ public:
   int length() const { return Length(); }
   bool isNull() const { return Size() == 0; }
   void Resize(int n);
+  // Makes the text n characters long, for the caller to write them all at
+  // the place answered (a read taking a name at once): the text there is not
+  // kept, nor the new one filled.
+  wchar_t* Overwrite(std::size_t n) {
+    if (n > Capacity()) return OverwriteBlock(n);
+    SetSize(n);
+    return Chars();
+  }
 
   // First and last position of a character, -1 when absent.
   int first(wchar_t c) const;
@@ -184,6 +192,7 @@ private:
     return *this;
   }
   WStr& AssignToBlock(const wchar_t* s, std::size_t n);
+  wchar_t* OverwriteBlock(std::size_t n);
   WStr& Append(const wchar_t* s, std::size_t n) {
     const std::size_t size = Size();
     if (size + n > Capacity()) return AppendToBlock(s, n);

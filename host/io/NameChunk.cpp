@@ -52,14 +52,11 @@ bool TakeLentName(LentChunks& chunks, USHORT id, MSTR& name) {
   }
   if (at != last ? UnitAt(at) != 0 : last != chunk.to) return false;
   const std::size_t count = static_cast<std::size_t>(at - first) / 4;
-  name.Resize(static_cast<int>(count));
-  if (count) {
-    wchar_t* const out = &name[0];
-    if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
-      std::memcpy(out, first, count * 4);
-    } else {
-      for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<wchar_t>(UnitAt(first + 4 * k));
-    }
+  wchar_t* const out = name.Overwrite(count);
+  if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
+    std::memcpy(out, first, count * 4);
+  } else {
+    for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<wchar_t>(UnitAt(first + 4 * k));
   }
   chunks.Take(chunk);
   return true;

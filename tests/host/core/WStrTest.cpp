@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <random>
 #include <string>
@@ -37,7 +38,7 @@ TEST(WStrTest, AnswersAsTheLibraryStringThroughAnySequenceOfEdits) {
     const int b = static_cast<int>(random() % kStrings);
     WStr& s = strings[a];
     std::wstring& e = expected[a];
-    switch (random() % 11) {
+    switch (random() % 12) {
     case 0: {
       const std::wstring t = text(random() % 12);
       s = t.c_str();
@@ -108,6 +109,13 @@ TEST(WStrTest, AnswersAsTheLibraryStringThroughAnySequenceOfEdits) {
         e[at] = L'#';
       }
       break;
+    case 11: {
+      // Written whole in place, a static text's place too.
+      const std::wstring t = text(random() % 12);
+      std::copy(t.begin(), t.end(), s.Overwrite(t.size()));
+      e = t;
+      break;
+    }
     }
     for (int i = 0; i < kStrings; ++i) {
       SCOPED_TRACE("step " + std::to_string(step) + ", string " + std::to_string(i));
