@@ -6,6 +6,7 @@
 #include "io/ISave.h"
 #include "io/LentChunks.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -207,16 +208,22 @@ IOResult SaveValues(ISave* isave, const NodeProperties& props, std::index_sequen
 
 // The value chunks as a save lays them out, kValueIds' order, each value
 // whole: every header, and where each value starts. The same for every
-// node: each value's encoding has one length. A header is kept as the two
-// words it loads as (its first four bytes, its last two): a node's check is
-// two compares a header.
+// node: each value's encoding has one length. A header is kept as the bits
+// it holds of the eight bytes from its start, the two after it left out (a
+// value has a byte at least, and is followed by a header or is the group's
+// four bytes): a node's check is one compare a header.
 struct UsualLayout {
   static_assert(ChunkFormat::kHeaderSize == 6);
-  std::uint32_t headerHeads[std::size(kValueIds)];
-  std::uint16_t headerTails[std::size(kValueIds)];
+  std::uint64_t headers[std::size(kValueIds)];
   std::size_t headerAt[std::size(kValueIds)];
   std::size_t size = 0;
 };
+
+// The header bits of the eight bytes loaded as word.
+std::uint64_t HeaderBits(std::uint64_t word) {
+  constexpr int past = 8 * (sizeof word - ChunkFormat::kHeaderSize);
+  return std::endian::native == std::endian::little ? word << past : word >> past;
+}
 
 const UsualLayout& Usual() {
   static const UsualLayout layout = [] {
@@ -230,8 +237,9 @@ const UsualLayout& Usual() {
     for (std::size_t k = 0; k < std::size(kValueIds); ++k) {
       const BYTE* const at = from + usual.size;
       chunk.ReadAt(at, from + chunks.size);
-      std::memcpy(&usual.headerHeads[k], at, sizeof usual.headerHeads[k]);
-      std::memcpy(&usual.headerTails[k], at + sizeof usual.headerHeads[k], sizeof usual.headerTails[k]);
+      std::uint64_t header = 0;
+      std::memcpy(&header, at, ChunkFormat::kHeaderSize);
+      usual.headers[k] = HeaderBits(header);
       usual.headerAt[k] = usual.size;
       usual.size = static_cast<std::size_t>(chunk.to - from);
     }
@@ -261,11 +269,9 @@ bool TakeUsualValues(LentChunks& chunks, NodeProperties& props) {
   if (ahead.size() < usual.size) return false;
   const BYTE* const at = ahead.data();
   const auto sameHeader = [&](std::size_t k) {
-    std::uint32_t head;
-    std::uint16_t tail;
-    std::memcpy(&head, at + usual.headerAt[k], sizeof head);
-    std::memcpy(&tail, at + usual.headerAt[k] + sizeof head, sizeof tail);
-    return head == usual.headerHeads[k] && tail == usual.headerTails[k];
+    std::uint64_t word;
+    std::memcpy(&word, at + usual.headerAt[k], sizeof word);
+    return HeaderBits(word) == usual.headers[k];
   };
   // Unrolled: every node checks every header, nearly always all alike.
   const bool sameHeaders = [&]<std::size_t... I>(std::index_sequence<I...>) {
