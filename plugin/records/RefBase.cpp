@@ -24,6 +24,11 @@ public:
 
 RefBaseHelperLink* HelperLinkOf(KelvaronsHelper* helper) { return dynamic_cast<RefBaseHelperLink*>(helper); }
 
+// The record ReplaceWithRecords is storing, for as long as its store runs:
+// SetReference takes a target that is this very record without asking it.
+// One store at a time, so no record's layout grows for it.
+RefAnim* gStoringRecord = nullptr;
+
 } // namespace
 
 RefBase::RefBase(BOOL) {}
@@ -74,8 +79,24 @@ void RefBase::SetReference(int i, RefTargetHandle rtarg) {
   // record let go and the new one pointed at it.
   RefAnim*& slot = refAnims_.begin()[i - 1];
   if (slot) slot->SetOwner(nullptr);
-  slot = AsRefAnim(rtarg);
+  slot = rtarg == gStoringRecord ? gStoringRecord : AsRefAnim(rtarg);
   if (slot) slot->SetOwner(this);
+}
+
+void RefBase::ReplaceWithRecords(std::span<const std::pair<int, RefAnim*>> records) {
+  // Put back also when a store throws: a record left named here could be
+  // freed and its address reused by a target of another type.
+  RefAnim* const previous = gStoringRecord;
+  try {
+    for (const auto& [slot, record] : records) {
+      gStoringRecord = record;
+      ReplaceReference(slot, record);
+    }
+  } catch (...) {
+    gStoringRecord = previous;
+    throw;
+  }
+  gStoringRecord = previous;
 }
 
 void RefBase::RebuildTreeForNewTarget() {

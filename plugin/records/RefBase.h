@@ -30,6 +30,9 @@
 #include "refs/AnimProperty.h"
 #include "refs/ReferenceTarget.h"
 
+#include <span>
+#include <utility>
+
 class ILoad;
 class ISave;
 class KelvaronsHelper;
@@ -154,6 +157,11 @@ public:
   // Appends an entry and points it at record (null leaves a null entry),
   // with reference messages off.
   void AddRefAnim(RefAnim* record);
+  // ReplaceReference(slot, record) for each pair, in order. The records are
+  // known by their type: each slot's store takes its record as it is, where
+  // a target of unknown type is asked what it is (a virtual call for every
+  // record a walk makes).
+  void ReplaceWithRecords(std::span<const std::pair<int, RefAnim*>> records);
   Tab<RefAnim*> GetRefAnims() { return refAnims_.ToTab(); }
   // Removes null entries and records without override bits from the table.
   void DropUnchangedRefAnims();

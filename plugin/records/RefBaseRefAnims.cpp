@@ -10,6 +10,7 @@
 #include "records/RefAnim.h"
 #include "util/OperationState.h"
 #include "util/ReferenceError.h"
+#include "util/RefMsgsOff.h"
 
 #include <optional>
 
@@ -58,7 +59,10 @@ int FindSlotOf(ReferenceMaker* maker, RefAnim* record) {
 
 void RefBase::AddRefAnim(RefAnim* record) {
   refAnims_.Append(nullptr);
-  if (record) ReplaceReferenceQuiet(this, refAnims_.Count(), record);
+  if (!record) return;
+  const std::pair<int, RefAnim*> entry(refAnims_.Count(), record);
+  RefMsgsOff off;
+  ReplaceWithRecords({&entry, 1});
 }
 
 void RefBase::DropUnchangedRefAnims() {

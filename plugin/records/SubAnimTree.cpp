@@ -70,10 +70,10 @@ using MadeRecords = std::vector<std::pair<int, RefAnim*>>;
 // added: messages go off once for them all, where they went off and on for
 // each (two calls into the host a record). Each record's own reference to
 // its animatable announced itself as the record was made.
-void HoldMadeRecords(ReferenceMaker* owner, MadeRecords& made) {
+void HoldMadeRecords(RefBase* owner, MadeRecords& made) {
   if (made.empty()) return;
   RefMsgsOff off;
-  for (const auto& [slot, record] : made) owner->ReplaceReference(slot, record);
+  owner->ReplaceWithRecords(made);
   made.clear();
 }
 
