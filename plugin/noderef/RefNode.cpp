@@ -117,9 +117,12 @@ int RefNode::NumRefs() {
 // is read in one pass over the layout, the RefBase part inline, in the order
 // of the layout accessors.
 RefTargetHandle RefNode::GetReference(int i) {
-  if (i < 0) return nullptr;
+  // The RefAnim slots, most of a record's, first: one unsigned comparison
+  // tells them from the target, the negative indices and the node slots.
   const int base = RefBaseCount();
-  if (i < base) return i == 0 ? BaseSlotTarget() : BaseSlotRecord(i);
+  if (static_cast<unsigned>(i - 1) < static_cast<unsigned>(base - 1)) return BaseSlotRecord(i);
+  if (i == 0) return BaseSlotTarget();
+  if (i < 0) return nullptr;
   i -= base;
   if (i == 0) return TestOverrideFlag(OverrideMaterial) ? material_ : nullptr;
   if (i == 1) return parent_;
