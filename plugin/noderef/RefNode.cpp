@@ -151,11 +151,11 @@ RefTargetHandle RefNode::GetReference(int i) {
 void RefNode::SetReference(int i, RefTargetHandle rtarg) {
   if (i < 0) return;
   if (i == 0) {
-    RefBase::SetReference(0, rtarg);
+    SetTargetSlot(rtarg);
     if (rtarg) CaptureProperties();
     return;
   }
-  if (i < RefBaseCount()) return RefBase::SetReference(i, rtarg);
+  if (i < RefBaseCount()) return SetBaseSlotRecord(i, rtarg);
   SetNodeSlot(i, rtarg);
 }
 

@@ -64,19 +64,24 @@ RefTargetHandle RefBase::GetReference(int i) {
 }
 
 void RefBase::SetReference(int i, RefTargetHandle rtarg) {
-  if (i == 0) {
-    if (target_) RemoveAnimProperty(target_, this);
-    target_ = rtarg;
-    if (target_) {
-      AddAnimProperty(target_, this);
-      if (GetOperationState() == Idle) RebuildTreeForNewTarget();
-    }
-    return;
-  }
+  if (i == 0) return SetTargetSlot(rtarg);
   if (i < 1 || i > refAnims_.Count()) return;
+  SetBaseSlotRecord(i, rtarg);
+}
+
+void RefBase::SetTargetSlot(RefTargetHandle rtarg) {
+  if (target_) RemoveAnimProperty(target_, this);
+  target_ = rtarg;
+  if (target_) {
+    AddAnimProperty(target_, this);
+    if (GetOperationState() == Idle) RebuildTreeForNewTarget();
+  }
+}
+
+void RefBase::SetBaseSlotRecord(int i, RefTargetHandle rtarg) {
   // Every record added to or dropped from the table passes here: the entry
-  // is found once (in place: the index was checked just above), the old
-  // record let go and the new one pointed at it.
+  // is found once (in place: the caller checked the index), the old record
+  // let go and the new one pointed at it.
   RefAnim*& slot = refAnims_.begin()[i - 1];
   if (slot) slot->SetOwner(nullptr);
   slot = rtarg == gStoringRecord ? gStoringRecord : AsRefAnim(rtarg);

@@ -235,6 +235,12 @@ protected:
   int BaseSlotCount() const { return 1 + refAnims_.Count(); }
   ReferenceTarget* BaseSlotTarget() const { return target_; }
   RefAnim* BaseSlotRecord(int i) const { return refAnims_.begin()[i - 1]; }
+  // SetReference(i, rtarg) for 1 <= i < BaseSlotCount(), which the caller
+  // has checked already.
+  void SetBaseSlotRecord(int i, RefTargetHandle rtarg);
+  // SetReference(0, rtarg). Kept out of line: the stores of the RefAnim
+  // slots, far more, then save no registers for its calls.
+  [[gnu::noinline]] void SetTargetSlot(RefTargetHandle rtarg);
 
   // Sets the record's busy flag for as long as it lives and puts the previous
   // value back, also when the work inside throws: a flag left set would
