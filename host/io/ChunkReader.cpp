@@ -1,6 +1,7 @@
 #include "ChunkReader.h"
 
 #include "ShallowChunkTree.h"
+#include "WideUnits.h"
 
 #include "core/WStr.h"
 
@@ -8,8 +9,6 @@
 #include <cstring>
 
 namespace {
-
-bool IsScalarValue(ULONG unit) { return unit < 0xD800 || (unit > 0xDFFF && unit <= 0x10FFFF); }
 
 // Whether every chunk header in [at, end) of bytes fits inside its parent.
 // The chunks of one parent are walked with its end at hand; the ends of the
@@ -161,13 +160,7 @@ IOResult ChunkReader::ScanWString(std::size_t& from, std::size_t& count) {
   const std::size_t end = open_.back().end;
   const BYTE* const first = bytes_.data() + pos_;
   const BYTE* const last = first + (end - pos_) / 4 * 4; // past the last whole unit
-  const BYTE* at = first;
-  for (; at != last; at += 4) {
-    const ULONG unit = LoadU32(at);
-    // Text lies mostly below the surrogates: one comparison passes such a
-    // unit, and stops at the null unit too.
-    if (unit - 1 >= 0xD7FF && (unit == 0 || !IsScalarValue(unit))) break;
-  }
+  const BYTE* const at = WideUnits::ScanCharacters(first, last);
   count = static_cast<std::size_t>(at - first) / 4;
   pos_ += static_cast<std::size_t>(at - first);
   if (end - pos_ >= 4) {
@@ -181,12 +174,7 @@ IOResult ChunkReader::ScanWString(std::size_t& from, std::size_t& count) {
 }
 
 void ChunkReader::CopyUnits(wchar_t* out, std::size_t from, std::size_t count) const {
-  if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
-    // The units checked by the scan are the string's characters as they lie in memory.
-    if (count) std::memcpy(out, bytes_.data() + from, count * 4);
-  } else {
-    for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<wchar_t>(LoadU32(bytes_.data() + from + 4 * k));
-  }
+  WideUnits::Copy(out, bytes_.data() + from, count);
 }
 
 IOResult ChunkReader::ScanCString(std::size_t& from, std::size_t& count) {
