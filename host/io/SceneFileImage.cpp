@@ -294,12 +294,18 @@ std::size_t Parser::CountObjectEntries() const {
   // Each hop waits on the header it lands on, and this is the first read
   // of the bytes since the file's read put them in memory: every cache line
   // ahead is asked for before the hops reach it, so that the misses overlap
-  // instead of coming one after another.
-  constexpr std::size_t kAhead = 2048, kLine = 64;
+  // instead of coming one after another. They are asked four lines at a
+  // time, which may reach a few lines past the table but not past the file.
+  constexpr std::size_t kAhead = 2048, kLine = 64, kLines = 4;
+  const std::size_t fetchEnd = std::min(end, bytes_.size() - std::min(bytes_.size(), (kLines - 1) * kLine));
   std::size_t fetched = r_.Offset();
   for (std::size_t at = r_.Offset(); end - at >= ChunkFormat::kHeaderSize;) {
-    for (const std::size_t upTo = std::min(at + kAhead, end); fetched < upTo; fetched += kLine)
+    for (const std::size_t upTo = std::min(at + kAhead, fetchEnd); fetched < upTo; fetched += kLines * kLine) {
       __builtin_prefetch(file + fetched);
+      __builtin_prefetch(file + fetched + kLine);
+      __builtin_prefetch(file + fetched + 2 * kLine);
+      __builtin_prefetch(file + fetched + 3 * kLine);
+    }
     const std::size_t length = U32At(file + at + 2) & ChunkFormat::kMaxLength;
     if (length > end - at - ChunkFormat::kHeaderSize) break;
     // An entry holds at least its class chunk: a header and the class ids.
