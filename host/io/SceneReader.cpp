@@ -184,6 +184,9 @@ void SceneReader::Build() {
     // the tree's own entries are ever read: the parse lets a node name as
     // its parent only a node listed before it.
     const auto childrenGoTo = std::make_unique_for_overwrite<INode*[]>(count);
+    // At most one entry a node of the tree: the lists never grow.
+    nodes_.reserve(image_.nodes.size());
+    parents_.reserve(image_.nodes.size());
     for (const SceneFileNode& entry : image_.nodes) {
       INode* parent = entry.parent < 0 ? nullptr : childrenGoTo[static_cast<std::size_t>(entry.parent)];
       ReferenceTarget* obj = objects_[static_cast<std::size_t>(entry.object)];
