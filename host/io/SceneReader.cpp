@@ -70,6 +70,7 @@ void SceneReader::Discard() {
   }
   objects_.clear();
   madeNode_.clear();
+  madeContainers_ = false;
   nodes_.clear();
   parents_.clear();
   postLoad_.clear();
@@ -115,10 +116,11 @@ void SceneReader::Build() {
       Class_ID classId;
       bool looked = false;
       bool plugin = false; // whether its objects read as a plug-in's
-      // Whether its objects are nodes, asked of the first one made: its
-      // objects all answer alike.
+      // Whether its objects are nodes, and custom-attribute containers,
+      // asked of the first one made: its objects all answer alike.
       bool asked = false;
       bool node = false;
+      bool container = false;
       ClassDesc* desc = nullptr;
     };
     std::vector<KnownClass> known(image_.classNames.size());
@@ -156,6 +158,8 @@ void SceneReader::Build() {
       objects_[i] = target;
       if (!cls.asked) {
         cls.node = target->SuperClassID() == BASENODE_CLASS_ID;
+        cls.container = target->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID;
+        madeContainers_ = madeContainers_ || cls.container;
         cls.asked = true;
       }
       if (cls.node) {
@@ -299,7 +303,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
     if (Animatable::GetAnimByHandle(handle) != target) continue;
     // A custom-attribute container belongs to its owner alone: one whose
     // owner was skipped has nobody.
-    if (target->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID) {
+    if (madeContainers_ && target->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID) {
       auto* cc = static_cast<ICustAttribContainer*>(target);
       if (!cc->GetOwner()) {
         cc->DeleteThis();

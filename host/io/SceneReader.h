@@ -84,6 +84,9 @@ private:
   bool parsed_ = false;
   std::vector<ReferenceTarget*> objects_; // per file index; null when skipped
   std::vector<char> madeNode_;            // per file index: whether the object made is a node (until Attach)
+  // Whether Build made a custom-attribute container: most files hold none,
+  // and Attach then asks no object its class.
+  bool madeContainers_ = false;
   std::vector<INode*> nodes_;             // tree order
   std::vector<INode*> parents_;           // per node; null for the scene root
   std::vector<std::function<void()>> postLoad_;

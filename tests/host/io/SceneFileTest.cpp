@@ -5,6 +5,8 @@
 #include "io/FileBytes.h"
 #include "io/SceneFileImage.h"
 #include "objects/BoxObject.h"
+#include "objects/CustAttribContainer.h"
+#include "objects/ExtraDataAttrib.h"
 
 #include <gmock/gmock.h>
 
@@ -152,6 +154,43 @@ TEST_F(SceneFile, ObjectOfAnUnregisteredClassIsSkippedWithAWarning) {
   EXPECT_THAT(warning, HasSubstr("\"UnregisteredThing\""));
   EXPECT_THAT(warning, HasSubstr("Class_ID (0x7E570001, 0x2)"));
   EXPECT_THAT(warning, HasSubstr("skipped"));
+}
+
+// A custom-attribute container belongs to its owner alone: the container of
+// a skipped object goes, while a made owner keeps its own. Whether a file
+// made any container is noted as it is read, for the merge and the open.
+TEST_F(SceneFile, ContainerOfASkippedObjectGoesWithIt) {
+  const auto withContainer = [](TestThing* owner) {
+    owner->AllocCustAttribContainer();
+    owner->GetCustAttribContainer()->AppendCustAttrib(new ExtraDataAttrib());
+    return owner;
+  };
+  MakeNode(L"Unknown")->ReplaceReference(INode::MTL_REF, withContainer(new UnregisteredThing(5)));
+  MakeNode(L"Known")->ReplaceReference(INode::MTL_REF, withContainer(new TestThing(7)));
+  GetCOREInterface()->SaveToFile(Path("containers.kvs").c_str());
+  const auto containers = [] {
+    std::vector<ICustAttribContainer*> found;
+    Animatable::EnumerateAll([&](Animatable* anim) {
+      if (anim->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID) found.push_back(static_cast<ICustAttribContainer*>(anim));
+      return true;
+    });
+    return found;
+  };
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "merge" : "open");
+    GetCOREInterface()->ResetScene();
+    ASSERT_TRUE(containers().empty());
+    if (merge) {
+      GetCOREInterface()->MergeFromFile(Path("containers.kvs").c_str());
+    } else {
+      GetCOREInterface()->LoadFromFile(Path("containers.kvs").c_str());
+    }
+    ASSERT_THAT(TopLevelNames(), ElementsAre(L"Unknown", L"Known"));
+    TestThing* known = ThingOf(TopLevel(1));
+    ASSERT_NE(known, nullptr);
+    ASSERT_THAT(containers(), ElementsAre(known->GetCustAttribContainer()));
+    EXPECT_EQ(known->GetCustAttribContainer()->GetOwner(), known);
+  }
 }
 
 TEST_F(SceneFile, LoadReplacesTheSceneBetweenPreOpenAndPostOpen) {
