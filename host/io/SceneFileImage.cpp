@@ -88,10 +88,13 @@ private:
   // Walks the chunks inside the open chunk, checking every header.
   void CheckChunkTree();
   int ReadIndex(int count, const wchar_t* what);
+  // Whether a slot of image, kept or not, holds a reference out of its
+  // table: the slots of a reference chunk that an entry repeats, which its
+  // object does not keep, are looked at too.
+  static bool AnySlotOutside(const SceneFileImage& image);
   // Throws for the first reference or custom-attribute container out of
-  // the table, in the table's order. Called when refBound_ says there may be
-  // one: the bound counts the slots of a reference chunk that an entry
-  // repeats, which its object does not keep, too.
+  // the table, in the table's order. Called when refBound_ or
+  // AnySlotOutside says there may be one.
   void RefuseReferences(const SceneFileImage& image) const;
   // Finds the references that close cycles; whether the file may still be
   // read is the reader's to decide, once it knows the objects. backTargets:
@@ -116,10 +119,10 @@ private:
   std::array<KnownName, 64> byClass_{};
   // Met while the entries are read, so that the objects' slots are not
   // walked again one object after another once the table's size is known:
-  // one past the greatest reference and custom-attribute container, taken
-  // as unsigned (none, -1, counts as 0; any other negative index as past
-  // every table), and the targets of the references that lead back (to
-  // their maker or an earlier object), where a cycle check starts from.
+  // one past the greatest custom-attribute container, taken as unsigned
+  // (none, -1, counts as 0; any other negative index as past every table),
+  // and the targets of the references that lead back (to their maker or an
+  // earlier object), where a cycle check starts from.
   std::uint32_t refBound_ = 0;
   std::vector<std::size_t> backTargets_;
   // The name last met with obj's class ids.
@@ -173,7 +176,7 @@ SceneFileImage Parser::Run() {
   if (!haveObjects) Throw(FormatWide(L"the file has no object table (truncated? it ends at offset %zu)", bytes_.size()));
   if (!haveNodes) Throw(FormatWide(L"the file has no node tree (truncated? it ends at offset %zu)", bytes_.size()));
   // References are checked once the table is complete.
-  if (refBound_ > image.objects.size()) RefuseReferences(image);
+  if (refBound_ > image.objects.size() || AnySlotOutside(image)) RefuseReferences(image);
   FindCycles(image, backTargets_);
   // Named selection sets and viewports hold nodes of the tree only. Most
   // files name no node there and make no table of the tree for it.
@@ -279,11 +282,20 @@ void Parser::FindCycles(SceneFileImage& image, std::span<const std::size_t> back
     Check(r_.CloseChunk());
   }
   objects.resize(made);
-  // The slots' bound in one pass over them all, which the compiler makes a
-  // few compares a vector.
-  std::uint32_t bound = refBound_;
-  for (const int ref : image.refSlots) bound = std::max(bound, static_cast<std::uint32_t>(ref) + 1u);
-  refBound_ = bound;
+}
+
+bool Parser::AnySlotOutside(const SceneFileImage& image) {
+  // A slot is in range when one past it, taken as unsigned, is no more than
+  // the count (none, -1, is then 0); with the top bits of both flipped that
+  // is one signed compare, which the compiler makes a few instructions a
+  // vector of slots. The count takes 31 bits at most: the table ends within
+  // 4 GB, and an entry takes a header at least.
+  constexpr std::uint32_t kTop = 0x80000000u;
+  const auto flipped = [](std::uint32_t v) { return static_cast<std::int32_t>(v ^ kTop); };
+  const std::int32_t limit = flipped(static_cast<std::uint32_t>(image.objects.size()));
+  int outside = 0;
+  for (const int ref : image.refSlots) outside |= flipped(static_cast<std::uint32_t>(ref) + 1u) > limit ? -1 : 0;
+  return outside != 0;
 }
 
 
