@@ -98,7 +98,7 @@ void SceneReader::Build() {
   HoldSuspended suspended;
   try {
     const std::size_t count = image_.objects.size();
-    // Each object's entry is added in its turn: a skipped one's stays null.
+    // Each object's entry is added in its turn: null for a skipped one.
     objects_.reserve(count);
     // Which made objects are nodes, known while each is new and at hand: the
     // node tree and its check below then touch no object but the nodes, and
@@ -126,8 +126,11 @@ void SceneReader::Build() {
     std::vector<KnownClass> known(image_.classNames.size());
     for (std::size_t i = 0; i < count; ++i) {
       const SceneFileObject& entry = image_.objects[i];
-      objects_.push_back(nullptr);
-      if (sceneOnly[i]) continue; // the scene's own, which only an open takes
+      // The scene's own, which only an open takes.
+      if (sceneOnly[i]) {
+        objects_.push_back(nullptr);
+        continue;
+      }
       KnownClass& cls = known[entry.className];
       if (!cls.looked || cls.superClassId != entry.superClassId || !(cls.classId == entry.classId)) {
         cls.superClassId = entry.superClassId;
@@ -141,6 +144,7 @@ void SceneReader::Build() {
       if (!desc) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: no such class is registered",
                                              fileName_.c_str(), i, ClassText(image_, entry).c_str())));
+        objects_.push_back(nullptr);
         continue;
       }
       if (content_ == Content::Nodes) FaultInjection::Hit(FaultInjection::Site::Merge);
@@ -148,6 +152,7 @@ void SceneReader::Build() {
       if (!anim) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: its class made no object",
                                              fileName_.c_str(), i, ClassText(image_, entry).c_str())));
+        objects_.push_back(nullptr);
         continue;
       }
       ReferenceTarget* target = anim->AsReferenceTarget();
@@ -155,7 +160,7 @@ void SceneReader::Build() {
         anim->DeleteThis();
         Throw(FormatWide(L"object %zu of class %ls is not a reference target", i, ClassText(image_, entry).c_str()));
       }
-      objects_[i] = target;
+      objects_.push_back(target);
       if (!cls.asked) {
         cls.node = target->SuperClassID() == BASENODE_CLASS_ID;
         cls.container = target->ClassID() == CUSTATTRIB_CONTAINER_CLASS_ID;
