@@ -2,21 +2,29 @@
 
 #include <algorithm>
 
+LocDepCache::Page LocDepCache::empty_{};
+
 void LocDepCache::Restamp(int stamp) {
   // Pages left untouched by the stamp ending hold handles no collect asks
   // about any more (their animatables are gone, most likely).
-  for (std::unique_ptr<Page>& page : pages_)
-    if (page && page->stamp != stamp_) page.reset();
-  while (!pages_.empty() && !pages_.back()) pages_.pop_back();
+  for (std::size_t at = 0; at < owned_.size(); ++at) {
+    if (current_[at] == &empty_) owned_[at].reset();
+    current_[at] = &empty_;
+  }
+  while (!owned_.empty() && !owned_.back()) owned_.pop_back();
+  current_.resize(owned_.size());
   stamp_ = stamp;
 }
 
 LocDepCache::Page& LocDepCache::Renew(std::size_t at) {
-  if (at >= pages_.size()) pages_.resize(at + 1);
-  std::unique_ptr<Page>& page = pages_[at];
+  if (at >= owned_.size()) {
+    owned_.resize(at + 1);
+    current_.resize(at + 1, &empty_);
+  }
+  std::unique_ptr<Page>& page = owned_[at];
   // Filled below: made without the zeroing the fill repeats.
   if (!page) page.reset(new Page);
-  page->stamp = stamp_;
   std::fill(std::begin(page->entries), std::end(page->entries), kNone);
+  current_[at] = page.get();
   return *page;
 }
