@@ -92,6 +92,40 @@ SaveLists& Lists() {
   return lists;
 }
 
+// The helpers whose PersistRef the save holds while the host writes, by
+// handle: a handler may delete one before the post-save.
+std::vector<AnimHandle>& WriteHolds() {
+  static std::vector<AnimHandle> held;
+  return held;
+}
+
+// Lets go of the PersistRef the last save held, of every helper still there.
+void ReleasePersistRefs() {
+  std::vector<AnimHandle> held;
+  held.swap(WriteHolds());
+  for (AnimHandle handle : held)
+    if (auto* helper = dynamic_cast<KelvaronsHelper*>(Animatable::GetAnimByHandle(handle)))
+      helper->heldPersistRef = -1;
+}
+
+// The host asks every record whether it really depends on what it
+// references while it writes the file, and each record's answer asks its
+// helper's PersistRef: read once per helper for the write, as the collect's
+// PersistRefHold reads it, and asked of the block again from the post-save
+// on. A helper that holds the value already (a hold around the save) keeps
+// it; a write to the block during the write drops it as always.
+void HoldPersistRefsForWrite() {
+  // A save whose post-save never came lets go of its holds here.
+  ReleasePersistRefs();
+  const Tab<KelvaronsHelper*>& all = GetHelperList();
+  for (int i = 0; i < all.Count(); ++i) {
+    KelvaronsHelper* helper = all[i];
+    if (!helper || helper->heldPersistRef >= 0) continue;
+    helper->heldPersistRef = helper->GetPersistRef();
+    WriteHolds().push_back(Animatable::GetHandleByAnim(helper));
+  }
+}
+
 INodeTab& WorkbenchSelection() {
   static INodeTab selection;
   return selection;
@@ -446,6 +480,7 @@ void SceneSavePre(NotifyInfo* info) {
   // The host writes the file next: references to parked content must stay
   // weak, failure or not.
   SetOperationState(Saved);
+  HoldPersistRefsForWrite();
   if (GetPrintTimes()) {
     PrintPreSaveTimes(collectTime, totalTimer.EndTimer());
     PhaseTimer().StartTimer();
@@ -454,6 +489,7 @@ void SceneSavePre(NotifyInfo* info) {
 
 void SceneSavePost() {
   if (GetOperationState() == SavingAs) return;
+  ReleasePersistRefs();
   if (GetPrintTimes()) {
     PrintSaveTime(PhaseTimer().EndTimer());
     PhaseTimer().StartTimer();

@@ -196,6 +196,46 @@ TEST_F(SceneSaveTest, PersistentReferenceIsWrittenWithItsMergedNodes) {
   EXPECT_EQ(NamesInFile(saved), (Names{L"Door", L"Ground", L"House", L"House_Ref", L"Wall"}));
 }
 
+// The save reads each helper's PersistRef once for the host's write. Once
+// the save is over the block is read again, so a value an undo gives back
+// without a message is seen; a value written during the write, with
+// reference messages off, counts from there.
+TEST_F(SceneSaveTest, PersistRefHeldForTheWriteIsReadAgainAfterIt) {
+  KelvaronsHelper* helper = LoadedReference(FALSE);
+  theHold.Begin();
+  helper->pblock->SetValue(PB_PERSIST_REF, 0, TRUE);
+  theHold.Accept(L"persist");
+  GetCOREInterface()->SaveToFile(PathOf("scene.kvs").c_str());
+  ExpectPutBack();
+  DisableRefMsgs();
+  theHold.Undo();
+  EnableRefMsgs();
+  EXPECT_FALSE(helper->GetPersistRef()) << "the block is read again after the save";
+
+  // Runs after the plug-in's own pre-save, with the value held for the
+  // write, and writes it back as it found it.
+  struct Switcher {
+    KelvaronsHelper* helper;
+    BOOL switched = FALSE;
+    BOOL restored = TRUE;
+    static void OnPreSave(void* param, NotifyInfo*) {
+      auto* self = static_cast<Switcher*>(param);
+      DisableRefMsgs();
+      self->helper->pblock->SetValue(PB_PERSIST_REF, 0, TRUE);
+      self->switched = self->helper->GetPersistRef();
+      self->helper->pblock->SetValue(PB_PERSIST_REF, 0, FALSE);
+      self->restored = self->helper->GetPersistRef();
+      EnableRefMsgs();
+    }
+  } switcher{helper};
+  RegisterNotification(Switcher::OnPreSave, &switcher, NOTIFY_FILE_PRE_SAVE);
+  GetCOREInterface()->SaveToFile(PathOf("scene.kvs").c_str());
+  UnRegisterNotification(Switcher::OnPreSave, &switcher, NOTIFY_FILE_PRE_SAVE);
+  ExpectPutBack();
+  EXPECT_TRUE(switcher.switched);
+  EXPECT_FALSE(switcher.restored);
+}
+
 TEST_F(SceneSaveTest, SceneWithoutReferencesSavesAsItIs) {
   Box(L"Lonely");
   const std::wstring saved = PathOf("plain.kvs");
