@@ -264,8 +264,12 @@ public:
   BOOL UserPropExists(const MSTR& key) const;
 
   // Transform locks: type INODE_LOCKPOS/ROT/SCL, axis INODE_LOCK_X/Y/Z (out of
-  // range reads FALSE, sets nothing). Nothing is told.
-  BOOL GetTransformLock(int type, int axis) const;
+  // range reads FALSE, sets nothing). Nothing is told. The read is inline,
+  // as the other property reads: a record's collect reads all nine.
+  BOOL GetTransformLock(int type, int axis) const {
+    if (type < 0 || type > 2 || axis < 0 || axis > 2) return FALSE;
+    return (props_.tmLocks >> (3 * type + axis)) & 1 ? TRUE : FALSE;
+  }
   void SetTransformLock(int type, int axis, BOOL onOff);
 
   // The object offset: the object's place relative to the node's pivot.

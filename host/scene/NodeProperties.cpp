@@ -156,11 +156,6 @@ void INode::SetBoneAxis(int axis) {
                    NOTIFY_NODE_BONE_PROPS_CHANGED);
 }
 
-BOOL INode::GetTransformLock(int type, int axis) const {
-  if (type < 0 || type > 2 || axis < 0 || axis > 2) return FALSE;
-  return (props_.tmLocks >> (3 * type + axis)) & 1 ? TRUE : FALSE;
-}
-
 void INode::SetTransformLock(int type, int axis, BOOL onOff) {
   if (type < 0 || type > 2 || axis < 0 || axis > 2) return;
   const WORD bit = static_cast<WORD>(1u << (3 * type + axis));
