@@ -91,7 +91,7 @@ void RefSubAnimTree::EndBuild(Room& room) noexcept {
   // room holds the table's blocks from before the build. The copies may
   // fail only while they allocate, before a name has moved.
   try {
-    room.nodes.assign(nodes_.begin(), nodes_.end());
+    room.nodes.assign(nodes_.data(), nodes_.data() + nodes_.size());
     room.names.assign(std::make_move_iterator(names_.begin()), std::make_move_iterator(names_.end()));
   } catch (...) {
     // No blocks for the copies: the table keeps the borrowed ones.

@@ -18,7 +18,7 @@
 #include "core/WStr.h"
 #include "objects/ICustAttribContainer.h"
 #include "records/AnimPath.h"
-#include "util/HostHeapAllocator.h"
+#include "util/HostHeapTable.h"
 
 #include <cassert>
 #include <utility>
@@ -124,8 +124,10 @@ public:
   // back to room, emptied (without blocks for the copies, the table keeps
   // the borrowed ones). The nodes stay this table's throughout.
   // The nodes' blocks come from the host's heap: every record keeps one,
-  // made at every load and reload and freed with the record.
-  using NodeTable = std::vector<RefSubAnim, HostHeapAllocator<RefSubAnim>>;
+  // made at every load and reload and freed with the record. The nodes are
+  // plain values: the table zeroes a level's children and copies the tree
+  // as bytes.
+  using NodeTable = HostHeapTable<RefSubAnim>;
   struct Room {
     NodeTable nodes;
     std::vector<NameList> names;
