@@ -8,14 +8,6 @@
 
 PackedPath::~PackedPath() { FreeBlock(); }
 
-void PackedPath::GiveRoom(std::byte* room, std::size_t bytes) {
-  // A room too large to describe in 32 bits is not taken: the path then
-  // lives in heap blocks, as one without room does.
-  if (bytes > UINT32_MAX) return;
-  roomOffset_ = static_cast<std::uint32_t>(room - reinterpret_cast<std::byte*>(this));
-  roomBytes_ = static_cast<std::uint32_t>(bytes);
-}
-
 void PackedPath::FreeBlock() {
   if (block_ != Room()) delete[] block_;
   block_ = nullptr;

@@ -36,8 +36,14 @@ public:
   }
   // bytes at room (aligned for int, kept as long as the path lives, after
   // the path in the block of the object that holds it) become the place for
-  // the paths that fit; given once, to an empty path.
-  void GiveRoom(std::byte* room, std::size_t bytes);
+  // the paths that fit; given once, to an empty path. Inline: every record
+  // made is given its room. A room too large to describe in 32 bits is not
+  // taken: the path then lives in heap blocks, as one without room does.
+  void GiveRoom(std::byte* room, std::size_t bytes) {
+    if (bytes > UINT32_MAX) return;
+    roomOffset_ = static_cast<std::uint32_t>(room - reinterpret_cast<std::byte*>(this));
+    roomBytes_ = static_cast<std::uint32_t>(bytes);
+  }
 
   // Replaces the whole path.
   void Assign(PathNamesView names, const PathNumbers& numbers) { Assign(names, numbers, BytesFor(names, numbers)); }
