@@ -5,6 +5,7 @@
 #include "noderef/RefNodeMessages.h"
 #include "objects/IDerivedObject.h"
 #include "objects/Object.h"
+#include "records/SpareRecords.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "util/ReferenceTransfer.h"
@@ -95,11 +96,16 @@ void RefNode::Update(ReferenceTarget* newTarget) {
       ReplaceReference(0, newNode);
     }
     PurgeNullChildren();
-    DropUnchangedRefAnims();
-    step = StepNodeCleaned;
-    Override();
-    step = StepNodeOverrideRef;
-    RebuildTreeAndRefAnims();
+    {
+      // The walk takes back the unchanged records the drop kept; those it
+      // does not take are let go of as the rebuild ends.
+      SpareRecords spares(*this);
+      DropUnchangedRefAnims(&spares);
+      step = StepNodeCleaned;
+      Override();
+      step = StepNodeOverrideRef;
+      RebuildTreeAndRefAnims(&spares);
+    }
     if (oldNode && oldNode != newNode && oldNode->IsInScene()) GetCOREInterface()->DeleteNode(oldNode);
   } catch (const MAXException& e) {
     ThrowRefNodeError(this, newNode, MSTR(L"Error Updating RefNode"), step, &e);

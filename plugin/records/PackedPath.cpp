@@ -110,6 +110,15 @@ bool PackedPath::NumbersAre(const PathNumbers& numbers) const {
   return std::equal(own, own + NumNumbers(), numbers.begin(), numbers.end());
 }
 
+bool PackedPath::NamesAre(PathNamesView names) const {
+  if (NumNames() != static_cast<int>(names.size())) return false;
+  for (int i = 0; i < NumNames(); ++i) {
+    const WStr& name = names[static_cast<std::size_t>(i)];
+    if (Name(i) != std::wstring_view(name.data(), static_cast<std::size_t>(name.Length()))) return false;
+  }
+  return true;
+}
+
 void PackedPath::CopyTo(PathNames& names, PathNumbers& numbers) const {
   const int count = NumNames();
   names.SetCount(count);

@@ -71,6 +71,8 @@ public:
   PathNumbers Numbers() const;
   // Whether the numbers are these, read in place.
   bool NumbersAre(const PathNumbers& numbers) const;
+  // Whether the names are these, read in place.
+  bool NamesAre(PathNamesView names) const;
   // The same copies written into lists the caller keeps: the names go into
   // the strings there, which keep their blocks, so that a caller that copies
   // paths again and again allocates only for a longer name than before.

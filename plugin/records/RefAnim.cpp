@@ -205,6 +205,13 @@ void RefAnim::SetAnim(ReferenceTarget* anim) {
   lastStep_ = StepSetAnim;
 }
 
+bool RefAnim::IsBare() {
+  if (overrideState_ != 0 || hasRareValues_ || anim_ || !KeepsNothingOfItsKind()) return false;
+  for (int i = 1; i < NumRefs(); ++i)
+    if (GetReference(i)) return false;
+  return true;
+}
+
 void RefAnim::SetPath(PathNames names) { path_.Assign(names, path_.Numbers()); }
 
 PathNames RefAnim::GetPath() { return path_.Names(); }

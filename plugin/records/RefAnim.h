@@ -149,6 +149,13 @@ public:
   virtual PathNumbers GetPathByNumber();
   // Whether the record's numbers are these: the comparison without a copy.
   bool PathByNumberIs(const PathNumbers& numbers) const { return path_.NumbersAre(numbers); }
+  // Whether the record's path names are these.
+  bool PathNamesAre(PathNamesView names) const { return path_.NamesAre(names); }
+  // Whether the record holds nothing but its kind and path, as its maker
+  // leaves it before binding it: no override bit, no rare value, every slot
+  // empty, and nothing its kind keeps of its own (KeepsNothingOfItsKind).
+  // Binding such a record makes it the record its maker would make.
+  bool IsBare();
   // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record;
   // bytes is PackedPath::BytesFor(names, numbers), which its maker counted.
   // Inline: every record made sets its paths once, and nearly always while
@@ -285,6 +292,10 @@ public:
   void SetPathByNumberItem(int index, int item) override;
 
 protected:
+  // Whether the members this record's kind adds to the plain record are as
+  // a new record of the kind has them. The plain record adds none; a kind
+  // of its own answers FALSE unless it checks its members.
+  virtual bool KeepsNothingOfItsKind() { return ClassID() == kClassID; }
   // text := string-table entry id (empty when missing); answers text.
   static MSTR& LoadTypeName(MSTR& text, int id);
   void SetLastOperation(int step) { lastStep_ = static_cast<std::int16_t>(step); }

@@ -37,6 +37,7 @@ class ILoad;
 class ISave;
 class KelvaronsHelper;
 class RefAnim;
+class SpareRecords;
 struct NotifyInfo;
 
 // The id of the property by which a scene object finds its record (the same
@@ -164,7 +165,9 @@ public:
   void ReplaceWithRecords(std::span<const std::pair<int, RefAnim*>> records);
   Tab<RefAnim*> GetRefAnims() { return refAnims_.ToTab(); }
   // Removes null entries and records without override bits from the table.
-  void DropUnchangedRefAnims();
+  // With spares, while the hold records nothing, a bare record is not let go
+  // of but kept there (see SpareRecords.h), for the rebuild that follows.
+  void DropUnchangedRefAnims(SpareRecords* spares = nullptr);
   // Among the records that track anim, the first owned by record at exactly
   // these path numbers; null when none.
   static RefAnim* FindRefAnimOfOwner(RefBase* record, Animatable* anim, const PathNumbers& numbers);
@@ -191,8 +194,9 @@ public:
 
   // The sub-animatable tree (SubAnimTree.cpp).
   // Frees the tree, walks the root animatable again and makes the records the
-  // classifier asks for.
-  void RebuildTreeAndRefAnims();
+  // classifier asks for, binding a record kept in spares in place of a new
+  // one of its kind and path.
+  void RebuildTreeAndRefAnims(SpareRecords* spares = nullptr);
   // Frees the tree and builds it again without making records.
   void RebuildSubAnimTree() override;
   void MarkDirty() override { SetDirty(); }
@@ -266,6 +270,16 @@ protected:
   void WriteNotifyError(const MAXException* inner);
 
 private:
+  friend class SpareRecords;
+  // Lets go of a kept record the walk did not take, as the drop would have:
+  // through a slot of its own for the time of the release.
+  void DropSpareRecord(RefAnim* record);
+  // A record of code kept in spares at this path, bound to anim; null when
+  // none is kept or anim is no reference target. A failure to bind is
+  // rethrown as MakeRefAnim's.
+  RefAnim* TakeSpareRecord(SpareRecords& spares, int code, Animatable* anim, PathNamesView names,
+                           const PathNumbers& numbers);
+
   // The path of the record-making walk, and the blocks one build of the
   // tree works in (SubAnimTree.cpp).
   struct WalkPath;
@@ -275,6 +289,10 @@ private:
   static void DeferredRebuildProc(void* param, NotifyInfo* info);
   // The message table of NotifyRefChanged, without the guard.
   void HandleRefMessage(RefTargetHandle hTarget, PartID partID, RefMessage message);
+  // For the walk at path, which anim's record of code is due at: the record
+  // among anim's dependents that this one holds there, else a spare of the
+  // walk bound to anim and entered in the table; null when neither is.
+  RefAnim* HeldOrSpareRefAnim(int code, Animatable* anim, WalkPath& path);
   // One level of the walk that makes records; anim is not null, parent is
   // the index of anim's parent in the tree's table, slot anim's child index
   // there (its reserved child to set), path is the path that

@@ -8,6 +8,7 @@
 #include "records/KindClassifier.h"
 #include "records/RecordFactory.h"
 #include "records/RefAnim.h"
+#include "records/SpareRecords.h"
 #include "util/OperationState.h"
 #include "util/ReferenceError.h"
 #include "util/RefMsgsOff.h"
@@ -65,13 +66,49 @@ void RefBase::AddRefAnim(RefAnim* record) {
   ReplaceWithRecords({&entry, 1});
 }
 
-void RefBase::DropUnchangedRefAnims() {
+void RefBase::DropUnchangedRefAnims(SpareRecords* spares) {
+  // A record kept while the hold records would leave its slot with no
+  // record of the change for an undo to put back.
+  const bool keep = spares && !theHold.Holding();
   for (int i = refAnims_.Count() - 1; i >= 0; --i) {
     RefAnim* record = refAnims_[i];
     if (record && record->GetFlags() != 0) continue;
-    if (record) DeleteReference(i + 1);
+    if (record) {
+      if (keep && record->IsBare()) spares->Keep(record);
+      else DeleteReference(i + 1);
+    }
     refAnims_.Delete(i, 1);
   }
+}
+
+void RefBase::DropSpareRecord(RefAnim* record) {
+  refAnims_.Append(record);
+  const int slot = refAnims_.Count();
+  DeleteReference(slot);
+  refAnims_.Delete(slot - 1, 1);
+}
+
+RefAnim* RefBase::TakeSpareRecord(SpareRecords& spares, int code, Animatable* anim, PathNamesView names,
+                                  const PathNumbers& numbers) {
+  ReferenceTarget* target = AsTarget(anim);
+  if (!target) return nullptr;
+  RefAnim* record = spares.Take(code, names, numbers);
+  if (!record) return nullptr;
+  // As MakeRefAnim leaves a new record of the kind, which already holds the
+  // path and is this record's.
+  record->SetFlags(kStateNew, 0);
+  record->HoldPathByNumber();
+  if (code & KindFlagForceApply) record->SetForceApply(TRUE);
+  try {
+    record->SetAnim(target);
+  } catch (const MAXException& e) {
+    spares.Keep(record);
+    ThrowRefAnimError(record, L"Error setting anim while creating RefAnim", &e);
+  } catch (...) {
+    spares.Keep(record);
+    ThrowRefAnimError(record, L"Unknown Error setting anim while creating RefAnim");
+  }
+  return record;
 }
 
 void RefBase::DeleteRefAnimsUnderPath(const PathNames& names, const PathNumbers& numbers, RefAnim* except) {

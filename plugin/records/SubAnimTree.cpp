@@ -15,6 +15,7 @@
 #include "records/KindClassifier.h"
 #include "records/RefAnim.h"
 #include "records/RefSubAnim.h"
+#include "records/SpareRecords.h"
 #include "script/Listener.h"
 #include "util/OperationState.h"
 #include "util/RefMsgsOff.h"
@@ -90,6 +91,8 @@ struct RefBase::WalkPath {
   PathNumbers numbers;
   // The records made on the walk, referenced by their owner when it ends.
   MadeRecords made;
+  // The owner's kept records, bound in place of new ones, or null.
+  SpareRecords* spares = nullptr;
 
   WalkPath() {
     numbers.Resize(kUsualPathDepth);
@@ -99,6 +102,7 @@ struct RefBase::WalkPath {
   void Clear() {
     numbers.SetCount(0);
     made.clear();
+    spares = nullptr;
   }
   int Depth() const { return numbers.Count(); }
   // The names of the steps, outermost first.
@@ -177,7 +181,7 @@ bool HasRemoved(RefAnim* record) { return record->TestFlag(RefAnim::Removed) != 
 
 void RefBase::FreeSubAnimTree() { subAnimTree_.Clear(); }
 
-void RefBase::RebuildTreeAndRefAnims() {
+void RefBase::RebuildTreeAndRefAnims(SpareRecords* spares) {
   BusyScope busy(*this);
   Animatable* root = GetRootAnim();
   if (!root) return;
@@ -188,11 +192,13 @@ void RefBase::RebuildTreeAndRefAnims() {
   subAnimTree_.ReserveChildren(top, count);
   // One path grows and shrinks with the walk: each record copies it once.
   WalkPath& path = build.Path();
+  path.spares = spares;
   // A record that holds no RefAnim yet (a fresh one) can only own those this
   // walk makes, each at a path of its own: while nothing else adds to the
   // table, no record needs to be looked for among the animatable's
   // dependents.
-  bool holdsAny = false;
+  // A walk with spares looks for each record as one over held records does.
+  bool holdsAny = spares && !spares->Empty();
   for (int i = 0; i < refAnims_.Count() && !holdsAny; ++i) holdsAny = refAnims_[i] != nullptr;
   int walkEntries = holdsAny ? -1 : refAnims_.Count();
   MSTR* name = &path.NextName();
@@ -229,7 +235,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
     code = GetRefAnimKind(level, all);
     if (code & KindFlagCreate) {
       const bool onlyThisWalk = walkEntries >= 0 && walkEntries == refAnims_.Count();
-      record = onlyThisWalk ? nullptr : FindRefAnimOfOwner(this, anim, numbers);
+      record = onlyThisWalk ? nullptr : HeldOrSpareRefAnim(code, anim, path);
       if (!record) {
         record = MakeRefAnim(code, anim, path.Names(), numbers, kStateNew);
         const bool untouched = onlyThisWalk && refAnims_.Count() == walkEntries;
@@ -272,6 +278,16 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
       name = &path.NextName();
     }
   }
+}
+
+RefAnim* RefBase::HeldOrSpareRefAnim(int code, Animatable* anim, WalkPath& path) {
+  if (RefAnim* held = FindRefAnimOfOwner(this, anim, path.numbers)) return held;
+  if (!path.spares) return nullptr;
+  // A spare is this record's reference already: its entry holds it from
+  // the start.
+  RefAnim* spare = TakeSpareRecord(*path.spares, code, anim, path.Names(), path.numbers);
+  if (spare) refAnims_.Append(spare);
+  return spare;
 }
 
 void RefBase::RebuildSubAnimTree() {

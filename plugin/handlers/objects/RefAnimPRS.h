@@ -45,6 +45,10 @@ public:
   BOOL IsExactKind() override { return TRUE; }
   MSTR& GetTypeName(MSTR& text) override;
 
+protected:
+  // Bare also when a sub-controller's change was not seen.
+  bool KeepsNothingOfItsKind() override { return ClassID() == kClassID && !subChangeSeen_; }
+
 private:
   void DetectWhileIdle(RefTargetHandle sender, PartID partID, RefMessage message);
   void DetectWhileOperating(RefTargetHandle sender, RefMessage message);

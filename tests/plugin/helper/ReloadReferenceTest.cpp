@@ -16,6 +16,7 @@
 #include "plugins/RigTransformControl.h"
 #include "records/EmptyBaseObject.h"
 #include "records/EmptyController.h"
+#include "records/RefAnim.h"
 #include "scene/DummyObject.h"
 #include "scene/NetServer.h"
 #include "util/Settings.h"
@@ -26,6 +27,8 @@
 #include <functional>
 #include <map>
 #include <sstream>
+#include <tuple>
+#include <algorithm>
 
 namespace {
 
@@ -535,6 +538,78 @@ TEST_F(ReloadReferenceTest, UnreadableFileRefusesTheReloadAndKeepsTheContent) {
     EXPECT_EQ(helper->refNodes.Count(), records);
     EXPECT_NE(the_listener->Text().find(L"Reload Refused"), std::wstring::npos);
     EXPECT_EQ(GetOperationState(), Idle);
+  }
+}
+
+// An edited node's records that hold no change of their own are bound again
+// to the fresh node where its walk meets their kind and path, instead of
+// made again. After each reload the record holds what the walk of a fresh
+// record makes, in its order, each record bound; a record the walk no longer
+// meets (the source gave Wall another transform controller) is freed, and
+// no record of the old node lives on outside the table.
+TEST_F(ReloadReferenceTest, AnEditedNodesUnchangedRecordsFollowTheFreshNode) {
+  using Signature = std::vector<std::tuple<int, std::vector<int>, std::vector<std::wstring>>>;
+  const auto recordOf = [] { return dynamic_cast<RefNode*>(FindRefBase(Node(L"Wall"))); };
+  const auto signature = [](RefNode* record) {
+    Signature rows;
+    for (RefAnim* entry : record->GetRefAnims()) {
+      if (!entry) continue;
+      const PathNumbers numbers = entry->GetPathByNumber();
+      const PathNames names = entry->GetPath();
+      std::vector<std::wstring> texts;
+      for (const WStr& name : names) texts.emplace_back(name.data());
+      rows.emplace_back(entry->KindCode(), std::vector<int>(numbers.begin(), numbers.end()), texts);
+    }
+    return rows;
+  };
+  const auto handlesOf = [](RefNode* record) {
+    std::vector<AnimHandle> handles;
+    for (RefAnim* entry : record->GetRefAnims()) handles.push_back(Animatable::GetHandleByAnim(entry));
+    return handles;
+  };
+  struct Case {
+    const char* name;
+    Edit source;
+  };
+  const Case cases[] = {
+      {"same source", nullptr},
+      {"another transform controller", [] { Node(L"Wall")->SetTMController(new RigTransformControl()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetAll();
+    const std::wstring changed = SaveEditedSource("changed.kvs", c.source);
+    const std::wstring source = SaveSource();
+    KelvaronsHelper* helper = NewHelper(source);
+    ASSERT_TRUE(LoadReference(helper));
+    RefNode* record = recordOf();
+    ASSERT_NE(record, nullptr);
+    const Signature loaded = signature(record);
+    ASSERT_FALSE(loaded.empty());
+    Node(L"Wall")->SetWireColor(kRed);
+
+    ReplaceFile(changed, source);
+    for (int reload = 0; reload < 2; ++reload) {
+      const std::vector<AnimHandle> before = handlesOf(record);
+      ASSERT_EQ(helper->Reload(), 1);
+      ASSERT_EQ(recordOf(), record);
+      EXPECT_EQ(Node(L"Wall")->GetWireColor(), kRed);
+      const std::vector<AnimHandle> after = handlesOf(record);
+      for (RefAnim* entry : record->GetRefAnims()) {
+        ASSERT_NE(entry, nullptr);
+        EXPECT_NE(entry->GetAnim(), nullptr);
+        EXPECT_EQ(entry->GetFlags(), 0);
+      }
+      for (AnimHandle handle : before) {
+        if (std::find(after.begin(), after.end(), handle) != after.end()) continue;
+        EXPECT_EQ(Animatable::GetAnimByHandle(handle), nullptr) << "a record left out of the table lives on";
+      }
+      if (c.source) {
+        EXPECT_NE(signature(record), loaded);
+      } else {
+        EXPECT_EQ(signature(record), loaded);
+      }
+    }
   }
 }
 
