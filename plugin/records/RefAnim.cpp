@@ -205,11 +205,11 @@ void RefAnim::SetAnim(ReferenceTarget* anim) {
   lastStep_ = StepSetAnim;
 }
 
-bool RefAnim::IsBare() {
-  if (overrideState_ != 0 || hasRareValues_ || anim_ || !KeepsNothingOfItsKind()) return false;
+bool RefAnim::MakeBare() {
+  if (overrideState_ != 0 || hasRareValues_ || anim_) return false;
   for (int i = 1; i < NumRefs(); ++i)
     if (GetReference(i)) return false;
-  return true;
+  return MakeKindBare();
 }
 
 void RefAnim::SetPath(PathNames names) { path_.Assign(names, path_.Numbers()); }

@@ -153,9 +153,10 @@ public:
   bool PathNamesAre(PathNamesView names) const { return path_.NamesAre(names); }
   // Whether the record holds nothing but its kind and path, as its maker
   // leaves it before binding it: no override bit, no rare value, every slot
-  // empty, and nothing its kind keeps of its own (KeepsNothingOfItsKind).
-  // Binding such a record makes it the record its maker would make.
-  bool IsBare();
+  // empty, and its kind's own members as a new record has them (MakeKindBare,
+  // which may bring them there). Binding such a record makes it the record
+  // its maker would make.
+  bool MakeBare();
   // SetPath and SetPathByNumber(numbers, TRUE) in one step, for a new record;
   // bytes is PackedPath::BytesFor(names, numbers), which its maker counted.
   // Inline: every record made sets its paths once, and nearly always while
@@ -293,9 +294,10 @@ public:
 
 protected:
   // Whether the members this record's kind adds to the plain record are as
-  // a new record of the kind has them. The plain record adds none; a kind
-  // of its own answers FALSE unless it checks its members.
-  virtual bool KeepsNothingOfItsKind() { return ClassID() == kClassID; }
+  // a new record of the kind has them, once every slot is empty; a kind may
+  // put them there when only empty room differs. The plain record adds
+  // none; a kind of its own answers FALSE unless it checks its members.
+  virtual bool MakeKindBare() { return ClassID() == kClassID; }
   // text := string-table entry id (empty when missing); answers text.
   static MSTR& LoadTypeName(MSTR& text, int id);
   void SetLastOperation(int step) { lastStep_ = static_cast<std::int16_t>(step); }

@@ -74,7 +74,7 @@ void RefBase::DropUnchangedRefAnims(SpareRecords* spares) {
     RefAnim* record = refAnims_[i];
     if (record && record->GetFlags() != 0) continue;
     if (record) {
-      if (keep && record->IsBare()) spares->Keep(record);
+      if (keep && record->MakeBare()) spares->Keep(record);
       else DeleteReference(i + 1);
     }
     refAnims_.Delete(i, 1);

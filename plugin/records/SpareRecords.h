@@ -2,7 +2,7 @@
 // start of its update, for the walk that follows to take back. An update
 // drops every record without override bits and its walk makes the same kinds
 // again at the same paths in the fresh object. A record that holds nothing
-// but its kind and path (RefAnim::IsBare) is kept instead: it leaves the
+// but its kind and path (RefAnim::MakeBare) is kept instead: it leaves the
 // owner's table but stays its reference, so that neither link is dropped and
 // made again, and the walk binds it where it would make one. Those the walk
 // does not take are let go of when the spares go, through a slot as the drop

@@ -47,7 +47,7 @@ public:
 
 protected:
   // Bare also when a sub-controller's change was not seen.
-  bool KeepsNothingOfItsKind() override { return ClassID() == kClassID && !subChangeSeen_; }
+  bool MakeKindBare() override { return ClassID() == kClassID && !subChangeSeen_; }
 
 private:
   void DetectWhileIdle(RefTargetHandle sender, PartID partID, RefMessage message);

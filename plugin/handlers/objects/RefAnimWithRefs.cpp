@@ -161,6 +161,12 @@ void RefAnimWithRefs::SetAnim(ReferenceTarget* anim) {
   RefAnim::SetAnim(anim);
 }
 
+bool RefAnimWithRefs::MakeKindBare() {
+  if (ClassID() != kClassID || changeFromExtra != 0 || monitoring != 1) return false;
+  extraRefs.Reset(0);
+  return true;
+}
+
 BOOL RefAnimWithRefs::IsExactKind() { return KindCode() == 0x30009; }
 
 ClassDesc2* GetRefAnimWithRefsDesc() {

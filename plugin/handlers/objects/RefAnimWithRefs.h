@@ -66,6 +66,9 @@ public:
   static constexpr Class_ID kClassID = RefAnimClassID(0x30009);
 
 protected:
+  // The mirror's empty slots are all a bare record keeps of its object: a
+  // new record has none, so they go.
+  bool MakeKindBare() override;
   // The watch itself, for kinds that do something of their own first.
   void WatchChange(RefTargetHandle from, PartID partID, RefMessage message);
 
