@@ -35,7 +35,14 @@ struct AnimRegistry {
   // Puts anim at handle in the page made for it (and the page list, when it
   // is too short), which becomes the current one.
   [[gnu::noinline]] void AddInNewPage(AnimHandle handle, Animatable* anim);
-  void Forget(AnimHandle handle);
+  // Every animatable freed calls Forget, and only the last of a page frees
+  // the page: that is out of line, as AddInNewPage, so that the destructors
+  // keep no registers for it.
+  void Forget(AnimHandle handle) {
+    const std::size_t at = handle / kPageSize;
+    if (pages[at]->Take(handle)) FreePage(at);
+  }
+  [[gnu::noinline]] void FreePage(std::size_t at);
 
   // The live animatable with the lowest handle above after, or null.
   Animatable* After(AnimHandle after) const {
@@ -86,10 +93,8 @@ void AnimRegistry::AddInNewPage(AnimHandle handle, Animatable* anim) {
   currentEnd = (at + 1) * kPageSize;
 }
 
-void AnimRegistry::Forget(AnimHandle handle) {
-  const std::size_t at = handle / kPageSize;
+void AnimRegistry::FreePage(std::size_t at) {
   std::unique_ptr<Page>& page = pages[at];
-  if (!page->Take(handle)) return;
   if (page.get() == current) {
     current = nullptr;
     currentEnd = 0;
@@ -114,8 +119,13 @@ Animatable::Animatable() {
 
 Animatable::~Animatable() {
   Registry().Forget(handle_);
-  for (std::size_t i = 0; i < aprops_.size(); ++i)
-    if (!aprops_[i]->DontDelete()) delete aprops_[i];
+  // Most animatables have no property: the loop is a call of its own, so
+  // that their destructor saves and restores no registers.
+  if (aprops_.empty()) return;
+  [](LinkList<AnimProperty, 1>& props) __attribute__((noinline)) {
+    for (std::size_t i = 0; i < props.size(); ++i)
+      if (!props[i]->DontDelete()) delete props[i];
+  }(aprops_);
 }
 
 void* Animatable::operator new(std::size_t bytes, const std::nothrow_t&) noexcept {

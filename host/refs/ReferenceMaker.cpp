@@ -101,12 +101,16 @@ void ReferenceTarget::TellSelf(RefMessage message) {
 
 ReferenceMaker::~ReferenceMaker() {
   SetAFlag(A_IS_DELETED);
-  // A target's own destructor left its targets already.
+  // A target's own destructor left its targets already. The release is a
+  // call of its own, so that this common way out saves and restores no
+  // registers: every object a deletion frees passes here.
   if (targets_.empty()) return;
-  HeldHandles left;
-  LeaveAllTargets(left);
-  FinishRelease(left);
-  TargetLinks::Forget(targets_);
+  [](ReferenceMaker* maker) __attribute__((noinline)) {
+    HeldHandles left;
+    maker->LeaveAllTargets(left);
+    FinishRelease(left);
+    TargetLinks::Forget(maker->targets_);
+  }(this);
 }
 
 // Nearly every reference a scene makes passes through ReplaceReference, so

@@ -165,21 +165,25 @@ ReferenceTarget::~ReferenceTarget() {
   SetAFlag(A_IS_DELETED);
   // Most targets go once their last dependent let go, and many reference
   // nothing: with no link on either side there is no one to leave or tell.
-  if (targets_.empty()) {
-    // Most of the others only have dependents: there is nothing to leave
-    // first, nor anyone to tell afterwards.
-    if (dependents_.empty()) return;
-    ReleaseDependents();
-    DependentLinks::Forget(dependents_);
-    return;
-  }
-  // First stop depending on anything, so that no message reaches this half
-  // destroyed object while its dependents are told.
-  HeldHandles left;
-  LeaveAllTargets(left);
-  ReleaseDependents();
-  FinishRelease(left);
-  DependentLinks::Forget(dependents_);
+  // The release is a call of its own, so that this common way out saves and
+  // restores no registers.
+  if (targets_.empty() && dependents_.empty()) return;
+  [](ReferenceTarget* target) __attribute__((noinline)) {
+    if (target->targets_.empty()) {
+      // Most of the others only have dependents: there is nothing to leave
+      // first, nor anyone to tell afterwards.
+      target->ReleaseDependents();
+      DependentLinks::Forget(target->dependents_);
+      return;
+    }
+    // First stop depending on anything, so that no message reaches this half
+    // destroyed object while its dependents are told.
+    HeldHandles left;
+    target->LeaveAllTargets(left);
+    target->ReleaseDependents();
+    FinishRelease(left);
+    DependentLinks::Forget(target->dependents_);
+  }(this);
 }
 
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
