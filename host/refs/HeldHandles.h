@@ -19,7 +19,12 @@
 class HeldHandles {
 public:
   HeldHandles() : first_(Stack().size()) {}
-  ~HeldHandles() { Stack().resize(first_); }
+  // The runs started inside this one are gone, so this run is the top: its
+  // handles are taken off the end, with no test for growing.
+  ~HeldHandles() {
+    std::vector<AnimHandle>& stack = Stack();
+    stack.erase(stack.end() - static_cast<std::ptrdiff_t>(count_), stack.end());
+  }
   HeldHandles(const HeldHandles&) = delete;
   HeldHandles& operator=(const HeldHandles&) = delete;
 
