@@ -106,9 +106,7 @@ ReferenceMaker::~ReferenceMaker() {
   // registers: every object a deletion frees passes here.
   if (targets_.empty()) return;
   [](ReferenceMaker* maker) __attribute__((noinline)) {
-    HeldHandles left;
-    maker->LeaveAllTargets(left);
-    FinishRelease(left);
+    maker->LetGoOfAllTargets();
     TargetLinks::Forget(maker->targets_);
   }(this);
 }
@@ -225,9 +223,7 @@ RefResult ReferenceMaker::DeleteAllRefsFromMe() {
       SetReference(i, nullptr);
       slots = NumRefs();
     }
-    HeldHandles left;
-    LeaveAllTargets(left);
-    FinishRelease(left);
+    LetGoOfAllTargets();
     return REF_SUCCEED;
   }
   const AnimHandle self = GetHandleByAnim(this);
@@ -350,6 +346,25 @@ void ReferenceMaker::ReleaseSlots() {
     target->TellSelf(REFMSG_REF_DELETED);
     if ((target = LiveTarget(handle))) target->MaybeAutoDelete();
   }
+}
+
+void ReferenceMaker::LetGoOfAllTargets() {
+  // Most makers that go depend on one target (a record on its animatable):
+  // it is left and told as the two steps would, without a run of handles.
+  if (targets_.size() == 1 && targets_[0]) {
+    ReferenceTarget* target = targets_[0];
+    const AnimHandle handle = GetHandleByAnim(target);
+    DependentIterator::Changing(target);
+    DependentLinks::Remove(target->dependents_, this);
+    TargetLinks::Clear(targets_);
+    SharedSlots::ForgetMaker(this);
+    target->TellSelf(REFMSG_REF_DELETED);
+    if ((target = LiveTarget(handle))) target->MaybeAutoDelete();
+    return;
+  }
+  HeldHandles left;
+  LeaveAllTargets(left);
+  FinishRelease(left);
 }
 
 void ReferenceMaker::FinishRelease(const HeldHandles& left) {

@@ -158,6 +158,8 @@ private:
   void LeaveAllTargets(HeldHandles& left);
   // Tells the targets left by LeaveAllTargets and deletes the orphans.
   static void FinishRelease(const HeldHandles& left);
+  // LeaveAllTargets, then FinishRelease.
+  void LetGoOfAllTargets();
 
   // The targets this maker is a dependent of (one entry per target, however
   // many slots hold it). The mirror of ReferenceTarget::dependents_.
