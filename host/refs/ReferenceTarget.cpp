@@ -178,6 +178,18 @@ ReferenceTarget::~ReferenceTarget() {
     }
     // First stop depending on anything, so that no message reaches this half
     // destroyed object while its dependents are told.
+    if (target->targets_.size() == 1 && target->targets_[0]) {
+      // Many depend on one object (their parameter block): its handle is
+      // kept here rather than in a run of held handles, and it is told and
+      // offered for deletion as FinishRelease would.
+      const AnimHandle handle = HandleOf(target->targets_[0]);
+      Unlink(target, target->targets_[0]);
+      target->ReleaseDependents();
+      if (auto* left = static_cast<ReferenceTarget*>(LiveMaker(handle))) left->TellSelf(REFMSG_REF_DELETED);
+      if (auto* left = static_cast<ReferenceTarget*>(LiveMaker(handle))) left->MaybeAutoDelete();
+      DependentLinks::Forget(target->dependents_);
+      return;
+    }
     HeldHandles left;
     target->LeaveAllTargets(left);
     target->ReleaseDependents();
