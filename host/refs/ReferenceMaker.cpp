@@ -217,13 +217,16 @@ RefResult ReferenceMaker::DeleteAllRefsFromMe() {
   // searching: its slots are emptied, then its links dropped, in one walk
   // each, and only then are its targets told and the orphans deleted. No
   // target is released before every slot is empty, so none is read freed.
+  // A call of its own: it needs none of the room of the census below.
   if (TestAFlag(A_IS_DELETED)) {
-    for (int i = 0, slots = NumRefs(); i < slots; ++i) {
-      if (!GetReference(i)) continue;
-      SetReference(i, nullptr);
-      slots = NumRefs();
-    }
-    LetGoOfAllTargets();
+    [](ReferenceMaker* maker) __attribute__((noinline)) {
+      for (int i = 0, slots = maker->NumRefs(); i < slots; ++i) {
+        if (!maker->GetReference(i)) continue;
+        maker->SetReference(i, nullptr);
+        slots = maker->NumRefs();
+      }
+      maker->LetGoOfAllTargets();
+    }(this);
     return REF_SUCCEED;
   }
   const AnimHandle self = GetHandleByAnim(this);
