@@ -159,12 +159,13 @@ void WriteSceneData(ChunkWriter& w, const SavedObjectIds& ids, const std::vector
 } // namespace
 
 void SceneWriter::RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::vector<int>& slots,
-                               const std::vector<std::size_t>& firstSlot) const {
+                               const std::vector<std::size_t>& firstSlot,
+                               std::span<const std::size_t> backTargets) const {
   const RefsOf refsOf = [&](std::size_t i) {
     return std::span<const int>(slots).subspan(firstSlot[i], firstSlot[i + 1] - firstSlot[i]);
   };
   // The usual answer, none, found without the walk that would name a cycle.
-  if (!HasReferenceCycle(objects.size(), refsOf)) return;
+  if (!HasReferenceCycleFrom(objects.size(), refsOf, backTargets)) return;
   FindReferenceCycles(objects.size(), refsOf,
                       [&](const ReferenceCycle& cycle) {
                         const std::wstring chain = CycleText(cycle.path, [&](std::size_t i) {
@@ -231,6 +232,10 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   // References to an object the walk has not saved (yet): another maker may
   // save it later, so their index is asked for once the walk is done.
   std::vector<std::pair<std::size_t, ReferenceTarget*>> unsaved;
+  // The targets of the references that lead to their own maker or an
+  // earlier object, as the walk meets them: only a walk from those can meet
+  // a cycle, and the references need no second pass to find them.
+  std::vector<std::size_t> backTargets;
   // Each object's custom attributes' container as the walk met it (its
   // index, -1 for none): written as found, as the references are.
   std::vector<int> custAttribs;
@@ -247,6 +252,7 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
       ReferenceTarget* target = maker->GetReference(s);
       const int saved = target ? ids.Find(target) : -1;
       slots.push_back(saved);
+      if (saved >= 0 && static_cast<std::size_t>(saved) <= i) backTargets.push_back(static_cast<std::size_t>(saved));
       if (!target || saved >= 0) continue;
       // Nodes belong to the tree (all entered first): one outside the scene
       // is not saved.
@@ -261,8 +267,10 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     }
     firstTarget.push_back(slots.size());
   }
+  // An object saved after the walk met such a reference comes after its
+  // maker: none of these leads back.
   for (const auto& [k, target] : unsaved) slots[k] = ids.Find(target);
-  RefuseCycles(objects, slots, firstTarget);
+  RefuseCycles(objects, slots, firstTarget, backTargets);
 
   FileReplacement file(fileName_);
   FileChunks sink(file);

@@ -19,6 +19,7 @@
 
 #include "core/HostTypes.h"
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,9 +50,10 @@ private:
   void WriteFile(const std::vector<INode*>& nodes, bool withSceneData);
   // Throws for a cycle among the references the file would hold: slots
   // holds every object's references as object indices (-1 for none), one
-  // object's after another's, object i's from firstSlot[i].
+  // object's after another's, object i's from firstSlot[i]; backTargets the
+  // targets of those that lead to their maker or an earlier object.
   void RefuseCycles(const std::vector<ReferenceTarget*>& objects, const std::vector<int>& slots,
-                    const std::vector<std::size_t>& firstSlot) const;
+                    const std::vector<std::size_t>& firstSlot, std::span<const std::size_t> backTargets) const;
 
   std::wstring fileName_;
 };
