@@ -11,24 +11,27 @@ void ChunkWriter::Fail(std::wstring what) {
 }
 
 const std::vector<BYTE>& ChunkWriter::Bytes() const {
-  bytes_.resize(used_);
-  SetFastEnd();
+  bytes_.assign(buffer_.get(), buffer_.get() + used_);
   return bytes_;
 }
 
 void ChunkWriter::Grow(std::size_t n) {
-  // With a sink, the buffer is spilled once a window is full: an eighth more
-  // than the window holds the write that fills it, where doubling would
-  // clear (and keep) nearly a second window.
-  std::size_t size = 2 * bytes_.size();
-  if (sink_) size = std::min(size, window_ + window_ / 8);
-  bytes_.resize(std::max(size, used_ + n));
+  // With a sink, the buffer is spilled once a window is full: it takes the
+  // window and an eighth more (for the write that fills it) at once, left
+  // as it comes, so that room a small stream never reaches is never
+  // touched, where growing in steps would clear the room and copy the
+  // window's bytes at each step.
+  const std::size_t size = std::max(sink_ ? window_ + window_ / 8 : 2 * capacity_, used_ + n);
+  auto grown = std::make_unique_for_overwrite<BYTE[]>(size);
+  if (used_) std::memcpy(grown.get(), buffer_.get(), used_);
+  buffer_ = std::move(grown);
+  capacity_ = size;
   SetFastEnd();
 }
 
 void ChunkWriter::Flush() {
   if (!sink_ || used_ == 0) return;
-  sink_->Append(std::span<const BYTE>(bytes_.data(), used_));
+  sink_->Append(std::span<const BYTE>(buffer_.get(), used_));
   spilled_ += used_;
   used_ = 0;
 }

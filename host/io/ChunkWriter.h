@@ -18,6 +18,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -68,7 +69,7 @@ public:
     ULONG word = static_cast<ULONG>(length);
     if (chunk.hasChunks) word |= ChunkFormat::kContainerBit;
     const std::size_t wordAt = chunk.headerAt + 2;
-    if (wordAt >= spilled_) StoreU32(bytes_.data() + (wordAt - spilled_), word);
+    if (wordAt >= spilled_) StoreU32(buffer_.get() + (wordAt - spilled_), word);
     else PatchSpilled(wordAt, word);
   }
 
@@ -80,7 +81,7 @@ public:
       return PutAnyChunk(id, buf, nbytes);
     open_[depth_ - 1].hasChunks = true;
     PutHeader(id, static_cast<ULONG>(nbytes));
-    CopySmall(bytes_.data() + used_, static_cast<const BYTE*>(buf), nbytes);
+    CopySmall(buffer_.get() + used_, static_cast<const BYTE*>(buf), nbytes);
     used_ += nbytes;
     return IO_OK;
   }
@@ -92,14 +93,14 @@ public:
     if (nbytes == 0 || depth_ == 0 || open_[depth_ - 1].hasData || Failed() || !HasRoom(nbytes))
       return PutAnyChunks(chunks, nbytes);
     open_[depth_ - 1].hasChunks = true;
-    std::memcpy(bytes_.data() + used_, chunks, nbytes);
+    std::memcpy(buffer_.get() + used_, chunks, nbytes);
     used_ += nbytes;
     return IO_OK;
   }
 
   IOResult Write(const void* buf, std::size_t nbytes) {
     if (nbytes > kSmallValue || !TakesDataNow() || !HasRoom(nbytes)) return WriteAny(buf, nbytes);
-    CopySmall(bytes_.data() + used_, static_cast<const BYTE*>(buf), nbytes);
+    CopySmall(buffer_.get() + used_, static_cast<const BYTE*>(buf), nbytes);
     used_ += nbytes;
     return IO_OK;
   }
@@ -107,7 +108,7 @@ public:
   IOResult PutU16(USHORT v);
   IOResult PutU32(ULONG v) {
     if (!TakesDataNow() || !HasRoom(4)) return PutAnyU32(v);
-    StoreU32(bytes_.data() + used_, v);
+    StoreU32(buffer_.get() + used_, v);
     used_ += 4;
     return IO_OK;
   }
@@ -120,7 +121,7 @@ public:
       // null goes first, so that nothing is left to do after the copy.
       const std::size_t units = s.size() * 4;
       if (TakesDataNow() && HasRoom(units + 4)) {
-        BYTE* at = bytes_.data() + used_;
+        BYTE* at = buffer_.get() + used_;
         used_ += units + 4;
         StoreU32(at + units, 0);
         if (units) std::memcpy(at, s.data(), units);
@@ -184,7 +185,7 @@ private:
   bool HasRoom(std::size_t n) const { return used_ + n < fastEnd_; }
   // A chunk header at the end of the stream, where HasRoom said it fits.
   void PutHeader(USHORT id, ULONG word) {
-    BYTE* header = bytes_.data() + used_;
+    BYTE* header = buffer_.get() + used_;
     header[0] = static_cast<BYTE>(id);
     header[1] = static_cast<BYTE>(id >> 8);
     StoreU32(header + 2, word);
@@ -213,14 +214,14 @@ private:
   // Room for n more bytes at the end of the stream, to be filled by the
   // caller before it calls Spill.
   BYTE* Extend(std::size_t n) {
-    if (bytes_.size() - used_ < n) Grow(n);
-    BYTE* at = bytes_.data() + used_;
+    if (capacity_ - used_ < n) Grow(n);
+    BYTE* at = buffer_.get() + used_;
     used_ += n;
     return at;
   }
   void Grow(std::size_t n);
-  // Sets fastEnd_ after bytes_ changed size.
-  void SetFastEnd() const { fastEnd_ = sink_ ? std::min(window_, bytes_.size()) : bytes_.size(); }
+  // Sets fastEnd_ after the buffer changed size.
+  void SetFastEnd() { fastEnd_ = sink_ ? std::min(window_, capacity_) : capacity_; }
   // Hands a full window to the sink.
   void Spill() {
     if (sink_ && used_ >= window_) Flush();
@@ -229,14 +230,18 @@ private:
   ChunkSink* sink_ = nullptr;
   std::size_t window_ = 0;
   std::size_t spilled_ = 0; // bytes handed to the sink
-  // The bytes not spilled yet are the first used_ of bytes_, which grows
-  // ahead in steps (zeroed once) so that an append is a plain copy, however
-  // few its bytes; Bytes() trims it to what was written.
-  mutable std::vector<BYTE> bytes_;
+  // The bytes not spilled yet are the first used_ of the buffer, which
+  // grows ahead so that an append is a plain copy, however few its bytes.
+  // Nothing reads past used_: the room ahead is left as it comes, neither
+  // cleared nor, once spilled, copied again.
+  std::unique_ptr<BYTE[]> buffer_;
+  std::size_t capacity_ = 0;
   std::size_t used_ = 0;
-  // HasRoom's bound, kept as one number: the end of bytes_ and, with a
+  // HasRoom's bound, kept as one number: the end of the buffer and, with a
   // sink, of the window.
-  mutable std::size_t fastEnd_ = 0;
+  std::size_t fastEnd_ = 0;
+  // What Bytes() answers, copied out when asked.
+  mutable std::vector<BYTE> bytes_;
   // The open chunks are the first depth_ entries; the rest are room for
   // more, so that opening one is a store.
   std::vector<Open> open_;
