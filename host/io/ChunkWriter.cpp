@@ -145,18 +145,7 @@ IOResult ChunkWriter::PutFloat(float v) {
 
 IOResult ChunkWriter::PutAnyWString(std::wstring_view s) {
   if (!TakesData()) return IO_ERROR;
-  BYTE* at = Extend((s.size() + 1) * 4);
-  if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
-    // The characters as they lie in memory are their UTF-32LE units.
-    if (!s.empty()) std::memcpy(at, s.data(), s.size() * 4);
-    at += s.size() * 4;
-  } else {
-    for (wchar_t c : s) {
-      StoreU32(at, static_cast<ULONG>(c));
-      at += 4;
-    }
-  }
-  StoreU32(at, 0);
+  StoreWString(Extend((s.size() + 1) * 4), s);
   Spill();
   return IO_OK;
 }

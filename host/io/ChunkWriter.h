@@ -86,6 +86,46 @@ public:
     return IO_OK;
   }
 
+  // A whole chunk of nbytes raw bytes, as PutChunk writes it, that
+  // fill(BYTE* at) writes in place (StoreU32, StoreWString): a chunk of
+  // several values goes in without being assembled apart and copied.
+  template <class Fill>
+  IOResult PutChunkFilled(USHORT id, std::size_t nbytes, Fill&& fill) {
+    if (nbytes > ChunkFormat::kMaxLength || depth_ == 0 || open_[depth_ - 1].hasData || Failed() ||
+        !HasRoom(ChunkFormat::kHeaderSize + nbytes)) {
+      std::vector<BYTE> bytes(nbytes);
+      fill(bytes.data());
+      return PutAnyChunk(id, bytes.data(), nbytes);
+    }
+    open_[depth_ - 1].hasChunks = true;
+    PutHeader(id, static_cast<ULONG>(nbytes));
+    fill(buffer_.get() + used_);
+    used_ += nbytes;
+    return IO_OK;
+  }
+  // A value as the stream holds it, at a place PutChunkFilled gave.
+  static void StoreU32(BYTE* at, ULONG v) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &v, 4);
+    } else {
+      for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
+    }
+  }
+  // A wide string as PutWString writes it, in 4 * (s.size() + 1) bytes.
+  static void StoreWString(BYTE* at, std::wstring_view s) {
+    if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
+      // The characters as they lie in memory are their UTF-32LE units.
+      if (!s.empty()) std::memcpy(at, s.data(), s.size() * 4);
+      at += s.size() * 4;
+    } else {
+      for (wchar_t c : s) {
+        StoreU32(at, static_cast<ULONG>(c));
+        at += 4;
+      }
+    }
+    StoreU32(at, 0);
+  }
+
   // Whole chunks of raw bytes laid out as the stream holds them (as
   // ISave::WriteChunks takes them), as PutChunk writes each in turn: their
   // headers hold their lengths already, so they go in as one copy.
@@ -151,13 +191,6 @@ private:
     bool hasData = false;
     bool hasChunks = false;
   };
-  static void StoreU32(BYTE* at, ULONG v) {
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(at, &v, 4);
-    } else {
-      for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(v >> (8 * i));
-    }
-  }
   // The longest value PutChunk writes without a call.
   static constexpr std::size_t kSmallValue = 32;
   // A copy of at most kSmallValue bytes without a call: two copies of a

@@ -18,8 +18,6 @@
 #include "win/Interface7.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstring>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -67,47 +65,6 @@ private:
 
   FileReplacement& file_;
   std::optional<MAXException> failure_;
-};
-
-// One chunk's raw bytes assembled whole, so that the chunk goes in with its
-// length known (ChunkWriter::PutChunk): an object's class and references are
-// two of the few chunks every object has, and opening, checking each value
-// into and closing them cost more than their bytes. One buffer serves every
-// chunk, grown to the longest.
-class ChunkBytes {
-public:
-  // Starts a chunk of exactly n bytes.
-  void Start(std::size_t n) {
-    if (bytes_.size() < n) bytes_.resize(n);
-    size_ = 0;
-  }
-  // As ChunkWriter::PutU32 writes it: one store, where bytes stored one by
-  // one would each make the compiler read size_ again.
-  void PutU32(ULONG v) {
-    BYTE le[4];
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(le, &v, 4);
-    } else {
-      for (int i = 0; i < 4; ++i) le[i] = static_cast<BYTE>(v >> (8 * i));
-    }
-    std::memcpy(bytes_.data() + size_, le, 4);
-    size_ += 4;
-  }
-  // As ChunkWriter::PutWString writes it.
-  void PutWString(std::wstring_view s) {
-    if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
-      if (!s.empty()) std::memcpy(bytes_.data() + size_, s.data(), s.size() * 4);
-      size_ += s.size() * 4;
-    } else {
-      for (wchar_t c : s) PutU32(static_cast<ULONG>(c));
-    }
-    PutU32(0);
-  }
-  void WriteTo(ChunkWriter& w, USHORT id) const { w.PutChunk(id, bytes_.data(), size_); }
-
-private:
-  std::vector<BYTE> bytes_;
-  std::size_t size_ = 0;
 };
 
 void CollectNodes(INode* parent, std::vector<INode*>& nodes) {
@@ -279,20 +236,22 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   w.BeginChunk(kObjectTable);
   // One buffer for every object's class name, emptied before each is asked.
   MSTR className;
-  ChunkBytes chunk;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* obj = objects[i];
     className = L"";
     obj->GetClassName(className, false);
     const Class_ID cid = obj->ClassID();
     w.BeginChunk(kObject);
+    // An object's class and references are two of the few chunks every
+    // object has: each goes in whole, its values written in place.
     const std::wstring_view name(className.data(), static_cast<std::size_t>(className.Length()));
-    chunk.Start(4 * (3 + name.size() + 1));
-    chunk.PutU32(obj->SuperClassID());
-    chunk.PutU32(cid.PartA());
-    chunk.PutU32(cid.PartB());
-    chunk.PutWString(name);
-    chunk.WriteTo(w, kObjectClass);
+    const SClass_ID superClass = obj->SuperClassID();
+    w.PutChunkFilled(kObjectClass, 4 * (3 + name.size() + 1), [&](BYTE* at) {
+      ChunkWriter::StoreU32(at, superClass);
+      ChunkWriter::StoreU32(at + 4, cid.PartA());
+      ChunkWriter::StoreU32(at + 8, cid.PartB());
+      ChunkWriter::StoreWString(at + 12, name);
+    });
 
     w.BeginChunk(kObjectData);
     FaultInjection::Hit(FaultInjection::Site::SceneWriter);
@@ -307,14 +266,13 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     sink.ThrowFailure();
     w.EndChunk();
 
-    chunk.Start(4 * (1 + firstTarget[i + 1] - firstTarget[i]));
-    chunk.PutU32(static_cast<ULONG>(firstTarget[i + 1] - firstTarget[i]));
-    for (std::size_t k = firstTarget[i]; k < firstTarget[i + 1]; ++k) chunk.PutU32(static_cast<ULONG>(slots[k]));
-    chunk.WriteTo(w, kObjectRefs);
+    const std::span<const int> refs = std::span<const int>(slots).subspan(firstTarget[i], firstTarget[i + 1] - firstTarget[i]);
+    w.PutChunkFilled(kObjectRefs, 4 * (1 + refs.size()), [&](BYTE* at) {
+      ChunkWriter::StoreU32(at, static_cast<ULONG>(refs.size()));
+      for (std::size_t k = 0; k < refs.size(); ++k) ChunkWriter::StoreU32(at + 4 * (k + 1), static_cast<ULONG>(refs[k]));
+    });
     if (custAttribs[i] >= 0) {
-      chunk.Start(4);
-      chunk.PutU32(static_cast<ULONG>(custAttribs[i]));
-      chunk.WriteTo(w, kObjectCustAttribs);
+      w.PutChunkFilled(kObjectCustAttribs, 4, [&](BYTE* at) { ChunkWriter::StoreU32(at, static_cast<ULONG>(custAttribs[i])); });
     }
     w.EndChunk();
   }
