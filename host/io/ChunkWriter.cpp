@@ -101,15 +101,24 @@ IOResult ChunkWriter::PutAnyChunks(const BYTE* chunks, std::size_t nbytes) {
   for (std::size_t at = 0; at < nbytes;) {
     const std::size_t left = nbytes - at;
     const BYTE* header = chunks + at;
-    const ULONG length = left < ChunkFormat::kHeaderSize
-                             ? 0
-                             : ULONG(header[2]) | ULONG(header[3]) << 8 | ULONG(header[4]) << 16 | ULONG(header[5]) << 24;
+    const ULONG word = left < ChunkFormat::kHeaderSize
+                           ? 0
+                           : ULONG(header[2]) | ULONG(header[3]) << 8 | ULONG(header[4]) << 16 | ULONG(header[5]) << 24;
+    const ULONG length = word & ~ChunkFormat::kContainerBit;
     if (left < ChunkFormat::kHeaderSize || length > left - ChunkFormat::kHeaderSize) {
       Fail(FormatWide(L"chunks laid out for one step run past their %zu bytes", nbytes));
       return IO_ERROR;
     }
     const auto id = static_cast<USHORT>(header[0] | (header[1] << 8));
-    const IOResult res = PutChunk(id, header + ChunkFormat::kHeaderSize, length);
+    IOResult res = IO_OK;
+    if (word & ChunkFormat::kContainerBit) {
+      BeginChunk(id);
+      res = PutAnyChunks(header + ChunkFormat::kHeaderSize, length);
+      EndChunk();
+      if (Failed()) res = IO_ERROR;
+    } else {
+      res = PutChunk(id, header + ChunkFormat::kHeaderSize, length);
+    }
     if (res != IO_OK) return res;
     at += ChunkFormat::kHeaderSize + length;
   }

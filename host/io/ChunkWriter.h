@@ -126,9 +126,10 @@ public:
     StoreU32(at, 0);
   }
 
-  // Whole chunks of raw bytes laid out as the stream holds them (as
-  // ISave::WriteChunks takes them), as PutChunk writes each in turn: their
-  // headers hold their lengths already, so they go in as one copy.
+  // Whole chunks laid out as the stream holds them, containers among them
+  // (as ISave::WriteChunks takes them), as PutChunk, BeginChunk and
+  // EndChunk write each in turn: their headers hold their lengths already,
+  // so they go in as one copy.
   IOResult PutChunks(const BYTE* chunks, std::size_t nbytes) {
     if (nbytes == 0 || depth_ == 0 || open_[depth_ - 1].hasData || Failed() || !HasRoom(nbytes))
       return PutAnyChunks(chunks, nbytes);

@@ -27,20 +27,32 @@ public:
     return res;
   }
 
-  // Whole chunks of raw bytes laid out one after another as the stream
-  // holds them (u16 id, u32 length word, the bytes; little-endian, no
-  // container bit), as WriteChunk writes each in turn: a node saves some
-  // twenty one-value chunks, and a stream may take them in one step. Stops
+  // Whole chunks laid out one after another as the stream holds them (u16
+  // id, u32 length word, the bytes; little-endian), as WriteChunk writes
+  // each in turn: a node saves some twenty one-value chunks, a parameter
+  // block a few small containers, and a stream may take them in one step.
+  // A length word with the top bit set is a container: its bytes are one
+  // chunk or more laid out the same way, written between BeginChunk and
+  // EndChunk. Stops
   // at the first chunk not written and answers its result.
   virtual IOResult WriteChunks(const BYTE* chunks, ULONG nbytes) {
     constexpr ULONG kHeader = 6;
+    constexpr ULONG kContainer = 0x80000000u;
     for (ULONG at = 0; at < nbytes;) {
       if (nbytes - at < kHeader) return IO_ERROR;
       const BYTE* header = chunks + at;
       const auto id = static_cast<USHORT>(header[0] | (header[1] << 8));
-      const ULONG length = ULONG(header[2]) | ULONG(header[3]) << 8 | ULONG(header[4]) << 16 | ULONG(header[5]) << 24;
+      const ULONG word = ULONG(header[2]) | ULONG(header[3]) << 8 | ULONG(header[4]) << 16 | ULONG(header[5]) << 24;
+      const ULONG length = word & ~kContainer;
       if (length > nbytes - at - kHeader) return IO_ERROR;
-      const IOResult res = WriteChunk(id, header + kHeader, length);
+      IOResult res = IO_OK;
+      if (word & kContainer) {
+        BeginChunk(id);
+        res = ISave::WriteChunks(header + kHeader, length);
+        EndChunk();
+      } else {
+        res = WriteChunk(id, header + kHeader, length);
+      }
       if (res != IO_OK) return res;
       at += kHeader + length;
     }

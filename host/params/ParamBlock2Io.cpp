@@ -16,6 +16,8 @@
 #include "ParamBlock2.h"
 
 #include "core/FloatToInt.h"
+#include "io/ByteCopy.h"
+#include "io/ChunkFormat.h"
 #include "io/HostLog.h"
 #include "io/ILoad.h"
 #include "io/ISave.h"
@@ -61,9 +63,61 @@ public:
     size_ = 0;
     return res;
   }
+  std::span<const BYTE> Bytes() const { return {bytes_, size_}; }
+  void Clear() { size_ = 0; }
 
 private:
   BYTE bytes_[52]; // the longest entry: a matrix3
+  std::size_t size_ = 0;
+};
+
+// Chunks laid out as the stream holds them, handed over in one step
+// (ISave::WriteChunks): a block's usual parameter is a container of two
+// small chunks, and the four calls that would write it cost more than its
+// bytes.
+class LaidOutChunks {
+public:
+  // The most a usual parameter takes: its container, head and a matrix3.
+  static constexpr std::size_t kLongestParam = 3 * ChunkFormat::kHeaderSize + sizeof(int[3]) + 52;
+
+  bool HasRoomForParam() const { return sizeof bytes_ - size_ >= kLongestParam; }
+  // Opens a container; answers where it starts, for Close.
+  std::size_t Open(USHORT id) {
+    const std::size_t at = size_;
+    PutHeader(id, 0);
+    return at;
+  }
+  void Close(std::size_t at) {
+    const auto word = static_cast<ULONG>(size_ - at - ChunkFormat::kHeaderSize) | ChunkFormat::kContainerBit;
+    StoreWord(bytes_ + at + 2, word);
+  }
+  // packed's values as a chunk of raw bytes; packed is emptied.
+  void Put(USHORT id, Packed& packed) {
+    const std::span<const BYTE> bytes = packed.Bytes();
+    PutHeader(id, static_cast<ULONG>(bytes.size()));
+    CopyBytes(bytes_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+    packed.Clear();
+  }
+  IOResult WriteTo(ISave* isave) {
+    if (size_ == 0) return IO_OK;
+    const IOResult res = isave->WriteChunks(bytes_, static_cast<ULONG>(size_));
+    size_ = 0;
+    return res;
+  }
+
+private:
+  static void StoreWord(BYTE* at, ULONG word) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(word >> (8 * i));
+  }
+  void PutHeader(USHORT id, ULONG word) {
+    bytes_[size_] = static_cast<BYTE>(id);
+    bytes_[size_ + 1] = static_cast<BYTE>(id >> 8);
+    StoreWord(bytes_ + size_ + 2, word);
+    size_ += ChunkFormat::kHeaderSize;
+  }
+
+  BYTE bytes_[1024];
   std::size_t size_ = 0;
 };
 
@@ -188,32 +242,46 @@ IOResult ParamBlock2::Save(ISave* isave) {
   packed.Add(cd ? cd->ClassID().PartA() : ULONG(0xffffffff));
   packed.Add(cd ? cd->ClassID().PartB() : ULONG(0xffffffff));
   packed.Add(static_cast<int>(ID()));
-  IOResult res = packed.WriteChunkTo(isave, kHeaderChunk);
-  if (res != IO_OK) return res;
+  // The header and the usual parameters (one number, or values the
+  // block's references hold) are laid out and handed over together; any
+  // other parameter is written on its own, after what was laid out before.
+  LaidOutChunks laidOut;
+  laidOut.Put(kHeaderChunk, packed);
+  IOResult res = IO_OK;
 
   for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
     const ParamDef& def = desc_->GetParamDefByIndex(j);
     if (def.flags & P_TRANSIENT) continue;
     const auto& entries = values_[static_cast<std::size_t>(j)];
+    const bool numbers = IsPackedType(def.type);
+    if (numbers ? entries.size() == 1 : !IsTextType(def.type) && BaseParamType(def.type) != TYPE_BITMAP) {
+      if (!laidOut.HasRoomForParam() && (res = laidOut.WriteTo(isave)) != IO_OK) return res;
+      const std::size_t param = laidOut.Open(kParamChunk);
+      packed.Add(static_cast<int>(def.ID));
+      packed.Add(static_cast<int>(def.type));
+      packed.Add(static_cast<int>(entries.size()));
+      laidOut.Put(kParamHeadChunk, packed);
+      if (numbers) {
+        PackedEntry(&packed, Packer(), def.type, entries[0]);
+        laidOut.Put(kNumbersChunk, packed);
+      }
+      laidOut.Close(param);
+      continue;
+    }
+    if ((res = laidOut.WriteTo(isave)) != IO_OK) return res;
     isave->BeginChunk(kParamChunk);
     packed.Add(static_cast<int>(def.ID));
     packed.Add(static_cast<int>(def.type));
     packed.Add(static_cast<int>(entries.size()));
     res = packed.WriteChunkTo(isave, kParamHeadChunk);
-    if (res == IO_OK && IsPackedType(def.type)) {
-      if (entries.size() == 1) {
-        // Most parameters hold one value: its chunk goes in one step.
-        PackedEntry(&packed, Packer(), def.type, entries[0]);
-        res = packed.WriteChunkTo(isave, kNumbersChunk);
-      } else {
-        isave->BeginChunk(kNumbersChunk);
-        for (const PBEntry& e : entries) {
-          if (res != IO_OK) break;
-          PackedEntry(&packed, Packer(), def.type, e);
-          res = packed.WriteTo(isave);
-        }
-        isave->EndChunk();
+    if (res == IO_OK && numbers) {
+      isave->BeginChunk(kNumbersChunk);
+      for (const PBEntry& e : entries) {
+        if (res != IO_OK) break;
+        PackedEntry(&packed, Packer(), def.type, e);
+        res = packed.WriteTo(isave);
       }
+      isave->EndChunk();
     }
     if (BaseParamType(def.type) == TYPE_BITMAP) {
       for (const PBEntry& e : entries) {
@@ -238,7 +306,7 @@ IOResult ParamBlock2::Save(ISave* isave) {
     isave->EndChunk();
     if (res != IO_OK) return res;
   }
-  return IO_OK;
+  return laidOut.WriteTo(isave);
 }
 
 namespace {

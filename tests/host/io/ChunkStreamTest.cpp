@@ -389,14 +389,20 @@ TEST(ChunkStream, AOneStepChunkIsTheChunkOpenedWrittenAndClosed) {
   }
 }
 
-// The chunks of one value each a node hands over laid out in one buffer go
-// in as they would one by one: into the writer in memory, through any
-// window, and through an ISave that writes them one by one itself.
+// The chunks of one value each a node hands over laid out in one buffer,
+// and the containers of a few a parameter block does, go in as they would
+// one by one: into the writer in memory, through any window, and through
+// an ISave that writes them one by one itself.
 TEST(ChunkStream, ChunksLaidOutAheadAreTheChunksWrittenOneByOne) {
   constexpr std::size_t kLongest = 40;
-  std::vector<BYTE> laidOut;
+  // A container of two chunks, as laid out.
+  std::vector<BYTE> laidOut = {0x00, 0x02, 15, 0, 0, 0x80, 0x01, 0x02, 3, 0, 0, 0, 7, 8, 9, 0x02, 0x02, 0, 0, 0, 0};
   ChunkWriter oneByOne;
   oneByOne.BeginChunk(0x100);
+  oneByOne.BeginChunk(0x200);
+  oneByOne.PutChunk(0x201, "\x07\x08\x09", 3);
+  oneByOne.PutChunk(0x202, "", 0);
+  oneByOne.EndChunk();
   for (std::size_t n = 0; n <= kLongest; ++n) {
     std::vector<BYTE> data(n);
     for (std::size_t i = 0; i < n; ++i) data[i] = static_cast<BYTE>(7 * n + i);
