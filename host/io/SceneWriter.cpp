@@ -193,16 +193,16 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   // earlier object, as the walk meets them: only a walk from those can meet
   // a cycle, and the references need no second pass to find them.
   std::vector<std::size_t> backTargets;
-  // Each object's custom attributes' container as the walk met it (its
-  // index, -1 for none): written as found, as the references are.
-  std::vector<int> custAttribs;
+  // The objects that have custom attributes, in object order, each with
+  // its container's index as the walk met it: written as found, as the
+  // references are. Few objects have any.
+  std::vector<std::pair<std::size_t, int>> custAttribs;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* maker = objects[i];
     // An object's custom attributes go with it.
-    custAttribs.push_back(-1);
     if (ReferenceTarget* cc = maker->GetCustAttribContainer()) {
       if (ids.Insert(cc, static_cast<int>(objects.size()))) objects.push_back(cc);
-      custAttribs.back() = ids.Find(cc);
+      custAttribs.emplace_back(i, ids.Find(cc));
     }
     const int count = maker->NumRefs();
     for (int s = 0; s < count; ++s) {
@@ -236,6 +236,7 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   w.BeginChunk(kObjectTable);
   // One buffer for every object's class name, emptied before each is asked.
   MSTR className;
+  std::size_t nextCustAttribs = 0;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* obj = objects[i];
     className = L"";
@@ -271,8 +272,9 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
       ChunkWriter::StoreU32(at, static_cast<ULONG>(refs.size()));
       for (std::size_t k = 0; k < refs.size(); ++k) ChunkWriter::StoreU32(at + 4 * (k + 1), static_cast<ULONG>(refs[k]));
     });
-    if (custAttribs[i] >= 0) {
-      w.PutChunkFilled(kObjectCustAttribs, 4, [&](BYTE* at) { ChunkWriter::StoreU32(at, static_cast<ULONG>(custAttribs[i])); });
+    if (nextCustAttribs < custAttribs.size() && custAttribs[nextCustAttribs].first == i) {
+      const int container = custAttribs[nextCustAttribs++].second;
+      w.PutChunkFilled(kObjectCustAttribs, 4, [&](BYTE* at) { ChunkWriter::StoreU32(at, static_cast<ULONG>(container)); });
     }
     w.EndChunk();
   }
