@@ -12,14 +12,6 @@ void SetBits(DWORD& word, DWORD bits, bool on) { word = on ? (word | bits) : (wo
 NodeInterfaces::NodeInterfaces(INode* node)
     : displayControl_(node), displayExtras_(node), giProperties_(node), skinPose_(node) {}
 
-BaseInterface* NodeInterfaces::Find(Interface_ID id) {
-  if (id == NODE_DISPLAY_CONTROL_INTERFACE) return &displayControl_;
-  if (id == NODE_DISPLAY_EXTRAS_INTERFACE) return &displayExtras_;
-  if (id == NODE_GI_PROPERTIES_INTERFACE) return &giProperties_;
-  if (id == SKIN_POSE_INTERFACE) return &skinPose_;
-  return nullptr;
-}
-
 BOOL NodeInterfaces::DisplayControl::GetDisplayByLayer() { return node->DisplayBit(NODE_DISP_BY_LAYER); }
 void NodeInterfaces::DisplayControl::SetDisplayByLayer(BOOL onOff) { node->SetDisplayBit(NODE_DISP_BY_LAYER, onOff); }
 BOOL NodeInterfaces::DisplayControl::GetRenderByLayer() { return node->RenderBit(NODE_REND_BY_LAYER); }

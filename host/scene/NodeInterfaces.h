@@ -16,8 +16,15 @@ public:
   NodeInterfaces(const NodeInterfaces&) = delete;
   NodeInterfaces& operator=(const NodeInterfaces&) = delete;
 
-  // The interface of that id, or null.
-  BaseInterface* Find(Interface_ID id);
+  // The interface of that id, or null. Inline: the node's own GetInterface
+  // answers through it, and a capture of a node's settings asks four ids.
+  BaseInterface* Find(Interface_ID id) {
+    if (id == NODE_DISPLAY_CONTROL_INTERFACE) return &displayControl_;
+    if (id == NODE_DISPLAY_EXTRAS_INTERFACE) return &displayExtras_;
+    if (id == NODE_GI_PROPERTIES_INTERFACE) return &giProperties_;
+    if (id == SKIN_POSE_INTERFACE) return &skinPose_;
+    return nullptr;
+  }
 
 private:
   class DisplayControl : public INodeDisplayControl {
