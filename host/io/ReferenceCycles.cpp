@@ -112,18 +112,6 @@ void FindReferenceCycles(std::size_t count, const RefsOf& refsOf, const std::fun
     if (!walk.From(start, found)) return;
 }
 
-bool HasReferenceCycle(std::size_t count, const RefsOf& refsOf) {
-  // The references of a cycle cannot all lead to a later object: one leads
-  // to its own maker or an earlier one, and the walk from that target meets
-  // the cycle. Only those targets are walked from.
-  std::vector<std::size_t> backTargets;
-  for (std::size_t maker = 0; maker < count; ++maker) {
-    for (int ref : refsOf(maker))
-      if (ref >= 0 && static_cast<std::size_t>(ref) <= maker) backTargets.push_back(static_cast<std::size_t>(ref));
-  }
-  return HasReferenceCycleFrom(count, refsOf, backTargets);
-}
-
 bool HasReferenceCycleFrom(std::size_t count, const RefsOf& refsOf, std::span<const std::size_t> backTargets) {
   if (backTargets.empty()) return false;
   CycleWalk<SparseMarks> walk(count, refsOf);

@@ -31,16 +31,13 @@ struct ReferenceCycle {
 // be as long as the table.
 void FindReferenceCycles(std::size_t count, const RefsOf& refsOf, const std::function<bool(const ReferenceCycle&)>& found);
 
-// Whether the references of count objects hold a cycle. Walks only from the
-// objects that a reference leads back to (an object's own or an earlier
-// index): when objects are numbered in the order a walk of the references
-// found them, as a file's are, few are, and the answer costs a pass over the
-// references.
-bool HasReferenceCycle(std::size_t count, const RefsOf& refsOf);
-// The same for a caller that met the references already: backTargets are
-// the targets of every reference that leads to its own maker or an earlier
-// object, in any order; the others are not looked at unless a walk from
-// those reaches them.
+// Whether the references of count objects hold a cycle. backTargets are the
+// targets of every reference that leads to its own maker or an earlier
+// object, in any order: the references of a cycle cannot all lead to a later
+// object, so only those targets are walked from, and the others are not
+// looked at unless a walk from those reaches them. When objects are numbered
+// in the order a walk of the references found them, as a file's are, few
+// are, and the answer costs a pass over the references.
 bool HasReferenceCycleFrom(std::size_t count, const RefsOf& refsOf, std::span<const std::size_t> backTargets);
 
 // A shortest chain of references from one object to another, both included;

@@ -16,6 +16,16 @@ struct Graph {
   bool cycle;
 };
 
+// The targets of the references that lead to their own maker or an earlier
+// object, as a caller that met the references collects them.
+std::vector<std::size_t> BackTargets(const std::vector<std::vector<int>>& refs) {
+  std::vector<std::size_t> targets;
+  for (std::size_t maker = 0; maker < refs.size(); ++maker)
+    for (int ref : refs[maker])
+      if (ref >= 0 && static_cast<std::size_t>(ref) <= maker) targets.push_back(static_cast<std::size_t>(ref));
+  return targets;
+}
+
 bool FullWalkFinds(const std::vector<std::vector<int>>& refs, const RefsOf& refsOf) {
   bool any = false;
   FindReferenceCycles(refs.size(), refsOf, [&](const ReferenceCycle&) {
@@ -38,7 +48,7 @@ TEST(ReferenceCycles, TheQuickAnswerAgreesWithTheFullWalk) {
   };
   for (const Graph& g : graphs) {
     const RefsOf refsOf = [&](std::size_t i) { return std::span<const int>(g.refs[i]); };
-    EXPECT_EQ(HasReferenceCycle(g.refs.size(), refsOf), g.cycle) << g.what;
+    EXPECT_EQ(HasReferenceCycleFrom(g.refs.size(), refsOf, BackTargets(g.refs)), g.cycle) << g.what;
     EXPECT_EQ(FullWalkFinds(g.refs, refsOf), g.cycle) << g.what;
   }
 }
