@@ -32,6 +32,7 @@ constexpr Class_ID kScriptFloatClass(0x094E2D9C, 0x02C702B5);
 constexpr Class_ID kMultiMaterialClass(0x200, 0);
 
 // Parameter definition flags the rules read.
+constexpr int kParamAnimatable = 0x1;
 constexpr int kParamTransient = 0x10;
 constexpr int kParamSubAnim = 0x40;
 constexpr int kParamOwnersRef = 0x200;
@@ -268,6 +269,19 @@ Animatable* ParameterChild(IParamBlock2* block, ParamID id, int e, const ParamDe
   return nullptr;
 }
 
+// A parameter's name on its path.
+const MSTR& ParameterName(const ParamDef& def) {
+  static const MSTR unnamed(L"unnamed");
+  return def.int_name.isNull() ? unnamed : def.int_name;
+}
+
+// child, parameter def of a block, with its name given. Out of line: most
+// parameters a walk meets have no child to name.
+[[gnu::noinline]] Animatable* NamedParameter(Animatable* child, const ParamDef& def, MSTR& text) {
+  SetName(text, ParameterName(def));
+  return child;
+}
+
 // Parameter e of a block (desc is its description, which the level read
 // with its class), named by its parameter. general is set when the
 // general rule decides (the parameter then names nothing). The definition
@@ -282,10 +296,7 @@ Animatable* BlockParameter(IParamBlock2* block, ParamBlockDesc2* desc, int e, Ch
   if (id < 0) return nullptr;
   Animatable* child = ParameterChild(block, id, e, def, general);
   if (general) return nullptr;
-  return name.Give(child, [&]() -> const MSTR& {
-    static const MSTR unnamed(L"unnamed");
-    return def.int_name.isNull() ? unnamed : def.int_name;
-  });
+  return name.Give(child, [&]() -> const MSTR& { return ParameterName(def); });
 }
 
 // Element i of a table parameter, the parent's table.
@@ -366,8 +377,24 @@ Animatable* DerivedObjectRule(const PathParent& parent, int i, MSTR& text, bool 
 Animatable* ParamBlockRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
   return ParamBlockChild(parent.anim, parent.context, i - 1, ChildName{text, nameEmpty});
 }
+// Most parameters a walk asks a block for are plain values without a
+// controller, and their empty children are not named: those are answered
+// here, and one not animatable (which cannot hold a controller) is not asked
+// for one. Every other case, and every child named when empty, goes through
+// the block's full rule.
 Animatable* Block2Rule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
-  return Block2Child(parent, i - 1, ChildName{text, nameEmpty});
+  const int e = i - 1;
+  ParamBlockDesc2* desc = parent.blockDesc;
+  if (nameEmpty || parent.block == nullptr || desc == nullptr || e < 0 || e >= desc->Count())
+    return Block2Child(parent, e, ChildName{text, nameEmpty});
+  const ParamDef& def = desc->GetParamDefByIndex(e);
+  const ParamType2 type = def.type;
+  if (def.ID < 0 || (def.flags & (kParamTransient | kParamSubAnim | kParamOwnersRef)) != 0 ||
+      IsTabParamType(type) || type == TYPE_MTL || type == TYPE_TEXMAP || type == TYPE_INODE)
+    return Block2Child(parent, e, ChildName{text, nameEmpty});
+  if ((def.flags & kParamAnimatable) == 0) return nullptr;
+  Control* control = parent.block->GetControllerByIndex(e, 0);
+  return control != nullptr ? NamedParameter(control, def, text) : nullptr;
 }
 Animatable* PFSourceRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
   return PFSourceChild(parent, i - 1, ChildName{text, nameEmpty});
