@@ -43,12 +43,14 @@ int EntryCount(IParamBlock2* block, ParamID id) {
 }
 
 // The first position from from on, below end (within desc), whose parameter
-// is a table or a reference; end when there is none. Out of line: most
-// parameters are neither, and a scan apart from the snapshot's calls keeps
-// the description's table in registers for all of them.
-[[gnu::noinline]] int NextSnapshotParam(ParamBlockDesc2* desc, int from, int end) {
-  for (; from < end; ++from) {
-    const int type = desc->GetParamDefByIndex(from).type;
+// is a table or a reference; end when there is none. The definitions from
+// from on are read in a row, without a check of each position: the
+// description covers every position below end.
+int NextSnapshotParam(ParamBlockDesc2* desc, int from, int end) {
+  if (from >= end) return from;
+  const ParamDef* def = &desc->GetParamDefByIndex(from);
+  for (; from < end; ++from, ++def) {
+    const int type = def->type;
     if ((type & kTabFlag) || RefAnimPblock2::IsRefParamType(type)) break;
   }
   return from;
@@ -248,10 +250,16 @@ BOOL RefAnimPblock2::HandleTabResize(IParamBlock2* block, ParamID id, int paramI
   }
 }
 
-void RefAnimPblock2::SnapshotRefs(IParamBlock2* block) {
+// Out of line, as the snapshot itself: a block's binding keeps no room
+// for what most blocks never have.
+[[gnu::noinline]] void RefAnimPblock2::ForgetSnapshots() {
   RefSnapshot.clear();
   TabCounts.ZeroCount();
-  if (!block || !GetPblockOwner(block)) return;
+}
+
+void RefAnimPblock2::SnapshotRefs(IParamBlock2* block) {
+  if (!RefSnapshot.empty() || !TabCounts.empty()) ForgetSnapshots();
+  if (!block || !block->GetOwner()) return;
   // Both tables are made at the first parameter that needs them: most
   // blocks have no table and no reference parameters, and stay without.
   // Each parameter's definition is read by its position in the block's
@@ -261,7 +269,16 @@ void RefAnimPblock2::SnapshotRefs(IParamBlock2* block) {
   ParamBlockDesc2* desc = block->GetDesc();
   const int n = block->NumParams();
   const int described = desc ? std::min(n, desc->Count()) : 0;
-  for (int i = NextSnapshotParam(desc, 0, described); i < described; i = NextSnapshotParam(desc, i + 1, described)) {
+  const int first = NextSnapshotParam(desc, 0, described);
+  if (first < described) SnapshotParams(block, desc, n, described, first);
+}
+
+// Out of line: most blocks bound have nothing to snapshot, and their
+// binding, with the search for the first parameter inline, then keeps
+// nothing of the snapshot's loop in its registers.
+[[gnu::noinline]] void RefAnimPblock2::SnapshotParams(IParamBlock2* block, ParamBlockDesc2* desc, int n,
+                                                      int described, int first) {
+  for (int i = first; i < described; i = NextSnapshotParam(desc, i + 1, described)) {
     const ParamDef& def = desc->GetParamDefByIndex(i);
     const ParamID id = def.ID;
     const int type = def.type;

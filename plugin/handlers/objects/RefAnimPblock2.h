@@ -103,6 +103,11 @@ private:
   IParamBlock2* Block();
   // The snapshot of a parameter index, or null.
   RefTab* Snapshot(int paramIndex);
+  // Empties the table counts and reference snapshots.
+  void ForgetSnapshots();
+  // SnapshotRefs from the first parameter that needs a snapshot, first (a
+  // position below described, the positions desc covers of block's n).
+  void SnapshotParams(IParamBlock2* block, ParamBlockDesc2* desc, int n, int described, int first);
   RefResult LearnChange(IParamBlock2* block);
   void CatchOwnersRefChanges(IParamBlock2* block);
 
