@@ -2,16 +2,17 @@
 
 #include "undo/Hold.h"
 
+namespace operation_state_detail {
+OperationState current = Idle;
+} // namespace operation_state_detail
+
 namespace {
 
-OperationState gOperationState = Idle;
 int gOperationStamp = 10;
 
 } // namespace
 
-OperationState GetOperationState() { return gOperationState; }
-
-void SetOperationState(OperationState state) { gOperationState = state; }
+void SetOperationState(OperationState state) { operation_state_detail::current = state; }
 
 int GetOperationStamp() { return gOperationStamp; }
 
@@ -19,16 +20,4 @@ void NextOperationStamp() { ++gOperationStamp; }
 
 BOOL IsHoldRestoring() {
   return (theHold.Restoring() || theHold.Redoing()) ? TRUE : FALSE;
-}
-
-BOOL IsStrippingOperation() {
-  switch (gOperationState) {
-  case Unloading:
-  case PreSave:
-  case Saved:
-  case Duplicating:
-    return TRUE;
-  default:
-    return FALSE;
-  }
 }

@@ -28,7 +28,13 @@ enum OperationState : int {
   PrefixRename = 14,
 };
 
-OperationState GetOperationState();
+namespace operation_state_detail {
+// The state now set (OperationState.cpp).
+extern OperationState current;
+} // namespace operation_state_detail
+
+// Inline: records ask it of every reference message and dependency question.
+inline OperationState GetOperationState() { return operation_state_detail::current; }
 void SetOperationState(OperationState state);
 
 // Sets a state for one operation and puts back the one it found when the
@@ -57,4 +63,14 @@ BOOL IsHoldRestoring();
 // TRUE for Unloading, PreSave, Saved and Duplicating: the operations during
 // which the merged content of a non-persistent reference may be let go, so
 // records count their references to it as weak.
-BOOL IsStrippingOperation();
+inline BOOL IsStrippingOperation() {
+  switch (GetOperationState()) {
+  case Unloading:
+  case PreSave:
+  case Saved:
+  case Duplicating:
+    return TRUE;
+  default:
+    return FALSE;
+  }
+}
