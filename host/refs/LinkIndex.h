@@ -83,11 +83,7 @@ public:
 
   // Position in the list (holes counted) of its first entry; only holes lie
   // before it.
-  static std::size_t First(const List& list) {
-    // Entries appended since the index was asked come after its first.
-    const Index* index = Kept(list);
-    return index ? index->front : 0;
-  }
+  static std::size_t First(const List& list) { return list.size() > kIndexFrom ? FirstOfLong(list) : 0; }
 
   // Position of item among the entries (holes not counted), or -1.
   static int Position(const List& list, const T* item) {
@@ -220,6 +216,14 @@ private:
     index->indexed = list.size();
     if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
     return true;
+  }
+
+  // First's side for a long list, kept apart so that a reader of a short
+  // list, as most are, saves no registers for the lookup.
+  [[gnu::noinline]] static std::size_t FirstOfLong(const List& list) {
+    // Entries appended since the index was asked come after its first.
+    const Index* index = Indexes().Find(&list);
+    return index ? index->front : 0;
   }
 
   // The index a list has, as it was last asked, or null. Only a list longer
