@@ -136,7 +136,7 @@ public:
 
   // Drops the index of a list about to be destroyed.
   static void Forget(const List& list) {
-    if (list.size() > kIndexFrom) Indexes().Erase(&list);
+    if (list.size() > kIndexFrom) ForgetLong(list);
   }
 
 private:
@@ -217,6 +217,10 @@ private:
     if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
     return true;
   }
+
+  // Forget's side for a long list, kept apart so that the many objects
+  // released with short lists save no registers for the table's erase.
+  [[gnu::noinline]] static void ForgetLong(const List& list) { Indexes().Erase(&list); }
 
   // First's side for a long list, kept apart so that a reader of a short
   // list, as most are, saves no registers for the lookup.
