@@ -20,9 +20,7 @@ public:
   }
   // Whether maker was counted storing target in several slots.
   static bool Counted(const ReferenceMaker* maker, const ReferenceTarget* target) {
-    if (None()) return false;
-    auto it = Counts().find(maker);
-    return it != Counts().end() && it->second.count(target);
+    return !None() && CountedIn(maker, target);
   }
   // The slots of maker found holding target, after a search.
   static void Found(const ReferenceMaker* maker, const ReferenceTarget* target, int held) {
@@ -35,23 +33,35 @@ public:
   }
   // maker stopped depending on target.
   static void Forget(const ReferenceMaker* maker, const ReferenceTarget* target) {
-    if (None()) return;
+    if (!None()) ForgetIn(maker, target);
+  }
+
+  // maker stopped depending on every target.
+  static void ForgetMaker(const ReferenceMaker* maker) {
+    if (!None()) ForgetMakerIn(maker);
+  }
+
+private:
+  using Map = std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>;
+
+  // The map's side of the questions above, kept apart: every release of a
+  // reference asks them and almost none finds a maker counted, so the
+  // releases save no registers for the map's code.
+  [[gnu::noinline]] static bool CountedIn(const ReferenceMaker* maker, const ReferenceTarget* target) {
+    auto it = Counts().find(maker);
+    return it != Counts().end() && it->second.count(target);
+  }
+  [[gnu::noinline]] static void ForgetIn(const ReferenceMaker* maker, const ReferenceTarget* target) {
     auto it = Counts().find(maker);
     if (it == Counts().end()) return;
     it->second.erase(target);
     if (it->second.empty()) Counts().erase(it);
     makers_ = counts_->size();
   }
-
-  // maker stopped depending on every target.
-  static void ForgetMaker(const ReferenceMaker* maker) {
-    if (None()) return;
+  [[gnu::noinline]] static void ForgetMakerIn(const ReferenceMaker* maker) {
     Counts().erase(maker);
     makers_ = counts_->size();
   }
-
-private:
-  using Map = std::unordered_map<const ReferenceMaker*, std::unordered_map<const ReferenceTarget*, int>>;
 
   // Whether no maker is counted: what every release of a reference asks,
   // answered by a count kept beside the map rather than through it.
