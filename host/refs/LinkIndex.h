@@ -73,12 +73,12 @@ public:
     return RemoveFound(list, list.find(item));
   }
 
-  // Removes item when it is the last entry of a short list (a target being
-  // released takes its dependents from the end); answers whether it did.
-  static bool RemoveIfLast(List& list, const T* item) {
-    if (list.size() > kIndexFrom || list.empty() || list.back() != item) return false;
-    list.pop_back();
-    return true;
+  // Removes item, mostly the last entry of a short list (a target being
+  // released takes its dependents from the end): any other is searched for
+  // in a call of its own, so that the caller saves no registers for the
+  // rare search.
+  static void RemoveMostlyLast(List& list, const T* item) {
+    if (!RemoveIfLast(list, item)) RemoveElsewhere(list, item);
   }
 
   // Position in the list (holes counted) of its first entry; only holes lie
@@ -217,6 +217,15 @@ private:
     if (index->count <= kIndexFrom || list.size() - index->count > index->count) Squeeze(list);
     return true;
   }
+
+  // Removes item when it is the last entry of a short list; answers
+  // whether it did.
+  static bool RemoveIfLast(List& list, const T* item) {
+    if (list.size() > kIndexFrom || list.empty() || list.back() != item) return false;
+    list.pop_back();
+    return true;
+  }
+  [[gnu::noinline]] static void RemoveElsewhere(List& list, const T* item) { Remove(list, item); }
 
   // Forget's side for a long list, kept apart so that the many objects
   // released with short lists save no registers for the table's erase.

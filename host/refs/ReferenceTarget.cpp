@@ -487,7 +487,7 @@ void ReferenceTarget::ReleaseDependents() {
     // The maker is mostly still the last dependent, so it is dropped from
     // the end without a search. A store may have started a walk here.
     DependentIterator::Changing(this);
-    if (!DependentLinks::RemoveIfLast(dependents_, maker)) DependentLinks::Remove(dependents_, maker);
+    DependentLinks::RemoveMostlyLast(dependents_, maker);
     TargetLinks::Remove(maker->targets_, this);
     SharedSlots::Forget(maker, this);
   }
