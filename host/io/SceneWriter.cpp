@@ -162,9 +162,17 @@ void SceneWriter::WriteNodes(const std::vector<INode*>& chosen) {
 
 void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData) {
   // Nodes first (parents before children), then what they keep, breadth first.
-  std::vector<ReferenceTarget*> objects(nodes.begin(), nodes.end());
+  // Every reference a node holds may bring an object of its own: the
+  // nodes and their references are a floor for the objects the walk meets,
+  // known before it starts, so that the table and the lists grow only for
+  // what lies deeper.
+  std::size_t expected = nodes.size();
+  for (INode* node : nodes) expected += static_cast<std::size_t>(node->NumRefs());
+  std::vector<ReferenceTarget*> objects;
+  objects.reserve(expected);
+  objects.assign(nodes.begin(), nodes.end());
   SavedObjectIds ids;
-  ids.Reserve(objects.size());
+  ids.Reserve(expected);
   for (std::size_t i = 0; i < objects.size(); ++i) ids.Insert(objects[i], static_cast<int>(i));
   // The scene's own objects come right after the nodes, the layers in the
   // manager's order: the reader makes them in file order, so the layers join
@@ -185,7 +193,10 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   // written as they are, so that the file holds what was checked and no
   // block is asked for its slots twice.
   std::vector<int> slots;
-  std::vector<std::size_t> firstTarget{0};
+  slots.reserve(expected);
+  std::vector<std::size_t> firstTarget;
+  firstTarget.reserve(expected + 1);
+  firstTarget.push_back(0);
   // References to an object the walk has not saved (yet): another maker may
   // save it later, so their index is asked for once the walk is done.
   std::vector<std::pair<std::size_t, ReferenceTarget*>> unsaved;
