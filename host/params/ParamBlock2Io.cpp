@@ -249,8 +249,13 @@ IOResult ParamBlock2::Save(ISave* isave) {
   laidOut.Put(kHeaderChunk, packed);
   IOResult res = IO_OK;
 
+  // The definitions as one span, its bound read once: a look-up per
+  // parameter checks its index and counts the definitions every time. An
+  // entry past them is refused by the look-up, as before.
+  const std::span<const ParamDef> defs = Defs();
   for (int j = 0; j < static_cast<int>(values_.size()); ++j) {
-    const ParamDef& def = desc_->GetParamDefByIndex(j);
+    const ParamDef& def =
+        static_cast<std::size_t>(j) < defs.size() ? defs[static_cast<std::size_t>(j)] : desc_->GetParamDefByIndex(j);
     if (def.flags & P_TRANSIENT) continue;
     const auto& entries = values_[static_cast<std::size_t>(j)];
     const bool numbers = IsPackedType(def.type);
