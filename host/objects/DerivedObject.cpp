@@ -290,24 +290,6 @@ ReferenceTarget* DerivedObject::Clone(RemapDir& remap) {
   return copy;
 }
 
-IOResult DerivedObject::Save(ISave* isave) {
-  const ULONG count = static_cast<ULONG>(NumModifiers());
-  IOResult res = isave->WriteChunk(kCountChunk, &count, sizeof count);
-  for (const Entry& e : stack_) {
-    if (res != IO_OK) return res;
-    isave->BeginChunk(kContextChunk);
-    if (e.mc && e.mc->tm) res = isave->WriteChunk(kTransformChunk, e.mc->tm, sizeof(Matrix3));
-    if (res == IO_OK && e.mc && e.mc->box) res = isave->WriteChunk(kBoxChunk, e.mc->box, sizeof(Box3));
-    if (res == IO_OK && e.mc && e.mc->localData && e.mod) {
-      isave->BeginChunk(kLocalDataChunk);
-      res = e.mod->SaveLocalData(isave, e.mc->localData);
-      isave->EndChunk();
-    }
-    isave->EndChunk();
-  }
-  return res;
-}
-
 namespace {
 
 // The count's chunk, and a context of a transform and a box, as the writer
@@ -325,6 +307,48 @@ constexpr BYTE kBoxHeader[ChunkFormat::kHeaderSize] = {kBoxChunk & 0xff, kBoxChu
 static_assert(kContextBytes - ChunkFormat::kHeaderSize < 0x100);
 
 } // namespace
+
+IOResult DerivedObject::Save(ISave* isave) {
+  // The count and the usual contexts (a transform and a box, no local data)
+  // are laid out as the stream holds them, as the load reads them back, and
+  // handed over a few at a time: a call a chunk cost more than their bytes.
+  // Any other context is written chunk by chunk, after what was laid out.
+  BYTE laidOut[kCountBytes + 4 * kContextBytes];
+  const ULONG count = static_cast<ULONG>(NumModifiers());
+  std::memcpy(laidOut, kCountHeader, sizeof kCountHeader);
+  std::memcpy(laidOut + ChunkFormat::kHeaderSize, &count, sizeof count);
+  std::size_t size = kCountBytes;
+  const auto handOver = [&] {
+    const IOResult res = size ? isave->WriteChunks(laidOut, static_cast<ULONG>(size)) : IO_OK;
+    size = 0;
+    return res;
+  };
+  IOResult res = IO_OK;
+  for (const Entry& e : stack_) {
+    if (e.mc && e.mc->tm && e.mc->box && !(e.mc->localData && e.mod)) {
+      if (size + kContextBytes > sizeof laidOut && (res = handOver()) != IO_OK) return res;
+      BYTE* at = laidOut + size;
+      std::memcpy(at, kContextStart, sizeof kContextStart);
+      std::memcpy(at + kTMAt, e.mc->tm, sizeof(Matrix3));
+      std::memcpy(at + kBoxAt - ChunkFormat::kHeaderSize, kBoxHeader, sizeof kBoxHeader);
+      std::memcpy(at + kBoxAt, e.mc->box, sizeof(Box3));
+      size += kContextBytes;
+      continue;
+    }
+    if ((res = handOver()) != IO_OK) return res;
+    isave->BeginChunk(kContextChunk);
+    if (e.mc && e.mc->tm) res = isave->WriteChunk(kTransformChunk, e.mc->tm, sizeof(Matrix3));
+    if (res == IO_OK && e.mc && e.mc->box) res = isave->WriteChunk(kBoxChunk, e.mc->box, sizeof(Box3));
+    if (res == IO_OK && e.mc && e.mc->localData && e.mod) {
+      isave->BeginChunk(kLocalDataChunk);
+      res = e.mod->SaveLocalData(isave, e.mc->localData);
+      isave->EndChunk();
+    }
+    isave->EndChunk();
+    if (res != IO_OK) return res;
+  }
+  return handOver();
+}
 
 bool DerivedObject::LoadUsualChunks(ILoad* iload, ULONG& count) {
   LentChunks chunks(iload);
