@@ -218,12 +218,25 @@ ReferenceTarget* KeyControl<Traits>::Clone(RemapDir& remap) {
 
 template <class Traits>
 IOResult KeyControl<Traits>::Save(ISave* isave) {
+  const int count = NumKeys();
+  if (!keys_) {
+    // Most controllers hold no keys: the constant and the count laid out
+    // as the load compares them, and handed over in one step.
+    static constexpr NoKeysLayout kNoKeys = NoKeysLayout::Of(sizeof(Value));
+    static_assert(sizeof constant_ == sizeof(Value));
+    BYTE laidOut[NoKeysLayout::Bytes(sizeof(Value))];
+    BYTE* at = laidOut;
+    std::memcpy(at, kNoKeys.constantHeader.data(), kNoKeys.constantHeader.size());
+    at += kNoKeys.constantHeader.size();
+    std::memcpy(at, &constant_, sizeof constant_);
+    at += sizeof constant_;
+    std::memcpy(at, kNoKeys.noKeys.data(), ChunkFormat::kHeaderSize);
+    std::memcpy(at + ChunkFormat::kHeaderSize, &count, sizeof count);
+    return isave->WriteChunks(laidOut, sizeof laidOut);
+  }
   ULONG nb = 0;
   IOResult res = isave->WriteChunk(kConstantChunk, &constant_, sizeof constant_);
   if (res != IO_OK) return res;
-  const int count = NumKeys();
-  // Most controllers hold no keys: the count alone, in one step.
-  if (!keys_) return isave->WriteChunk(kKeysChunk, &count, sizeof count);
   isave->BeginChunk(kKeysChunk);
   res = isave->Write(&count, sizeof count, &nb);
   for (const Key& k : *keys_) {
