@@ -255,10 +255,12 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     const Class_ID cid = obj->ClassID();
     w.BeginChunk(kObject);
     // An object's class and references are two of the few chunks every
-    // object has: each goes in whole, its values written in place.
+    // object has: each goes in whole, its values written in place. The
+    // class's fill is inline always: the loop grew past what the compiler
+    // inlines by itself, and a call an object cost more than its stores.
     const std::wstring_view name(className.data(), static_cast<std::size_t>(className.Length()));
     const SClass_ID superClass = obj->SuperClassID();
-    w.PutChunkFilled(kObjectClass, 4 * (3 + name.size() + 1), [&](BYTE* at) {
+    w.PutChunkFilled(kObjectClass, 4 * (3 + name.size() + 1), [&] [[gnu::always_inline]] (BYTE* at) {
       ChunkWriter::StoreU32(at, superClass);
       ChunkWriter::StoreU32(at + 4, cid.PartA());
       ChunkWriter::StoreU32(at + 8, cid.PartB());
