@@ -3,11 +3,21 @@
 #include "io/LentChunks.h"
 #include "io/WideUnits.h"
 
+#include <bit>
+#include <cwchar>
+
 IOResult SaveNameChunk(ISave* isave, USHORT id, const MSTR& name) {
-  isave->BeginChunk(id);
-  const IOResult res = isave->WriteWString(name.data());
-  isave->EndChunk();
-  return res;
+  if constexpr (std::endian::native == std::endian::little && sizeof(wchar_t) == 4) {
+    // The characters up to the null, and the null, as they lie in memory
+    // are the string's UTF-32LE units: the chunk goes in whole, in one step.
+    const std::size_t units = std::wcslen(name.data()) + 1;
+    return isave->WriteChunk(id, name.data(), static_cast<ULONG>(units * sizeof(wchar_t)));
+  } else {
+    isave->BeginChunk(id);
+    const IOResult res = isave->WriteWString(name.data());
+    isave->EndChunk();
+    return res;
+  }
 }
 
 IOResult LoadNameChunk(ILoad* iload, USHORT id, MSTR& name) {

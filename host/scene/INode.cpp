@@ -382,10 +382,7 @@ RefResult INode::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, Part
 }
 
 IOResult INode::Save(ISave* isave) {
-  isave->BeginChunk(kNameChunk);
-  const IOResult res = isave->WriteWString(name_.data());
-  isave->EndChunk();
-  if (res != IO_OK) return res;
+  if (const IOResult res = SaveNameChunk(isave, kNameChunk, name_); res != IO_OK) return res;
   return SaveNodeProperties(isave, props_);
 }
 
