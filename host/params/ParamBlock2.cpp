@@ -103,18 +103,20 @@ bool PutDefault(const ParamDef& def, PBEntry& e) {
 
 Control* AsControl(ReferenceTarget* t) { return t ? static_cast<Control*>(t->GetInterface(I_CONTROL)) : nullptr; }
 
-// Whether maker is of the class cd describes.
-bool OfClass(ReferenceMaker* maker, ClassDesc2* cd) {
-  return maker->ClassID() == cd->ClassID() && maker->SuperClassID() == cd->SuperClassID();
+// Whether maker is of the class that desc's class descriptor (not null)
+// describes. Inline: nearly every block a file restores asks it once, for
+// its owner.
+[[gnu::always_inline]] inline bool OfClass(ReferenceMaker* maker, ParamBlockDesc2* desc) {
+  return desc->DescribesClass(maker->ClassID(), maker->SuperClassID());
 }
 
-// The first dependent of block, of the class cd describes, that holds block
-// in a slot; null when none. Apart from the sole-dependent case, so that
-// case sets up no walk.
-[[gnu::noinline]] ReferenceMaker* OwnerAmongDependents(ReferenceTarget* block, ClassDesc2* cd) {
+// The first dependent of block, of the class that desc's descriptor
+// describes, that holds block in a slot; null when none. Apart from the
+// sole-dependent case, so that case sets up no walk.
+[[gnu::noinline]] ReferenceMaker* OwnerAmongDependents(ReferenceTarget* block, ParamBlockDesc2* desc) {
   DependentIterator dependents(block);
   while (ReferenceMaker* maker = dependents.Next()) {
-    if (!OfClass(maker, cd)) continue;
+    if (!OfClass(maker, desc)) continue;
     for (int s = 0; s < maker->NumRefs(); ++s)
       if (maker->GetReference(s) == block) return maker;
   }
@@ -803,18 +805,17 @@ void ParamBlock2::SetReference(int i, RefTargetHandle rtarg) {
 }
 
 void ParamBlock2::AdoptOwner() {
-  ClassDesc2* cd = desc_ ? desc_->cd : nullptr;
-  if (!cd) return;
+  if (!desc_ || !desc_->cd) return;
   // Every block a file restores asks this once, when its first dependent,
   // nearly always its owner, references it: that one is asked in place.
   // The notice comes straight from the maker that has just stored this block
   // in a slot and joined its dependents, so a sole dependent is that maker
   // and its slots need no search.
   if (ReferenceMaker* sole = SoleDependent()) {
-    if (!sole->TestAFlag(A_IS_DELETED) && OfClass(sole, cd)) owner_ = sole;
+    if (!sole->TestAFlag(A_IS_DELETED) && OfClass(sole, desc_)) owner_ = sole;
     return;
   }
-  if (ReferenceMaker* owner = OwnerAmongDependents(this, cd)) owner_ = owner;
+  if (ReferenceMaker* owner = OwnerAmongDependents(this, desc_)) owner_ = owner;
 }
 
 RefResult ParamBlock2::NotifyRefChanged(const Interval& /*changeInt*/, RefTargetHandle hTarget, PartID& /*partID*/,

@@ -12,6 +12,12 @@ ParamBlockDesc2::ParamBlockDesc2(BlockID id, const MCHAR* intName, StringResID l
   if (cd) cd->AddParamBlockDesc(this);
 }
 
+void ParamBlockDesc2::AskCd() {
+  cdClassId_ = cd->ClassID();
+  cdSuperClassId_ = cd->SuperClassID();
+  askedCd_ = cd;
+}
+
 int ParamBlockDesc2::IDtoIndex(ParamID id) const {
   // Walked by pointer: the index is worked out only for the one found.
   for (const ParamDef& def : params_)

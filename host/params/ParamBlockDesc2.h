@@ -12,6 +12,7 @@
 #pragma once
 
 #include "ParamDef.h"
+#include "core/ClassId.h"
 
 #include <initializer_list>
 #include <vector>
@@ -67,13 +68,26 @@ public:
   // The open rollout of the descriptor's blocks, or null.
   IParamMap2* GetMap() { return map_; }
 
+  // Whether the class and superclass ids are those of cd (not null). cd is
+  // asked for its own once, and again only when cd is changed: every block
+  // a scene file restores compares its owner's.
+  bool DescribesClass(Class_ID classId, SClass_ID superClassId) {
+    if (askedCd_ != cd) AskCd();
+    return classId == cdClassId_ && superClassId == cdSuperClassId_;
+  }
+
 private:
   // Throws MAXException naming the block and the index it has no parameter at.
   [[noreturn]] void RefuseIndex(int index) const;
+  void AskCd();
 
   friend class ClassDesc2;
   friend class ParamMap2;
   std::vector<ParamDef> params_;
   IParamMap2* map_ = nullptr;
   ParamMap2UserDlgProc* pendingProc_ = nullptr;
+  // The class descriptor cdClassId_ and cdSuperClassId_ were asked of.
+  ClassDesc2* askedCd_ = nullptr;
+  Class_ID cdClassId_;
+  SClass_ID cdSuperClassId_ = 0;
 };

@@ -9,6 +9,7 @@
 #include "io/ChunkWriter.h"
 #include "objects/BoxObject.h"
 #include "params/ParamBlock2.h"
+#include "plugins/ClassDirectory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -237,6 +238,26 @@ TEST_F(ParamBlock2Test, TheOwnerIsForgottenOnlyWhenItLetsGoOfTheBlock) {
   ASSERT_EQ(obj->ReplaceReference(0, nullptr), REF_SUCCEED);
   EXPECT_EQ(pb->GetOwner(), nullptr) << "the owner let go while another still holds the block";
   other->DeleteThis();
+}
+
+TEST_F(ParamBlock2Test, AnOwnerlessBlockIsAdoptedByTheClassItsDescriptorNamesNow) {
+  // The descriptor's class is asked of its class descriptor once: pointed at
+  // another, its blocks go by the other's class from then on.
+  ParamBlockDesc2* desc = pb->GetDesc();
+  ClassDesc2* box = GetClassDirectory().FindClass2(GEOMOBJECT_CLASS_ID, BOX_OBJECT_CLASS_ID);
+  ASSERT_NE(box, nullptr);
+  auto* first = new ParamTestObject();
+  auto* second = new ParamTestObject();
+  IParamBlock2* stray = CreateParameterBlock2(desc, nullptr);
+  IParamBlock2* adopted = CreateParameterBlock2(desc, nullptr);
+  desc->cd = box;
+  ASSERT_EQ(first->ReplaceReference(1, stray), REF_SUCCEED);
+  desc->cd = GetParamTestObjectDesc();
+  ASSERT_EQ(second->ReplaceReference(1, adopted), REF_SUCCEED);
+  EXPECT_EQ(stray->GetOwner(), nullptr) << "a maker of another class than the descriptor's";
+  EXPECT_EQ(adopted->GetOwner(), second) << "a maker of the class the descriptor names again";
+  first->DeleteThis();
+  second->DeleteThis();
 }
 
 TEST_F(ParamBlock2Test, AnimatingKeysTheValueThroughANewController) {
