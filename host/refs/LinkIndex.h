@@ -10,18 +10,20 @@
 // the many small objects pay nothing) when it is first asked about or
 // changed otherwise than by an append (a removal from one up to twice that
 // long that has none yet searches it instead: for a few removals the search
-// costs less than the index), and the index learns the entries appended
-// since then the next time: a scene being read appends thousands of
-// links to a layer, a material or a helper and asks nothing of their lists,
-// so an append only stores its entry, and its index takes a run of entries
-// at once, its table sized for them once. Removing from an indexed list
-// leaves a null hole that every reader of the list skips, and the holes are
-// squeezed out when they become the majority. A list whose entries are all
-// gone is emptied, so an empty() test stays true to the entries. The index
-// knows where the first entry is: lists lose their oldest entries first most
-// often (the nodes of a merge deleted in the order they came), and a reader
-// that wants only the first entries to answer (is any dependent real?)
-// starts past their holes instead of crossing up to half the list each time.
+// costs less than the index; so does a removal of one of the last entries of
+// a list of any length, searched as a short list), and the index learns the
+// entries appended since then the next time: a scene being read appends
+// thousands of links to a layer, a material or a helper and asks nothing of
+// their lists, so an append only stores its entry, and its index takes a run
+// of entries at once, its table sized for them once. Removing from an
+// indexed list leaves a null hole that every reader of the list skips, and
+// the holes are squeezed out when they become the majority. A list whose
+// entries are all gone is emptied, so an empty() test stays true to the
+// entries. The index knows where the first entry is: lists lose their
+// oldest entries first most often (the nodes of a merge deleted in the order
+// they came), and a reader that wants only the first entries to answer (is
+// any dependent real?) starts past their holes instead of crossing up to
+// half the list each time.
 //
 // Undo asks where an entry sits among the entries (holes not counted) before
 // it leaves, and puts it back there: deleting every node of a flat scene asks
@@ -200,6 +202,12 @@ private:
     Index* index = Indexes().Find(&list);
     if (!index) {
       if (list.size() <= kSearchUpTo) return RemoveFound(list, list.find(item));
+      // An entry among the last ones, as a helper dropping its records from
+      // the newest while a few links made after them stay, is found by a
+      // search as short as a short list's and erased in place: the list is
+      // never indexed while its removals keep to its end.
+      for (std::size_t at = list.size(), near = list.size() - kIndexFrom; at-- > near;)
+        if (list[at] == item) return RemoveFound(list, list.begin() + static_cast<std::ptrdiff_t>(at));
       index = Build(list);
     } else if (index->indexed < list.size()) {
       Learn(list, *index);
