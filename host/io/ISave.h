@@ -33,8 +33,7 @@ public:
   // block a few small containers, and a stream may take them in one step.
   // A length word with the top bit set is a container: its bytes are one
   // chunk or more laid out the same way, written between BeginChunk and
-  // EndChunk. Stops
-  // at the first chunk not written and answers its result.
+  // EndChunk. Stops at the first chunk not written and answers its result.
   virtual IOResult WriteChunks(const BYTE* chunks, ULONG nbytes) {
     constexpr ULONG kHeader = 6;
     constexpr ULONG kContainer = 0x80000000u;
