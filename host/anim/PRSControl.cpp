@@ -43,7 +43,12 @@ PRSControl::PRSControl(bool withDefaults) {
 
 void PRSControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Position_Rotation_Scale"; }
 
-Control* PRSControl::Sub(int i) { return i >= 0 && i < 3 ? AsControl(subs_[i]) : nullptr; }
+Control* PRSControl::Sub(int i) {
+  // A file may store any target in a part's slot: only a controller of the
+  // part's kind, as SetSub takes, is asked for the part's value.
+  Control* c = i >= 0 && i < 3 ? AsControl(subs_[i]) : nullptr;
+  return c && c->SuperClassID() == kSubClass[i] ? c : nullptr;
+}
 
 void PRSControl::SetReference(int i, RefTargetHandle rtarg) {
   if (i >= 0 && i < 3) subs_[i] = rtarg;

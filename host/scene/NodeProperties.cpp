@@ -12,6 +12,13 @@ namespace {
 
 void SetBits(DWORD& word, DWORD bits, bool on) { word = on ? (word | bits) : (word & ~bits); }
 
+// The float controller in a node's value slot, or null: a file may store any
+// target there, and only a float controller gives the value a float.
+Control* FloatControl(ReferenceTarget* slot) {
+  auto* ctrl = dynamic_cast<Control*>(slot);
+  return ctrl && ctrl->SuperClassID() == CTRL_FLOAT_CLASS_ID ? ctrl : nullptr;
+}
+
 } // namespace
 
 NodePropertiesRestore::NodePropertiesRestore(INode* node, const NodeProperties& before, RefMessage message,
@@ -96,7 +103,7 @@ void INode::SetGBufID(int id) {
 }
 
 float INode::AnimatedValue(int ref, float constant, TimeValue t) {
-  auto* ctrl = dynamic_cast<Control*>(refs_[ref]);
+  Control* ctrl = FloatControl(refs_[ref]);
   if (!ctrl) return constant;
   float v = constant;
   Interval valid = FOREVER;
@@ -105,7 +112,7 @@ float INode::AnimatedValue(int ref, float constant, TimeValue t) {
 }
 
 bool INode::SetAnimatedValue(int ref, TimeValue t, float v) {
-  auto* ctrl = dynamic_cast<Control*>(refs_[ref]);
+  Control* ctrl = FloatControl(refs_[ref]);
   if (!ctrl) return false;
   ctrl->SetValue(t, &v, 1, CTRL_ABSOLUTE);
   return true;

@@ -93,6 +93,18 @@ TEST_F(PRSControlTest, SubControllersAreTakenOnlyOfTheirOwnKind) {
   EXPECT_EQ(prs.SubAnim(1), rotation);
 }
 
+TEST_F(PRSControlTest, APartSlotHoldingAnotherKindIsNoPart) {
+  // A scene file may store any target in a part's slot, as this raw store
+  // does: a transform there would write a matrix into the position.
+  PRSControl prs;
+  ASSERT_EQ(prs.ReplaceReference(0, new PRSControl()), REF_SUCCEED);
+  EXPECT_EQ(prs.GetPositionController(), nullptr);
+  Matrix3 tm;
+  Interval valid = FOREVER;
+  prs.GetValue(0, &tm, valid, CTRL_ABSOLUTE);
+  EXPECT_TRUE(Near(tm.GetTrans(), Point3(0.0f, 0.0f, 0.0f)));
+}
+
 TEST_F(PRSControlTest, KeyedTransformsComeBackFromASceneFile) {
   INode* node = MakeNode(L"Saved", Point3(1.0f, 2.0f, 3.0f), Quat::FromAngleAxis(kQuarter, Point3::XAxis),
                          Point3(1.0f, 3.0f, 1.0f));

@@ -5,6 +5,7 @@
 #include "SceneFixture.h"
 #include "host/objects/ChunkRoundTrip.h"
 #include "anim/DefaultControllers.h"
+#include "anim/PRSControl.h"
 #include "host/support/TestFolder.h"
 #include "io/ChunkWriter.h"
 #include "plugins/ClassDirectory.h"
@@ -318,6 +319,16 @@ TEST_F(NodePropertiesTest, AnimatedRenderValuesFollowTheirControllers) {
   EXPECT_TRUE(told.empty()) << "the controller tells its own change";
   ASSERT_TRUE(node->SetVisController(nullptr));
   EXPECT_FLOAT_EQ(node->GetVisibility(0), 1.0f) << "the node's own value was never touched";
+}
+
+TEST_F(NodePropertiesTest, AValueSlotHoldingNoFloatControllerLeavesTheNodesOwnValue) {
+  // A scene file may store any target in the slot, as this raw store does:
+  // a transform controller there would write a matrix into the float.
+  node->SetVisibility(0, 0.25f);
+  ASSERT_EQ(node->ReplaceReference(INode::VIS_REF, new PRSControl()), REF_SUCCEED);
+  EXPECT_FLOAT_EQ(node->GetVisibility(0), 0.25f);
+  node->SetVisibility(0, 0.5f);
+  EXPECT_FLOAT_EQ(node->GetVisibility(0), 0.5f);
 }
 
 TEST_F(NodePropertiesTest, UserPropertiesAreLinesOfKeysAndValues) {
