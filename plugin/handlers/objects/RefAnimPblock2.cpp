@@ -307,6 +307,18 @@ void RefAnimPblock2::SnapshotTabCount(IParamBlock2* block, ParamID id, int param
   for (int entry = 0; entry < count; ++entry) snapshot->Append(block->GetReferenceTarget(id, 0, entry));
 }
 
+bool RefAnimPblock2::MakeKindBare() {
+  if (ClassID() != kClassID || OverriddenParams.Count() != 0 || OverriddenTabs.Count() != 0) return false;
+  // The mode and switch the record factory gives the kind this record
+  // reports (a loaded record may hold others).
+  const int code = KindCode();
+  const BYTE mode = code == 0x230029 ? 1 : code == 0x23002A ? 2 : 0;
+  if (TabResizeOverride != mode || HoldOnOverride != (code == 0x30036 ? 1 : 0)) return false;
+  HasOwnersRefParams = 0;
+  if (!RefSnapshot.empty() || !TabCounts.empty()) ForgetSnapshots();
+  return true;
+}
+
 BOOL RefAnimPblock2::IsRefParamType(int type) {
   // A bit a type: every parameter of every block bound is asked.
   constexpr std::uint64_t kRefTypes =

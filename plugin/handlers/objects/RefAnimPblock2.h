@@ -97,6 +97,11 @@ public:
 
   static constexpr Class_ID kClassID = RefAnimClassID(0x30004);
 
+protected:
+  // Bare without a kept parameter or count, with the mode and switch the
+  // maker gives its kind; the snapshots, which binding takes afresh, go.
+  bool MakeKindBare() override;
+
 private:
   using RefTab = Tab<ReferenceTarget*>;
 

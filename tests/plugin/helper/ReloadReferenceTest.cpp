@@ -10,6 +10,8 @@
 #include "anim/Control.h"
 #include "helper/BatchBracket.h"
 #include "helper/UnloadReference.h"
+#include "objects/BendModifier.h"
+#include "objects/BoxObject.h"
 #include "objects/IDerivedObject.h"
 #include "objects/LightObject.h"
 #include "plugins/ParticleFlow.h"
@@ -19,6 +21,7 @@
 #include "records/RefAnim.h"
 #include "scene/DummyObject.h"
 #include "scene/NetServer.h"
+#include "util/SceneQueries.h"
 #include "util/Settings.h"
 
 #include <chrono>
@@ -610,6 +613,13 @@ TEST_F(ReloadReferenceTest, AnEditedNodesUnchangedRecordsFollowTheFreshNode) {
         EXPECT_EQ(signature(record), loaded);
       }
     }
+    // The records bound again follow the fresh node's blocks: values edited
+    // now are learned, and the next reload puts them back.
+    SetParam(GetBaseObject(Node(L"Wall")), BoxObject::kHeight, 12.5f);
+    SetParam(TopModifier(Node(L"Wall")), BendModifier::kAngle, 33.0f);
+    ASSERT_EQ(helper->Reload(), 1);
+    EXPECT_EQ(ParamOf(GetBaseObject(Node(L"Wall")), BoxObject::kHeight), 12.5f);
+    EXPECT_EQ(ParamOf(TopModifier(Node(L"Wall")), BendModifier::kAngle), 33.0f);
   }
 }
 
