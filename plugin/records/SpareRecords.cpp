@@ -13,8 +13,10 @@ SpareRecords::~SpareRecords() {
 }
 
 RefAnim* SpareRecords::Take(int code, PathNamesView names, const PathNumbers& numbers) {
-  // The numbers tell most records apart; the names are read last.
-  for (int i = 0; i < records_.Count(); ++i) {
+  // The walk asks in the order of the table the drop kept from the end:
+  // read from the last kept back, the record asked for nearly always comes
+  // first. The numbers tell most records apart; the names are read last.
+  for (int i = records_.Count() - 1; i >= 0; --i) {
     RefAnim* record = records_.begin()[i];
     if (!record->PathByNumberIs(numbers) || record->KindCode() != code || !record->PathNamesAre(names)) continue;
     records_.Delete(i, 1);

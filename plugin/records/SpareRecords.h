@@ -22,11 +22,13 @@ public:
   SpareRecords(const SpareRecords&) = delete;
   SpareRecords& operator=(const SpareRecords&) = delete;
 
-  // record: bare, referenced by the owner through no slot.
+  // record: bare, referenced by the owner through no slot. The drop keeps
+  // records from the end of the owner's table back.
   void Keep(RefAnim* record) { records_.Append(record); }
   bool Empty() const { return records_.Count() == 0; }
-  // The first kept record whose kind reports code and whose path is
-  // exactly names and numbers, no longer kept; null when none.
+  // The last kept record whose kind reports code and whose path is exactly
+  // names and numbers (the first in the table, as the drop keeps them), no
+  // longer kept; null when none.
   RefAnim* Take(int code, PathNamesView names, const PathNumbers& numbers);
 
 private:
