@@ -121,7 +121,7 @@ bool RefNode::GetModifierAndContext(RefModifier* entry, Modifier*& mod, ModConte
   }
   const SClass_ID sc = entry->mod->SuperClassID();
   if (sc != OSM_CLASS_ID && sc != WSM_CLASS_ID) return false;
-  mod = dynamic_cast<Modifier*>(entry->mod);
+  mod = static_cast<Modifier*>(entry->mod->GetInterface(I_MODIFIER));
   mc = entry->modContext;
   return mod != nullptr;
 }

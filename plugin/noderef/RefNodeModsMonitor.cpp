@@ -517,7 +517,7 @@ void RefNode::RetargetBaseObjectRefAnims() {
 
 void RefNode::ParkLocalModifier(bool worldSpace, IDerivedObject* level, int i, int pos) {
   RefModifier* entry = ModList(worldSpace)[pos];
-  auto* mod = dynamic_cast<Modifier*>(entry->mod);
+  Modifier* mod = DirectModifier(entry);
   ModContext* mc = level->GetModContext(i);
   if (mc && mc->localData) {
     CopyModContext(entry, nullptr);

@@ -41,7 +41,7 @@ void RefAnim::RelinkModifier(Animatable* root, IDerivedObject* oldDerivedObject,
     return;
   }
   if (!TestFlag(Modified)) return;
-  auto* modifier = dynamic_cast<Modifier*>(tracked);
+  auto* modifier = static_cast<Modifier*>(tracked->GetInterface(I_MODIFIER));
   ReferenceTarget* fresh = found->AsReferenceTarget();
   if (!modifier || !fresh) return;
 
