@@ -30,6 +30,48 @@ int OrderAt(const std::vector<int>& order, int q) {
   return q >= 0 && q < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(q)] : 0;
 }
 
+// The lists one re-apply of a record's modifiers works in: the live
+// modifiers, their names and positions, and the positions already taken.
+// Every edited node a reload updates re-applies its modifiers, and made
+// anew each time the lists cost a heap block apiece: they are kept from one
+// re-apply to the next, emptied when each ends (also by an exception). A
+// re-apply that starts inside another's (from a message it sends) works in
+// lists of its own.
+class ModifierLists {
+public:
+  ModifierLists() {
+    static Lists kept;
+    lists_ = kept.inUse ? &own_ : &kept;
+    lists_->inUse = true;
+  }
+  ~ModifierLists() {
+    lists_->live.clear();
+    lists_->names.clear();
+    lists_->order.clear();
+    lists_->used.clear();
+    lists_->inUse = false;
+  }
+  ModifierLists(const ModifierLists&) = delete;
+  ModifierLists& operator=(const ModifierLists&) = delete;
+
+  std::vector<Modifier*>& Live() { return lists_->live; }
+  std::vector<MSTR>& Names() { return lists_->names; }
+  std::vector<int>& Order() { return lists_->order; }
+  std::vector<char>& Used() { return lists_->used; }
+
+private:
+  struct Lists {
+    std::vector<Modifier*> live;
+    std::vector<MSTR> names;
+    std::vector<int> order;
+    std::vector<char> used;
+    bool inUse = false;
+  };
+
+  Lists own_;
+  Lists* lists_ = nullptr;
+};
+
 // Sets a modifier's switches to the toggle bits, each only when it differs.
 void SetToggles(Modifier* mod, BYTE bits) {
   const bool on = (bits & kModToggleEnabled) != 0;
@@ -112,14 +154,15 @@ void RefNode::OverrideModifierSteps() {
   const std::vector<IDerivedObject*> levels = ObjectSpaceLevels(node);
   int total = ws ? ws->NumModifiers() : 0;
   for (IDerivedObject* level : levels) total += level->NumModifiers();
-  std::vector<Modifier*> live;
+  ModifierLists lists;
+  std::vector<Modifier*>& live = lists.Live();
   live.reserve(static_cast<std::size_t>(total));
   for (auto level = levels.rbegin(); level != levels.rend(); ++level)
     for (int i = (*level)->NumModifiers() - 1; i >= 0; --i) live.push_back((*level)->GetModifier(i));
   if (ws)
     for (int i = ws->NumModifiers() - 1; i >= 0; --i) live.push_back(ws->GetModifier(i));
-  std::vector<MSTR> names;
-  std::vector<int> order;
+  std::vector<MSTR>& names = lists.Names();
+  std::vector<int>& order = lists.Order();
   names.reserve(live.size());
   order.reserve(live.size());
   for (std::size_t p = 0; p < live.size(); ++p) {
@@ -139,7 +182,8 @@ void RefNode::OverrideModifierSteps() {
     for (int l = 0; l < merge && l < static_cast<int>(levels.size()); ++l) own += levels[static_cast<std::size_t>(l)]->NumModifiers();
     floor = osTotal - own;
   }
-  std::vector<char> used(live.size(), 0);
+  std::vector<char>& used = lists.Used();
+  used.assign(live.size(), 0);
   auto place = [&](const MSTR& name, int& index, int& prevIndex) {
     prevIndex = index;
     int best = -1;
