@@ -78,14 +78,25 @@ void RefBase::SetTargetSlot(RefTargetHandle rtarg) {
   }
 }
 
-void RefBase::SetBaseSlotRecord(int i, RefTargetHandle rtarg) {
-  // Every record added to or dropped from the table passes here: the entry
-  // is found once (in place: the caller checked the index), the old record
-  // let go and the new one pointed at it.
-  RefAnim*& slot = refAnims_.begin()[i - 1];
+// Out of line, so that the stores of a tree's records keep no frame.
+[[gnu::noinline]] void RefBase::StoreSlotRecord(RefAnim*& slot, RefTargetHandle rtarg) {
   if (slot) slot->SetOwner(nullptr);
   slot = rtarg == gStoringRecord ? gStoringRecord : AsRefAnim(rtarg);
   if (slot) slot->SetOwner(this);
+}
+
+void RefBase::SetBaseSlotRecord(int i, RefTargetHandle rtarg) {
+  // Every record added to or dropped from the table passes here: the entry
+  // is found once (in place: the caller checked the index), the old record
+  // let go and the new one pointed at it. Nearly all are the records a tree
+  // made, each stored into an empty slot and known to be a record.
+  RefAnim*& slot = refAnims_.begin()[i - 1];
+  if (!slot && rtarg && rtarg == gStoringRecord) {
+    slot = gStoringRecord;
+    slot->SetOwner(this);
+    return;
+  }
+  StoreSlotRecord(slot, rtarg);
 }
 
 void RefBase::ReplaceWithRecords(std::span<const std::pair<int, RefAnim*>> records) {

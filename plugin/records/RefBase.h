@@ -271,6 +271,8 @@ protected:
 
 private:
   friend class SpareRecords;
+  // SetBaseSlotRecord for any store but a new record into an empty slot.
+  void StoreSlotRecord(RefAnim*& slot, RefTargetHandle rtarg);
   // Lets go of a kept record the walk did not take, as the drop would have:
   // through a slot of its own for the time of the release.
   void DropSpareRecord(RefAnim* record);
