@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-void MirrorTable::Reset(int n) {
+void MirrorTable::ResetSpilled(int n) {
   n = std::max(n, 0);
   if (n > kInPlace) {
     spilled_.assign(static_cast<std::size_t>(n), nullptr);

@@ -17,13 +17,22 @@ public:
   MirrorTable& operator=(const MirrorTable&) = delete;
 
   int Count() const { return count_; }
-  // Empties the table and makes n null entries (none for n < 0).
-  void Reset(int n);
+  // Empties the table and makes n null entries (none for n < 0). Inline
+  // for a short table that was short before: every record of the kind is
+  // bound with one.
+  void Reset(int n) {
+    if (n > kInPlace || !spilled_.empty()) return ResetSpilled(n);
+    inPlace_.fill(nullptr);
+    count_ = n < 0 ? 0 : n;
+  }
   // Entry i, for 0 <= i < Count().
   ReferenceTarget*& operator[](int i) { return Entries()[i]; }
 
 private:
   static constexpr int kInPlace = 2;
+
+  // Reset for a table longer than kInPlace now or before.
+  void ResetSpilled(int n);
 
   ReferenceTarget** Entries() { return spilled_.empty() ? inPlace_.data() : spilled_.data(); }
 
