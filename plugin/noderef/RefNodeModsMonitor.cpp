@@ -47,15 +47,20 @@ void RefNode::MonitorModifiers() {
   if (!node) return;
   try {
     Object* top = node->GetObjectRef();
-    // The world-space level is asked for once, for the count, the list and
-    // the merge with a record that shares the stack.
+    // The world-space level is asked for once, for the list and the merge
+    // with a record that shares the stack.
     IDerivedObject* ws = node->GetWSMDerivedObject();
-    const int total = (ws ? ws->NumModifiers() : 0) + CountStackModifiers(top);
+    // An index counts from the bottom of the whole stack, whose size is
+    // known once the levels are walked: the entries are numbered from the
+    // top as they are made and turned round after, so that the chain is
+    // walked once.
+    const int wsBefore = wsRefMods_.Count();
+    const int osBefore = osRefMods_.Count();
     int k = 0;
     wsModCount_ = 0;
     if (ws) {
       wsModCount_ = ws->NumModifiers();
-      for (int j = 0; j < wsModCount_; ++j, ++k) AddWSRefModifier(ws->GetModifier(j), total - 1 - k, ModStateSource, nullptr);
+      for (int j = 0; j < wsModCount_; ++j, ++k) AddWSRefModifier(ws->GetModifier(j), k, ModStateSource, nullptr);
     }
     // The levels are followed down the chain as they are listed: every
     // merged node's record comes through here, and a list of them cost a
@@ -64,10 +69,15 @@ void RefNode::MonitorModifiers() {
     for (IDerivedObject* level = AsDerivedObject(top); level;) {
       const int count = level->NumModifiers();
       osModCount_ += count;
-      for (int j = 0; j < count; ++j, ++k) AddOSRefModifier(level->GetModifier(j), total - 1 - k, ModStateSource, nullptr);
+      for (int j = 0; j < count; ++j, ++k) AddOSRefModifier(level->GetModifier(j), k, ModStateSource, nullptr);
       level = AsDerivedObject(level->GetObjRef());
       if (level) InsertSeparator(osRefMods_.Count());
     }
+    const int total = k;
+    for (int i = wsBefore; i < wsRefMods_.Count(); ++i)
+      if (RefModifier* entry = wsRefMods_[i]) entry->index = total - 1 - entry->index;
+    for (int i = osBefore; i < osRefMods_.Count(); ++i)
+      if (RefModifier* entry = osRefMods_[i]; entry && !entry->IsSeparator()) entry->index = total - 1 - entry->index;
     if (MergeInstanceModRecords(top, ws) >= 0) SetOverrideOnce(ModsModified, TRUE);
   } catch (const MAXException& e) {
     ThrowRefNodeError(this, nullptr, MSTR(L"Error Monitoring Modifiers in RefNode"), StepNone, &e);
