@@ -54,6 +54,14 @@ public:
   using List = LinkList<T>;
 
   static bool Contains(const List& list, const T* item) { return Find(list, item) != kNone; }
+  // Contains for a question a list may be asked once and never again (a
+  // new link making sure it is not there yet): a list with no index, up to
+  // twice the threshold long, is searched in place, as a removal from it
+  // would be, rather than indexed for this one answer.
+  static bool ContainsOnce(const List& list, const T* item) {
+    if (list.size() > kIndexFrom) return ContainsOnceInLong(list, item);
+    return list.find(item) != list.end();
+  }
 
   // Appends item, which the caller knows is not in the list. The index
   // learns it when next asked.
@@ -286,6 +294,13 @@ private:
     if (list.size() > kIndexFrom) return FindInLong(list, item);
     auto it = list.find(item);
     return it == list.end() ? kNone : static_cast<std::size_t>(it - list.begin());
+  }
+
+  // ContainsOnce's side for a long list, apart so that a short list's
+  // search stays small enough to inline where a new link asks.
+  [[gnu::noinline]] static bool ContainsOnceInLong(const List& list, const T* item) {
+    if (list.size() <= kSearchUpTo && !Indexes().Find(&list)) return list.find(item) != list.end();
+    return FindInLong(list, item) != kNone;
   }
 
   [[gnu::noinline]] static std::size_t FindInLong(const List& list, const T* item) {

@@ -128,7 +128,8 @@ ReferenceMaker::~ReferenceMaker() {
     const std::size_t mine = targets_.size();
     const std::size_t theirs = now->dependents_.size();
     joinedNow = mine == 0 || theirs == 0 ||
-                (mine < theirs ? !TargetLinks::Contains(targets_, now) : !DependentLinks::Contains(now->dependents_, this));
+                (mine < theirs ? !TargetLinks::ContainsOnce(targets_, now)
+                               : !DependentLinks::ContainsOnce(now->dependents_, this));
     if (joinedNow) {
       // The lists mirror each other: this maker, not among the target's
       // dependents, does not list the target either, so neither list is
