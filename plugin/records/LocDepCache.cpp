@@ -13,6 +13,7 @@ void LocDepCache::Restamp(int stamp) {
   }
   while (!owned_.empty() && !owned_.back()) owned_.pop_back();
   current_.resize(owned_.size());
+  pageCount_ = current_.size();
   stamp_ = stamp;
 }
 
@@ -20,6 +21,7 @@ LocDepCache::Page& LocDepCache::Renew(std::size_t at) {
   if (at >= owned_.size()) {
     owned_.resize(at + 1);
     current_.resize(at + 1, &empty_);
+    pageCount_ = current_.size();
   }
   std::unique_ptr<Page>& page = owned_[at];
   // Filled below: made without the zeroing the fill repeats.

@@ -56,7 +56,7 @@ private:
   // entry with no test of the page.
   Page* PageOf(AnimHandle handle) const {
     const std::size_t at = handle / kPageSize;
-    return at < current_.size() ? current_[at] : &empty_;
+    return at < pageCount_ ? current_[at] : &empty_;
   }
   // page itself, or in place of the empty page a page of the current stamp
   // for handle, which a write may change.
@@ -73,6 +73,9 @@ private:
   // By handle / kPageSize: the page written under the current stamp, else
   // empty_.
   std::vector<Page*> current_;
+  // current_.size(), kept beside it: every probe tests it, and the count
+  // read in place spares working it out from the vector's bounds.
+  std::size_t pageCount_ = 0;
   // By handle / kPageSize: the pages made, current or not; null where no
   // handle was asked about lately.
   std::vector<std::unique_ptr<Page>> owned_;
