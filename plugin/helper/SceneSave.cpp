@@ -218,11 +218,14 @@ void CollectRecord(RefNode* record, const std::vector<KelvaronsHelper*>& helpers
   // So are nodes of another reference whose content the file keeps: their
   // own records, not this one, know them as children, and this node may be
   // parked with everything below it.
+  // Most children are of this reference: the owner of the record found on
+  // the child answers that before the record is asked to be a node record.
   for (int c = 0; c < node->NumberOfChildren(); ++c) {
     INode* child = node->GetChildNode(c);
+    RefBase* found = FindRefBase(child);
+    if (!found || found->GetOwner() == record->GetOwner()) continue;
     RefNode* childRecord = FindRefNode(child);
-    if (childRecord && childRecord->GetOwner() != record->GetOwner() && WrittenWithTheScene(childRecord, helpers))
-      lists.auxNodes.push_back({child, node, root});
+    if (childRecord && WrittenWithTheScene(childRecord, helpers)) lists.auxNodes.push_back({child, node, root});
   }
   RefNode* parentRecord = FindRefNode(parent);
   if (record->HasLocalDependents() && CanLightenTransform(node)) {
