@@ -304,9 +304,10 @@ void RefNode::PadExclHolderLists() {
 
 RefNode* FindRefNode(Animatable* anim) {
   RefBase* record = FindRefBase(anim);
-  if (!record || record->ClassID() != REFNODE_CLASS_ID) return nullptr;
-  // Its interface, in one call: a cast walked both of the record's bases,
-  // and a save asks this of every node and its parent.
+  if (!record) return nullptr;
+  // Its interface, in one call, which node records alone answer: a cast
+  // walked both of the record's bases, and asking its class first cost a
+  // second call, where a save asks this of every node's parent.
   BaseInterface* found = record->GetInterface(REFNODE_INTERFACE_ID);
   return found ? static_cast<RefNode*>(static_cast<RefNodeInterface*>(found)) : nullptr;
 }
