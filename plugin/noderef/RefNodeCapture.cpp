@@ -337,9 +337,14 @@ void RefNode::CollectSkinPose(INode* node) {
 }
 
 void RefNode::CollectPropsUser(INode* node) {
-  const MSTR before = userProps_;
-  CapturePropsUser(node);
-  if (!(userProps_ == before)) SetOverrideFlag(OverridePropsUser, TRUE, TRUE);
+  if (!node) return;
+  // Read beside the text held, which is then replaced only when it changed:
+  // the held text is not copied first, a block each for a long one.
+  MSTR now;
+  node->GetUserPropBuffer(now);
+  if (now == userProps_) return;
+  userProps_ = std::move(now);
+  SetOverrideFlag(OverridePropsUser, TRUE, TRUE);
 }
 
 void RefNode::CollectTMLocks(INode* node) {
