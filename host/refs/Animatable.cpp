@@ -156,10 +156,6 @@ AnimProperty* Animatable::GetAProp(DWORD id) {
   return nullptr;
 }
 
-void Animatable::AddAProp(AnimProperty* prop) {
-  if (prop) aprops_.push_back(prop);
-}
-
 bool Animatable::DeleteAProp(DWORD id) {
   for (auto it = aprops_.begin(); it != aprops_.end(); ++it) {
     AnimProperty* prop = *it;
@@ -169,17 +165,6 @@ bool Animatable::DeleteAProp(DWORD id) {
     return true;
   }
   return false;
-}
-
-bool Animatable::RemoveAProp(AnimProperty* prop) {
-  if (!prop) return false;
-  // A merge takes its mark off every node of the scene: mostly the mark is
-  // there once, pushed last, and the search alone finds it so.
-  const auto first = aprops_.find(prop);
-  if (first == aprops_.end()) return false;
-  if (first + 1 == aprops_.end()) aprops_.pop_back();
-  else aprops_.EraseAll(prop);
-  return true;
 }
 
 void Animatable::EnumerateAll(const std::function<bool(Animatable*)>& visit) {

@@ -89,14 +89,28 @@ public:
   virtual void* GetProperty(ULONG /*id*/) { return nullptr; }
 
   // Animatable properties, owned by this object.
+  // Adding and taking off are defined here: a merge marks every node of the
+  // scene and takes the mark off again, and a call apiece would cost as much
+  // as the list's own work.
   AnimProperty* GetAProp(DWORD id);
-  void AddAProp(AnimProperty* prop);
+  void AddAProp(AnimProperty* prop) {
+    if (prop) aprops_.push_back(prop);
+  }
   // Deletes the property with that id (unless it answers DontDelete); answers
   // whether one was there.
   bool DeleteAProp(DWORD id);
   // Takes every entry that is prop off the list without deleting it; answers
   // whether one was there.
-  bool RemoveAProp(AnimProperty* prop);
+  bool RemoveAProp(AnimProperty* prop) {
+    if (!prop) return false;
+    // Mostly the mark is there once, pushed last, and the search alone finds
+    // it so.
+    const auto first = aprops_.find(prop);
+    if (first == aprops_.end()) return false;
+    if (first + 1 == aprops_.end()) aprops_.pop_back();
+    else aprops_.EraseAll(prop);
+    return true;
+  }
   int NumAProps() const { return static_cast<int>(aprops_.size()); }
 
   void SetAFlag(DWORD mask) { aflag_ |= mask; }
