@@ -83,23 +83,26 @@ public:
   // children are empty, and the walks then have nothing to do for them.
   // Inline, as the sets: the walks reserve and set for every level they
   // meet, and the calls cost more than the work.
-  void ReserveChildren(int node, int count) {
+  void ReserveChildren(int node, int count) { ReserveChildren(node, count, KeepsNames(node)); }
+  // The same for a node whose flag the caller holds: a walk decides it as
+  // it sets the node, and reading it back cost a load and a mask a level.
+  void ReserveChildren(int node, int count, bool keepsNames) {
     if (count <= 0) return;
     const std::size_t first = nodes_.size();
     nodes_.resize(first + static_cast<std::size_t>(count));
     RefSubAnim& parent = Node(node);
     parent.firstChild_ = static_cast<int>(first) - node;
     parent.numChildren_ = static_cast<unsigned>(count);
-    if (parent.keepsNames_) AddNameList(node, count);
+    if (keepsNames) AddNameList(node, count);
   }
   // Makes child i of node (one of its reserved children, still empty) stand
   // for anim (which may be null) and answers its index.
   int SetChild(int node, int i, Animatable* anim);
   // The same for the animatable of level, whose class the walk read already.
-  int SetChild(int node, int i, const PathParent& level) {
-    const bool keepsNames =
-        (level.anim && level.classId == CUSTATTRIB_CONTAINER_CLASS_ID) || level.listController;
-    return SetNode(node, i, level.anim, keepsNames);
+  int SetChild(int node, int i, const PathParent& level) { return SetNode(node, i, level.anim, KeepsNames(level)); }
+  // Whether the node SetChild makes for level keeps its children's names.
+  static bool KeepsNames(const PathParent& level) {
+    return (level.anim && level.classId == CUSTATTRIB_CONTAINER_CLASS_ID) || level.listController;
   }
   void AppendName(int node, const WStr& name);
   bool KeepsNames(int node) const { return nodes_[static_cast<std::size_t>(node)].keepsNames_ != 0; }

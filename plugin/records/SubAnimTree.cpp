@@ -224,6 +224,7 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
                                 int tabIndex, int& walkEntries) {
   const PathNumbers& numbers = path.numbers;
   const PathParent level(anim, context, tabIndex);
+  const bool keepsNames = RefSubAnimTree::KeepsNames(level);
   const int node = subAnimTree_.SetChild(parent, slot, level);
   // Counted once, for the kind's rules and for the walk below: making a
   // record only references the animatable, so the count stays.
@@ -250,11 +251,10 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
   const int count = path.Depth() >= kMaxPathDepth ? 0
                     : (code == 0 || (code & KindFlagDescend)) ? all
                                                               : std::min(all, 1);
-  subAnimTree_.ReserveChildren(node, count);
+  subAnimTree_.ReserveChildren(node, count, keepsNames);
   // Only the names of a level the tree keeps them for, and the path's names
   // of present children (a record below copies them), are read: an empty
   // child ends its walk there.
-  const bool keepsNames = subAnimTree_.KeepsNames(node);
   const EmptyChildName emptyName = keepsNames ? EmptyChildName::FromRule : EmptyChildName::Unwritten;
   // The children share a depth and so a name block, found again only after
   // a walk below, which may have moved the blocks.
