@@ -39,11 +39,9 @@ public:
   // Empties the table and makes room for params parameters (a table's
   // list is made as it is added: few blocks have one).
   void Reset(std::size_t params) {
-    DestroyInPlace();
+    // A block described once, as a read one is, has nothing to let go.
+    if (lists_ || wideInPlace_ || params > kInPlace) return ResetApart(params);
     count_ = 0;
-    wideInPlace_ = false;
-    lists_.reset();
-    if (params > kInPlace) MadeLists().outside.reserve(params);
   }
   // Adds the next parameter: a single value holding these numbers (made
   // with them, so that each member is written once), or a table of count
@@ -52,6 +50,22 @@ public:
     if ((!lists_ || lists_->outside.capacity() == 0) && count_ < kInPlace)
       return *new (&inPlace_[count_++]) PBEntry(f, i, p);
     return AddOutside(f, i, p);
+  }
+  // Reset(count), then count single values added at once, the k-th made
+  // as make(k) answers: a block of single values alone, as most are, is
+  // filled without asking per parameter where its entry goes.
+  template <class Make>
+  void ResetToSingles(std::size_t count, Make make) {
+    if (lists_ || wideInPlace_ || count > kInPlace) {
+      ResetApart(count);
+      for (std::size_t k = 0; k < count; ++k) {
+        const PBEntry e = make(k);
+        AddSingle(e.f, e.i, e.p);
+      }
+      return;
+    }
+    for (std::size_t k = 0; k < count; ++k) new (&inPlace_[k]) PBEntry(make(k));
+    count_ = static_cast<std::uint32_t>(count);
   }
   void AddTable(std::size_t count, const PBEntry& entry) {
     MadeLists().tables.push_back({count_, std::vector<PBEntry>(count, entry)});
@@ -99,6 +113,15 @@ private:
     }
     ++count_;
     return outside.emplace_back(f, i, p);
+  }
+  // Reset for a table that has something to let go or more parameters than
+  // fit in place.
+  [[gnu::noinline]] void ResetApart(std::size_t params) {
+    DestroyInPlace();
+    count_ = 0;
+    wideInPlace_ = false;
+    lists_.reset();
+    if (params > kInPlace) MadeLists().outside.reserve(params);
   }
   Lists& MadeLists() {
     if (!lists_) lists_ = std::make_unique<Lists>();

@@ -133,9 +133,21 @@ ParamBlock2::ParamBlock2(ParamBlockDesc2* desc, ReferenceMaker* owner) : desc_(n
 
 void ParamBlock2::Describe(ParamBlockDesc2* desc) {
   desc_ = desc;
-  const int count = desc_ ? desc_->Count() : 0;
-  values_.Reset(static_cast<std::size_t>(count));
   const std::span<const ParamDef> defs = Defs();
+  // Most blocks hold single values without a default text: those are made
+  // in one go, each holding its default numbers alone, the others apart.
+  const auto plain = [](const ParamDef& def) { return !IsTabParamType(def.type) && def.def.s.isNull(); };
+  if (!std::all_of(defs.begin(), defs.end(), plain)) {
+    values_.Reset(defs.size());
+    return AddDefaults(defs);
+  }
+  values_.ResetToSingles(defs.size(), [&](std::size_t i) {
+    const PB2Value& d = defs[i].def;
+    return PBEntry(d.f, d.i, d.p);
+  });
+}
+
+void ParamBlock2::AddDefaults(std::span<const ParamDef> defs) {
   for (std::size_t i = 0; i < defs.size(); ++i) {
     const ParamDef& def = defs[i];
     if (IsTabParamType(def.type))

@@ -125,6 +125,9 @@ private:
   // The sub-animatable's entry; false when none.
   bool EntryOfSub(int sub, int& index, int& tabIndex) const;
   PBEntry DefaultEntry(int index) const;
+  // Describe's defaults for a block with a table or a default text, entry
+  // by entry: apart, so that the usual block's fill stays small.
+  [[gnu::noinline]] void AddDefaults(std::span<const ParamDef> defs);
   // The definitions of the block's parameters, by index (none without a
   // description).
   std::span<const ParamDef> Defs() const {
