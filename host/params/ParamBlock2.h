@@ -130,10 +130,7 @@ private:
   [[gnu::noinline]] void AddDefaults(std::span<const ParamDef> defs);
   // The definitions of the block's parameters, by index (none without a
   // description).
-  std::span<const ParamDef> Defs() const {
-    if (!desc_ || desc_->Count() == 0) return {};
-    return {&desc_->GetParamDefByIndex(0), static_cast<std::size_t>(desc_->Count())};
-  }
+  std::span<const ParamDef> Defs() const { return desc_ ? desc_->Params() : std::span<const ParamDef>(); }
   // The entry of id when its base type is a or b, else null.
   const PBEntry* OtherEntry(ParamID id, int tabIndex, ParamType2 a, ParamType2 b);
 

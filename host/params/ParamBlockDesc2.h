@@ -15,6 +15,7 @@
 #include "core/ClassId.h"
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 class ClassDesc2;
@@ -40,6 +41,8 @@ public:
 
   // Number of parameters.
   int Count() const { return static_cast<int>(params_.size()); }
+  // The parameters' definitions, by index.
+  std::span<const ParamDef> Params() const { return params_; }
   // Index of the parameter with that id, or -1.
   int IDtoIndex(ParamID id) const;
   // Id of the parameter at index, or -1.
