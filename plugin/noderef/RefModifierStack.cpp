@@ -9,15 +9,13 @@ IDerivedObject* AsDerivedObject(ReferenceTarget* obj) {
   return obj && obj->SuperClassID() == GEN_DERIVOB_CLASS_ID ? static_cast<IDerivedObject*>(obj->GetInterface(I_DERIVEDOBJECT)) : nullptr;
 }
 
-std::vector<IDerivedObject*> DerivedLevelsFrom(Object* obj) {
-  std::vector<IDerivedObject*> levels;
-  for (IDerivedObject* d = AsDerivedObject(obj); d; d = AsDerivedObject(d->GetObjRef())) levels.push_back(d);
+DerivedLevels DerivedLevelsFrom(Object* obj) {
+  DerivedLevels levels;
+  for (IDerivedObject* d = AsDerivedObject(obj); d; d = AsDerivedObject(d->GetObjRef())) levels.Append(d);
   return levels;
 }
 
-std::vector<IDerivedObject*> ObjectSpaceLevels(INode* node) {
-  return node ? DerivedLevelsFrom(node->GetObjectRef()) : std::vector<IDerivedObject*>{};
-}
+DerivedLevels ObjectSpaceLevels(INode* node) { return node ? DerivedLevelsFrom(node->GetObjectRef()) : DerivedLevels{}; }
 
 int CountStackModifiers(Object* obj) {
   // Counted along the chain: every node's record counts its stack when it

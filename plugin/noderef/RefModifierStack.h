@@ -5,7 +5,7 @@
 // Used by the RefNode's monitoring, re-apply and shared-stack code.
 #pragma once
 
-#include <vector>
+#include "util/InlinePtrTable.h"
 
 class INode;
 class IDerivedObject;
@@ -16,10 +16,14 @@ class ReferenceTarget;
 
 // obj as a derived object (SuperClassID 2), or null.
 IDerivedObject* AsDerivedObject(ReferenceTarget* obj);
+// A stack's derived objects, top first. Asked several times for every edited
+// node a reload updates, and a stack seldom has more than a few levels: those
+// stay in the table itself.
+using DerivedLevels = InlinePtrTable<IDerivedObject, 4>;
 // The derived objects from the node's object reference down, top first.
-std::vector<IDerivedObject*> ObjectSpaceLevels(INode* node);
+DerivedLevels ObjectSpaceLevels(INode* node);
 // The same from obj down.
-std::vector<IDerivedObject*> DerivedLevelsFrom(Object* obj);
+DerivedLevels DerivedLevelsFrom(Object* obj);
 // The number of modifiers of the derived objects from obj down.
 int CountStackModifiers(Object* obj);
 // The node's world-space modifier count (0 without its derived object).

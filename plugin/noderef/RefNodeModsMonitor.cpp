@@ -172,8 +172,8 @@ void RefNode::OnModifierStackChanged() {
 void RefNode::CompareModStacks() {
   INode* node = GetNode();
   if (!node) return;
-  const std::vector<IDerivedObject*> levels = ObjectSpaceLevels(node);
-  const int numLevels = static_cast<int>(levels.size());
+  const DerivedLevels levels = ObjectSpaceLevels(node);
+  const int numLevels = levels.Count();
   int level = numLevels > 0 ? 0 : -1;
   int j = 0;
   int matched = 0;
@@ -183,7 +183,7 @@ void RefNode::CompareModStacks() {
   int k = 0;
   int dangling = -1;
   bool newSeparator = false;
-  auto countOf = [&](int l) { return l >= 0 ? levels[static_cast<std::size_t>(l)]->NumModifiers() : 0; };
+  auto countOf = [&](int l) { return l >= 0 ? levels[l]->NumModifiers() : 0; };
   for (int p = 0; p < osRefMods_.Count() && mismatch < 0; ++p) {
     RefModifier* entry = osRefMods_[p];
     if (!entry) continue;
@@ -202,7 +202,7 @@ void RefNode::CompareModStacks() {
     }
     if (!entry->mod) continue;
     Modifier* mod = StandInModifier(entry->mod);
-    if (level >= 0 && mod && j < countOf(level) && levels[static_cast<std::size_t>(level)]->GetModifier(j) == mod) {
+    if (level >= 0 && mod && j < countOf(level) && levels[level]->GetModifier(j) == mod) {
       ++j;
       ++matched;
     } else {
@@ -232,7 +232,7 @@ void RefNode::CompareModStacks() {
   SetOverrideOnce(ModsModified, TRUE);
   const int m = mismatch;
   if (live == osModCount_ + 1) {
-    Modifier* added = mismatchLevel >= 0 ? levels[static_cast<std::size_t>(mismatchLevel)]->GetModifier(k) : nullptr;
+    Modifier* added = mismatchLevel >= 0 ? levels[mismatchLevel]->GetModifier(k) : nullptr;
     InsertOSRefModifier(m, added, 0, ModStateLocal, nullptr);
     if (newSeparator || dangling > 0) InsertSeparator(m);
     if (added && IsTrackedModifierClass(added))
@@ -257,7 +257,7 @@ void RefNode::CompareModStacks() {
     baseObjectMayChange_ = TRUE;
   } else if (live == osModCount_) {
     Modifier* replacement =
-        mismatchLevel >= 0 ? levels[static_cast<std::size_t>(mismatchLevel)]->GetModifier(k) : nullptr;
+        mismatchLevel >= 0 ? levels[mismatchLevel]->GetModifier(k) : nullptr;
     if (!replacement || m >= osRefMods_.Count()) return;
     RefModifier* entry = osRefMods_[m];
     if (entry->state == ModStateSource) RareListsToChange().deletedMods.Append(new ModDeleted{entry->name, entry->index, 0, 0});
@@ -355,12 +355,12 @@ void RefNode::CompareOSModifiers() {
     return;
   }
   if (TestOverrideFlag(ModsReplaced)) return;
-  const std::vector<IDerivedObject*> levels = ObjectSpaceLevels(node);
-  const int numLevels = static_cast<int>(levels.size());
+  const DerivedLevels levels = ObjectSpaceLevels(node);
+  const int numLevels = levels.Count();
   int level = numLevels > 0 ? 0 : -1;
   int j = 0;
   bool changed = false;
-  auto countOf = [&](int l) { return l >= 0 ? levels[static_cast<std::size_t>(l)]->NumModifiers() : 0; };
+  auto countOf = [&](int l) { return l >= 0 ? levels[l]->NumModifiers() : 0; };
   for (int p = 0; p < osRefMods_.Count() && !changed;) {
     RefModifier* entry = osRefMods_[p];
     if (!entry) {
@@ -384,7 +384,7 @@ void RefNode::CompareOSModifiers() {
       ++p;
       continue;
     }
-    if (level < 0 || j >= countOf(level) || levels[static_cast<std::size_t>(level)]->GetModifier(j) != entry->mod) {
+    if (level < 0 || j >= countOf(level) || levels[level]->GetModifier(j) != entry->mod) {
       changed = true;
       continue;
     }
@@ -556,10 +556,10 @@ void RefNode::CollectModifiers() {
       }
     }
     if (TestOverrideFlag(ModsFullStack) || TestOverrideFlag(ModsReplaced)) return;
-    const std::vector<IDerivedObject*> levels = ObjectSpaceLevels(node);
-    std::size_t level = 0;
+    const DerivedLevels levels = ObjectSpaceLevels(node);
+    int level = 0;
     int i = 0;
-    for (int j = 0; j < osRefMods_.Count() && level < levels.size(); ++j) {
+    for (int j = 0; j < osRefMods_.Count() && level < levels.Count(); ++j) {
       RefModifier* entry = osRefMods_[j];
       if (!entry) continue;
       if (entry->IsSeparator()) {

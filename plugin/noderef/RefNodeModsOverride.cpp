@@ -151,14 +151,14 @@ void RefNode::OverrideModifierSteps() {
   // the object-space levels' (from the node down) one after the other. Every
   // record re-applied reads them: each list is sized once.
   IDerivedObject* ws = node->GetWSMDerivedObject();
-  const std::vector<IDerivedObject*> levels = ObjectSpaceLevels(node);
+  const DerivedLevels levels = ObjectSpaceLevels(node);
   int total = ws ? ws->NumModifiers() : 0;
   for (IDerivedObject* level : levels) total += level->NumModifiers();
   ModifierLists lists;
   std::vector<Modifier*>& live = lists.Live();
   live.reserve(static_cast<std::size_t>(total));
-  for (auto level = levels.rbegin(); level != levels.rend(); ++level)
-    for (int i = (*level)->NumModifiers() - 1; i >= 0; --i) live.push_back((*level)->GetModifier(i));
+  for (int l = levels.Count() - 1; l >= 0; --l)
+    for (int i = levels[l]->NumModifiers() - 1; i >= 0; --i) live.push_back(levels[l]->GetModifier(i));
   if (ws)
     for (int i = ws->NumModifiers() - 1; i >= 0; --i) live.push_back(ws->GetModifier(i));
   std::vector<MSTR>& names = lists.Names();
@@ -179,7 +179,7 @@ void RefNode::OverrideModifierSteps() {
     floor = osTotal;
   } else if (merge > 0) {
     int own = 0;
-    for (int l = 0; l < merge && l < static_cast<int>(levels.size()); ++l) own += levels[static_cast<std::size_t>(l)]->NumModifiers();
+    for (int l = 0; l < merge && l < levels.Count(); ++l) own += levels[l]->NumModifiers();
     floor = osTotal - own;
   }
   std::vector<char>& used = lists.Used();
@@ -329,9 +329,9 @@ void RefNode::OverrideObjectSpace(const std::vector<MSTR>& names, const std::vec
 
   int lead = 0;
   while (lead < osRefMods_.Count() && osRefMods_[lead] && osRefMods_[lead]->state == ModStateLocal) ++lead;
-  std::vector<IDerivedObject*> levels = ObjectSpaceLevels(node);
-  auto countOf = [&](int l) { return levels[static_cast<std::size_t>(l)]->NumModifiers(); };
-  int L = static_cast<int>(levels.size()) - 1;
+  DerivedLevels levels = ObjectSpaceLevels(node);
+  auto countOf = [&](int l) { return levels[l]->NumModifiers(); };
+  int L = levels.Count() - 1;
   int r = L >= 0 ? countOf(L) - 1 : -1;
   int q = 0;
   for (int pos = osRefMods_.Count() - 1; pos >= lead; --pos) {
@@ -347,7 +347,7 @@ void RefNode::OverrideObjectSpace(const std::vector<MSTR>& names, const std::vec
       continue;
     }
     if (entry && entry->state == ModStateLocal && entry->mod) {
-      IDerivedObject* level = L >= 0 ? levels[static_cast<std::size_t>(L)] : nullptr;
+      IDerivedObject* level = L >= 0 ? levels[L] : nullptr;
       const bool hadLevel = level != nullptr;
       PutLocalModifier(false, pos, level, r + 1);
       if (!hadLevel && level) {
@@ -367,7 +367,7 @@ void RefNode::OverrideObjectSpace(const std::vector<MSTR>& names, const std::vec
       continue;
     }
     if (r >= 0) {
-      ReplaceOSModifier(pos, levels[static_cast<std::size_t>(L)]->GetModifier(r), OrderAt(order, q), ModStateSource,
+      ReplaceOSModifier(pos, levels[L]->GetModifier(r), OrderAt(order, q), ModStateSource,
                         NameAt(names, q));
       --r;
       ++q;
@@ -379,7 +379,7 @@ void RefNode::OverrideObjectSpace(const std::vector<MSTR>& names, const std::vec
       InsertSeparator(pos + 1);
       r = countOf(L) - 1;
       if (r >= 0) {
-        ReplaceOSModifier(pos, levels[static_cast<std::size_t>(L)]->GetModifier(r), OrderAt(order, q),
+        ReplaceOSModifier(pos, levels[L]->GetModifier(r), OrderAt(order, q),
                           ModStateSource, NameAt(names, q));
         --r;
         ++q;
@@ -394,7 +394,7 @@ void RefNode::OverrideObjectSpace(const std::vector<MSTR>& names, const std::vec
   if (L >= 0) {
     for (;;) {
       for (; r >= 0; --r, ++q)
-        InsertOSRefModifier(lead, levels[static_cast<std::size_t>(L)]->GetModifier(r), OrderAt(order, q),
+        InsertOSRefModifier(lead, levels[L]->GetModifier(r), OrderAt(order, q),
                             ModStateSource, NameAt(names, q));
       if (L == 0) break;
       InsertSeparator(lead);

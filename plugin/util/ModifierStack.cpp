@@ -2,8 +2,7 @@
 
 #include "objects/IDerivedObject.h"
 #include "scene/INode.h"
-
-#include <vector>
+#include "util/InlinePtrTable.h"
 
 namespace {
 
@@ -23,13 +22,15 @@ void SetBaseObject(INode* node, Object* object) {
 }
 
 void ResolveModifierIndex(IDerivedObject*& derivedObject, int& index) {
-  std::vector<IDerivedObject*> chain;
-  for (IDerivedObject* d = derivedObject; d; d = AsDerivedObject(d->GetObjRef())) chain.push_back(d);
+  // Every kept modifier's collect and re-link resolves one, and a chain
+  // seldom has more than a few levels: those stay in the table itself.
+  InlinePtrTable<IDerivedObject, 4> chain;
+  for (IDerivedObject* d = derivedObject; d; d = AsDerivedObject(d->GetObjRef())) chain.Append(d);
   derivedObject = nullptr;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const int count = (*it)->NumModifiers();
+  for (int level = chain.Count() - 1; level >= 0; --level) {
+    const int count = chain[level]->NumModifiers();
     if (index < count) {
-      derivedObject = *it;
+      derivedObject = chain[level];
       index = count - index - 1;
       return;
     }
