@@ -441,13 +441,6 @@ Animatable* ReferenceNamedLRule(const PathParent& parent, int i, MSTR& text, boo
 
 } // namespace
 
-bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
-  const int n = anim->NumParamBlocks();
-  for (int j = 0; j < n; ++j)
-    if (anim->GetParamBlock(j) == sub) return true;
-  return false;
-}
-
 // The rule is picked, and the list-controller question asked, in one switch
 // on the class family: the walks make a level for every animatable they
 // meet, and the two separate switches cost as much as the rest. The two

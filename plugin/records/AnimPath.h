@@ -26,6 +26,7 @@
 #include "core/HostTypes.h"
 #include "core/WStr.h"
 #include "objects/ICustAttribContainer.h"
+#include "params/IParamBlock2.h"
 #include "refs/RefTypes.h"
 
 class IParamBlock2;
@@ -127,5 +128,11 @@ BOOL LastParamEntryEmpty(Animatable* anim);
 BOOL HasDynamicSubAnims(Animatable* anim, Animatable* context);
 // TRUE when anim has no sub-animatables and no parameter blocks.
 BOOL IsLeafAnim(Animatable* anim);
-// Whether sub is one of anim's own parameter blocks.
-bool IsOwnParamBlock(Animatable* anim, Animatable* sub);
+// Whether sub is one of anim's own parameter blocks. Inline: a record that
+// mirrors references asks it for every block among its targets.
+inline bool IsOwnParamBlock(Animatable* anim, Animatable* sub) {
+  const int n = anim->NumParamBlocks();
+  for (int j = 0; j < n; ++j)
+    if (anim->GetParamBlock(j) == sub) return true;
+  return false;
+}
