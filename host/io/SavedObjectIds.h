@@ -18,6 +18,21 @@ public:
   // The object's index, or -1 when it is not entered (null never is).
   int Find(const void* object) const;
   bool Contains(const void* object) const { return Find(object) >= 0; }
+  // Find for an object that may be entered right after, once the caller
+  // has decided: a miss tells where the object goes, so that EnterFound
+  // need not search again. object is not null.
+  int FindForEntry(const void* object, std::size_t& place) const;
+  // Enters object, which FindForEntry did not find, with index at the place
+  // it told; nothing may have been entered since. A table that must grow
+  // first searches again.
+  void EnterFound(std::size_t place, const void* object, int index) {
+    if (2 * count_ + 2 > mask_ + 1) {
+      Insert(object, index);
+      return;
+    }
+    slots_[place] = {object, index};
+    ++count_;
+  }
   // Makes room for count objects at once, so that entering them grows the
   // table no more; only an empty table takes it.
   void Reserve(std::size_t count);

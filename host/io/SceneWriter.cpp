@@ -218,7 +218,8 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     const int count = maker->NumRefs();
     for (int s = 0; s < count; ++s) {
       ReferenceTarget* target = maker->GetReference(s);
-      const int saved = target ? ids.Find(target) : -1;
+      std::size_t place = 0;
+      const int saved = target ? ids.FindForEntry(target, place) : -1;
       slots.push_back(saved);
       if (saved >= 0 && static_cast<std::size_t>(saved) <= i) backTargets.push_back(static_cast<std::size_t>(saved));
       if (!target || saved >= 0) continue;
@@ -230,7 +231,7 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
         continue;
       }
       slots.back() = static_cast<int>(objects.size());
-      ids.Insert(target, slots.back());
+      ids.EnterFound(place, target, slots.back());
       objects.push_back(target);
     }
     firstTarget.push_back(slots.size());
