@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 void SavedObjectIds::Reserve(std::size_t count) {
   if (count_ == 0 && 2 * count > slots_.size()) Resize(std::max(std::size_t{64}, std::bit_ceil(2 * count)));
 }
 
 void SavedObjectIds::Resize(std::size_t slotCount) {
-  std::vector<Slot> old = std::move(slots_);
-  slots_.assign(slotCount, Slot{});
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slotCount));
   mask_ = slots_.size() - 1;
   shift_ = 64 - std::countr_zero(slots_.size());
   for (const Slot& slot : old) {

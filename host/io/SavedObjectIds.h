@@ -38,9 +38,11 @@ public:
   void Reserve(std::size_t count);
 
 private:
+  // An empty slot is all zero bytes (no object), so that a fresh table is
+  // cleared in one sweep; its index is never read.
   struct Slot {
-    const void* object = nullptr;
-    int index = -1;
+    const void* object;
+    int index;
   };
   std::size_t SlotOf(const void* object) const {
     // Heap objects are 16-byte aligned: the low bits tell little. The
