@@ -32,19 +32,6 @@ bool SavedObjectIds::Insert(const void* object, int index) {
   return true;
 }
 
-int SavedObjectIds::FindForEntry(const void* object, std::size_t& place) const {
-  place = 0;
-  // A table without slots has nowhere to search; EnterFound grows it.
-  if (slots_.empty()) return -1;
-  std::size_t at = SlotOf(object);
-  while (slots_[at].object) {
-    if (slots_[at].object == object) return slots_[at].index;
-    at = (at + 1) & mask_;
-  }
-  place = at;
-  return -1;
-}
-
 int SavedObjectIds::Find(const void* object) const {
   // An empty table may have no slots at all.
   if (!object || count_ == 0) return -1;

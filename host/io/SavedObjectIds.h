@@ -21,7 +21,19 @@ public:
   // Find for an object that may be entered right after, once the caller
   // has decided: a miss tells where the object goes, so that EnterFound
   // need not search again. object is not null.
-  int FindForEntry(const void* object, std::size_t& place) const;
+  // Inline: the writer asks it for every reference it walks.
+  int FindForEntry(const void* object, std::size_t& place) const {
+    place = 0;
+    // A table without slots has nowhere to search; EnterFound grows it.
+    if (slots_.empty()) return -1;
+    std::size_t at = SlotOf(object);
+    while (slots_[at].object) {
+      if (slots_[at].object == object) return slots_[at].index;
+      at = (at + 1) & mask_;
+    }
+    place = at;
+    return -1;
+  }
   // Enters object, which FindForEntry did not find, with index at the place
   // it told; nothing may have been entered since. A table that must grow
   // first searches again.
