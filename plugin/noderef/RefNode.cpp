@@ -107,9 +107,12 @@ BOOL RefNode::CanTransferReference(int i) {
 }
 
 int RefNode::NumRefs() {
-  // The host asks for this often: the exclusion block is tested once.
-  const int exclusions = rareLists_ ? rareLists_->lights.Count() + rareLists_->holders.Count() : 0;
-  return FirstExclLightRef() + 1 + exclusions;
+  // The host asks for this around every store and release: the counts are
+  // summed at once, the rare block's only when there is one.
+  const int count = RefBaseCount() + 4 + children_.Count() + wsRefMods_.Count() + osRefMods_.Count();
+  if (!rareLists_) [[likely]]
+    return count;
+  return count + rareLists_->lights.Count() + rareLists_->holders.Count();
 }
 
 // The host searches every slot of a record whenever it releases one (its
@@ -118,32 +121,42 @@ int RefNode::NumRefs() {
 // of the layout accessors.
 RefTargetHandle RefNode::GetReference(int i) {
   // The RefAnim slots, most of a record's, first: one unsigned comparison
-  // tells them from the target, the negative indices and the node slots.
+  // tells them from the target, the negative indices and the node slots,
+  // which are read out of line so that this stays a few loads.
   const int base = RefBaseCount();
   if (static_cast<unsigned>(i - 1) < static_cast<unsigned>(base - 1)) return BaseSlotRecord(i);
   if (i == 0) return BaseSlotTarget();
+  return NodeSlot(i - base);
+}
+
+// Each list's count is read once, and its entries by position: the count
+// has just bounded the index.
+[[gnu::noinline]] RefTargetHandle RefNode::NodeSlot(int i) {
   if (i < 0) return nullptr;
-  i -= base;
-  if (i == 0) return TestOverrideFlag(OverrideMaterial) ? material_ : nullptr;
-  if (i == 1) return parent_;
+  if (i < 2) return i == 0 ? (TestOverrideFlag(OverrideMaterial) ? material_ : nullptr) : parent_;
   i -= 2;
-  if (i < children_.Count()) return children_[i];
-  i -= children_.Count();
+  const int children = children_.Count();
+  if (i < children) return children_.begin()[i];
+  i -= children;
   if (i == 0) return layer_;
+  // The two modifier lists as one run, the world-space entries first.
+  const int ws = wsRefMods_.Count();
+  const int mods = ws + osRefMods_.Count();
   i -= 1;
-  for (const RefModifierList* mods : {&wsRefMods_, &osRefMods_}) {
-    if (i < mods->Count()) {
-      RefModifier* entry = (*mods)[i];
-      return entry ? entry->mod : nullptr;
-    }
-    i -= mods->Count();
+  if (i < mods) {
+    RefModifier* entry = i < ws ? wsRefMods_.begin()[i] : osRefMods_.begin()[i - ws];
+    return entry ? entry->mod : nullptr;
   }
-  const RefNodeRareLists& excl = RareLists();
-  if (i < excl.lights.Count()) return excl.lights[i];
-  i -= excl.lights.Count();
+  i -= mods;
+  // Without the rare block, the object's local dependency is all that is left.
+  if (!rareLists_) return i == 0 ? objLocDepObject_ : nullptr;
+  const RefNodeRareLists& excl = *rareLists_;
+  const int lights = excl.lights.Count();
+  if (i < lights) return excl.lights.begin()[i];
+  i -= lights;
   if (i == 0) return objLocDepObject_;
   i -= 1;
-  return i < excl.holders.Count() ? excl.holders[i] : nullptr;
+  return i < excl.holders.Count() ? excl.holders.begin()[i] : nullptr;
 }
 
 // Most stores are the RefAnim slots a tree rebuild fills: they go straight
@@ -155,30 +168,49 @@ void RefNode::SetReference(int i, RefTargetHandle rtarg) {
     if (rtarg) CaptureProperties();
     return;
   }
-  if (i < RefBaseCount()) return SetBaseSlotRecord(i, rtarg);
-  SetNodeSlot(i, rtarg);
+  const int base = RefBaseCount();
+  if (i < base) return SetBaseSlotRecord(i, rtarg);
+  SetNodeSlot(i - base, rtarg);
 }
 
-void RefNode::SetNodeSlot(int i, RefTargetHandle rtarg) {
-  if (i == MaterialRef()) {
-    if (TestOverrideFlag(OverrideMaterial)) material_ = dynamic_cast<Mtl*>(rtarg);
-  } else if (i == ParentRef()) {
-    parent_ = rtarg;
-  } else if (i < LayerRef()) {
-    children_[i - FirstChildRef()] = dynamic_cast<INode*>(rtarg);
-  } else if (i == LayerRef()) {
-    layer_ = dynamic_cast<ILayer*>(rtarg);
-  } else if (i < FirstOSModRef()) {
-    if (RefModifier* entry = wsRefMods_[i - FirstWSModRef()]) entry->mod = rtarg;
-  } else if (i < FirstExclLightRef()) {
-    if (RefModifier* entry = osRefMods_[i - FirstOSModRef()]) entry->mod = rtarg;
-  } else if (i < ObjLocDepRef()) {
-    rareLists_->lights[i - FirstExclLightRef()] = rtarg;
-  } else if (i == ObjLocDepRef()) {
-    objLocDepObject_ = rtarg;
-  } else if (i < NumRefs()) {
-    rareLists_->holders[i - FirstExclHolderRef()] = rtarg;
+// Laid out as NodeSlot reads; out of line for the same reason.
+[[gnu::noinline]] void RefNode::SetNodeSlot(int i, RefTargetHandle rtarg) {
+  if (i < 2) {
+    if (i == 1) parent_ = rtarg;
+    else if (TestOverrideFlag(OverrideMaterial)) material_ = dynamic_cast<Mtl*>(rtarg);
+    return;
   }
+  i -= 2;
+  const int children = children_.Count();
+  if (i < children) {
+    children_.begin()[i] = dynamic_cast<INode*>(rtarg);
+    return;
+  }
+  i -= children;
+  if (i == 0) {
+    layer_ = dynamic_cast<ILayer*>(rtarg);
+    return;
+  }
+  const int ws = wsRefMods_.Count();
+  const int mods = ws + osRefMods_.Count();
+  i -= 1;
+  if (i < mods) {
+    if (RefModifier* entry = i < ws ? wsRefMods_.begin()[i] : osRefMods_.begin()[i - ws]) entry->mod = rtarg;
+    return;
+  }
+  i -= mods;
+  const int lights = rareLists_ ? rareLists_->lights.Count() : 0;
+  if (i < lights) {
+    rareLists_->lights.begin()[i] = rtarg;
+    return;
+  }
+  i -= lights;
+  if (i == 0) {
+    objLocDepObject_ = rtarg;
+    return;
+  }
+  i -= 1;
+  if (rareLists_ && i < rareLists_->holders.Count()) rareLists_->holders.begin()[i] = rtarg;
 }
 
 BOOL RefNode::IsRealDependency(ReferenceTarget* target) {

@@ -521,7 +521,9 @@ private:
   // its stand-in.
   void AttachToRecordedParent(bool standInsStay);
 
-  // SetReference for the slots from B on.
+  // GetReference and SetReference for the slots from B on, given the index
+  // past B (the getter's is negative for a negative slot).
+  RefTargetHandle NodeSlot(int i);
   void SetNodeSlot(int i, RefTargetHandle rtarg);
 
   // Reference layout.
