@@ -33,8 +33,10 @@ void SubControllersOf(Control* control, ReferenceTarget* (&subs)[3]) {
 } // namespace
 
 RefTargetHandle RefAnimPRS::GetReference(int i) {
-  if (i <= 0) return RefAnim::GetReference(0);
-  return i <= kScaleRef ? subs_[i - 1] : nullptr;
+  // The sub-controller slots, most of the reads, by one unsigned comparison.
+  const unsigned sub = static_cast<unsigned>(i) - 1;
+  if (sub < kScaleRef) return subs_[sub];
+  return i <= 0 ? RefAnim::GetReference(0) : nullptr;
 }
 
 void RefAnimPRS::SetReference(int i, RefTargetHandle rtarg) {
