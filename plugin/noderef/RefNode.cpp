@@ -150,6 +150,10 @@ RefTargetHandle RefNode::GetReference(int i) {
   i -= mods;
   // Without the rare block, the object's local dependency is all that is left.
   if (!rareLists_) return i == 0 ? objLocDepObject_ : nullptr;
+  return ExclusionSlot(i);
+}
+
+[[gnu::noinline]] RefTargetHandle RefNode::ExclusionSlot(int i) {
   const RefNodeRareLists& excl = *rareLists_;
   const int lights = excl.lights.Count();
   if (i < lights) return excl.lights.begin()[i];

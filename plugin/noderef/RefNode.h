@@ -524,6 +524,9 @@ private:
   // GetReference and SetReference for the slots from B on, given the index
   // past B (the getter's is negative for a negative slot).
   RefTargetHandle NodeSlot(int i);
+  // NodeSlot from the exclusion lights on, given the index past the
+  // modifiers, for a record with the rare block.
+  RefTargetHandle ExclusionSlot(int i);
   void SetNodeSlot(int i, RefTargetHandle rtarg);
 
   // Reference layout.
