@@ -108,7 +108,8 @@ BOOL RefNode::CanTransferReference(int i) {
 
 int RefNode::NumRefs() {
   // The host asks for this around every store and release: the counts are
-  // summed at once, the rare block's only when there is one.
+  // summed at once, the rare block's only when there is one. The four
+  // single slots: material, parent, layer and the local dependency.
   const int count = RefBaseCount() + 4 + children_.Count() + wsRefMods_.Count() + osRefMods_.Count();
   if (!rareLists_) [[likely]]
     return count;
