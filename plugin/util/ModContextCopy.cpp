@@ -8,10 +8,9 @@ void AssignModContext(const ModContext* source, ModContext*& destination) {
     destination = nullptr;
     return;
   }
-  // A new copy holds its transform and box in itself: one heap block.
   if (!destination) destination = new ModContext();
-  if (!destination->tm) destination->UseOwnTM();
-  if (!destination->box) *destination->UseOwnBox() = Box3();
+  if (!destination->tm) destination->tm = new Matrix3(1);
+  if (!destination->box) destination->box = new Box3();
   *destination->tm = source->tm ? *source->tm : Matrix3(1);
   if (source->box) *destination->box = *source->box;
 }
