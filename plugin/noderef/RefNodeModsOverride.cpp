@@ -11,6 +11,7 @@
 #include "records/RefAnim.h"
 #include "scene/INode.h"
 #include "util/AnimNames.h"
+#include "util/KeptLists.h"
 #include "util/StepLabels.h"
 
 #include <algorithm>
@@ -34,22 +35,15 @@ int OrderAt(const std::vector<int>& order, int q) {
 // modifiers, their names and positions, and the positions already taken.
 // Every edited node a reload updates re-applies its modifiers, and made
 // anew each time the lists cost a heap block apiece: they are kept from one
-// re-apply to the next, emptied when each ends (also by an exception). A
-// re-apply that starts inside another's (from a message it sends) works in
-// lists of its own.
+// re-apply to the next and emptied when each ends.
 class ModifierLists {
 public:
-  ModifierLists() {
-    static Lists kept;
-    lists_ = kept.inUse ? &own_ : &kept;
-    lists_->inUse = true;
-  }
+  ModifierLists() = default;
   ~ModifierLists() {
     lists_->live.clear();
     lists_->names.clear();
     lists_->order.clear();
     lists_->used.clear();
-    lists_->inUse = false;
   }
   ModifierLists(const ModifierLists&) = delete;
   ModifierLists& operator=(const ModifierLists&) = delete;
@@ -65,11 +59,9 @@ private:
     std::vector<MSTR> names;
     std::vector<int> order;
     std::vector<char> used;
-    bool inUse = false;
   };
 
-  Lists own_;
-  Lists* lists_ = nullptr;
+  KeptLists<Lists> lists_;
 };
 
 // Sets a modifier's switches to the toggle bits, each only when it differs.

@@ -4,48 +4,26 @@
 #include "records/RefAnim.h"
 
 #include "records/AnimPath.h"
+#include "util/KeptLists.h"
 #include "util/StepLabels.h"
 
 namespace {
 
 // The copy of a record's path that a resolve walks: a kind's FindAnimByPath
-// may change the record's own path meanwhile. The lists are kept from one
-// resolve to the next, so that a resolve allocates nothing for them; one
-// that starts inside another's walk copies into lists of its own. The kept
-// lists go back when the resolve ends, also by an exception.
-class ResolveCopy {
-public:
-  ResolveCopy() {
-    static Lists kept;
-    lists_ = kept.inUse ? &own_ : &kept;
-    lists_->inUse = true;
-  }
-  ~ResolveCopy() { lists_->inUse = false; }
-  ResolveCopy(const ResolveCopy&) = delete;
-  ResolveCopy& operator=(const ResolveCopy&) = delete;
-
-  PathNames& Names() { return lists_->names; }
-  PathNumbers& Numbers() { return lists_->numbers; }
-
-private:
-  struct Lists {
-    PathNames names;
-    PathNumbers numbers;
-    bool inUse = false;
-  };
-
-  Lists own_;
-  Lists* lists_ = nullptr;
+// may change the record's own path meanwhile. Kept from one resolve to the
+// next, so that a resolve allocates nothing for it.
+struct ResolveCopy {
+  PathNames names;
+  PathNumbers numbers;
 };
 
 } // namespace
 
 BOOL RefAnim::GetAnimByPath(Animatable* root, Animatable*& anim, Animatable*& parent, int& subIndex, int& tabIndex,
                             PathNumbers& numbersUsed) {
-  ResolveCopy copy;
-  path_.CopyTo(copy.Names(), copy.Numbers());
-  const BOOL resolved =
-      FindAnimByPath(root, copy.Names(), copy.Numbers(), anim, parent, subIndex, tabIndex, numbersUsed);
+  KeptLists<ResolveCopy> copy;
+  path_.CopyTo(copy->names, copy->numbers);
+  const BOOL resolved = FindAnimByPath(root, copy->names, copy->numbers, anim, parent, subIndex, tabIndex, numbersUsed);
   SetLastOperation(StepGetAnimByPath);
   return resolved;
 }
