@@ -150,12 +150,6 @@ BaseInterface* Animatable::GetInterface(Interface_ID /*id*/) { return nullptr; }
 
 MSTR Animatable::SubAnimName(int /*i*/, bool /*localized*/) { return MSTR(); }
 
-AnimProperty* Animatable::GetAProp(DWORD id) {
-  for (AnimProperty* prop : aprops_)
-    if (prop->ID() == id) return prop;
-  return nullptr;
-}
-
 bool Animatable::DeleteAProp(DWORD id) {
   for (auto it = aprops_.begin(); it != aprops_.end(); ++it) {
     AnimProperty* prop = *it;

@@ -89,10 +89,15 @@ public:
   virtual void* GetProperty(ULONG /*id*/) { return nullptr; }
 
   // Animatable properties, owned by this object.
-  // Adding and taking off are defined here: a merge marks every node of the
-  // scene and takes the mark off again, and a call apiece would cost as much
-  // as the list's own work.
-  AnimProperty* GetAProp(DWORD id);
+  // Finding, adding and taking off are defined here: a merge marks every
+  // node of the scene and takes the mark off again, a save's and a reload's
+  // records look for their target's record once a node, and a call apiece
+  // would cost as much as the list's own work (mostly one entry).
+  AnimProperty* GetAProp(DWORD id) {
+    for (AnimProperty* prop : aprops_)
+      if (prop->ID() == id) return prop;
+    return nullptr;
+  }
   void AddAProp(AnimProperty* prop) {
     if (prop) aprops_.push_back(prop);
   }
