@@ -36,9 +36,9 @@ ClassDesc2* GetRefNodeDesc() {
 // ---------------------------------------------------------------------------
 // Construction.
 
-RefNode::RefNode() { LiveRefNodes::Add(this); }
+RefNode::RefNode() : RefBase(NodeRecordKind{}) { LiveRefNodes::Add(this); }
 
-RefNode::RefNode(INode* node, KelvaronsHelper* owner) {
+RefNode::RefNode(INode* node, KelvaronsHelper* owner) : RefBase(NodeRecordKind{}) {
   SetOwner(owner);
   loaded_ = TRUE;
   LiveRefNodes::Add(this);

@@ -266,7 +266,8 @@ RefBase* FindRefBase(Animatable* anim) {
 
 bool HasNodeRecord(Animatable* anim) {
   RefBase* record = FindRefBase(anim);
-  return record && record->ClassID() == REFNODE_CLASS_ID;
+  // Any record claiming the node record's class counts too.
+  return record && (record->nodeRecord_ || record->ClassID() == REFNODE_CLASS_ID);
 }
 
 AnimProperty* FindAnimProperty(Animatable* anim, DWORD id) { return anim ? anim->GetAProp(id) : nullptr; }

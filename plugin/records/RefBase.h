@@ -222,6 +222,10 @@ public:
   const WStr& GetSubAnimTreeName(const RefSubAnim& node, int i) const { return subAnimTree_.GetName(node, i); }
 
 protected:
+  // The node record's constructors say so (see HasNodeRecord).
+  struct NodeRecordKind {};
+  explicit RefBase(NodeRecordKind) : nodeRecord_(true) {}
+
   // The pieces of Save and Load, for derived records that write their own
   // chunks between the version and the table size.
   IOResult SaveVersionChunk(ISave* isave);
@@ -326,13 +330,18 @@ private:
   bool busy_ = false;
   bool rebuildPending_ = false;
   bool dirty_ = false;
+  // Whether this is a node record, fixed by its class: HasNodeRecord reads it
+  // before the class id, which would cost a virtual call for each merged node.
+  const bool nodeRecord_ = false;
+
+  friend bool HasNodeRecord(Animatable* anim);
 };
 
 // The record whose property hangs on anim, or null.
 RefBase* FindRefBase(Animatable* anim);
 // Whether anim carries a node record: a merged node. Asked of every node
-// the dependents tests meet, it reads the record's class id where a cast
-// would search the record's whole class graph, and needs no cast to INode
+// the dependents tests meet, it reads the record's kind and class id where a
+// cast would search the record's whole class graph, and needs no cast to INode
 // first (only nodes carry node records).
 bool HasNodeRecord(Animatable* anim);
 // The property with that id on anim's property list, or null.
