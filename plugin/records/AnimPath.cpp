@@ -7,6 +7,7 @@
 #include "objects/Modifier.h"
 #include "params/IParamBlock.h"
 #include "params/IParamBlock2.h"
+#include "params/ParamType.h"
 #include "records/KindClassifier.h"
 #include "objects/CustAttrib.h"
 #include "objects/ICustAttribContainer.h"
@@ -30,12 +31,6 @@ constexpr Class_ID kTexmapSeventhHiddenClass(0x6EC3730C, 0);
 constexpr Class_ID kAnimLayerControlClass(0x742D30AC, 0x37984F09);
 constexpr Class_ID kScriptFloatClass(0x094E2D9C, 0x02C702B5);
 constexpr Class_ID kMultiMaterialClass(0x200, 0);
-
-// Parameter definition flags the rules read.
-constexpr int kParamAnimatable = 0x1;
-constexpr int kParamTransient = 0x10;
-constexpr int kParamSubAnim = 0x40;
-constexpr int kParamOwnersRef = 0x200;
 
 bool IsNode(Animatable* anim) { return anim != nullptr && anim->SuperClassID() == BASENODE_CLASS_ID; }
 
@@ -242,11 +237,11 @@ Animatable* TableElement(IParamBlock2* block, int tableIndex, int i) {
   const ParamID id = block->IndextoID(tableIndex);
   if (id < 0 || i >= block->Count(id)) return nullptr;
   const ParamDef& def = block->GetDesc()->GetParamDefByIndex(tableIndex);
-  if (def.flags & kParamTransient) return nullptr;
+  if (def.flags & P_TRANSIENT) return nullptr;
   if (Control* control = block->GetControllerByIndex(tableIndex, i)) return control;
-  if ((def.flags & kParamOwnersRef) && block->GetOwner() == nullptr) return nullptr;
+  if ((def.flags & P_OWNERS_REF) && block->GetOwner() == nullptr) return nullptr;
   const ParamType2 type = def.type;
-  if (type == TYPE_MTL_TAB || type == TYPE_TEXMAP_TAB || type == TYPE_INODE_TAB || (def.flags & kParamSubAnim))
+  if (type == TYPE_MTL_TAB || type == TYPE_TEXMAP_TAB || type == TYPE_INODE_TAB || (def.flags & P_SUBANIM))
     return block->GetReferenceTarget(id, 0, i);
   return nullptr;
 }
@@ -256,15 +251,15 @@ Animatable* TableElement(IParamBlock2* block, int tableIndex, int i) {
 // again for every parameter of every walk). general is set when the general
 // rule decides.
 Animatable* ParameterChild(IParamBlock2* block, ParamID id, int e, const ParamDef& def, bool& general) {
-  if (def.flags & kParamTransient) return nullptr;
+  if (def.flags & P_TRANSIENT) return nullptr;
   const ParamType2 type = def.type;
   if (IsTabParamType(type)) return block;
-  if ((def.flags & kParamOwnersRef) && block->GetOwner() == nullptr) {
+  if ((def.flags & P_OWNERS_REF) && block->GetOwner() == nullptr) {
     general = true;
     return nullptr;
   }
   if (Control* control = block->GetControllerByIndex(e, 0)) return control;
-  if (type == TYPE_MTL || type == TYPE_TEXMAP || type == TYPE_INODE || (def.flags & kParamSubAnim))
+  if (type == TYPE_MTL || type == TYPE_TEXMAP || type == TYPE_INODE || (def.flags & P_SUBANIM))
     return block->GetReferenceTarget(id, 0, 0);
   return nullptr;
 }
@@ -389,10 +384,10 @@ Animatable* Block2Rule(const PathParent& parent, int i, MSTR& text, bool nameEmp
     return Block2Child(parent, e, ChildName{text, nameEmpty});
   const ParamDef& def = desc->GetParamDefByIndex(e);
   const ParamType2 type = def.type;
-  if (def.ID < 0 || (def.flags & (kParamTransient | kParamSubAnim | kParamOwnersRef)) != 0 ||
+  if (def.ID < 0 || (def.flags & (P_TRANSIENT | P_SUBANIM | P_OWNERS_REF)) != 0 ||
       IsTabParamType(type) || type == TYPE_MTL || type == TYPE_TEXMAP || type == TYPE_INODE)
     return Block2Child(parent, e, ChildName{text, nameEmpty});
-  if ((def.flags & kParamAnimatable) == 0) return nullptr;
+  if ((def.flags & P_ANIMATABLE) == 0) return nullptr;
   Control* control = parent.block->GetControllerByIndex(e, 0);
   return control != nullptr ? NamedParameter(control, def, text) : nullptr;
 }
