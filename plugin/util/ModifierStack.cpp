@@ -1,8 +1,8 @@
 #include "util/ModifierStack.h"
 
+#include "noderef/RefModifierStack.h"
 #include "objects/IDerivedObject.h"
 #include "scene/INode.h"
-#include "util/InlinePtrTable.h"
 
 namespace {
 
@@ -22,10 +22,7 @@ void SetBaseObject(INode* node, Object* object) {
 }
 
 void ResolveModifierIndex(IDerivedObject*& derivedObject, int& index) {
-  // Every kept modifier's collect and re-link resolves one, and a chain
-  // seldom has more than a few levels: those stay in the table itself.
-  InlinePtrTable<IDerivedObject, 4> chain;
-  for (IDerivedObject* d = derivedObject; d; d = AsDerivedObject(d->GetObjRef())) chain.Append(d);
+  const DerivedLevels chain = DerivedLevelsFrom(derivedObject);
   derivedObject = nullptr;
   for (int level = chain.Count() - 1; level >= 0; --level) {
     const int count = chain[level]->NumModifiers();
