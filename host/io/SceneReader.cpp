@@ -71,6 +71,7 @@ void SceneReader::Discard() {
   objects_.clear();
   madeNode_.clear();
   madeContainers_ = false;
+  everyMadeHasMaker_ = false;
   nodes_.clear();
   parents_.clear();
   postLoad_.clear();
@@ -124,6 +125,7 @@ void SceneReader::Build() {
       ClassDesc* desc = nullptr;
     };
     std::vector<KnownClass> known(image_.classNames.size());
+    bool skippedAny = false;
     for (std::size_t i = 0; i < count; ++i) {
       const SceneFileObject& entry = image_.objects[i];
       // The scene's own, which only an open takes.
@@ -144,6 +146,7 @@ void SceneReader::Build() {
       if (!desc) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: no such class is registered",
                                              fileName_.c_str(), i, ClassText(image_, entry).c_str())));
+        skippedAny = true;
         objects_.push_back(nullptr);
         continue;
       }
@@ -152,6 +155,7 @@ void SceneReader::Build() {
       if (!anim) {
         GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls skipped: its class made no object",
                                              fileName_.c_str(), i, ClassText(image_, entry).c_str())));
+        skippedAny = true;
         objects_.push_back(nullptr);
         continue;
       }
@@ -180,6 +184,9 @@ void SceneReader::Build() {
         Throw(FormatWide(L"object %zu of class %ls failed to load: %ls", i, ClassText(image_, entry).c_str(), why.c_str()));
       }
     }
+
+    // Only what a node reaches was made, through objects that were all made.
+    everyMadeHasMaker_ = content_ == Content::Nodes && image_.scene.present && !skippedAny;
 
     std::vector<SceneLoad::Resolve> resolves = std::move(resolves_);
     resolves_.clear();
@@ -237,6 +244,8 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   std::size_t madeCount = 0;
   // Most files close no cycle: then no slot is looked up among the cut ones.
   const bool anyCut = !cut_.empty();
+  // Whether the last pass may find an object without a maker.
+  bool makerless = !everyMadeHasMaker_ || anyCut || madeContainers_;
   {
     HoldSuspended suspended;
     for (std::size_t i = 0; i < objects_.size(); ++i) {
@@ -249,6 +258,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
         if (!target || (anyCut && cut_.count({i, s}))) continue;
         // A slot the object does not have is refused there too.
         if (obj->ReplaceReference(static_cast<int>(s), target) != REF_SUCCEED) {
+          makerless = true;
           GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls did not take reference %zu",
                                                fileName_.c_str(), i, ClassText(image_, image_.objects[i]).c_str(), s)));
         }
@@ -260,6 +270,7 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
         if (container && !container->GetOwner()) {
           AdoptCustAttribContainer(obj, container);
         } else {
+          makerless = true;
           GetHostLog().Warning(WStr(FormatWide(L"Scene file \"%ls\": object %zu of class %ls: object %d is not a custom-attribute container of its own",
                                                fileName_.c_str(), i, ClassText(image_, image_.objects[i]).c_str(), cc)));
         }
@@ -297,11 +308,13 @@ std::vector<INode*> SceneReader::Attach(bool replaceScene) {
   if (content_ == Content::WholeScene) RestoreSceneData(handleOf);
 
   // What only a skipped object referenced has no maker left: free it. A
-  // large file's objects are out of the caches again by now: each is asked
-  // for some way ahead of its turn, so that the misses overlap instead of
-  // coming one after another.
+  // merge that skipped, refused and cut nothing gave each object it made a
+  // maker, and a maker that let go since freed what it left: it looks at
+  // none. A large file's objects are out of the caches again by now: each
+  // is asked for some way ahead of its turn, so that the misses overlap
+  // instead of coming one after another.
   constexpr std::size_t kAhead = 32;
-  for (std::size_t k = 0; k < madeCount; ++k) {
+  for (std::size_t k = 0; makerless && k < madeCount; ++k) {
     if (k + kAhead < madeCount) Prefetch(made[k + kAhead].target);
     const auto& [handle, target] = made[k];
     // Handles are never reused: the object is still there or was freed.

@@ -87,6 +87,12 @@ private:
   // Whether Build made a custom-attribute container: most files hold none,
   // and Attach then asks no object its class.
   bool madeContainers_ = false;
+  // Whether every object Build made is a node or the target of a reference
+  // of another made object: a merge's file whose scene chunk told which
+  // objects the nodes reach, none of them skipped. Each then gains a maker
+  // in the attach unless a reference is refused or cut, and the attach's
+  // last pass finds no object to free.
+  bool everyMadeHasMaker_ = false;
   std::vector<INode*> nodes_;             // tree order
   std::vector<INode*> parents_;           // per node; null for the scene root
   std::vector<std::function<void()>> postLoad_;

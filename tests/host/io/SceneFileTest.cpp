@@ -137,23 +137,30 @@ TEST_F(SceneFile, ObjectOfAnUnregisteredClassIsSkippedWithAWarning) {
   MakeNode(L"Unknown", new BoxObject())->ReplaceReference(INode::MTL_REF, unknown);
   MakeNode(L"Known")->ReplaceReference(INode::MTL_REF, new TestThing(7));
   GetCOREInterface()->SaveToFile(Path("unknown.kvs").c_str());
-  GetCOREInterface()->ResetScene();
+  for (const bool merge : {false, true}) {
+    SCOPED_TRACE(merge ? "merge" : "open");
+    GetCOREInterface()->ResetScene();
+    GetHostLog().Clear();
+    if (merge) {
+      GetCOREInterface()->MergeFromFile(Path("unknown.kvs").c_str());
+    } else {
+      GetCOREInterface()->LoadFromFile(Path("unknown.kvs").c_str());
+    }
+    ASSERT_THAT(TopLevelNames(), ElementsAre(L"Unknown", L"Known"));
+    EXPECT_EQ(TopLevel(0)->GetReference(INode::MTL_REF), nullptr);
+    EXPECT_NE(BoxOf(TopLevel(0)), nullptr);
+    ASSERT_NE(ThingOf(TopLevel(1)), nullptr);
+    EXPECT_EQ(ThingOf(TopLevel(1))->value, 7);
+    // What only the skipped object held is gone with it.
+    EXPECT_EQ(TestThing::live, 1);
 
-  GetCOREInterface()->LoadFromFile(Path("unknown.kvs").c_str());
-  ASSERT_THAT(TopLevelNames(), ElementsAre(L"Unknown", L"Known"));
-  EXPECT_EQ(TopLevel(0)->GetReference(INode::MTL_REF), nullptr);
-  EXPECT_NE(BoxOf(TopLevel(0)), nullptr);
-  ASSERT_NE(ThingOf(TopLevel(1)), nullptr);
-  EXPECT_EQ(ThingOf(TopLevel(1))->value, 7);
-  // What only the skipped object held is gone with it.
-  EXPECT_EQ(TestThing::live, 1);
-
-  ASSERT_EQ(GetHostLog().Entries().size(), 1u);
-  EXPECT_EQ(GetHostLog().Entries()[0].level, LogLevel::Warning);
-  const std::string warning = Narrow(GetHostLog().Entries()[0].text);
-  EXPECT_THAT(warning, HasSubstr("\"UnregisteredThing\""));
-  EXPECT_THAT(warning, HasSubstr("Class_ID (0x7E570001, 0x2)"));
-  EXPECT_THAT(warning, HasSubstr("skipped"));
+    ASSERT_EQ(GetHostLog().Entries().size(), 1u);
+    EXPECT_EQ(GetHostLog().Entries()[0].level, LogLevel::Warning);
+    const std::string warning = Narrow(GetHostLog().Entries()[0].text);
+    EXPECT_THAT(warning, HasSubstr("\"UnregisteredThing\""));
+    EXPECT_THAT(warning, HasSubstr("Class_ID (0x7E570001, 0x2)"));
+    EXPECT_THAT(warning, HasSubstr("skipped"));
+  }
 }
 
 // A custom-attribute container belongs to its owner alone: the container of
