@@ -247,10 +247,13 @@ void RefBase::BuildSubAnimLevel(Animatable* anim, Animatable* context, int paren
     }
   }
 
-  // Without KindFlagDescend only the custom-attribute container is walked.
-  const int count = path.Depth() >= kMaxPathDepth ? 0
-                    : (code == 0 || (code & KindFlagDescend)) ? all
-                                                              : std::min(all, 1);
+  // Without KindFlagDescend only the custom-attribute container is walked,
+  // and a level without one keeps no children: nothing reads them (the
+  // comparison stops at such a record, and the tree-only walk keeps none),
+  // and most records' animatables carry no custom attributes.
+  const bool walksAll = code == 0 || (code & KindFlagDescend);
+  int count = path.Depth() >= kMaxPathDepth ? 0 : walksAll ? all : std::min(all, 1);
+  if (count == 1 && !walksAll && !keepsNames && anim->GetCustAttribContainer() == nullptr) count = 0;
   subAnimTree_.ReserveChildren(node, count, keepsNames);
   // Only the names of a level the tree keeps them for, and the path's names
   // of present children (a record below copies them), are read: an empty

@@ -169,6 +169,32 @@ TEST_F(SubAnimTreeTest, WalkMakesRecordsForAModifierAListControllerAndACustomAtt
   EXPECT_EQ(Records(record), lines);
 }
 
+TEST_F(SubAnimTreeTest, ARecordKeptWholeIsWalkedOnlyForItsCustomAttributes) {
+  // A record that keeps its animatable whole gets nothing below it but the
+  // records of its custom attributes; without them its tree node keeps no
+  // children, with them it keeps the container's.
+  INode* node = Crate();
+  ListControlBase* list = PositionThroughList(node);
+  Control* original = list->GetSubCtrl(0);
+  ASSERT_NE(original, nullptr);
+  RefBase* record = RecordFor(node);
+  ASSERT_THAT(Records(record), Contains("10001/0 TM,Position,Original, 3,1,1,"));
+  RefSubAnim* leaf = record->GetSubAnimTree()->GetChild(3)->GetChild(1)->GetChild(1);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->GetAnim(), original);
+  EXPECT_EQ(leaf->NumChildren(), 0);
+
+  original->AllocCustAttribContainer();
+  original->GetCustAttribContainer()->AppendCustAttrib(new TestAttrib(L"Rig Data"));
+  record->RebuildTreeAndRefAnims();
+  EXPECT_THAT(Records(record), Contains("30007/0 TM,Position,Original,CAC,Rig Data, 3,1,1,0,1,"));
+  leaf = record->GetSubAnimTree()->GetChild(3)->GetChild(1)->GetChild(1);
+  ASSERT_NE(leaf, nullptr);
+  ASSERT_EQ(leaf->NumChildren(), 1);
+  ASSERT_NE(leaf->GetChild(0), nullptr);
+  EXPECT_EQ(leaf->GetChild(0)->GetAnim(), original->GetCustAttribContainer());
+}
+
 // The walks write each child's name into a block they keep per depth: a
 // shorter name that follows a longer one at the same depth, and the name of
 // the empty child between a list's entries and its weights, must keep
