@@ -454,10 +454,20 @@ void ReferenceTarget::ReleaseDependents() {
     // told nothing, as by the walk); its handle is taken first, so a handler
     // that deleted it leaves nothing to read.
     ReferenceMaker* first = dependents_[0];
-    const AnimHandle second = HandleOf(dependents_[1]);
+    ReferenceMaker* second = dependents_[1];
+    const AnimHandle handle = HandleOf(second);
     if (first && !first->TestAFlag(A_IS_DELETED)) tell(first);
-    ReferenceMaker* maker = LiveMaker(second);
-    if (maker && !maker->TestAFlag(A_IS_DELETED) && IsDependent(maker)) tell(maker);
+    // Mostly the first handler left the list as it was: a maker still in
+    // the list is alive, and the handle tells the second from a new maker
+    // that took its address, so neither the handle table nor the list is
+    // searched.
+    ReferenceMaker* maker = nullptr;
+    if (dependents_.size() == 2 && dependents_[1] == second) {
+      if (HandleOf(second) == handle) maker = second;
+    } else if ((maker = LiveMaker(handle)) && !IsDependent(maker)) {
+      maker = nullptr;
+    }
+    if (maker && !maker->TestAFlag(A_IS_DELETED)) tell(maker);
   } else if (RefMsgsEnabled()) {
     // Most dependents only take note, so the list is read in place; a
     // handler that changes it makes the walk copy what is left.
