@@ -294,8 +294,8 @@ void ReferenceMaker::LeaveAllTargets(HeldHandles& left) {
     DependentLinks::Remove(target->dependents_, this);
     left.Push(GetHandleByAnim(target));
   }
+  SharedSlots::ForgetMaker(this, targets_);
   TargetLinks::Clear(targets_);
-  SharedSlots::ForgetMaker(this);
 }
 
 void ReferenceMaker::ReleaseAllTargets() {
@@ -361,7 +361,7 @@ void ReferenceMaker::LetGoOfAllTargets() {
     DependentIterator::Changing(target);
     DependentLinks::Remove(target->dependents_, this);
     TargetLinks::Clear(targets_);
-    SharedSlots::ForgetMaker(this);
+    SharedSlots::Forget(this, target);
     target->TellSelf(REFMSG_REF_DELETED);
     if ((target = LiveTarget(handle))) target->MaybeAutoDelete();
     return;
