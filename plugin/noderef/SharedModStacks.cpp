@@ -109,15 +109,18 @@ bool OutsideThrough(RefNode* record, ReferenceMaker* d, TargetSet& visited) {
 bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited, LocDepCache* answers) {
   if (!object || !visited.Insert(object)) return false;
   DependentIterator it(object);
-  bool onlyNodes = true;
+  // Whether every dependent passed so far was passed as the records' test
+  // passes it too: a node with a node record, a record that does not count
+  // it, or a target the records' answers hold "no" for.
+  bool sameAsRecords = answers != nullptr;
   while (ReferenceMaker* d = it.Next()) {
     const SClass_ID sc = d->SuperClassID();
     if (sc == BASENODE_CLASS_ID) {
       if (!CollectingOwner::IsRecordedNode(d) && !HasNodeRecord(d)) return true;
       continue;
     }
-    onlyNodes = false;
     if (sc == REF_MAKER_CLASS_ID) {
+      sameAsRecords = false;
       const Class_ID cid = d->ClassID();
       if (cid == CUSTATTRIB_CONTAINER_CLASS_ID) {
         // An attribute container stands for the object it is attached to.
@@ -136,7 +139,11 @@ bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited, LocDe
       continue;
     }
     if (sc == REFRECORD_SUPER_CLASS_ID) {
-      if (d == record) continue;
+      // The records' test asks the node record too.
+      if (d == record) {
+        sameAsRecords = false;
+        continue;
+      }
       if (d->IsRealDependency(object)) return true;
       continue;
     }
@@ -144,14 +151,20 @@ bool Outside(RefNode* record, ReferenceTarget* object, TargetSet& visited, LocDe
       if (d->IsRealDependency(object)) return true;
       continue;
     }
-    if (sc == kIgnoredRecordClass) continue;
+    if (sc == kIgnoredRecordClass) {
+      sameAsRecords = false;
+      continue;
+    }
     if (OutsideThrough(record, d, visited)) return true;
+    // Passed over as met already (the level above, mostly): the records'
+    // test reads its answer, so it counts only when that is held "no".
+    if (sameAsRecords && answers->Find(Animatable::GetHandleByAnim(d)) != 0) sameAsRecords = false;
   }
-  // Nodes with node records alone are no local dependents for the records'
-  // test either, which asks the same of nodes: the derived object above a
-  // modifier, met here first, is not walked again from the modifier's
-  // record.
-  if (onlyNodes && answers) answers->FindOrHoldNo(Animatable::GetHandleByAnim(object));
+  // Passed as the records' test passes them, the dependents are no local
+  // dependents for it either: the level's own record and the records of the
+  // targets it references (the object's parameter block, the modifier's)
+  // find it answered instead of walking it again.
+  if (sameAsRecords) answers->FindOrHoldNo(Animatable::GetHandleByAnim(object));
   return false;
 }
 

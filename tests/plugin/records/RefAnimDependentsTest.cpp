@@ -5,10 +5,12 @@
 
 #include "entry/PluginEntry.h"
 #include "noderef/RefNode.h"
+#include "noderef/SharedModStacks.h"
 #include "objects/BoxObject.h"
 #include "objects/ExtraDataAttrib.h"
 #include "objects/ICustAttribContainer.h"
 #include "records/CollectingOwner.h"
+#include "records/LocDepCache.h"
 #include "records/RefBase.h"
 #include "records/RefHolder.h"
 #include "scene/INode.h"
@@ -207,6 +209,43 @@ TEST_F(RefAnimDependents, ACollectingOwnerNamesItsHelpersAnswersToItsOwnRecordsO
   EXPECT_EQ(CollectingOwner::AnswersOf(nullptr), nullptr);
   other->DeleteThis();
   otherHelper->DeleteThis();
+}
+
+// A node record's collect searches its node's object chain before its
+// records ask, and leaves its "no" for them to read only where it passed
+// every dependent as their test does: a local user behind a class that the
+// chain search passes over must still make the object's record locally
+// depended on.
+TEST_F(RefAnimDependents, TheChainSearchLeavesItsAnswerOnlyWhereTheRecordsWouldAgree) {
+  constexpr SClass_ID kSkippedByTheChainSearch = 0x8663DFA7;
+  struct Case {
+    const char* name;
+    bool userBehindSkippedClass;
+    bool locDep;
+  };
+  const Case cases[] = {{"NoOtherUser", false, false}, {"LocalUserBehindASkippedClass", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    helper_->stamp++;
+    auto* object = new BoxObject;
+    INode* node = LocalNode(object);
+    auto* nodeRecord = new RefNode(node, nullptr);
+    nodeRecords_.push_back(nodeRecord);
+    if (c.userBehindSkippedClass) {
+      auto* skipped = new TestAnim(kSkippedByTheChainSearch, Class_ID(0x7E570032, 0), {L"object"});
+      skipped->ReplaceReference(0, object);
+      auto* holder = new RefHolder(1);
+      holder->ReplaceReference(0, skipped);
+      LocalNode(holder);
+    }
+    RefAnim* record = Track(object);
+    {
+      CollectingOwner collecting(nodeRecord, &helper_->GetLocDepAnswers(), node);
+      Object* base = nullptr;
+      EXPECT_FALSE(ChainHasOutsideDependents(nodeRecord, object, base)) << "the chain search counts neither";
+    }
+    EXPECT_EQ(record->IsLocDep(object) != 0, c.locDep);
+  }
 }
 
 TEST_F(RefAnimDependents, AnAnimatableMadeAfterADeletedOneIsWalkedAfresh) {
