@@ -208,6 +208,17 @@ void MarkSceneNodes(KelvaronsHelper* /*helper*/, AnimProperty* prop) {
   });
 }
 
+namespace {
+
+// Lists a node the walk below found without the mark. Out of line: the walk
+// meets every node of the scene and mostly takes a mark off, which then
+// needs no frame of its own.
+[[gnu::noinline]] void ListMerged(INode* node, Tab<INode*>& mergedNodes, const std::unordered_set<INode*>& listed) {
+  if (listed.empty() || !listed.count(node)) mergedNodes.Append(1, &node);
+}
+
+} // namespace
+
 void CollectMergedNodes(KelvaronsHelper* /*helper*/, Tab<INode*>& mergedNodes, AnimProperty* prop) {
   // The walk meets each node once, so only the entries listed before it can
   // repeat one; a set of every merged node would cost an allocation each.
@@ -215,7 +226,7 @@ void CollectMergedNodes(KelvaronsHelper* /*helper*/, Tab<INode*>& mergedNodes, A
   // each node of the scene costs one search of its short property list.
   const std::unordered_set<INode*> listed(mergedNodes.begin(), mergedNodes.end());
   GetCOREInterface()->EnumerateNodes([&](INode* node) {
-    if (!node->RemoveAProp(prop) && (listed.empty() || !listed.count(node))) mergedNodes.Append(1, &node);
+    if (!node->RemoveAProp(prop)) ListMerged(node, mergedNodes, listed);
     return true;
   });
 }
