@@ -71,56 +71,6 @@ private:
   std::size_t size_ = 0;
 };
 
-// Chunks laid out as the stream holds them, handed over in one step
-// (ISave::WriteChunks): a block's usual parameter is a container of two
-// small chunks, and the four calls that would write it cost more than its
-// bytes.
-class LaidOutChunks {
-public:
-  // The most a usual parameter takes: its container, head and a matrix3.
-  static constexpr std::size_t kLongestParam = 3 * ChunkFormat::kHeaderSize + sizeof(int[3]) + 52;
-
-  bool HasRoomForParam() const { return sizeof bytes_ - size_ >= kLongestParam; }
-  // Opens a container; answers where it starts, for Close.
-  std::size_t Open(USHORT id) {
-    const std::size_t at = size_;
-    PutHeader(id, 0);
-    return at;
-  }
-  void Close(std::size_t at) {
-    const auto word = static_cast<ULONG>(size_ - at - ChunkFormat::kHeaderSize) | ChunkFormat::kContainerBit;
-    StoreWord(bytes_ + at + 2, word);
-  }
-  // packed's values as a chunk of raw bytes; packed is emptied.
-  void Put(USHORT id, Packed& packed) {
-    const std::span<const BYTE> bytes = packed.Bytes();
-    PutHeader(id, static_cast<ULONG>(bytes.size()));
-    CopyBytes(bytes_ + size_, bytes.data(), bytes.size());
-    size_ += bytes.size();
-    packed.Clear();
-  }
-  IOResult WriteTo(ISave* isave) {
-    if (size_ == 0) return IO_OK;
-    const IOResult res = isave->WriteChunks(bytes_, static_cast<ULONG>(size_));
-    size_ = 0;
-    return res;
-  }
-
-private:
-  static void StoreWord(BYTE* at, ULONG word) {
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(word >> (8 * i));
-  }
-  void PutHeader(USHORT id, ULONG word) {
-    bytes_[size_] = static_cast<BYTE>(id);
-    bytes_[size_ + 1] = static_cast<BYTE>(id >> 8);
-    StoreWord(bytes_ + size_ + 2, word);
-    size_ += ChunkFormat::kHeaderSize;
-  }
-
-  BYTE bytes_[1024];
-  std::size_t size_ = 0;
-};
-
 template <class T>
 IOResult ReadValue(ILoad* iload, T& v) {
   ULONG nb = 0;
@@ -215,6 +165,79 @@ bool IsTextType(ParamType2 t) {
   return b == TYPE_STRING || b == TYPE_FILENAME;
 }
 
+// Chunks laid out as the stream holds them, handed over in one step
+// (ISave::WriteChunks): a block's usual parameter is a container of two
+// small chunks, and the four calls that would write it cost more than its
+// bytes.
+class LaidOutChunks {
+public:
+  // The most a usual parameter takes: its container, head and a matrix3.
+  static constexpr std::size_t kLongestParam = 3 * ChunkFormat::kHeaderSize + sizeof(int[3]) + 52;
+
+  bool HasRoomForParam() const { return sizeof bytes_ - size_ >= kLongestParam; }
+  // A usual parameter whole, where HasRoomForParam said it fits: its
+  // container, its head and, given value, the value's numbers. Each part is
+  // written in its place, its length known once its values are in, so that
+  // nothing goes through a buffer of its own first or is reopened after.
+  void PutParam(const ParamDef& def, std::size_t entryCount, const PBEntry* value) {
+    constexpr std::size_t kHeader = ChunkFormat::kHeaderSize;
+    BYTE* const param = bytes_ + size_;
+    BYTE* const head = param + kHeader;
+    const int headValues[3] = {static_cast<int>(def.ID), static_cast<int>(def.type), static_cast<int>(entryCount)};
+    std::memcpy(head + kHeader, headValues, sizeof headValues);
+    BYTE* end = head + kHeader + sizeof headValues;
+    if (value) {
+      WriteAhead out{end + kHeader};
+      PackedEntry(&out, Storer(), def.type, *value);
+      PutHeaderAt(end, kNumbersChunk, static_cast<ULONG>(out.at - end - kHeader));
+      end = out.at;
+    }
+    PutHeaderAt(head, kParamHeadChunk, sizeof headValues);
+    PutHeaderAt(param, kParamChunk, static_cast<ULONG>(end - param - kHeader) | ChunkFormat::kContainerBit);
+    size_ = static_cast<std::size_t>(end - bytes_);
+  }
+  // packed's values as a chunk of raw bytes; packed is emptied.
+  void Put(USHORT id, Packed& packed) {
+    const std::span<const BYTE> bytes = packed.Bytes();
+    PutHeaderAt(bytes_ + size_, id, static_cast<ULONG>(bytes.size()));
+    size_ += ChunkFormat::kHeaderSize;
+    CopyBytes(bytes_ + size_, bytes.data(), bytes.size());
+    size_ += bytes.size();
+    packed.Clear();
+  }
+  IOResult WriteTo(ISave* isave) {
+    if (size_ == 0) return IO_OK;
+    const IOResult res = isave->WriteChunks(bytes_, static_cast<ULONG>(size_));
+    size_ = 0;
+    return res;
+  }
+
+private:
+  // Values stored one after another where a chunk's bytes go.
+  struct WriteAhead {
+    BYTE* at;
+  };
+  struct Storer {
+    template <class T>
+    IOResult operator()(WriteAhead* out, const T& v) const {
+      std::memcpy(out->at, &v, sizeof v);
+      out->at += sizeof v;
+      return IO_OK;
+    }
+  };
+  static void StoreWord(BYTE* at, ULONG word) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<BYTE>(word >> (8 * i));
+  }
+  static void PutHeaderAt(BYTE* at, USHORT id, ULONG word) {
+    at[0] = static_cast<BYTE>(id);
+    at[1] = static_cast<BYTE>(id >> 8);
+    StoreWord(at + 2, word);
+  }
+
+  BYTE bytes_[1024];
+  std::size_t size_ = 0;
+};
+
 class ParamBlock2ClassDesc : public ClassDesc2 {
 public:
   int IsPublic() override { return 0; }
@@ -261,16 +284,7 @@ IOResult ParamBlock2::Save(ISave* isave) {
     const bool numbers = IsPackedType(def.type);
     if (numbers ? entries.size() == 1 : !IsTextType(def.type) && BaseParamType(def.type) != TYPE_BITMAP) {
       if (!laidOut.HasRoomForParam() && (res = laidOut.WriteTo(isave)) != IO_OK) return res;
-      const std::size_t param = laidOut.Open(kParamChunk);
-      packed.Add(static_cast<int>(def.ID));
-      packed.Add(static_cast<int>(def.type));
-      packed.Add(static_cast<int>(entries.size()));
-      laidOut.Put(kParamHeadChunk, packed);
-      if (numbers) {
-        PackedEntry(&packed, Packer(), def.type, entries[0]);
-        laidOut.Put(kNumbersChunk, packed);
-      }
-      laidOut.Close(param);
+      laidOut.PutParam(def, entries.size(), numbers ? &entries[0] : nullptr);
       continue;
     }
     if ((res = laidOut.WriteTo(isave)) != IO_OK) return res;
