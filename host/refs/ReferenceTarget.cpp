@@ -200,8 +200,15 @@ ReferenceTarget::~ReferenceTarget() {
 
 RefResult ReferenceTarget::NotifyDependents(const Interval& changeInt, PartID partID, RefMessage message,
                                             SClass_ID sclass, BOOL propagate, RefTargetHandle hTarget) {
-  // Nothing to tell: nothing is set up.
+  // Nothing to tell: nothing is set up, not even the frame of the telling,
+  // which saves every register it has.
   if (!RefMsgsEnabled() || dependents_.empty()) return REF_SUCCEED;
+  return TellDependents(changeInt, partID, message, sclass, propagate, hTarget);
+}
+
+[[gnu::noinline]] RefResult ReferenceTarget::TellDependents(const Interval& changeInt, PartID partID,
+                                                            RefMessage message, SClass_ID sclass, BOOL propagate,
+                                                            RefTargetHandle hTarget) {
   if (dependents_.size() > 1) {
     RefBroadcast broadcast(changeInt, message, sclass, propagate);
     broadcast.Run(this, hTarget ? hTarget : this, partID);

@@ -125,6 +125,9 @@ private:
   // that hold this target and drops them as dependents.
   void ReleaseDependents();
   void TellSelf(RefMessage message);
+  // NotifyDependents once there are dependents to tell, messages on.
+  RefResult TellDependents(const Interval& changeInt, PartID partID, RefMessage message, SClass_ID sclass,
+                           BOOL propagate, RefTargetHandle hTarget);
   bool IsReferenced() const override { return !dependents_.empty(); }
 
   LinkList<ReferenceMaker> dependents_;
