@@ -3,6 +3,7 @@
 #include "ReferenceMaker.h"
 
 DependentWalk* DependentWalk::current_ = nullptr;
+DependentWalk::Seen* DependentWalk::spare_ = nullptr;
 
 // Never destroyed: a target that other statics own may be walked late.
 std::vector<DependentWalk::Seen*>& DependentWalk::Idle() {
@@ -11,6 +12,10 @@ std::vector<DependentWalk::Seen*>& DependentWalk::Idle() {
 }
 
 DependentWalk::Seen* DependentWalk::TakeSeen() {
+  if (Seen* seen = spare_) {
+    spare_ = nullptr;
+    return seen;
+  }
   std::vector<Seen*>& idle = Idle();
   if (idle.empty()) return new Seen();
   Seen* seen = idle.back();
@@ -22,7 +27,8 @@ DependentWalk::DependentWalk() : seen_(TakeSeen()), outer_(current_) { current_ 
 
 DependentWalk::~DependentWalk() {
   seen_->Clear();
-  Idle().push_back(seen_);
+  if (!spare_) spare_ = seen_;
+  else Idle().push_back(seen_);
   current_ = outer_;
 }
 

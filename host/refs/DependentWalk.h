@@ -28,7 +28,9 @@ private:
   // Taken from the sets idle since earlier walks: a warm walk allocates
   // nothing.
   Seen* seen_;
-  // The sets of finished walks.
+  // The sets of finished walks: the last one kept apart, as most walks run
+  // alone and take it again, the others in a list.
+  static Seen* spare_;
   static std::vector<Seen*>& Idle();
   static Seen* TakeSeen();
   DependentWalk* outer_;

@@ -2,6 +2,8 @@
 // DependentIterator while references change.
 #include "RefTestObjects.h"
 
+#include <set>
+
 namespace {
 
 class Collect : public DependentEnumProc {
@@ -82,6 +84,27 @@ TEST_F(WalkTest, AWalkStartedInsideAnotherSeesEveryMakerOnceAndSoDoesTheOuterOne
   Collect after;
   t->DoEnumDependents(&after);
   EXPECT_EQ(after.seen, (std::vector<ReferenceMaker*>{t, a, c, d, b}));
+}
+
+// A walk that meets more makers than it keeps in place, with one of them
+// met again through each of the others, shows every maker once, and the
+// record of what it met is left empty for the walks after it.
+TEST_F(WalkTest, AWideWalkShowsEachMakerOnceAndTheNextWalkAgain) {
+  constexpr int kWide = 40;
+  TestObj* joint = Make(kWide);
+  for (int i = 0; i < kWide; ++i) {
+    TestObj* between = Make(1);
+    between->ReplaceReference(0, d);
+    joint->ReplaceReference(i, between);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    Collect walk;
+    t->DoEnumDependents(&walk);
+    EXPECT_EQ(walk.seen.size(), 5u + kWide + 1u) << "pass " << pass;
+    EXPECT_EQ(std::set<ReferenceMaker*>(walk.seen.begin(), walk.seen.end()).size(), walk.seen.size())
+        << "pass " << pass;
+    EXPECT_EQ(std::count(walk.seen.begin(), walk.seen.end(), joint), 1) << "pass " << pass;
+  }
 }
 
 TEST_F(WalkTest, AClassCanHideItselfAndWhatDependsOnIt) {
