@@ -11,11 +11,7 @@ std::vector<DependentWalk::Seen*>& DependentWalk::Idle() {
   return *idle;
 }
 
-DependentWalk::Seen* DependentWalk::TakeSeen() {
-  if (Seen* seen = spare_) {
-    spare_ = nullptr;
-    return seen;
-  }
+DependentWalk::Seen* DependentWalk::TakeIdle() {
   std::vector<Seen*>& idle = Idle();
   if (idle.empty()) return new Seen();
   Seen* seen = idle.back();
@@ -23,14 +19,7 @@ DependentWalk::Seen* DependentWalk::TakeSeen() {
   return seen;
 }
 
-DependentWalk::DependentWalk() : seen_(TakeSeen()), outer_(current_) { current_ = this; }
-
-DependentWalk::~DependentWalk() {
-  seen_->Clear();
-  if (!spare_) spare_ = seen_;
-  else Idle().push_back(seen_);
-  current_ = outer_;
-}
+void DependentWalk::KeepIdle(Seen* seen) { Idle().push_back(seen); }
 
 bool DependentWalk::FirstVisit(ReferenceMaker* maker) {
   if (!current_) return true;

@@ -12,9 +12,15 @@ class ReferenceMaker;
 
 class DependentWalk {
 public:
-  // Becomes the current walk until destroyed; walks nest.
-  DependentWalk();
-  ~DependentWalk();
+  // Becomes the current walk until destroyed; walks nest. Inline, with the
+  // spare set: most walks run alone, and a deletion starts one per node.
+  DependentWalk() : seen_(TakeSeen()), outer_(current_) { current_ = this; }
+  ~DependentWalk() {
+    seen_->Clear();
+    if (!spare_) spare_ = seen_;
+    else KeepIdle(seen_);
+    current_ = outer_;
+  }
   DependentWalk(const DependentWalk&) = delete;
   DependentWalk& operator=(const DependentWalk&) = delete;
 
@@ -31,8 +37,15 @@ private:
   // The sets of finished walks: the last one kept apart, as most walks run
   // alone and take it again, the others in a list.
   static Seen* spare_;
+  static Seen* TakeSeen() {
+    Seen* seen = spare_;
+    if (!seen) return TakeIdle();
+    spare_ = nullptr;
+    return seen;
+  }
   static std::vector<Seen*>& Idle();
-  static Seen* TakeSeen();
+  static Seen* TakeIdle();
+  static void KeepIdle(Seen* seen);
   DependentWalk* outer_;
   static DependentWalk* current_;
 };
