@@ -1,7 +1,5 @@
 #include "DependentWalk.h"
 
-#include "ReferenceMaker.h"
-
 DependentWalk* DependentWalk::current_ = nullptr;
 DependentWalk::Seen* DependentWalk::spare_ = nullptr;
 
@@ -20,8 +18,3 @@ DependentWalk::Seen* DependentWalk::TakeIdle() {
 }
 
 void DependentWalk::KeepIdle(Seen* seen) { Idle().push_back(seen); }
-
-bool DependentWalk::FirstVisit(ReferenceMaker* maker) {
-  if (!current_) return true;
-  return !current_->seen_->Met(Animatable::GetHandleByAnim(maker));
-}

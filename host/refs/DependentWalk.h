@@ -8,8 +8,6 @@
 
 #include <vector>
 
-class ReferenceMaker;
-
 class DependentWalk {
 public:
   // Becomes the current walk until destroyed; walks nest. Inline, with the
@@ -25,9 +23,10 @@ public:
   DependentWalk& operator=(const DependentWalk&) = delete;
 
   static bool Active() { return current_ != nullptr; }
-  // Marks maker as seen by the current walk; answers false when it already
-  // was. Outside a walk every visit is a first one.
-  static bool FirstVisit(ReferenceMaker* maker);
+  // Marks the maker of handle as seen by the current walk; answers false
+  // when it already was. Outside a walk every visit is a first one. Inline:
+  // every maker a walk meets is marked.
+  static bool FirstVisit(AnimHandle handle) { return !current_ || !current_->seen_->Met(handle); }
 
 private:
   using Seen = MetSet<AnimHandle, 16>;

@@ -262,7 +262,7 @@ RefResult ReferenceMaker::DeleteAllRefsToTarget(RefTargetHandle target) {
 }
 
 int ReferenceMaker::DoEnumDependentsImpl(DependentEnumProc* proc) {
-  if (!DependentWalk::FirstVisit(this)) return DEP_ENUM_CONTINUE;
+  if (!DependentWalk::FirstVisit(GetHandleByAnim(this))) return DEP_ENUM_CONTINUE;
   return proc->proc(this) == DEP_ENUM_HALT ? 1 : 0;
 }
 

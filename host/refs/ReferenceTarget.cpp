@@ -243,7 +243,7 @@ int ReferenceTarget::DoEnumDependents(DependentEnumProc* proc) {
 int ReferenceTarget::DoEnumDependentsImpl(DependentEnumProc* proc) {
   std::optional<DependentWalk> ownWalk;
   if (!DependentWalk::Active()) ownWalk.emplace();
-  if (!DependentWalk::FirstVisit(this)) return 0;
+  if (!DependentWalk::FirstVisit(HandleOf(this))) return 0;
   const AnimHandle self = HandleOf(this);
   const int answer = proc->proc(this);
   if (answer == DEP_ENUM_HALT) return 1;
