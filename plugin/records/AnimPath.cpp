@@ -57,9 +57,7 @@ Animatable* BaseObjectBelow(Animatable* obj) {
   return obj;
 }
 
-// The modifiers of the chain of nested derived objects from anim down. The
-// chain is walked where it is needed, not gathered: the path children of a
-// derived object are counted for every child asked for.
+// The modifiers of the chain of nested derived objects from anim down.
 int ModifierCount(Animatable* anim) {
   int count = 0;
   for (IDerivedObject* dobj = AsDerivedObject(anim); dobj != nullptr; dobj = AsDerivedObject(dobj->GetObjRef()))
@@ -220,13 +218,17 @@ Animatable* SubAnimAt(Animatable* anim, int e) { return e >= 0 && e < anim->NumS
   }
 }
 
-[[gnu::noinline]] Animatable* DerivedObjectChild(Animatable* dobj, Animatable* context, int i, ChildName name) {
+[[gnu::noinline]] Animatable* DerivedObjectChild(const PathParent& parent, int i, ChildName name) {
   int k = i - 1;
-  if (!IsNode(context)) {
-    if (i == 1) return name.Give(BaseObjectBelow(dobj), PseudoLevel(IDS_PATH_BO));
+  if (!parent.contextIsNode) {
+    if (i == 1) return name.Give(BaseObjectBelow(parent.anim), PseudoLevel(IDS_PATH_BO));
     k = i - 2;
   }
-  Modifier* mod = ModifierFromBottom(dobj, k);
+  // A chain of one level (most are) holds its modifiers bottom last.
+  Modifier* mod = nullptr;
+  if (parent.nestedChain) mod = ModifierFromBottom(parent.anim, k);
+  else if (k >= 0 && k < parent.modifiers && parent.derived != nullptr)
+    mod = parent.derived->GetModifier(parent.modifiers - 1 - k);
   if (mod == nullptr) return nullptr;
   SetName(name.text, mod->GetName(true));
   return mod;
@@ -367,7 +369,7 @@ Animatable* NodeRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty
   return NodeChild(static_cast<INode*>(parent.anim), i - 1, ChildName{text, nameEmpty});
 }
 Animatable* DerivedObjectRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
-  return DerivedObjectChild(parent.anim, parent.context, i, ChildName{text, nameEmpty});
+  return DerivedObjectChild(parent, i, ChildName{text, nameEmpty});
 }
 Animatable* ParamBlockRule(const PathParent& parent, int i, MSTR& text, bool nameEmpty) {
   return ParamBlockChild(parent.anim, parent.context, i - 1, ChildName{text, nameEmpty});
@@ -449,7 +451,18 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
   rule = GeneralRule;
   // The families no controller belongs to answer at once.
   switch (superClass) {
-  case GEN_DERIVOB_CLASS_ID: rule = DerivedObjectRule; return;
+  case GEN_DERIVOB_CLASS_ID:
+    rule = DerivedObjectRule;
+    contextIsNode = IsNode(context);
+    derived = static_cast<IDerivedObject*>(anim->GetInterface(I_DERIVEDOBJECT));
+    if (derived != nullptr) {
+      modifiers = derived->NumModifiers();
+      if (IDerivedObject* below = AsDerivedObject(derived->GetObjRef())) {
+        nestedChain = true;
+        modifiers += ModifierCount(below);
+      }
+    }
+    return;
   case PARAMETER_BLOCK2_CLASS_ID:
     block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
     if (block != nullptr) blockDesc = block->GetDesc();
@@ -512,7 +525,7 @@ int NumPathSubs(const PathParent& parent) {
   case BASENODE_CLASS_ID:
     if (context != nullptr) return 0;
     break;
-  case GEN_DERIVOB_CLASS_ID: return ModifierCount(anim) + 1 + (IsNode(context) ? 0 : 1);
+  case GEN_DERIVOB_CLASS_ID: return parent.modifiers + 1 + (parent.contextIsNode ? 0 : 1);
   case PARAMETER_BLOCK2_CLASS_ID: {
     // Counted by its parameters, never by its sub-animatables.
     IParamBlock2* block = parent.block;

@@ -29,6 +29,7 @@
 #include "params/IParamBlock2.h"
 #include "refs/RefTypes.h"
 
+class IDerivedObject;
 class IParamBlock2;
 class ParamBlockDesc2;
 
@@ -59,6 +60,15 @@ struct PathParent {
   // description, again.
   IParamBlock2* block = nullptr;
   ParamBlockDesc2* blockDesc = nullptr;
+  // For a derived object: its interface, the modifiers of its chain of
+  // nested derived objects, whether the chain has more than one level, and
+  // whether the context is a node, read once with the class: the count, the
+  // classifier and the child asked for each walked the chain or asked the
+  // context again.
+  IDerivedObject* derived = nullptr;
+  int modifiers = 0;
+  bool nestedChain = false;
+  bool contextIsNode = false;
   // The class rule that answers path child i > 0 (any i of a table's
   // elements), named when nameEmpty or present. Picked with the class: a
   // walk asks a level for each of its children, and picking the rule by the
