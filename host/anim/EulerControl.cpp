@@ -43,7 +43,7 @@ EulerControl::EulerControl(bool withDefaults) {
   for (int i = 0; i < 3; ++i) ReplaceReference(i, NewLinearFloat());
 }
 
-void EulerControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Euler_XYZ"; }
+void EulerControl::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Euler_XYZ"); }
 
 void* EulerControl::GetInterface(ULONG id) {
   if (id == EULER_CONTROL_INTERFACE) return static_cast<IEulerControl*>(this);

@@ -55,7 +55,7 @@ LayerControl::LayerControl(bool withDefaults) {
   ReplaceReference(1, NewLinearFloat());
 }
 
-void LayerControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Float_Layer"; }
+void LayerControl::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Float_Layer"); }
 
 BaseInterface* LayerControl::GetInterface(Interface_ID id) {
   if (id == LAYER_CONTROL_INTERFACE) return static_cast<ILayerControl*>(this);

@@ -43,7 +43,7 @@ LinkControl::LinkControl(BOOL loading) {
   linkDesc.MakeAutoParamBlocks(this);
 }
 
-void LinkControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Link_Constraint"; }
+void LinkControl::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Link_Constraint"); }
 
 Control* LinkControl::Offset() { return AsControl(offset_); }
 

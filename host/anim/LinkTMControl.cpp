@@ -24,7 +24,7 @@ public:
 
 } // namespace
 
-void LinkTMControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Link_Transform"; }
+void LinkTMControl::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Link_Transform"); }
 
 ReferenceTarget* LinkTMControl::Clone(RemapDir& remap) {
   auto* copy = new LinkTMControl(GetLocalTM());

@@ -47,7 +47,7 @@ LookAtControl::LookAtControl(bool withDefaults) {
   if (withDefaults) ReplaceReference(POS_REF, NewLinearPosition());
 }
 
-void LookAtControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"LookAt"; }
+void LookAtControl::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"LookAt"); }
 
 INode* LookAtControl::GetTarget() { return dynamic_cast<INode*>(target_); }
 

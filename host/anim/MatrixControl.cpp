@@ -67,7 +67,7 @@ private:
 
 MatrixControl::MatrixControl(const Matrix3& local) : local_(local) {}
 
-void MatrixControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"MatrixControl"; }
+void MatrixControl::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"MatrixControl"); }
 
 void MatrixControl::Copy(Control* from) {
   if (!from || from == this) return;

@@ -41,7 +41,7 @@ PRSControl::PRSControl(bool withDefaults) {
   ReplaceReference(SCL_REF, NewLinearScale());
 }
 
-void PRSControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Position_Rotation_Scale"; }
+void PRSControl::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Position_Rotation_Scale"); }
 
 Control* PRSControl::Sub(int i) {
   // A file may store any target in a part's slot: only a controller of the

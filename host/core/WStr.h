@@ -42,6 +42,17 @@ public:
     }
     return s;
   }
+  // A literal and its length, known where the literal is written: what a
+  // class answers for its name. text must be a literal (or another text
+  // that lives as long as the process) and hold no null before its end.
+  struct StaticText {
+    const wchar_t* chars;
+    std::size_t size;
+  };
+  template <std::size_t N>
+  static constexpr StaticText Literal(const wchar_t (&text)[N]) noexcept {
+    return {text, N - 1};
+  }
   WStr(const wchar_t* s) : WStr() { Assign(s ? s : L"", s ? std::wcslen(s) : 0); }
   WStr(const std::wstring& s) : WStr() { Assign(s.data(), s.size()); }
   WStr(std::wstring_view s) : WStr() { Assign(s.data(), s.size()); }
@@ -74,10 +85,34 @@ public:
   // for every object, reuses its buffer.
   WStr& operator=(const wchar_t* s) {
     if (s == nullptr || *s == L'\0') {
-      SetSize(0);
+      // Emptied, a string on a static text lets go of it instead of
+      // copying what it drops.
+      if (IsBorrowed()) SetLocalSize(0);
+      else SetSize(0);
       return *this;
     }
     return Assign(s, std::wcslen(s));
+  }
+  // The string points at text, as Static makes it, rather than copying it;
+  // one that holds a block text fits in copies it there and keeps the
+  // block. A class name asked for into the same string, as a save does for
+  // every object, is neither measured nor copied, and a string that needed
+  // a block for a name of another kind does not make one again.
+  WStr& operator=(StaticText text) noexcept {
+    if (OwnsBlock() && text.size <= rep_.heap.capacity) {
+      std::wmemcpy(rep_.heap.chars, text.chars, text.size);
+      rep_.heap.chars[text.size] = L'\0';
+      rep_.heap.size = text.size;
+      return *this;
+    }
+    FreeBlock();
+    if (text.size <= kLocalChars) {
+      std::wmemcpy(rep_.local, text.chars, text.size);
+      SetLocalSize(text.size);
+    } else {
+      rep_.heap = Heap{const_cast<wchar_t*>(text.chars), text.size, text.size, kBorrowed, kHeapMark};
+    }
+    return *this;
   }
 
   const wchar_t* data() const { return IsLocal() ? rep_.local : rep_.heap.chars; }
@@ -152,6 +187,7 @@ private:
   }
   bool IsLocal() const { return Mark() != kHeapMark; }
   bool OwnsBlock() const { return !IsLocal() && rep_.heap.borrowed != kBorrowed; }
+  bool IsBorrowed() const { return !IsLocal() && rep_.heap.borrowed == kBorrowed; }
   std::size_t Size() const { return IsLocal() ? kLocalChars - Mark() : rep_.heap.size; }
   std::size_t Capacity() const { return IsLocal() ? kLocalChars : rep_.heap.capacity; }
   // Every change of the characters comes through here or through SetSize,

@@ -38,7 +38,7 @@ BitmapTex::BitmapTex(BOOL loading) {
   bitmapTexDesc.MakeAutoParamBlocks(this);
 }
 
-void BitmapTex::GetClassName(MSTR& s, bool) { s = L"Bitmaptexture"; }
+void BitmapTex::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"Bitmaptexture"); }
 
 ReferenceTarget* BitmapTex::Clone(RemapDir& remap) {
   auto* copy = new BitmapTex(TRUE);

@@ -56,7 +56,7 @@ private:
 
 MtlBaseLib::~MtlBaseLib() { DeleteAllRefsFromMe(); }
 
-void MtlBaseLib::GetClassName(MSTR& s, bool) { s = L"MtlBaseLib"; }
+void MtlBaseLib::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"MtlBaseLib"); }
 
 MtlBase* MtlBaseLib::operator[](int i) const {
   return i >= 0 && i < Count() ? entries_[static_cast<std::size_t>(i)] : nullptr;

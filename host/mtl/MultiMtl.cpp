@@ -44,7 +44,7 @@ MultiMtl::MultiMtl(BOOL loading, int numSubs) {
   SetNumSubMtls(numSubs);
 }
 
-void MultiMtl::GetClassName(MSTR& s, bool) { s = L"Multimaterial"; }
+void MultiMtl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"Multimaterial"); }
 
 ReferenceTarget* MultiMtl::Clone(RemapDir& remap) {
   auto* copy = new MultiMtl(TRUE);

@@ -52,7 +52,7 @@ StackedMap::StackedMap(BOOL loading) {
   stackedDesc.MakeAutoParamBlocks(this);
 }
 
-void StackedMap::GetClassName(MSTR& s, bool) { s = L"StackedMap"; }
+void StackedMap::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"StackedMap"); }
 
 ReferenceTarget* StackedMap::Clone(RemapDir& remap) {
   auto* copy = new StackedMap(TRUE);
@@ -75,7 +75,7 @@ RampMap::RampMap(BOOL loading) {
   rampDesc.MakeAutoParamBlocks(this);
 }
 
-void RampMap::GetClassName(MSTR& s, bool) { s = L"RampMap"; }
+void RampMap::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"RampMap"); }
 
 ReferenceTarget* RampMap::Clone(RemapDir& remap) {
   auto* copy = new RampMap(TRUE);

@@ -40,7 +40,7 @@ StdMtl::StdMtl(BOOL loading) {
   stdMtlDesc.MakeAutoParamBlocks(this);
 }
 
-void StdMtl::GetClassName(MSTR& s, bool) { s = L"Standardmaterial"; }
+void StdMtl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"Standardmaterial"); }
 
 ReferenceTarget* StdMtl::Clone(RemapDir& remap) {
   auto* copy = new StdMtl(TRUE);

@@ -35,7 +35,7 @@ BendModifier::BendModifier(BOOL loading) {
   if (!loading) bendDesc.MakeAutoParamBlocks(this);
 }
 
-void BendModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"Bend"; }
+void BendModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Bend"); }
 
 ReferenceTarget* BendModifier::Clone(RemapDir& remap) {
   auto* copy = new BendModifier(TRUE);

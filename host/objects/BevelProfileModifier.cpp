@@ -43,7 +43,7 @@ constexpr std::size_t kMaxValueBytes = 1u << 24;
 
 // ---- data objects
 
-void BevelProfileData::GetClassName(MSTR& s, bool /*localized*/) { s = L"BevelProfileData"; }
+void BevelProfileData::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"BevelProfileData"); }
 
 void BevelProfileData::Put(const std::vector<float>& values) {
   values_ = values;
@@ -102,7 +102,7 @@ BevelProfileModifier::BevelProfileModifier(BOOL loading) {
   }
 }
 
-void BevelProfileModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"BevelProfile"; }
+void BevelProfileModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"BevelProfile"); }
 
 RefTargetHandle BevelProfileModifier::GetReference(int i) {
   if (i >= kProfileRef && i <= kSectionsRef) return data_[i - kProfileRef];

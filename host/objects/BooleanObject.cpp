@@ -208,7 +208,7 @@ GeomBoolean::GeomBoolean(BOOL loading) : BooleanCompound(GEOM_BOOLEAN_INTERFACE_
   if (!loading) geomBooleanDesc.MakeAutoParamBlocks(this);
 }
 
-void GeomBoolean::GetClassName(MSTR& s, bool /*localized*/) { s = L"Boolean"; }
+void GeomBoolean::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Boolean"); }
 
 ReferenceTarget* GeomBoolean::Clone(RemapDir& remap) {
   auto* copy = new GeomBoolean(TRUE);
@@ -239,7 +239,7 @@ ShapeBoolean::ShapeBoolean(BOOL loading) : BooleanCompound(SHAPE_BOOLEAN_INTERFA
   ReplaceReference(2, NewDefaultPoint3Controller());
 }
 
-void ShapeBoolean::GetClassName(MSTR& s, bool /*localized*/) { s = L"ShapeBoolean"; }
+void ShapeBoolean::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"ShapeBoolean"); }
 
 RefTargetHandle ShapeBoolean::GetReference(int i) { return i == 2 ? offset_ : BooleanCompound::GetReference(i); }
 

@@ -41,7 +41,7 @@ BoxObject::BoxObject(const Point3& size) : BoxObject(FALSE) {
   pblock_->SetValue(kHeight, 0, size.z);
 }
 
-void BoxObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Box"; }
+void BoxObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Box"); }
 
 Point3 BoxObject::GetSize() {
   if (!pblock_) return Point3();

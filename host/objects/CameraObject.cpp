@@ -55,7 +55,9 @@ SimpleCamera::SimpleCamera(BOOL targeted, BOOL loading) : targeted_(targeted) {
   if (!loading) (targeted ? targetCameraDesc : freeCameraDesc).MakeAutoParamBlocks(this);
 }
 
-void SimpleCamera::GetClassName(MSTR& s, bool /*localized*/) { s = targeted_ ? L"Targetcamera" : L"Freecamera"; }
+void SimpleCamera::GetClassName(MSTR& s, bool /*localized*/) {
+  s = targeted_ ? MSTR::Literal(L"Targetcamera") : MSTR::Literal(L"Freecamera");
+}
 
 RefResult SimpleCamera::NotifyRefChanged(const Interval&, RefTargetHandle hTarget, PartID& partID, RefMessage message,
                                          BOOL) {

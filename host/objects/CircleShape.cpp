@@ -44,7 +44,7 @@ CircleShape::CircleShape(BOOL loading) {
   if (!loading) circleDesc.MakeAutoParamBlocks(this);
 }
 
-void CircleShape::GetClassName(MSTR& s, bool /*localized*/) { s = L"Circle"; }
+void CircleShape::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Circle"); }
 
 ReferenceTarget* CircleShape::Clone(RemapDir& remap) {
   auto* copy = new CircleShape(TRUE);

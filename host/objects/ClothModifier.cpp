@@ -24,7 +24,7 @@ public:
 
 } // namespace
 
-void ClothModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"Cloth"; }
+void ClothModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Cloth"); }
 
 ReferenceTarget* ClothModifier::Clone(RemapDir& remap) {
   auto* copy = new ClothModifier();

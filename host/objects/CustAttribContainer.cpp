@@ -89,7 +89,9 @@ void CloneCustAttribs(Animatable* from, Animatable* to, RemapDir& remap) {
   }
 }
 
-void CustAttribContainer::GetClassName(MSTR& s, bool /*localized*/) { s = L"Custom Attribute Container"; }
+void CustAttribContainer::GetClassName(MSTR& s, bool /*localized*/) {
+  s = MSTR::Literal(L"Custom Attribute Container");
+}
 
 CustAttrib* CustAttribContainer::GetCustAttrib(int i) {
   return i >= 0 && i < GetNumCustAttribs() ? attribs_[static_cast<std::size_t>(i)] : nullptr;

@@ -36,7 +36,7 @@ CylinderObject::CylinderObject(BOOL loading) {
   if (!loading) cylinderDesc.MakeAutoParamBlocks(this);
 }
 
-void CylinderObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Cylinder"; }
+void CylinderObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Cylinder"); }
 
 ReferenceTarget* CylinderObject::Clone(RemapDir& remap) {
   auto* copy = new CylinderObject(TRUE);

@@ -91,7 +91,7 @@ void DataChannelOperator::MarkDeleted() {
   NotifyDependents(FOREVER, PART_ALL, REFMSG_CHANGE);
 }
 
-void DataChannelOperator::GetClassName(MSTR& s, bool /*localized*/) { s = L"Data Channel Operator"; }
+void DataChannelOperator::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Data Channel Operator"); }
 
 ReferenceTarget* DataChannelOperator::Clone(RemapDir& remap) {
   auto* copy = new DataChannelOperator(name_.data());
@@ -137,7 +137,7 @@ void DataChannelModifier::AddOperator(DataChannelOperator* op) {
   pb->SetValue(kOperators, 0, static_cast<ReferenceTarget*>(op), n);
 }
 
-void DataChannelModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"Data Channel"; }
+void DataChannelModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Data Channel"); }
 
 ReferenceTarget* DataChannelModifier::Clone(RemapDir& remap) {
   auto* copy = new DataChannelModifier(TRUE);

@@ -58,7 +58,7 @@ void DefinedDataAttrib::Redefine() {
       attribute->NotifyDependents(FOREVER, PART_ALL, REFMSG_CUSTATTRIB_REDEFINED);
 }
 
-void DefinedDataAttrib::GetClassName(MSTR& s, bool /*localized*/) { s = L"Defined Data"; }
+void DefinedDataAttrib::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Defined Data"); }
 
 const MCHAR* DefinedDataAttrib::GetName(bool /*localized*/) { return L"Defined Data"; }
 

@@ -112,7 +112,7 @@ DerivedObject::~DerivedObject() {
 }
 
 void DerivedObject::GetClassName(MSTR& s, bool /*localized*/) {
-  s = worldSpace_ ? L"WSM Derived Object" : L"Derived Object";
+  s = worldSpace_ ? MSTR::Literal(L"WSM Derived Object") : MSTR::Literal(L"Derived Object");
 }
 
 void* DerivedObject::GetInterface(ULONG id) {

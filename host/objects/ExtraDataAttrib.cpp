@@ -34,7 +34,7 @@ ExtraDataAttrib::ExtraDataAttrib(BOOL loading) {
   if (!loading) extraDataDesc.MakeAutoParamBlocks(this);
 }
 
-void ExtraDataAttrib::GetClassName(MSTR& s, bool /*localized*/) { s = L"Extra Data"; }
+void ExtraDataAttrib::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Extra Data"); }
 
 const MCHAR* ExtraDataAttrib::GetName(bool /*localized*/) { return L"Extra Data"; }
 

@@ -106,7 +106,7 @@ PartID PartOf(ParamID id) {
 } // namespace
 
 void ShadowType::GetClassName(MSTR& s, bool /*localized*/) {
-  s = id_ == kRayTraceClassID ? L"Ray Traced Shadow" : L"Shadow Map";
+  s = id_ == kRayTraceClassID ? MSTR::Literal(L"Ray Traced Shadow") : MSTR::Literal(L"Shadow Map");
 }
 
 ReferenceTarget* ShadowType::Clone(RemapDir& remap) {
@@ -121,7 +121,7 @@ GenLight::GenLight(int type, BOOL loading) : type_(ClampType(type)) {
   pblock_->SetValue(kType, 0, type_);
 }
 
-void GenLight::GetClassName(MSTR& s, bool /*localized*/) { s = L"Standard Light"; }
+void GenLight::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Standard Light"); }
 
 void GenLight::InitNodeName(MSTR& s) {
   switch (Type()) {

@@ -36,7 +36,7 @@ LinkedXFormModifier::LinkedXFormModifier(BOOL loading) {
   if (!loading) linkedXFormDesc.MakeAutoParamBlocks(this);
 }
 
-void LinkedXFormModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"Linked XForm"; }
+void LinkedXFormModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Linked XForm"); }
 
 ReferenceTarget* LinkedXFormModifier::Clone(RemapDir& remap) {
   auto* copy = new LinkedXFormModifier(TRUE);

@@ -36,7 +36,7 @@ SprayParticles::SprayParticles(BOOL loading) {
   if (!loading) sprayDesc.MakeAutoParamBlocks(this);
 }
 
-void SprayParticles::GetClassName(MSTR& s, bool /*localized*/) { s = L"Spray"; }
+void SprayParticles::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Spray"); }
 
 void* SprayParticles::GetInterface(ULONG id) {
   if (id == PARTICLE_SYSTEM_INTERFACE) return this;

@@ -34,7 +34,7 @@ PlaneObject::PlaneObject(BOOL loading) {
   if (!loading) planeDesc.MakeAutoParamBlocks(this);
 }
 
-void PlaneObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Plane"; }
+void PlaneObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Plane"); }
 
 BaseInterface* PlaneObject::GetInterface(Interface_ID id) {
   if (id == RWS_INTERFACE_ID) return &rws_;

@@ -35,7 +35,7 @@ PointHelper::PointHelper(BOOL loading) {
   if (!loading) pointDesc.MakeAutoParamBlocks(this);
 }
 
-void PointHelper::GetClassName(MSTR& s, bool /*localized*/) { s = L"Point"; }
+void PointHelper::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Point"); }
 
 ReferenceTarget* PointHelper::Clone(RemapDir& remap) {
   auto* copy = new PointHelper(TRUE);

@@ -45,7 +45,7 @@ IOResult WriteChunk(ISave* isave, USHORT id, const T& value) {
 
 } // namespace
 
-void ShapeRenderParams::GetClassName(MSTR& s, bool /*localized*/) { s = L"ShapeRenderParams"; }
+void ShapeRenderParams::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"ShapeRenderParams"); }
 
 void ShapeRenderParams::SetRenderable(BOOL on) {
   if (!on == !renderable_) return;

@@ -184,7 +184,7 @@ ISkinContextData* SkinModifier::GetContextInterface(INode* node) {
   return mc ? dynamic_cast<SkinPointsData*>(mc->localData) : nullptr;
 }
 
-void SkinModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"Skin"; }
+void SkinModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Skin"); }
 
 void* SkinModifier::GetInterface(ULONG id) {
   if (id == I_SKIN) return static_cast<ISkin*>(this);

@@ -39,7 +39,7 @@ SliderManipulator::SliderManipulator(BOOL loading) {
   if (!loading) sliderDesc.MakeAutoParamBlocks(this);
 }
 
-void SliderManipulator::GetClassName(MSTR& s, bool /*localized*/) { s = L"Slider"; }
+void SliderManipulator::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Slider"); }
 
 ReferenceTarget* SliderManipulator::Clone(RemapDir& remap) {
   auto* copy = new SliderManipulator(TRUE);

@@ -35,7 +35,7 @@ GravityWarp::GravityWarp(BOOL loading) {
   if (!loading) gravityDesc.MakeAutoParamBlocks(this);
 }
 
-void GravityWarp::GetClassName(MSTR& s, bool /*localized*/) { s = L"Gravity"; }
+void GravityWarp::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Gravity"); }
 
 ReferenceTarget* GravityWarp::Clone(RemapDir& remap) {
   auto* copy = new GravityWarp(TRUE);

@@ -35,7 +35,7 @@ SphereObject::SphereObject(BOOL loading) {
   if (!loading) sphereDesc.MakeAutoParamBlocks(this);
 }
 
-void SphereObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Sphere"; }
+void SphereObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Sphere"); }
 
 ReferenceTarget* SphereObject::Clone(RemapDir& remap) {
   auto* copy = new SphereObject(TRUE);

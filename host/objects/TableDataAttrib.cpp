@@ -33,7 +33,7 @@ TableDataAttrib::TableDataAttrib(BOOL loading) {
   if (!loading) tableDataDesc.MakeAutoParamBlocks(this);
 }
 
-void TableDataAttrib::GetClassName(MSTR& s, bool /*localized*/) { s = L"Table Data"; }
+void TableDataAttrib::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Table Data"); }
 
 const MCHAR* TableDataAttrib::GetName(bool /*localized*/) { return L"Table Data"; }
 

@@ -35,7 +35,7 @@ TaperModifier::TaperModifier(BOOL loading) {
   if (!loading) taperDesc.MakeAutoParamBlocks(this);
 }
 
-void TaperModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"Taper"; }
+void TaperModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Taper"); }
 
 ReferenceTarget* TaperModifier::Clone(RemapDir& remap) {
   auto* copy = new TaperModifier(TRUE);

@@ -24,7 +24,7 @@ public:
 
 } // namespace
 
-void TargetObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Target"; }
+void TargetObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Target"); }
 
 ReferenceTarget* TargetObject::Clone(RemapDir& remap) {
   auto* copy = new TargetObject;

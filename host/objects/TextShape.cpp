@@ -49,7 +49,7 @@ IOResult WriteString(ISave* isave, USHORT id, const MSTR& text) {
 
 } // namespace
 
-void TextShape::GetClassName(MSTR& s, bool /*localized*/) { s = L"Text"; }
+void TextShape::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Text"); }
 
 void* TextShape::GetInterface(ULONG id) {
   if (id == I_TEXTOBJECT) return static_cast<ITextObject*>(this);

@@ -25,7 +25,7 @@ TriObjectClassDesc triDesc;
 
 } // namespace
 
-void TriObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Editable Mesh"; }
+void TriObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Editable Mesh"); }
 
 ReferenceTarget* TriObject::Clone(RemapDir& remap) {
   auto* copy = new TriObject;

@@ -34,7 +34,7 @@ UVWMapModifier::UVWMapModifier(BOOL loading) {
   if (!loading) uvwMapDesc.MakeAutoParamBlocks(this);
 }
 
-void UVWMapModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"UVWMap"; }
+void UVWMapModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"UVWMap"); }
 
 BaseInterface* UVWMapModifier::GetInterface(Interface_ID id) {
   if (id == RWS_INTERFACE_ID) return &rws_;

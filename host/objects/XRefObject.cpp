@@ -93,7 +93,7 @@ XRefObject::XRefObject(const MSTR& file, const MSTR& item) : XRefObject() {
 
 XRefObject::~XRefObject() { LiveItems().erase(this); }
 
-void XRefObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"XRefObject"; }
+void XRefObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"XRefObject"); }
 
 BaseInterface* XRefObject::GetInterface(Interface_ID id) {
   if (id == XREF_ITEM_INTERFACE_ID) return static_cast<IXRefItem*>(this);

@@ -112,7 +112,7 @@ IParamBlock* CreateParameterBlock(const ParamBlockDescID* pdesc, int count, DWOR
   return new ParamBlock(pdesc, count, version);
 }
 
-void ParamBlock::GetClassName(MSTR& s, bool /*localized*/) { s = L"ParamBlock"; }
+void ParamBlock::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"ParamBlock"); }
 
 ParamType2 ParamBlock::GetParameterType(int i) { return Valid(i) ? At(i).type : TYPE_VOID; }
 

@@ -159,7 +159,7 @@ void ParamBlock2::AddDefaults(std::span<const ParamDef> defs) {
 
 ParamBlock2::~ParamBlock2() = default;
 
-void ParamBlock2::GetClassName(MSTR& s, bool /*localized*/) { s = L"ParamBlock2"; }
+void ParamBlock2::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"ParamBlock2"); }
 
 BlockID ParamBlock2::ID() { return desc_ ? desc_->ID : -1; }
 

@@ -35,7 +35,7 @@ public:
   void Invalidate() override;
 
   Class_ID ClassID() override { return PARAM_MAP2_CLASS_ID_HOST; }
-  void GetClassName(MSTR& s, bool = true) override { s = L"ParamMap2"; }
+  void GetClassName(MSTR& s, bool = true) override { s = MSTR::Literal(L"ParamMap2"); }
   int NumRefs() override { return 1; }
   RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle rtarg) override;

@@ -113,7 +113,7 @@ BipedPartControl::BipedPartControl(BipedRig* rig, int id, int link, BipedKeys* k
 
 Class_ID BipedPartControl::ClassID() { return BIPSLAVE_CONTROL_CLASS_ID; }
 
-void BipedPartControl::GetClassName(MSTR& s, bool) { s = L"Biped Part"; }
+void BipedPartControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"Biped Part"); }
 
 int BipedPartControl::NumKeys() {
   BipedRig* rig = GetRig();
@@ -143,7 +143,7 @@ BipedBodyControl::BipedBodyControl(BipedRig* rig) : BipedControl(rig, BIP_BODY, 
 
 Class_ID BipedBodyControl::ClassID() { return BIPBODY_CONTROL_CLASS_ID; }
 
-void BipedBodyControl::GetClassName(MSTR& s, bool) { s = L"Biped Body"; }
+void BipedBodyControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"Biped Body"); }
 
 int BipedBodyControl::NumKeys() {
   int n = 0;

@@ -53,7 +53,7 @@ IOResult ReadSlot(ILoad* iload, BipedKeys::Slot& keys) {
 
 BipedKeys::BipedKeys(int slots) : slots_(static_cast<std::size_t>(std::max(slots, 0))) {}
 
-void BipedKeys::GetClassName(MSTR& s, bool) { s = L"Biped Keys"; }
+void BipedKeys::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"Biped Keys"); }
 
 int BipedKeys::NumKeys() {
   int n = 0;

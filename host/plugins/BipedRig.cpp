@@ -99,7 +99,7 @@ INode* BipedRig::Build(const std::wstring& name, int props, bool mixer, int laye
   return nodes.front();
 }
 
-void BipedRig::GetClassName(MSTR& s, bool) { s = L"Biped Rig"; }
+void BipedRig::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"Biped Rig"); }
 
 int BipedRig::FindPart(int id, int link) const {
   for (std::size_t i = 0; i < parts_.size(); ++i)

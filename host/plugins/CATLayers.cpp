@@ -98,7 +98,7 @@ std::wstring CATLayerMethodFromName(const std::wstring& name) {
 
 CATRigLayer::CATRigLayer(CATParentControl& rig, int index) : rig_(rig), index_(index), control_(*this), motion_(*this) {}
 
-void CATRigLayer::GetClassName(MSTR& s, bool) { s = L"CATLayer"; }
+void CATRigLayer::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATLayer"); }
 
 BaseInterface* CATRigLayer::GetInterface(Interface_ID id) {
   if (id == CAT_CONTROL_INTERFACE) return &control_;
@@ -196,7 +196,7 @@ FPStatus CATMotionInterface::_dispatch_fn(FunctionID fid, TimeValue, FPValue& re
 // ---------------------------------------------------------------------------
 // The layer list.
 
-void CATLayerList::GetClassName(MSTR& s, bool) { s = L"CATLayerList"; }
+void CATLayerList::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATLayerList"); }
 
 BaseInterface* CATLayerList::GetInterface(Interface_ID id) {
   if (id == CAT_LAYER_ROOT_INTERFACE) return rig_.GetInterface(id);

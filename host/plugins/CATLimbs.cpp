@@ -171,7 +171,7 @@ CATHubControl::CATHubControl(CATParentControl* rig, BOOL loading) {
   if (!loading) hubDesc.MakeAutoParamBlocks(this);
 }
 
-void CATHubControl::GetClassName(MSTR& s, bool) { s = L"CATHubControl"; }
+void CATHubControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATHubControl"); }
 
 ReferenceTarget* CATHubControl::Clone(RemapDir& remap) {
   auto* copy = new CATHubControl(RigForCopy(remap), TRUE);
@@ -194,7 +194,7 @@ CATLimbControl::CATLimbControl(BOOL loading) : limb_(*this), name_(*this) {
   if (!loading) limbDesc.MakeAutoParamBlocks(this);
 }
 
-void CATLimbControl::GetClassName(MSTR& s, bool) { s = L"CATLimb"; }
+void CATLimbControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATLimb"); }
 
 BaseInterface* CATLimbControl::GetInterface(Interface_ID id) {
   if (id == CAT_LIMB_INTERFACE) return &limb_;
@@ -295,7 +295,7 @@ CATIKTargetControl::CATIKTargetControl(CATParentControl* rig) {
   ReplaceReference(0, new CATLayerTransControl(std::max<int>(1, static_cast<int>(rig->Layers().layers.size()))));
 }
 
-void CATIKTargetControl::GetClassName(MSTR& s, bool) { s = L"CATIKTarget"; }
+void CATIKTargetControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATIKTarget"); }
 
 BaseInterface* CATIKTargetControl::GetInterface(Interface_ID id) {
   if (id == CAT_CONTROL_INTERFACE) return &control_;
@@ -345,7 +345,7 @@ CATLayerTransControl::CATLayerTransControl(int layers) : LayerSlots(kEntryCountC
   for (int i = 0; i < layers; ++i) AddEntry(new MatrixControl());
 }
 
-void CATLayerTransControl::GetClassName(MSTR& s, bool) { s = L"CATLayerTrans"; }
+void CATLayerTransControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATLayerTrans"); }
 
 ReferenceTarget* CATLayerTransControl::Clone(RemapDir& remap) {
   auto* copy = new CATLayerTransControl(0);
@@ -357,7 +357,7 @@ CATIKTargetObject::CATIKTargetObject(BOOL loading) {
   if (!loading) ikObjectDesc.MakeAutoParamBlocks(this);
 }
 
-void CATIKTargetObject::GetClassName(MSTR& s, bool) { s = L"CATIKTargetObject"; }
+void CATIKTargetObject::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATIKTargetObject"); }
 
 ReferenceTarget* CATIKTargetObject::Clone(RemapDir& remap) {
   auto* copy = new CATIKTargetObject(TRUE);
@@ -373,7 +373,7 @@ CATFootprintLayer::CATFootprintLayer(BOOL loading) {
   if (!loading) footprintLayerDesc.MakeAutoParamBlocks(this);
 }
 
-void CATFootprintLayer::GetClassName(MSTR& s, bool) { s = L"CATFootprintLayer"; }
+void CATFootprintLayer::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATFootprintLayer"); }
 
 ReferenceTarget* CATFootprintLayer::Clone(RemapDir& remap) {
   auto* copy = new CATFootprintLayer(TRUE);
@@ -393,7 +393,7 @@ CATFootprintSet::CATFootprintSet(int layers, const Tab<INode*>& footprints) : La
   }
 }
 
-void CATFootprintSet::GetClassName(MSTR& s, bool) { s = L"CATFootprints"; }
+void CATFootprintSet::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATFootprints"); }
 
 ReferenceTarget* CATFootprintSet::Clone(RemapDir& remap) {
   auto* copy = new CATFootprintSet();

@@ -42,7 +42,7 @@ class CATMotionSubLayer : public ReferenceTarget {
 public:
   Class_ID ClassID() override { return CAT_MOTION_SUB_LAYER_CLASS_ID; }
   SClass_ID SuperClassID() override { return REF_TARGET_CLASS_ID; }
-  void GetClassName(MSTR& s, bool) override { s = L"CATMotionSubLayer"; }
+  void GetClassName(MSTR& s, bool) override { s = MSTR::Literal(L"CATMotionSubLayer"); }
   BOOL CanCopyAnim() override { return FALSE; }
   RefResult NotifyRefChanged(const Interval&, RefTargetHandle, PartID&, RefMessage, BOOL) override { return REF_STOP; }
 };
@@ -266,7 +266,7 @@ CATMotionBranch::CATMotionBranch(const std::wstring& name, int leaves, BOOL load
   if (pblock_) pblock_->SetCount(kLeaves, leaves);
 }
 
-void CATMotionBranch::GetClassName(MSTR& s, bool) { s = L"CATMotionBranch"; }
+void CATMotionBranch::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATMotionBranch"); }
 
 ReferenceTarget* CATMotionBranch::Clone(RemapDir& remap) {
   auto* copy = new CATMotionBranch();
@@ -277,7 +277,7 @@ ReferenceTarget* CATMotionBranch::Clone(RemapDir& remap) {
 // ---------------------------------------------------------------------------
 // Sub-layers.
 
-void CATMotionSubLayers::GetClassName(MSTR& s, bool) { s = L"CATMotionSubLayers"; }
+void CATMotionSubLayers::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATMotionSubLayers"); }
 
 Animatable* CATMotionSubLayers::SubAnim(int i) {
   if (i < 0 || i >= count_) return nullptr;
@@ -329,7 +329,7 @@ CATMotionRoot::CATMotionRoot(BOOL loading) {
   if (!loading) rootDesc.MakeAutoParamBlocks(this);
 }
 
-void CATMotionRoot::GetClassName(MSTR& s, bool) { s = L"CATMotion"; }
+void CATMotionRoot::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATMotion"); }
 
 ReferenceTarget* CATMotionRoot::Clone(RemapDir& remap) {
   auto* copy = new CATMotionRoot(TRUE);

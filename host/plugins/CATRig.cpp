@@ -250,7 +250,7 @@ std::wstring StringArg(const FPValue& v) { return v.s ? std::wstring(v.s) : std:
 
 CATParentControl::CATParentControl() : parentInterface_(*this), layerRootInterface_(*this) {}
 
-void CATParentControl::GetClassName(MSTR& s, bool) { s = L"CATParent"; }
+void CATParentControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATParent"); }
 
 BaseInterface* CATParentControl::GetInterface(Interface_ID id) {
   if (id == CAT_PARENT_INTERFACE) return &parentInterface_;
@@ -568,7 +568,7 @@ CATParentControl* CATRigMemberControl::RigForCopy(RemapDir& remap) {
 CATBoneControl::CATBoneControl(CATParentControl* rig, const Matrix3& local)
     : CATRigMemberControl(rig, local), control_(*this), matrix_(*this) {}
 
-void CATBoneControl::GetClassName(MSTR& s, bool) { s = L"CATBone"; }
+void CATBoneControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATBone"); }
 
 BaseInterface* CATBoneControl::GetInterface(Interface_ID id) {
   if (id == CAT_CONTROL_INTERFACE) return &control_;
@@ -582,7 +582,7 @@ ReferenceTarget* CATBoneControl::Clone(RemapDir& remap) {
   return copy;
 }
 
-void CATRigNodeControl::GetClassName(MSTR& s, bool) { s = L"CATRigNode"; }
+void CATRigNodeControl::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"CATRigNode"); }
 
 ReferenceTarget* CATRigNodeControl::Clone(RemapDir& remap) {
   auto* copy = new CATRigNodeControl(RigForCopy(remap), GetLocalTM());
@@ -631,7 +631,7 @@ CATBoneObject::CATBoneObject(bool hub, BOOL loading) : hub_(hub) {
   if (!loading) (hub ? hubObjectDesc : boneObjectDesc).MakeAutoParamBlocks(this);
 }
 
-void CATBoneObject::GetClassName(MSTR& s, bool) { s = hub_ ? L"CATHub" : L"CATBoneData"; }
+void CATBoneObject::GetClassName(MSTR& s, bool) { s = hub_ ? MSTR::Literal(L"CATHub") : MSTR::Literal(L"CATBoneData"); }
 
 ReferenceTarget* CATBoneObject::Clone(RemapDir& remap) {
   auto* copy = new CATBoneObject(hub_, TRUE);

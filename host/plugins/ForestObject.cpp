@@ -40,7 +40,7 @@ ForestObject::ForestObject(BOOL loading) {
   if (!loading) forestDesc.MakeAutoParamBlocks(this);
 }
 
-void ForestObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"ForestObject"; }
+void ForestObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"ForestObject"); }
 
 void ForestObject::SetPlants(int plants) {
   if (plants == plants_) return;

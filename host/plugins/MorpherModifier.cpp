@@ -72,7 +72,7 @@ private:
 
 MorpherModifier::MorpherModifier() : refs_(static_cast<std::size_t>(NumRefs()), nullptr) {}
 
-void MorpherModifier::GetClassName(MSTR& s, bool /*localized*/) { s = L"Morpher"; }
+void MorpherModifier::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Morpher"); }
 
 RefTargetHandle MorpherModifier::GetReference(int i) {
   return i >= 0 && i < NumRefs() ? refs_[static_cast<std::size_t>(i)] : nullptr;

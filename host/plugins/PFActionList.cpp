@@ -37,7 +37,7 @@ PFActionList::PFActionList(BOOL loading) : actions_(this, &BlockOf) {
   if (!loading) listDesc.MakeAutoParamBlocks(this);
 }
 
-void PFActionList::GetClassName(MSTR& s, bool /*localized*/) { s = L"PF Action List"; }
+void PFActionList::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"PF Action List"); }
 
 BaseInterface* PFActionList::GetInterface(Interface_ID id) {
   if (id == PFACTIONLIST_INTERFACE) return &actions_;

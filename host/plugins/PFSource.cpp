@@ -67,7 +67,7 @@ PFSource::PFSource(BOOL loading) : actions_(this, &ActionsOf) {
   if (!loading) sourceDesc.MakeAutoParamBlocks(this);
 }
 
-void PFSource::GetClassName(MSTR& s, bool /*localized*/) { s = L"PF Source"; }
+void PFSource::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"PF Source"); }
 
 BaseInterface* PFSource::GetInterface(Interface_ID id) {
   if (id == PFACTIONLIST_INTERFACE) return &actions_;

@@ -15,7 +15,7 @@ namespace {
 
 } // namespace
 
-void PFSystem::GetClassName(MSTR& s, bool /*localized*/) { s = L"PF System"; }
+void PFSystem::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"PF System"); }
 
 ReferenceTarget* PFSystem::Clone(RemapDir& remap) {
   auto* copy = new PFSystem();
@@ -23,7 +23,7 @@ ReferenceTarget* PFSystem::Clone(RemapDir& remap) {
   return copy;
 }
 
-void PFAction::GetClassName(MSTR& s, bool /*localized*/) { s = L"PF Action"; }
+void PFAction::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"PF Action"); }
 
 BaseInterface* PFAction::GetInterface(Interface_ID id) {
   if (id == PFACTION_INTERFACE) return &action_;

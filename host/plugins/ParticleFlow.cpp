@@ -31,7 +31,7 @@ bool IPFActionList::IsAction(INode* node) { return AnswersPFInterface(node, PFAC
 
 bool IPFActionList::IsTest(INode* node) { return AnswersPFInterface(node, PFTEST_INTERFACE); }
 
-void PFTestAction::GetClassName(MSTR& s, bool /*localized*/) { s = L"PF Test"; }
+void PFTestAction::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"PF Test"); }
 
 BaseInterface* PFTestAction::GetInterface(Interface_ID id) {
   if (id == PFACTION_INTERFACE) return &action_;

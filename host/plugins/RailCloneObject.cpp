@@ -38,7 +38,7 @@ RailCloneObject::RailCloneObject(BOOL loading) {
   if (!loading) railCloneDesc.MakeAutoParamBlocks(this);
 }
 
-void RailCloneObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"RailCloneObject"; }
+void RailCloneObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"RailCloneObject"); }
 
 IParamBlock2* RailCloneObject::GetParamBlock(int i) { return i >= 0 && i < kBlocks ? blocks_[i] : nullptr; }
 

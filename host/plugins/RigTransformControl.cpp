@@ -73,7 +73,7 @@ RigTransformControl::RigTransformControl(INode* root, const Matrix3& local) : Ma
 
 RigTransformControl::~RigTransformControl() { --live_; }
 
-void RigTransformControl::GetClassName(MSTR& s, bool /*localized*/) { s = L"Rig Transform"; }
+void RigTransformControl::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Rig Transform"); }
 
 INode* RigTransformControl::GetRigRoot() { return dynamic_cast<INode*>(root_); }
 

@@ -38,7 +38,7 @@ TextPlusObject::TextPlusObject(BOOL loading) {
   ReplaceReference(2, new RefTargContainer);
 }
 
-void TextPlusObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"TextPlus"; }
+void TextPlusObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"TextPlus"); }
 
 RefTargContainer* TextPlusObject::GetElementList() { return dynamic_cast<RefTargContainer*>(elements_); }
 

@@ -36,7 +36,7 @@ DummyObject::DummyObject(BOOL loading) {
   ReplaceReference(0, CreateParameterBlock(kDummyParams, 5, 1));
 }
 
-void DummyObject::GetClassName(MSTR& s, bool /*localized*/) { s = L"Dummy"; }
+void DummyObject::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Dummy"); }
 
 void DummyObject::SetReference(int i, RefTargetHandle rtarg) {
   if (i == 0) pblock_ = dynamic_cast<IParamBlock*>(rtarg);

@@ -113,7 +113,7 @@ void NodeHandles::Remove(INode* node) { Nodes().Remove(node->GetHandle()); }
 
 INode* NodeHandles::Find(ULONG handle) { return Nodes().Find(handle); }
 
-void INode::GetClassName(MSTR& s, bool /*localized*/) { s = L"Node"; }
+void INode::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Node"); }
 
 void INode::SetName(const MCHAR* s) {
   MSTR newName(s);

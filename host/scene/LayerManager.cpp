@@ -120,7 +120,7 @@ FPStatus ILayerProperties::_dispatch_fn(FunctionID fid, TimeValue, FPValue& resu
 
 ILayer::~ILayer() = default;
 
-void ILayer::GetClassName(MSTR& s, bool /*localized*/) { s = L"Layer"; }
+void ILayer::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Layer"); }
 
 BaseInterface* ILayer::GetInterface(Interface_ID id) {
   if (id == LAYERPROPERTIES_INTERFACE) return static_cast<ILayerProperties*>(this);
@@ -223,7 +223,7 @@ ILayerManager::ILayerManager() {
   current_ = Animatable::GetHandleByAnim(layers_.front());
 }
 
-void ILayerManager::GetClassName(MSTR& s, bool /*localized*/) { s = L"LayerManager"; }
+void ILayerManager::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"LayerManager"); }
 
 int ILayerManager::GetLayerCount() { return static_cast<int>(live_.size()); }
 

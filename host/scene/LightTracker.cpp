@@ -25,7 +25,7 @@ void FileOpened(void*, NotifyInfo* info) {
 
 } // namespace
 
-void LightTracker::GetClassName(MSTR& s, bool /*localized*/) { s = L"Light Tracker"; }
+void LightTracker::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Light Tracker"); }
 
 bool IsLightNode(INode* node) {
   Object* obj = node && !node->IsRootNode() ? node->GetObjectRef() : nullptr;

@@ -147,9 +147,9 @@ void RenderElementHolder::CopyListsInto(RenderElementHolder* copy) {
   for (int i = 0; i < NumNodeLists() && i < copy->NumNodeLists(); ++i) *copy->GetNodeList(i) = *GetNodeList(i);
 }
 
-void RenderElementHolderA::GetClassName(MSTR& s, bool) { s = L"RenderElementHolderA"; }
-void RenderElementHolderB::GetClassName(MSTR& s, bool) { s = L"RenderElementHolderB"; }
-void RenderElementHolderC::GetClassName(MSTR& s, bool) { s = L"RenderElementHolderC"; }
+void RenderElementHolderA::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"RenderElementHolderA"); }
+void RenderElementHolderB::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"RenderElementHolderB"); }
+void RenderElementHolderC::GetClassName(MSTR& s, bool) { s = MSTR::Literal(L"RenderElementHolderC"); }
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-void IRenderElementMgr::GetClassName(MSTR& s, bool /*localized*/) { s = L"Render Element Manager"; }
+void IRenderElementMgr::GetClassName(MSTR& s, bool /*localized*/) { s = MSTR::Literal(L"Render Element Manager"); }
 
 BOOL IRenderElementMgr::AddRenderElement(IRenderElement* element) {
   if (!element || element->TestAFlag(A_IS_DELETED) ||

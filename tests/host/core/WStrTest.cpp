@@ -38,7 +38,7 @@ TEST(WStrTest, AnswersAsTheLibraryStringThroughAnySequenceOfEdits) {
     const int b = static_cast<int>(random() % kStrings);
     WStr& s = strings[a];
     std::wstring& e = expected[a];
-    switch (random() % 12) {
+    switch (random() % 13) {
     case 0: {
       const std::wstring t = text(random() % 12);
       s = t.c_str();
@@ -116,6 +116,16 @@ TEST(WStrTest, AnswersAsTheLibraryStringThroughAnySequenceOfEdits) {
       e = t;
       break;
     }
+    case 12: {
+      // A literal with its length: pointed at, or copied into the block the
+      // string holds.
+      const WStr::StaticText texts[] = {WStr::Literal(L""), WStr::Literal(L"Bend"),
+                                        WStr::Literal(L"Position_Rotation_Scale")};
+      const WStr::StaticText t = texts[random() % std::size(texts)];
+      s = t;
+      e.assign(t.chars, t.size);
+      break;
+    }
     }
     for (int i = 0; i < kStrings; ++i) {
       SCOPED_TRACE("step " + std::to_string(step) + ", string " + std::to_string(i));
@@ -123,6 +133,26 @@ TEST(WStrTest, AnswersAsTheLibraryStringThroughAnySequenceOfEdits) {
     }
   }
   EXPECT_EQ(std::wstring(kStatic[3]), L"X Rotation");
+}
+
+TEST(WStrTest, PointsAtALiteralUnlessItHoldsABlockTheLiteralFits) {
+  static constexpr wchar_t kName[] = L"Position_Rotation_Scale";
+  WStr s;
+  s = WStr::Literal(kName);
+  EXPECT_EQ(s.data(), kName);
+  WStr owner(std::wstring(40, L'a'));
+  const wchar_t* block = owner.data();
+  owner = WStr::Literal(kName);
+  EXPECT_EQ(owner.data(), block);
+  ExpectSame(owner, kName);
+  // Changed or emptied, the string leaves the literal as it was.
+  s[0] = L'p';
+  ExpectSame(s, L"position_Rotation_Scale");
+  WStr emptied;
+  emptied = WStr::Literal(kName);
+  emptied = L"";
+  ExpectSame(emptied, L"");
+  EXPECT_EQ(std::wstring(kName), L"Position_Rotation_Scale");
 }
 
 TEST(WStrTest, KeepsEmbeddedNullsAndComparesWholeTexts) {
