@@ -1,6 +1,7 @@
 #include "BlockHeap.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 
 #include <cstdlib>
 #include <limits>
@@ -10,6 +11,13 @@ namespace {
 
 constexpr std::size_t kAlignment = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
 constexpr std::size_t kPieceBytes = std::size_t{16} * 1024;
+// The pieces are cut from chunks of one huge page each, aligned to it: a
+// scene of many thousand objects spreads over more small pages than the
+// processor keeps translations for, and every object a deletion or a walk
+// reaches cold cost a page walk as well as the miss. A chunk asks the system
+// for huge pages (an advice: where they are off it is made of small ones).
+// A piece whose blocks are all free goes back to the chunks' list of pieces.
+constexpr std::size_t kChunkBytes = std::size_t{2} * 1024 * 1024;
 // Under AddressSanitizer every block keeps a poisoned tail of at least this
 // much, as the C library's blocks keep their redzones there, so that writing
 // past an object is caught before it reaches the next block's piece pointer.
@@ -62,6 +70,43 @@ struct alignas(kAlignment) Piece {
   std::size_t StrideBytes() const { return stride * kAlignment; }
 };
 
+// Pieces given back, handed out again before a new one is cut.
+constinit FreeBlock* freedPieces = nullptr;
+// The part of the newest chunk not cut into pieces yet.
+constinit std::byte* chunkUnused = nullptr;
+constinit std::byte* chunkEnd = nullptr;
+
+// Room for a piece. A chunk stays once made, as the C library keeps the room
+// of the blocks given back to it: a chunk given back to the system and asked
+// for again would cost its page faults anew at every merge after a deletion.
+void* AllocatePiece() {
+  if (FreeBlock* freed = freedPieces) {
+    freedPieces = freed->next;
+    return freed;
+  }
+  if (chunkUnused == chunkEnd) {
+    void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
+    if (chunk == nullptr) throw std::bad_alloc();
+    // Only an advice: without huge pages the chunk works as well.
+    madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+    chunkUnused = static_cast<std::byte*>(chunk);
+    chunkEnd = chunkUnused + kChunkBytes;
+  }
+  void* piece = chunkUnused;
+  chunkUnused += kPieceBytes;
+  return piece;
+}
+
+// Gives back a piece whose blocks are all free.
+void FreePiece(void* piece) {
+  // Its blocks' bytes were poisoned as they went; the piece is plain room
+  // again, as the next one cut there expects.
+  ASAN_UNPOISON_MEMORY_REGION(piece, kPieceBytes);
+  auto* freed = static_cast<FreeBlock*>(piece);
+  freed->next = freedPieces;
+  freedPieces = freed;
+}
+
 // Per stride, the pieces with room.
 constinit Piece* withRoom[kLargestStride + 1] = {};
 
@@ -74,7 +119,7 @@ void* AllocateOrThrow(std::size_t bytes) {
 }
 
 Piece* NewPiece(std::size_t stride) {
-  auto* piece = new (AllocateOrThrow(kPieceBytes)) Piece{stride, 0, nullptr, nullptr, nullptr, nullptr, nullptr, false};
+  auto* piece = new (AllocatePiece()) Piece{stride, 0, nullptr, nullptr, nullptr, nullptr, nullptr, false};
   // The first owner slot sits just below an aligned address.
   piece->unused = reinterpret_cast<std::byte*>(piece + 1) + kAlignment - sizeof(Owner);
   piece->last = piece->End() - piece->StrideBytes();
@@ -165,7 +210,7 @@ void Free(void* block) noexcept {
   // room, kept for the next object.
   if (--piece->live == 0 && !(piece->listed && withRoom[piece->stride] == piece && piece->next == nullptr)) {
     if (piece->listed) Unlist(piece);
-    std::free(piece);
+    FreePiece(piece);
     return;
   }
   ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));

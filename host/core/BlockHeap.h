@@ -8,12 +8,12 @@
 // block it frees with its neighbours. Here the blocks of one size are cut
 // from pieces of 16 KiB one after the other; a freed block goes back on its
 // piece's list and is handed out again first, and a piece whose blocks are
-// all free goes back to the C library (one per size is kept for the next
-// object). Pieces are small because a piece goes back only with its last
-// block: larger ones held about 4 MB more at the peak of a 16,000-node
-// reload. A block costs as much room as the C library's would (a pointer
-// before it, the size rounded up to the alignment). A block larger than any
-// size the pieces hold comes from the C library itself.
+// all free goes back, to be cut again for any size (one per size is kept
+// for the next object). Pieces are small because a piece goes back only
+// with its last block. They are cut from chunks of one huge page, which stay
+// once made (BlockHeap.cpp says why). A block costs as much room as the C
+// library's would (a pointer before it, the size rounded up to the
+// alignment); one larger than the pieces hold comes from the C library.
 //
 // Not thread-safe: the scene's objects are made and freed on the main thread
 // only.
