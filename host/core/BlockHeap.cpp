@@ -82,6 +82,8 @@ constinit std::byte* chunkEnd = nullptr;
 void* AllocatePiece() {
   if (FreeBlock* freed = freedPieces) {
     freedPieces = freed->next;
+    // Plain room again, as a piece cut from a fresh chunk is.
+    ASAN_UNPOISON_MEMORY_REGION(freed, kPieceBytes);
     return freed;
   }
   if (chunkUnused == chunkEnd) {
@@ -99,12 +101,13 @@ void* AllocatePiece() {
 
 // Gives back a piece whose blocks are all free.
 void FreePiece(void* piece) {
-  // Its blocks' bytes were poisoned as they went; the piece is plain room
-  // again, as the next one cut there expects.
-  ASAN_UNPOISON_MEMORY_REGION(piece, kPieceBytes);
+  // Poisoned whole but for its link while it waits, so that a pointer kept
+  // into a freed object is still caught as the C library's free caught it.
+  ASAN_UNPOISON_MEMORY_REGION(piece, sizeof(FreeBlock));
   auto* freed = static_cast<FreeBlock*>(piece);
   freed->next = freedPieces;
   freedPieces = freed;
+  ASAN_POISON_MEMORY_REGION(static_cast<std::byte*>(piece) + sizeof(FreeBlock), kPieceBytes - sizeof(FreeBlock));
 }
 
 // Per stride, the pieces with room.

@@ -1,6 +1,6 @@
 // The host's heap: blocks of each size aligned and apart, a block given back
 // handed out again before the heap grows, also from a piece that was full,
-// and blocks made again after whole pieces went back.
+// and blocks made again after whole pieces went back, which wait poisoned.
 #include "core/BlockHeap.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +89,19 @@ TEST(BlockHeap, PastTheEndAndFreedBytesArePoisoned) {
     BlockHeap::Free(block);
     EXPECT_TRUE(__asan_address_is_poisoned(block));
   }
+}
+
+// A piece whose blocks all went back waits poisoned to be cut again, for any
+// size: an object read after its piece went back is caught too.
+TEST(BlockHeap, APieceGivenBackStaysPoisonedUntilCutAgain) {
+  constexpr std::size_t kBytes = 1000;
+  std::vector<unsigned char*> blocks = FilledBlocks(kBytes, 200);
+  const std::vector<unsigned char*> freed = blocks;
+  FreeAll(blocks);
+  for (unsigned char* block : freed) EXPECT_TRUE(__asan_address_is_poisoned(block));
+  std::vector<unsigned char*> again = FilledBlocks(40, 2000);
+  EXPECT_TRUE(Intact(again, 40));
+  FreeAll(again);
 }
 #endif
 
