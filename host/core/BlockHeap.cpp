@@ -1,8 +1,10 @@
 #include "BlockHeap.h"
 
 #include <sanitizer/asan_interface.h>
+#include <sanitizer/lsan_interface.h>
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -76,6 +78,28 @@ constinit FreeBlock* freedPieces = nullptr;
 constinit std::byte* chunkUnused = nullptr;
 constinit std::byte* chunkEnd = nullptr;
 
+// A chunk of pages never touched, aligned to its size. Not from the C
+// library: its room may have been another block's before, already in as
+// small pages, and the advice would not remake those as a huge one.
+void* MapChunk() {
+  // Twice the size, so that an aligned chunk lies within; the rest goes back.
+  void* mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  auto* start = static_cast<std::byte*>(mapped);
+  const std::size_t before = (kChunkBytes - reinterpret_cast<std::uintptr_t>(start) % kChunkBytes) % kChunkBytes;
+  std::byte* chunk = start + before;
+  if (before != 0) munmap(start, before);
+  munmap(chunk + kChunkBytes, kChunkBytes - before);
+  // Only an advice: without huge pages the chunk works as well.
+  madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
+#ifdef KV_SANITIZE
+  // The leak check reads the C library's blocks for the pointers they hold,
+  // not mapped room: the objects' own blocks would look lost.
+  __lsan_register_root_region(chunk, kChunkBytes);
+#endif
+  return chunk;
+}
+
 // Room for a piece. A chunk stays once made, as the C library keeps the room
 // of the blocks given back to it: a chunk given back to the system and asked
 // for again would cost its page faults anew at every merge after a deletion.
@@ -87,11 +111,7 @@ void* AllocatePiece() {
     return freed;
   }
   if (chunkUnused == chunkEnd) {
-    void* chunk = std::aligned_alloc(kChunkBytes, kChunkBytes);
-    if (chunk == nullptr) throw std::bad_alloc();
-    // Only an advice: without huge pages the chunk works as well.
-    madvise(chunk, kChunkBytes, MADV_HUGEPAGE);
-    chunkUnused = static_cast<std::byte*>(chunk);
+    chunkUnused = static_cast<std::byte*>(MapChunk());
     chunkEnd = chunkUnused + kChunkBytes;
   }
   void* piece = chunkUnused;
