@@ -443,8 +443,15 @@ Animatable* ReferenceNamedLRule(const PathParent& parent, int i, MSTR& text, boo
 // meet, and the two separate switches cost as much as the rest. The two
 // families that never read the sub-animatables answer before they are read.
 PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
-    : anim(anim), context(context), tableIndex(tableIndex), rule(NoChild) {
-  if (anim == nullptr) return;
+    : anim(anim), context(context), tableIndex(tableIndex) {
+  listController = false;
+  if (anim == nullptr) {
+    superClass = 0;
+    classId = Class_ID();
+    subs = -1;
+    rule = NoChild;
+    return;
+  }
   superClass = anim->SuperClassID();
   classId = anim->ClassID();
   const Class_ID& id = classId;
@@ -452,8 +459,11 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
   // The families no controller belongs to answer at once.
   switch (superClass) {
   case GEN_DERIVOB_CLASS_ID:
+    subs = -1;
     rule = DerivedObjectRule;
     contextIsNode = IsNode(context);
+    modifiers = 0;
+    nestedChain = false;
     derived = static_cast<IDerivedObject*>(anim->GetInterface(I_DERIVEDOBJECT));
     if (derived != nullptr) {
       modifiers = derived->NumModifiers();
@@ -464,8 +474,9 @@ PathParent::PathParent(Animatable* anim, Animatable* context, int tableIndex)
     }
     return;
   case PARAMETER_BLOCK2_CLASS_ID:
+    subs = -1;
     block = static_cast<IParamBlock2*>(anim->GetInterface(I_PARAMBLOCK2));
-    if (block != nullptr) blockDesc = block->GetDesc();
+    blockDesc = block != nullptr ? block->GetDesc() : nullptr;
     rule = HoldsTableElements() ? TableRule : Block2Rule;
     return;
   default: break;

@@ -37,38 +37,44 @@ class ParamBlockDesc2;
 // class read once: the rules ask for it when counting and for every child.
 struct PathParent {
   PathParent(Animatable* anim, Animatable* context, int tableIndex);
+  // Not copied: the members of the families other than anim's are unset.
+  PathParent(const PathParent&) = delete;
+  PathParent& operator=(const PathParent&) = delete;
 
   Animatable* anim;
   Animatable* context;
   int tableIndex;
-  // The class of anim (left as constructed for null).
-  SClass_ID superClass = 0;
+  // The class of anim (0 and the default id for null).
+  SClass_ID superClass;
   Class_ID classId;
   // Whether anim is a list controller (IsListController), asked once as
   // well: the rules, the classifier and the walks' trees ask it of every
   // level, and each time it was an interface query. Only the families a
   // controller can belong to are asked.
-  bool listController = false;
+  bool listController;
   // anim's number of sub-animatables, read with the class for the families
   // whose counts and rules read it (-1 for the others, a derived object's
   // and a parameter block 2's): a walk counts a level and then asks it for
   // each child, and each question asked the animatable again.
-  int subs = -1;
-  // anim's parameter block 2 interface and its description, for a
-  // parameter block 2 (else null), asked once with the class: the count and
-  // every parameter asked anim for the interface, and the interface for its
-  // description, again.
-  IParamBlock2* block = nullptr;
-  ParamBlockDesc2* blockDesc = nullptr;
+  int subs;
+  // The members below are set for their family only, and read only by its
+  // count and rules: a walk makes a level for every animatable it meets,
+  // and filling each member for every level was a store each.
+  //
+  // For a parameter block 2: its interface and its description, asked once
+  // with the class: the count and every parameter asked anim for the
+  // interface, and the interface for its description, again.
+  IParamBlock2* block;
+  ParamBlockDesc2* blockDesc;
   // For a derived object: its interface, the modifiers of its chain of
   // nested derived objects, whether the chain has more than one level, and
   // whether the context is a node, read once with the class: the count, the
   // classifier and the child asked for each walked the chain or asked the
   // context again.
-  IDerivedObject* derived = nullptr;
-  int modifiers = 0;
-  bool nestedChain = false;
-  bool contextIsNode = false;
+  IDerivedObject* derived;
+  int modifiers;
+  bool nestedChain;
+  bool contextIsNode;
   // The class rule that answers path child i > 0 (any i of a table's
   // elements), named when nameEmpty or present. Picked with the class: a
   // walk asks a level for each of its children, and picking the rule by the
