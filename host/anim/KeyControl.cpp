@@ -343,9 +343,9 @@ public:
   KeyControlClassDesc(const KeyControlKind& kind, Factory make) : kind_(kind), make_(make) {}
   int IsPublic() override { return 1; }
   void* Create(BOOL /*loading*/) override { return static_cast<Animatable*>(make_()); }
-  const MCHAR* ClassName() override { return kind_.name; }
-  const MCHAR* NonLocalizedClassName() override { return kind_.name; }
-  const MCHAR* InternalName() override { return kind_.name; }
+  const MCHAR* ClassName() override { return kind_.name.chars; }
+  const MCHAR* NonLocalizedClassName() override { return kind_.name.chars; }
+  const MCHAR* InternalName() override { return kind_.name.chars; }
   SClass_ID SuperClassID() override { return kind_.superClassId; }
   Class_ID ClassID() override { return kind_.classId; }
   const MCHAR* Category() override { return L"Host"; }

@@ -27,23 +27,28 @@
 struct KeyControlKind {
   SClass_ID superClassId;
   Class_ID classId;
-  // Class name, also the scripting name ("Linear_Float").
-  const MCHAR* name;
+  // Class name, also the scripting name ("Linear_Float"), with its length:
+  // a save asks every controller its class name.
+  WStr::StaticText name;
 };
 
-inline constexpr KeyControlKind LINEAR_FLOAT_KIND{CTRL_FLOAT_CLASS_ID, Class_ID(0x48535510, 1), L"Linear_Float"};
-inline constexpr KeyControlKind LINEAR_POINT3_KIND{CTRL_POINT3_CLASS_ID, Class_ID(0x48535511, 1), L"Linear_Point3"};
+inline constexpr KeyControlKind LINEAR_FLOAT_KIND{CTRL_FLOAT_CLASS_ID, Class_ID(0x48535510, 1),
+                                                  WStr::Literal(L"Linear_Float")};
+inline constexpr KeyControlKind LINEAR_POINT3_KIND{CTRL_POINT3_CLASS_ID, Class_ID(0x48535511, 1),
+                                                   WStr::Literal(L"Linear_Point3")};
 inline constexpr KeyControlKind LINEAR_POSITION_KIND{CTRL_POSITION_CLASS_ID, Class_ID(0x48535512, 1),
-                                                     L"Linear_Position"};
+                                                     WStr::Literal(L"Linear_Position")};
 inline constexpr KeyControlKind LINEAR_ROTATION_KIND{CTRL_ROTATION_CLASS_ID, Class_ID(0x48535513, 1),
-                                                     L"Linear_Rotation"};
-inline constexpr KeyControlKind LINEAR_SCALE_KIND{CTRL_SCALE_CLASS_ID, Class_ID(0x48535514, 1), L"Linear_Scale"};
+                                                     WStr::Literal(L"Linear_Rotation")};
+inline constexpr KeyControlKind LINEAR_SCALE_KIND{CTRL_SCALE_CLASS_ID, Class_ID(0x48535514, 1),
+                                                  WStr::Literal(L"Linear_Scale")};
 // The position and scale controllers other plug-ins make as defaults, by
 // their identities. The stand-in keys them like the linear ones (no
 // per-axis sub-controllers, no tangents).
 inline constexpr KeyControlKind POSITION_XYZ_KIND{CTRL_POSITION_CLASS_ID, Class_ID(0x118F7E02, 0xFFEE238A),
-                                                  L"Position_XYZ"};
-inline constexpr KeyControlKind BEZIER_SCALE_KIND{CTRL_SCALE_CLASS_ID, Class_ID(0x2010, 0), L"Bezier_Scale"};
+                                                  WStr::Literal(L"Position_XYZ")};
+inline constexpr KeyControlKind BEZIER_SCALE_KIND{CTRL_SCALE_CLASS_ID, Class_ID(0x2010, 0),
+                                                  WStr::Literal(L"Bezier_Scale")};
 
 template <class Traits>
 class KeyControl : public Control {
