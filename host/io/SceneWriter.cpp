@@ -9,6 +9,7 @@
 #include "core/MaxException.h"
 #include "fault/FaultInjection.h"
 #include "objects/ICustAttribContainer.h"
+#include "params/BlockSlots.h"
 #include "scene/INode.h"
 #include "scene/Interface.h"
 #include "scene/LayerManager.h"
@@ -208,6 +209,7 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
   // its container's index as the walk met it: written as found, as the
   // references are. Few objects have any.
   std::vector<std::pair<std::size_t, int>> custAttribs;
+  std::vector<ReferenceTarget*> blockSlots;
   for (std::size_t i = 0; i < objects.size(); ++i) {
     ReferenceTarget* maker = objects[i];
     // An object's custom attributes go with it.
@@ -215,24 +217,30 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
       if (ids.Insert(cc, static_cast<int>(objects.size()))) objects.push_back(cc);
       custAttribs.emplace_back(i, ids.Find(cc));
     }
-    const int count = maker->NumRefs();
-    for (int s = 0; s < count; ++s) {
-      ReferenceTarget* target = maker->GetReference(s);
+    const auto enter = [&] [[gnu::always_inline]] (ReferenceTarget* target) {
       std::size_t place = 0;
       const int saved = target ? ids.FindForEntry(target, place) : -1;
       slots.push_back(saved);
       if (saved >= 0 && static_cast<std::size_t>(saved) <= i) backTargets.push_back(static_cast<std::size_t>(saved));
-      if (!target || saved >= 0) continue;
+      if (!target || saved >= 0) return;
       // Nodes belong to the tree (all entered first): one outside the scene
       // is not saved.
-      if (target->SuperClassID() == BASENODE_CLASS_ID) continue;
+      if (target->SuperClassID() == BASENODE_CLASS_ID) return;
       if (!maker->IsRealDependency(target) && !maker->ShouldPersistWeakRef(target)) {
         unsaved.emplace_back(slots.size() - 1, target);
-        continue;
+        return;
       }
       slots.back() = static_cast<int>(objects.size());
       ids.EnterFound(place, target, slots.back());
       objects.push_back(target);
+    };
+    // A parameter block's slots in one pass (see BlockSlots.h).
+    if (maker->SuperClassID() == PARAMETER_BLOCK2_CLASS_ID && AppendBlockSlots(maker, blockSlots)) {
+      for (ReferenceTarget* target : blockSlots) enter(target);
+      blockSlots.clear();
+    } else {
+      const int count = maker->NumRefs();
+      for (int s = 0; s < count; ++s) enter(maker->GetReference(s));
     }
     firstTarget.push_back(slots.size());
   }

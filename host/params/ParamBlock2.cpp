@@ -1,5 +1,6 @@
 #include "ParamBlock2.h"
 
+#include "BlockSlots.h"
 #include "ParamBlock2Restore.h"
 #include "PBAccessor.h"
 #include "anim/AnimateMode.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 // A value handed to a setter, with the kind it came as.
 struct ParamBlock2::Incoming {
@@ -39,7 +41,7 @@ bool IsTextType(ParamType2 t) {
 bool IsAnimatableDef(const ParamDef& def) {
   return (def.flags & P_ANIMATABLE) && (IsNumberType(def.type) || IsPointType(def.type));
 }
-bool HasSlotDef(const ParamDef& def) {
+[[gnu::always_inline]] inline bool HasSlotDef(const ParamDef& def) {
   if (IsAnimatableDef(def)) return true;
   if (!IsRefTargetParamType(def.type)) return false;
   // Owner-held values are single values; a table keeps its own.
@@ -802,6 +804,23 @@ int ParamBlock2::NumRefs() {
   for (int j = 0; j < static_cast<int>(values_.size()); ++j)
     if (HasSlotDef(desc_->GetParamDefByIndex(j))) n += static_cast<int>(values_[static_cast<std::size_t>(j)].size());
   return n;
+}
+
+void ParamBlock2::AppendSlots(std::vector<ReferenceTarget*>& out) const {
+  // A block holds an entry for each of its description's parameters.
+  const std::span<const ParamDef> defs = Defs();
+  const std::size_t count = std::min(values_.size(), defs.size());
+  for (std::size_t j = 0; j < count; ++j) {
+    if (!HasSlotDef(defs[j])) continue;
+    for (const PBEntry& entry : values_[j]) out.push_back(entry.ref);
+  }
+}
+
+bool AppendBlockSlots(ReferenceMaker* maker, std::vector<ReferenceTarget*>& out) {
+  // The exact class alone: one derived from it may answer its slots its own way.
+  if (typeid(*maker) != typeid(ParamBlock2)) return false;
+  static_cast<ParamBlock2*>(maker)->AppendSlots(out);
+  return true;
 }
 
 RefTargetHandle ParamBlock2::GetReference(int i) {

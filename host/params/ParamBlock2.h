@@ -82,6 +82,9 @@ public:
   int NumRefs() override;
   RefTargetHandle GetReference(int i) override;
   void SetReference(int i, RefTargetHandle rtarg) override;
+  // The target of every reference slot, in slot order, as GetReference
+  // answers each (AppendBlockSlots).
+  void AppendSlots(std::vector<ReferenceTarget*>& out) const;
   RefResult NotifyRefChanged(const Interval& changeInt, RefTargetHandle hTarget, PartID& partID, RefMessage message,
                              BOOL propagate) override;
   ReferenceTarget* Clone(RemapDir& remap) override;
