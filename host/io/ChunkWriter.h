@@ -22,6 +22,7 @@
 #include <span>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // Where a ChunkWriter spills its stream: the bytes in order and, once a
@@ -102,6 +103,29 @@ public:
     fill(buffer_.get() + used_);
     used_ += nbytes;
     return IO_OK;
+  }
+  // BeginChunk(id), PutChunkFilled(firstId, nbytes, fill), then
+  // BeginChunk(innerId): a chunk opened with a whole chunk of values ahead
+  // of a chunk left open inside it, as the scene file opens each object,
+  // with the state and the room checked once for the three.
+  template <class Fill>
+  [[gnu::always_inline]] void BeginChunkWith(USHORT id, USHORT firstId, std::size_t nbytes, Fill&& fill,
+                                             USHORT innerId) {
+    if (nbytes > ChunkFormat::kMaxLength || depth_ == 0 || depth_ + 2 > openSlots_ || open_[depth_ - 1].hasData ||
+        Failed() || !HasRoom(3 * ChunkFormat::kHeaderSize + nbytes)) {
+      BeginChunk(id);
+      PutChunkFilled(firstId, nbytes, std::forward<Fill>(fill));
+      return BeginChunk(innerId);
+    }
+    open_[depth_ - 1].hasChunks = true;
+    open_[depth_] = {id, spilled_ + used_, false, true};
+    PutHeader(id, 0);
+    PutHeader(firstId, static_cast<ULONG>(nbytes));
+    fill(buffer_.get() + used_);
+    used_ += nbytes;
+    open_[depth_ + 1] = {innerId, spilled_ + used_};
+    PutHeader(innerId, 0);
+    depth_ += 2;
   }
   // A value as the stream holds it, at a place PutChunkFilled gave.
   static void StoreU32(BYTE* at, ULONG v) {

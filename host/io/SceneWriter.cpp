@@ -262,21 +262,22 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
     className = L"";
     obj->GetClassName(className, false);
     const Class_ID cid = obj->ClassID();
-    w.BeginChunk(kObject);
     // An object's class and references are two of the few chunks every
-    // object has: each goes in whole, its values written in place. The
-    // class's fill is inline always: the loop grew past what the compiler
-    // inlines by itself, and a call an object cost more than its stores.
+    // object has: each goes in whole, its values written in place, the
+    // class's with the object's opening. The class's fill is inline always:
+    // the loop grew past what the compiler inlines by itself, and a call an
+    // object cost more than its stores.
     const std::wstring_view name(className.data(), static_cast<std::size_t>(className.Length()));
     const SClass_ID superClass = obj->SuperClassID();
-    w.PutChunkFilled(kObjectClass, 4 * (3 + name.size() + 1), [&] [[gnu::always_inline]] (BYTE* at) {
-      ChunkWriter::StoreU32(at, superClass);
-      ChunkWriter::StoreU32(at + 4, cid.PartA());
-      ChunkWriter::StoreU32(at + 8, cid.PartB());
-      ChunkWriter::StoreWString(at + 12, name);
-    });
-
-    w.BeginChunk(kObjectData);
+    w.BeginChunkWith(
+        kObject, kObjectClass, 4 * (3 + name.size() + 1),
+        [&] [[gnu::always_inline]] (BYTE* at) {
+          ChunkWriter::StoreU32(at, superClass);
+          ChunkWriter::StoreU32(at + 4, cid.PartA());
+          ChunkWriter::StoreU32(at + 8, cid.PartB());
+          ChunkWriter::StoreWString(at + 12, name);
+        },
+        kObjectData);
     FaultInjection::Hit(FaultInjection::Site::SceneWriter);
     const IOResult res = obj->Save(&isave);
     std::wstring misuse = isave.FinishObject();

@@ -389,6 +389,57 @@ TEST(ChunkStream, AOneStepChunkIsTheChunkOpenedWrittenAndClosed) {
   }
 }
 
+// A chunk opened with a whole chunk ahead of one left open inside it is the
+// three steps taken one by one: at every depth around the first list of
+// open chunks, at several lengths, through any window, and misused inside
+// a chunk that holds data.
+TEST(ChunkStream, AChunkOpenedWithAWholeChunkIsTheThreeStepsOneByOne) {
+  constexpr int kDepth = 20;
+  constexpr std::size_t kLongest = 300;
+  const auto write = [&](ChunkWriter& w, bool oneStep) {
+    for (int d = 0; d < kDepth; ++d) {
+      w.BeginChunk(static_cast<USHORT>(0x100 + d));
+      for (std::size_t n : {std::size_t{0}, std::size_t{4}, std::size_t{13}, std::size_t{40}, kLongest}) {
+        const auto fill = [&](BYTE* at) {
+          for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<BYTE>(7 * i + d);
+        };
+        if (oneStep) {
+          w.BeginChunkWith(0x10, 0x11, n, fill, 0x12);
+        } else {
+          w.BeginChunk(0x10);
+          w.PutChunkFilled(0x11, n, fill);
+          w.BeginChunk(0x12);
+        }
+        EXPECT_EQ(w.PutU32(static_cast<ULONG>(n)), IO_OK);
+        w.EndChunk();
+        w.EndChunk();
+      }
+    }
+    for (int d = 0; d < kDepth; ++d) w.EndChunk();
+    EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
+  };
+  ChunkWriter stepByStep;
+  write(stepByStep, false);
+  const std::vector<BYTE> expected = stepByStep.Bytes();
+  ChunkWriter oneStep;
+  write(oneStep, true);
+  EXPECT_EQ(oneStep.Bytes(), expected);
+  for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{1000}}) {
+    MemorySink sink;
+    ChunkWriter w(sink, window);
+    write(w, true);
+    w.Flush();
+    EXPECT_EQ(sink.stream, expected) << "window " << window;
+  }
+
+  ChunkWriter misused;
+  misused.BeginChunk(0x1);
+  EXPECT_EQ(misused.PutU32(1), IO_OK);
+  misused.BeginChunkWith(0x10, 0x11, 4, [](BYTE* at) { std::fill_n(at, 4, BYTE{0}); }, 0x12);
+  EXPECT_TRUE(misused.Failed());
+  EXPECT_NE(misused.Error().find(L"0x0010"), std::wstring::npos) << Narrow(misused.Error());
+}
+
 // The chunks of one value each a node hands over laid out in one buffer,
 // and the containers of a few a parameter block does, go in as they would
 // one by one: into the writer in memory, through any window, and through
