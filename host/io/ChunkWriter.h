@@ -127,6 +127,27 @@ public:
     PutHeader(innerId, 0);
     depth_ += 2;
   }
+  // EndChunk(), then PutChunkFilled(nextId, nbytes, fill): a chunk closed
+  // and a whole chunk of values after it, as the scene file follows each
+  // object's data with its references, the state and the room checked once.
+  template <class Fill>
+  [[gnu::always_inline]] void EndChunkWith(USHORT nextId, std::size_t nbytes, Fill&& fill) {
+    if (depth_ < 2 || nbytes > ChunkFormat::kMaxLength || Failed() || !HasRoom(ChunkFormat::kHeaderSize + nbytes) ||
+        open_[depth_ - 1].headerAt < spilled_ ||
+        spilled_ + used_ - open_[depth_ - 1].headerAt - ChunkFormat::kHeaderSize > ChunkFormat::kMaxLength) {
+      EndChunk();
+      PutChunkFilled(nextId, nbytes, std::forward<Fill>(fill));
+      return;
+    }
+    const Open& chunk = open_[--depth_];
+    ULONG word = static_cast<ULONG>(spilled_ + used_ - chunk.headerAt - ChunkFormat::kHeaderSize);
+    if (chunk.hasChunks) word |= ChunkFormat::kContainerBit;
+    StoreU32(buffer_.get() + (chunk.headerAt + 2 - spilled_), word);
+    // The parent holds the chunk just closed: it takes chunks.
+    PutHeader(nextId, static_cast<ULONG>(nbytes));
+    fill(buffer_.get() + used_);
+    used_ += nbytes;
+  }
   // A value as the stream holds it, at a place PutChunkFilled gave.
   static void StoreU32(BYTE* at, ULONG v) {
     if constexpr (std::endian::native == std::endian::little) {

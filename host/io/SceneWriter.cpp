@@ -288,10 +288,9 @@ void SceneWriter::WriteFile(const std::vector<INode*>& nodes, bool withSceneData
                          0);
     }
     sink.ThrowFailure();
-    w.EndChunk();
 
     const std::span<const int> refs = std::span<const int>(slots).subspan(firstTarget[i], firstTarget[i + 1] - firstTarget[i]);
-    w.PutChunkFilled(kObjectRefs, 4 * (1 + refs.size()), [&](BYTE* at) {
+    w.EndChunkWith(kObjectRefs, 4 * (1 + refs.size()), [&](BYTE* at) {
       ChunkWriter::StoreU32(at, static_cast<ULONG>(refs.size()));
       for (std::size_t k = 0; k < refs.size(); ++k) ChunkWriter::StoreU32(at + 4 * (k + 1), static_cast<ULONG>(refs[k]));
     });

@@ -440,6 +440,52 @@ TEST(ChunkStream, AChunkOpenedWithAWholeChunkIsTheThreeStepsOneByOne) {
   EXPECT_NE(misused.Error().find(L"0x0010"), std::wstring::npos) << Narrow(misused.Error());
 }
 
+// A chunk closed with a whole chunk after it is the two steps taken one by
+// one: whatever the closed chunk holds, at several lengths, through any
+// window (its header spilled while open), and with nothing open to close.
+TEST(ChunkStream, AChunkClosedWithAWholeChunkAfterItIsTheTwoStepsOneByOne) {
+  const auto write = [&](ChunkWriter& w, bool oneStep) {
+    w.BeginChunk(0x1);
+    for (std::size_t n : {std::size_t{0}, std::size_t{4}, std::size_t{13}, std::size_t{40}, std::size_t{300}}) {
+      const auto fill = [&](BYTE* at) {
+        for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<BYTE>(5 * i + 1);
+      };
+      w.BeginChunk(0x10);
+      if (n % 2) {
+        w.BeginChunk(0x11);
+        w.EndChunk();
+      } else {
+        EXPECT_EQ(w.PutU32(static_cast<ULONG>(n)), IO_OK);
+      }
+      if (oneStep) {
+        w.EndChunkWith(0x12, n, fill);
+      } else {
+        w.EndChunk();
+        w.PutChunkFilled(0x12, n, fill);
+      }
+    }
+    w.EndChunk();
+    EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
+  };
+  ChunkWriter stepByStep;
+  write(stepByStep, false);
+  const std::vector<BYTE> expected = stepByStep.Bytes();
+  ChunkWriter oneStep;
+  write(oneStep, true);
+  EXPECT_EQ(oneStep.Bytes(), expected);
+  for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{1000}}) {
+    MemorySink sink;
+    ChunkWriter w(sink, window);
+    write(w, true);
+    w.Flush();
+    EXPECT_EQ(sink.stream, expected) << "window " << window;
+  }
+
+  ChunkWriter nothingOpen;
+  nothingOpen.EndChunkWith(0x12, 4, [](BYTE* at) { std::fill_n(at, 4, BYTE{0}); });
+  EXPECT_TRUE(nothingOpen.Failed());
+}
+
 // The chunks of one value each a node hands over laid out in one buffer,
 // and the containers of a few a parameter block does, go in as they would
 // one by one: into the writer in memory, through any window, and through
