@@ -389,6 +389,25 @@ TEST(ChunkStream, AOneStepChunkIsTheChunkOpenedWrittenAndClosed) {
   }
 }
 
+// write(w, oneStep) gives the same bytes with the one-step calls as with
+// the steps one by one: in memory and through windows of any size.
+template <class Write>
+void ExpectOneStepWritesTheSteps(const Write& write) {
+  ChunkWriter stepByStep;
+  write(stepByStep, false);
+  const std::vector<BYTE> expected = stepByStep.Bytes();
+  ChunkWriter oneStep;
+  write(oneStep, true);
+  EXPECT_EQ(oneStep.Bytes(), expected);
+  for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{1000}}) {
+    MemorySink sink;
+    ChunkWriter w(sink, window);
+    write(w, true);
+    w.Flush();
+    EXPECT_EQ(sink.stream, expected) << "window " << window;
+  }
+}
+
 // A chunk opened with a whole chunk ahead of one left open inside it is the
 // three steps taken one by one: at every depth around the first list of
 // open chunks, at several lengths, through any window, and misused inside
@@ -418,19 +437,7 @@ TEST(ChunkStream, AChunkOpenedWithAWholeChunkIsTheThreeStepsOneByOne) {
     for (int d = 0; d < kDepth; ++d) w.EndChunk();
     EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
   };
-  ChunkWriter stepByStep;
-  write(stepByStep, false);
-  const std::vector<BYTE> expected = stepByStep.Bytes();
-  ChunkWriter oneStep;
-  write(oneStep, true);
-  EXPECT_EQ(oneStep.Bytes(), expected);
-  for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{1000}}) {
-    MemorySink sink;
-    ChunkWriter w(sink, window);
-    write(w, true);
-    w.Flush();
-    EXPECT_EQ(sink.stream, expected) << "window " << window;
-  }
+  ExpectOneStepWritesTheSteps(write);
 
   ChunkWriter misused;
   misused.BeginChunk(0x1);
@@ -467,19 +474,7 @@ TEST(ChunkStream, AChunkClosedWithAWholeChunkAfterItIsTheTwoStepsOneByOne) {
     w.EndChunk();
     EXPECT_FALSE(w.Failed()) << Narrow(w.Error());
   };
-  ChunkWriter stepByStep;
-  write(stepByStep, false);
-  const std::vector<BYTE> expected = stepByStep.Bytes();
-  ChunkWriter oneStep;
-  write(oneStep, true);
-  EXPECT_EQ(oneStep.Bytes(), expected);
-  for (std::size_t window : {std::size_t{1}, std::size_t{7}, std::size_t{64}, std::size_t{1000}}) {
-    MemorySink sink;
-    ChunkWriter w(sink, window);
-    write(w, true);
-    w.Flush();
-    EXPECT_EQ(sink.stream, expected) << "window " << window;
-  }
+  ExpectOneStepWritesTheSteps(write);
 
   ChunkWriter nothingOpen;
   nothingOpen.EndChunkWith(0x12, 4, [](BYTE* at) { std::fill_n(at, 4, BYTE{0}); });
