@@ -5,6 +5,8 @@
 // per-slot bookkeeping to what is measured.
 #include "BenchSession.h"
 
+#include "core/BlockHeap.h"
+
 #include "records/RefAnim.h"
 #include "records/RefBase.h"
 
@@ -18,11 +20,15 @@ namespace {
 constexpr int kRecords = 100000;
 constexpr int kAnimsPerRecord = 10;
 
+// The bytes held in the C library's blocks and in the host heap's pieces,
+// which it takes from room of its own.
+std::size_t HeapBytes() { return mallinfo2().uordblks + BlockHeap::BytesHeld(); }
+
 void Records(benchmark::State& state) {
   BenchSession::Start();
   double peakBytes = 0;
   for (auto _ : state) {
-    const std::size_t before = mallinfo2().uordblks;
+    const std::size_t before = HeapBytes();
     std::vector<RefBase*> records;
     records.reserve(kRecords);
     for (int i = 0; i < kRecords; ++i) {
@@ -30,7 +36,7 @@ void Records(benchmark::State& state) {
       for (int k = 0; k < kAnimsPerRecord; ++k) record->AddRefAnim(new RefAnim);
       records.push_back(record);
     }
-    const std::size_t peak = mallinfo2().uordblks;
+    const std::size_t peak = HeapBytes();
     bool allDeleted = true;
     for (RefBase* record : records) allDeleted = record->MaybeAutoDelete() && allDeleted;
     if (!allDeleted) state.SkipWithError("a record was not deleted");

@@ -103,6 +103,9 @@ void* MapChunk() {
 // Room for a piece. A chunk stays once made, as the C library keeps the room
 // of the blocks given back to it: a chunk given back to the system and asked
 // for again would cost its page faults anew at every merge after a deletion.
+// The pieces handed out and not given back.
+constinit std::size_t piecesHeld = 0;
+
 void* AllocatePiece() {
   if (FreeBlock* freed = freedPieces) {
     freedPieces = freed->next;
@@ -121,6 +124,7 @@ void* AllocatePiece() {
 
 // Gives back a piece whose blocks are all free.
 void FreePiece(void* piece) {
+  --piecesHeld;
   // Poisoned whole but for its link while it waits, so that a pointer kept
   // into a freed object is still caught as the C library's free caught it.
   ASAN_UNPOISON_MEMORY_REGION(piece, sizeof(FreeBlock));
@@ -143,6 +147,7 @@ void* AllocateOrThrow(std::size_t bytes) {
 
 Piece* NewPiece(std::size_t stride) {
   auto* piece = new (AllocatePiece()) Piece{stride, 0, nullptr, nullptr, nullptr, nullptr, nullptr, false};
+  ++piecesHeld;
   // The first owner slot sits just below an aligned address.
   piece->unused = reinterpret_cast<std::byte*>(piece + 1) + kAlignment - sizeof(Owner);
   piece->last = piece->End() - piece->StrideBytes();
@@ -243,5 +248,7 @@ void Free(void* block) noexcept {
   ASAN_POISON_MEMORY_REGION(block, piece->StrideBytes() - sizeof(Owner));
   if (!piece->listed) List(piece);
 }
+
+std::size_t BytesHeld() noexcept { return piecesHeld * kPieceBytes; }
 
 } // namespace BlockHeap

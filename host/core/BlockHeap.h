@@ -28,6 +28,9 @@ namespace BlockHeap {
 void* Allocate(std::size_t bytes);
 // Gives back a block that Allocate answered (null does nothing).
 void Free(void* block) noexcept;
+// The bytes of the pieces that hold blocks now, as the C library would count
+// them held: the heap's room lies outside the C library's own.
+std::size_t BytesHeld() noexcept;
 
 // The heap for a standard container's storage, as a scene object's own
 // small lists (a node's children) are made and freed with the object.

@@ -77,6 +77,17 @@ TEST(BlockHeap, AFreedBlockIsHandedOutAgainFirst) {
   FreeAll(blocks);
 }
 
+// What the heap holds is counted by its pieces: it grows as blocks fill new
+// ones and goes back as they empty, but for the one kept for the next block.
+TEST(BlockHeap, BytesHeldFollowsThePieces) {
+  constexpr std::size_t kBytes = 1000;
+  const std::size_t before = BlockHeap::BytesHeld();
+  std::vector<unsigned char*> blocks = FilledBlocks(kBytes, 200);
+  EXPECT_GE(BlockHeap::BytesHeld(), before + 200 * kBytes);
+  FreeAll(blocks);
+  EXPECT_LE(BlockHeap::BytesHeld(), before + 16 * 1024);
+}
+
 #ifdef KV_SANITIZE
 // An object written past its end or read once freed is caught as a block of
 // the C library's would be.
