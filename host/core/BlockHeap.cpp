@@ -100,12 +100,12 @@ void* MapChunk() {
   return chunk;
 }
 
-// Room for a piece. A chunk stays once made, as the C library keeps the room
-// of the blocks given back to it: a chunk given back to the system and asked
-// for again would cost its page faults anew at every merge after a deletion.
 // The pieces handed out and not given back.
 constinit std::size_t piecesHeld = 0;
 
+// Room for a piece. A chunk stays once made, as the C library keeps the room
+// of the blocks given back to it: a chunk given back to the system and asked
+// for again would cost its page faults anew at every merge after a deletion.
 void* AllocatePiece() {
   if (FreeBlock* freed = freedPieces) {
     freedPieces = freed->next;

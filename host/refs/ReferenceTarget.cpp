@@ -243,8 +243,8 @@ int ReferenceTarget::DoEnumDependents(DependentEnumProc* proc) {
 int ReferenceTarget::DoEnumDependentsImpl(DependentEnumProc* proc) {
   std::optional<DependentWalk> ownWalk;
   if (!DependentWalk::Active()) ownWalk.emplace();
-  if (!DependentWalk::FirstVisit(HandleOf(this))) return 0;
   const AnimHandle self = HandleOf(this);
+  if (!DependentWalk::FirstVisit(self)) return 0;
   const int answer = proc->proc(this);
   if (answer == DEP_ENUM_HALT) return 1;
   if (answer == DEP_ENUM_SKIP) return 0;
